@@ -1,0 +1,78 @@
+# Shared build helpers: one static library per layer folder, one test
+# executable per folder that holds *_test.cpp files.
+
+set(LC_WARNINGS -Wall -Wextra -Werror -Wno-error=deprecated-declarations)
+
+if(LC_SANITIZER STREQUAL "asan")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(LC_SANITIZER STREQUAL "tsan")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# lc_add_library(<name> DIRS <dir>... [DEPS <target>...] [QT <component>...])
+# Sources are every *.cpp below the given folders except tests.
+function(lc_add_library name)
+  cmake_parse_arguments(A "" "" "DIRS;DEPS;QT;EXTRA" ${ARGN})
+  set(srcs)
+  foreach(d IN LISTS A_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      "${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp"
+      "${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.h"
+      "${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.qrc")
+    list(FILTER found EXCLUDE REGEX "_test\\.cpp$|/testdata/|/testsupport/|_fuzz\\.cpp$")
+    list(APPEND srcs ${found})
+  endforeach()
+  add_library(${name} STATIC ${srcs} ${A_EXTRA})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_compile_options(${name} PRIVATE ${LC_WARNINGS})
+  set(qtlibs)
+  foreach(c IN LISTS A_QT)
+    list(APPEND qtlibs Qt6::${c})
+  endforeach()
+  target_link_libraries(${name} PUBLIC ${A_DEPS} ${qtlibs} Threads::Threads)
+endfunction()
+
+# lc_add_tests(<name> DIR <dir> DEPS <target>... [LABELS asan tsan integration ...]
+#              [MAIN lc_testmain_gui])
+# Builds <name> from <dir>/*_test.cpp; nothing when the folder has no tests.
+# A label asan or tsan also puts the target into that sanitizer build.
+function(lc_add_tests name)
+  if(NOT LC_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "DIR;MAIN" "DEPS;LABELS" ${ARGN})
+  if(NOT A_MAIN)
+    set(A_MAIN lc_testmain)
+  endif()
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${A_DIR}/*_test.cpp")
+  if(NOT tests)
+    return()
+  endif()
+  add_executable(${name} ${tests})
+  target_compile_options(${name} PRIVATE ${LC_WARNINGS})
+  target_compile_definitions(${name} PRIVATE
+    LC_TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${A_DIR}/testdata"
+    LC_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    LC_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock ${A_MAIN})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${A_LABELS};${name}"
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  foreach(l IN LISTS A_LABELS)
+    if(l STREQUAL "asan" OR l STREQUAL "tsan")
+      set_property(GLOBAL APPEND PROPERTY LC_SANITIZE_${l} ${name})
+    endif()
+  endforeach()
+endfunction()
+
+# Lists the test targets each sanitizer build compiles, for scripts/test.sh.
+function(lc_write_sanitizer_lists)
+  foreach(s asan tsan)
+    get_property(t GLOBAL PROPERTY LC_SANITIZE_${s})
+    list(JOIN t "\n" text)
+    file(WRITE "${PROJECT_BINARY_DIR}/sanitize-${s}.txt" "${text}\n")
+  endforeach()
+endfunction()

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <initializer_list>
+#include <variant>
+
+// One argument of a runtime format ("%s", "%d", "%.3f", "%0:s" ...). Arguments
+// keep their type: "%d" given a text is a format error, as the station expects.
+class TFormatArg
+{
+public:
+    TFormatArg(int v) : fValue(std::int64_t(v)) {}
+    TFormatArg(unsigned v) : fValue(std::int64_t(v)) {}
+    TFormatArg(long v) : fValue(std::int64_t(v)) {}
+    TFormatArg(unsigned long v) : fValue(std::int64_t(v)) {}
+    TFormatArg(long long v) : fValue(std::int64_t(v)) {}
+    TFormatArg(unsigned long long v) : fValue(std::int64_t(v)) {}
+    TFormatArg(double v) : fValue(v) {}
+    TFormatArg(bool v) : fValue(v) {}
+    TFormatArg(QChar v) : fValue(v) {}
+    TFormatArg(const QString& v) : fValue(v) {}
+    TFormatArg(const char* v) : fValue(QString::fromUtf8(v)) {}
+    TFormatArg(const void* v) : fValue(v) {}
+
+    using Value = std::variant<std::int64_t, double, bool, QChar, QString, const void*>;
+    const Value& value() const { return fValue; }
+
+private:
+    Value fValue;
+};
+
+using TFormatArgs = std::initializer_list<TFormatArg>;
+
+// Formats with the runtime's syntax; raises EConvertError when the format and
+// its arguments do not match. Decimal point is always "." whatever the locale.
+QString FormatText(const QString& format, TFormatArgs args);

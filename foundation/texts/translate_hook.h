@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <memory>
+
+// The process-wide translation procedure the GUI layer applies to every text it
+// translates. With none installed a text comes back unchanged.
+using TTranslateProc = std::function<QString(const QString&)>;
+
+void SetTranslateProc(TTranslateProc proc);
+bool HasTranslateProc();
+QString TranslateText(const QString& text);
+
+// The merged dictionary being applied while a language loads (source text as
+// normalised by the language tools -> translation); empty otherwise.
+using TLangDico = QHash<QString, QString>;
+void SetLangDicoApplied(std::shared_ptr<const TLangDico> dico);
+std::shared_ptr<const TLangDico> LangDicoApplied();

@@ -1,0 +1,15 @@
+#include "foundation/tools/app_tools.h"
+
+QString TAppTools::GetAppNameStr() { return QStringLiteral("Lumacraft"); }
+
+QString TAppTools::GetAppNameStrForUI()
+{
+    QString s = GetAppNameStr();
+    return s.replace(QStringLiteral("&"), QStringLiteral("&&"));
+}
+
+// Placeholders until the device texts land.
+QString TAppTools::getDeviceLanguageRaw() { return QStringLiteral("en"); }
+QString TAppTools::getDeviceLanguage() { return QStringLiteral("en"); }
+QString TAppTools::getDeviceModelName() { return QStringLiteral("PC"); }
+QString TAppTools::getDeviceDebugInfo() { return getDeviceModelName() + " (" + getDeviceLanguage() + ")"; }

@@ -1019,8 +1019,9 @@ void TControl::MouseClick(TMouseButton button, TShiftState shift, float x, float
 
 void TControl::DoClick()
 {
-    if (OnClick)
-        OnClick(this);
+    // A copy: the handler may free this control (a popup closing itself).
+    if (const TNotifyEvent handler = OnClick)
+        handler(this);
 }
 
 void TControl::DblClick()

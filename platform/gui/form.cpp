@@ -86,9 +86,13 @@ QStringList localFiles(const QMimeData* mime)
 std::vector<TControl*> tabOrdered(std::vector<TControl*> controls)
 {
     std::stable_sort(controls.begin(), controls.end(), [](const TControl* a, const TControl* b) {
+        // An explicit tab order takes its place before a control that is
+        // there by its child order only.
         const int ka = a->TabOrder() >= 0 ? a->TabOrder() : a->ChildIndex();
         const int kb = b->TabOrder() >= 0 ? b->TabOrder() : b->ChildIndex();
-        return ka < kb;
+        if (ka != kb)
+            return ka < kb;
+        return a->TabOrder() >= 0 && b->TabOrder() < 0;
     });
     return controls;
 }

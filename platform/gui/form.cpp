@@ -164,6 +164,7 @@ public:
         viewport()->setMouseTracking(true);
         viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
         setAcceptDrops(true);
+        viewport()->setAcceptDrops(true);
         setFocusPolicy(Qt::StrongFocus);
     }
 

@@ -290,6 +290,29 @@ void TCanvas::strokeShape(const TPathData& path, float opacity)
 void TCanvas::FillRect(const TRectF& rect, float xRadius, float yRadius, TCorners corners,
                        float opacity, TCornerType cornerType)
 {
+    if (!fPainter || !fFill.IsVisible())
+        return;
+    // Plain and evenly rounded solid rectangles are most of a screen: they take
+    // Qt's direct paths instead of a general path fill.
+    if (fFill.Kind == TBrushKind::Solid) {
+        const bool square = xRadius <= 0 || yRadius <= 0 || corners == TCorners();
+        if (square || (corners == AllCorners && cornerType == TCornerType::Round)) {
+            OpacityScope scope(fPainter, opacity);
+            if (square) {
+                fPainter->fillRect(rect, ToQColor(fFill.Color));
+                return;
+            }
+            const QPen pen = fPainter->pen();
+            const QBrush brush = fPainter->brush();
+            fPainter->setPen(Qt::NoPen);
+            fPainter->setBrush(ToQColor(fFill.Color));
+            fPainter->drawRoundedRect(rect, std::min<double>(xRadius, rect.width() / 2),
+                                      std::min<double>(yRadius, rect.height() / 2));
+            fPainter->setPen(pen);
+            fPainter->setBrush(brush);
+            return;
+        }
+    }
     fillShape(RectPath(rect, xRadius, yRadius, corners, cornerType), opacity);
 }
 

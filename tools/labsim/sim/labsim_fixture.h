@@ -29,6 +29,7 @@ public:
     // A path under the root, for seeding and checking files.
     QString RootPath(const QString& relative) const;
     TLabSimServer& Server() { return fServer; }
+    const TLabSimServer& Server() const { return fServer; }
     TLabSimFaults& Faults() { return fServer.Faults(); }
     const TLabSimFileTransferPage& Page() const { return *fPage; }
 

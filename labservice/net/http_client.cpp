@@ -18,7 +18,7 @@ namespace {
 
 // Enough of a refused answer for the log; the rest is read and dropped.
 constexpr qsizetype kRefusedBodyKept = 64 * 1024;
-constexpr long kBufferSize = 256 * 1024;
+constexpr long kBufferSize = 512 * 1024;
 
 void globalInit()
 {
@@ -239,7 +239,6 @@ void THttpClient::Impl::prepare(const QString& url, const THttpHeaders& headers,
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(std::max(1, (responseMs + 999) / 1000)));
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kBufferSize);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, kBufferSize);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     if (!userAgent.isEmpty())
         curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.constData());

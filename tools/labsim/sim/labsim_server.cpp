@@ -31,6 +31,8 @@ void TLabSimExchange::Answer(int status, const std::string& text)
 
 TLabSimServer::TLabSimServer()
 {
+    // Without it a kept-alive connection waits on delayed acknowledgements.
+    fServer.set_tcp_nodelay(true);
     fServer.set_keep_alive_max_count(1000);
     fServer.set_read_timeout(30);
     fServer.set_write_timeout(30);

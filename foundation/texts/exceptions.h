@@ -45,6 +45,13 @@ LC_EXCEPTION_CLASS(EArgumentOutOfRangeException, Exception);
 LC_EXCEPTION_CLASS(ENotFound, Exception);
 LC_EXCEPTION_CLASS(EImgNotSupported, Exception);
 LC_EXCEPTION_CLASS(EImgTooBig, Exception);
+// Platform-level failures the tools raise in place of the runtime's own.
+LC_EXCEPTION_CLASS(EArgumentException, Exception);
+LC_EXCEPTION_CLASS(EOSError, Exception);
+LC_EXCEPTION_CLASS(EInOutError, Exception);
+LC_EXCEPTION_CLASS(EResNotFound, Exception);
+LC_EXCEPTION_CLASS(EFOpenError, Exception);
+LC_EXCEPTION_CLASS(EFCreateError, Exception);
 
 // Base of the program's own exceptions: the message is a plain text or the
 // translation of a TLangText current when it is raised.

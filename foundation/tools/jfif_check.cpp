@@ -49,19 +49,25 @@ public:
     }
 
     // Inside scan data, reading in pairs reaches the byte after the next
-    // 0xFF whether that 0xFF opens a pair or closes one.
-    bool SkipPastNextFF()
+    // 0xFF whether that 0xFF opens a pair or closes one; that byte is the
+    // code. Stuffed zeros are passed over here, where the bytes are at hand.
+    bool NextScanCode(unsigned char& code)
     {
         for (;;) {
             if (fPos == fLen && !Fill())
                 return false;
             const char* from = fBuffer.constData() + fPos;
             const void* hit = std::memchr(from, 0xFF, size_t(fLen - fPos));
-            if (hit) {
-                fPos += static_cast<const char*>(hit) - from + 1;
-                return true;
+            if (!hit) {
+                fPos = fLen;
+                continue;
             }
-            fPos = fLen;
+            fPos += static_cast<const char*>(hit) - from + 1;
+            if (fPos == fLen)
+                return ReadByte(code);
+            code = static_cast<unsigned char>(fBuffer[fPos++]);
+            if (code != 0x00)
+                return true;
         }
     }
 
@@ -125,7 +131,7 @@ int TJFIFchecker::readMarker(bool insideScanData)
                 return kNoMarker;
             pending = false;
         } else if (insideScanData) {
-            if (!fstm->SkipPastNextFF() || !fstm->ReadByte(code))
+            if (!fstm->NextScanCode(code))
                 return kNoMarker;
         } else {
             unsigned char first = 0;

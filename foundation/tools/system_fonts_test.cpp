@@ -1,6 +1,7 @@
 #include "foundation/tools/system_fonts.h"
 
 #include <QFileInfo>
+#include <fontconfig/fontconfig.h>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ TEST(SystemFonts, InstalledFamiliesFromFontconfig)
 {
     QStringList list = {"Already There"};
     TPlatformExtensions::GetSystemFonts(list);
+    FcFini(); // fontconfig keeps its configuration for the process otherwise
     EXPECT_TRUE(list.contains(QStringLiteral("Already There")));
     EXPECT_EQ(QSet<QString>(list.begin(), list.end()).size(), list.size());
     QStringList sorted = list;

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+constexpr QLatin1String kCrLf("\r\n");
 constexpr int kDashCount = 86;
 // Above every level: nothing passes while no log is open.
 constexpr int kClosedGate = 256;

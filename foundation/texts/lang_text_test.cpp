@@ -252,13 +252,19 @@ TEST_F(LangTextTest, ReadersOnOtherThreadsSeeOldOrNewTextNeverAMix)
 
     std::atomic<bool> stop{false};
     std::atomic<int> bad{0};
+    // Text readers and array readers apart: sharing one lock, they would
+    // order each other's reads and hide a race from the thread checker.
     std::vector<std::thread> readers;
-    for (int r = 0; r < 4; ++r)
+    for (int r = 0; r < 2; ++r) {
         readers.emplace_back([&] {
             while (!stop) {
                 const QString t = text.Text();
                 if (t != en && t != fr)
                     ++bad;
+            }
+        });
+        readers.emplace_back([&] {
+            while (!stop) {
                 const int max = array.MaxId();
                 if (max < 0 || max > 3)
                     ++bad;
@@ -267,6 +273,7 @@ TEST_F(LangTextTest, ReadersOnOtherThreadsSeeOldOrNewTextNeverAMix)
                     ++bad;
             }
         });
+    }
     for (int i = 0; i < 200; ++i)
         applyLanguage(i % 2 ? toEn : toFr);
     stop = true;

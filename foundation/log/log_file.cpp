@@ -48,74 +48,46 @@ TLogGlobals& globals()
     return *g;
 }
 
-std::shared_ptr<TLogFile> currentLog()
+
+// A copy of a shared field, taken under the lock and used outside it.
+template <class T>
+T lockedCopy(const T& field)
 {
-    auto& g = globals();
-    std::lock_guard lock(g.lock);
-    return g.instance;
+    std::lock_guard lock(globals().lock);
+    return field;
 }
+
+std::shared_ptr<TLogFile> currentLog() { return lockedCopy(globals().instance); }
 
 QDateTime clockNow()
 {
-    TLogFile::Clock clock;
-    {
-        auto& g = globals();
-        std::lock_guard lock(g.lock);
-        clock = g.clock;
-    }
+    const TLogFile::Clock clock = lockedCopy(globals().clock);
     return clock ? clock() : QDateTime::currentDateTime();
 }
 
 // The debugger output of the platform; on Linux standard error.
 void debugOutput(const QString& text)
 {
-    TLogFile::DebugSink sink;
-    {
-        auto& g = globals();
-        std::lock_guard lock(g.lock);
-        sink = g.sink;
-    }
+    const TLogFile::DebugSink sink = lockedCopy(globals().sink);
     if (sink)
         sink(text);
     else
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-void appendNumber(QString& out, int value, int digits)
-{
-    out += QStringLiteral("%1").arg(value, digits, 10, QLatin1Char('0'));
-}
-
+// ASCII digits whatever the locale: QString::asprintf ignores it.
 QString dayStamp(const QDate& date)
 {
-    QString s;
-    appendNumber(s, date.year(), 4);
-    appendNumber(s, date.month(), 2);
-    appendNumber(s, date.day(), 2);
-    return s;
+    return QString::asprintf("%04d%02d%02d", date.year(), date.month(), date.day());
 }
 
-// "yyyy-mm-dd hh:nn:ss.zzz" with ASCII digits whatever the locale.
+// "yyyy-mm-dd hh:nn:ss.zzz".
 QString timeStamp(const QDateTime& dt)
 {
     const QDate d = dt.date();
     const QTime t = dt.time();
-    QString s;
-    s.reserve(23);
-    appendNumber(s, d.year(), 4);
-    s += QLatin1Char('-');
-    appendNumber(s, d.month(), 2);
-    s += QLatin1Char('-');
-    appendNumber(s, d.day(), 2);
-    s += QLatin1Char(' ');
-    appendNumber(s, t.hour(), 2);
-    s += QLatin1Char(':');
-    appendNumber(s, t.minute(), 2);
-    s += QLatin1Char(':');
-    appendNumber(s, t.second(), 2);
-    s += QLatin1Char('.');
-    appendNumber(s, t.msec(), 3);
-    return s;
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year(), d.month(), d.day(), t.hour(),
+                             t.minute(), t.second(), t.msec());
 }
 
 const QString& threadIdText()

@@ -2,6 +2,7 @@
 
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/file_tools.h"
+#include "foundation/tools/testsupport/log_capture.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -77,11 +78,14 @@ TEST(AppToolsVersion, WebServiceVersionLeavesOutTheReleaseAndKeeps20Characters)
         {{65535, 65535, 0, 65535}, "d65535.65535.6553w64"}, // 18 characters cut to 17
         {{65535, 655, 0, 65535}, "d65535.655.65535w64"},
     };
+    TLogCapture log;
     for (const auto& c : cases) {
         const QString s = TAppTools::WebSvcVersionStr(c.v);
         EXPECT_EQ(s, QString::fromLatin1(c.text));
         EXPECT_LE(s.size(), 20);
     }
+    EXPECT_EQ(log.Count("ERROR"), 1);
+    EXPECT_EQ(log.Count("App version for websvc too long: d65535.65535.65535\r\n"), 1);
     EXPECT_EQ(TAppTools::GetAppWebSvcVersionStr(), TAppTools::WebSvcVersionStr(TAppTools::GetAppVersion()));
 }
 
@@ -133,7 +137,10 @@ TEST(AppToolsVersion, CompareDottedVersions)
 
 TEST(AppToolsMachine, ComputerNameIsTheHostName)
 {
-    EXPECT_EQ(TAppTools::ComputerName(), QSysInfo::machineHostName());
+    TLogCapture log;
+    const QString name = TAppTools::ComputerName();
+    EXPECT_EQ(name, QSysInfo::machineHostName());
+    EXPECT_EQ(log.Count(QStringLiteral("TAppTools.ComputerName=%1(%2)").arg(name).arg(name.size())), 1);
 }
 
 TEST(AppToolsMachine, LongHostNamesComeBackWhole)

@@ -1,6 +1,7 @@
 #include "foundation/tools/file_tools.h"
 
 #include "foundation/texts/exceptions.h"
+#include "foundation/tools/testsupport/log_capture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -284,6 +285,7 @@ TEST_F(FileTools, CopyExcludesTopLevelNamesWithoutRegardToCase)
 
 TEST_F(FileTools, DeleteFileTryRetriesAndNeverRaises)
 {
+    TLogCapture log;
     TFileTools::DeleteFileTry(path("missing.txt"));
     EXPECT_EQ(gPauses, 0);
     write("gone.txt", "x");
@@ -293,6 +295,9 @@ TEST_F(FileTools, DeleteFileTryRetriesAndNeverRaises)
     EXPECT_NO_THROW(TFileTools::DeleteFileTry(path("a-folder")));
     EXPECT_EQ(gPauses, 2);
     EXPECT_TRUE(exists("a-folder"));
+    EXPECT_EQ(log.Count("ERROR"), 1);
+    EXPECT_EQ(log.Count("TFileTools.DeleteFileTry"), 1);
+    EXPECT_EQ(log.Count("Can't delete file '" + path("a-folder") + "'"), 1);
     EXPECT_THROW(TFileTools::DeleteFileRequired(path("a-folder")), Exception);
 }
 
@@ -338,6 +343,7 @@ TEST_F(FileTools, AReadOnlyFileIsWrittenWithoutAPause)
 {
     for (bool atomic : {false, true}) {
         SCOPED_TRACE(atomic ? "save" : "write");
+        TLogCapture log;
         write("ro.txt", "old");
         ASSERT_TRUE(QFile::setPermissions(path("ro.txt"), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         if (atomic) {
@@ -350,6 +356,7 @@ TEST_F(FileTools, AReadOnlyFileIsWrittenWithoutAPause)
         EXPECT_EQ(gPauses, 0);
         if (::geteuid() != 0) { // root writes without clearing anything
             EXPECT_TRUE(QFileInfo(path("ro.txt")).isWritable());
+            EXPECT_EQ(log.Count("File " + path("ro.txt") + " : attribute readonly removed"), 1);
         }
         QFile::setPermissions(path("ro.txt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QFile::remove(path("ro.txt"));

@@ -1,6 +1,7 @@
 #include "foundation/tools/jfif_check.h"
 
 #include "foundation/tools/file_tools.h"
+#include "foundation/tools/testsupport/log_capture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -121,6 +122,31 @@ TEST(JfifCheck, WalksTheMarkersOfByteFixtures)
         TJFIFchecker checker(buffer);
         EXPECT_EQ(checker.IsFormatOk(), f.result == TJFIFcheckResult::ok) << f.name;
         EXPECT_EQ(checker.Result(), f.result) << f.name;
+    }
+}
+
+TEST(JfifCheck, LogsTheReasonAtError)
+{
+    struct Case { QByteArray bytes; std::vector<const char*> entries; };
+    const QByteArray complete = Complete();
+    const Case cases[] = {
+        {complete.left(complete.size() - 3),
+         {"ERROR", "TJFIFchecker.IsFormatOk -> false: file truncated: EOI not found, JFIF seg found, Img data found"}},
+        {{}, {"TJFIFchecker.IsFormatOk -> false: file truncated: EOI not found, JFIF seg not found, Img data not found"}},
+        {kSOI + Marker(0xE0) + Bytes({0, 1}),
+         {"TJFIFchecker.readMarker: invalid segment length found", "TJFIFchecker.IsFormatOk -> false: segment truncated"}},
+        {kSOI + JfifApp0() + "\x01\xFF",
+         {"TJFIFchecker.readMarker: invalid data found", "JFIF seg found, Img data not found"}},
+        {complete, {"DEBUG", "TJFIFchecker.IsFormatOk -> true: EOI found and JFIF seg found"}},
+    };
+    for (const auto& c : cases) {
+        TLogCapture log;
+        QBuffer buffer;
+        buffer.setData(c.bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        TJFIFchecker::IsImageOk(buffer);
+        for (const char* entry : c.entries)
+            EXPECT_TRUE(log.Text().contains(QString::fromLatin1(entry))) << entry << "\n" << log.Text().toStdString();
     }
 }
 

@@ -3,6 +3,8 @@
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/file_tools.h"
 #include "foundation/tools/testsupport/log_capture.h"
+#include "foundation/tools/testsupport/message_of.h"
+#include "foundation/tools/testsupport/temp_folder.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -27,22 +29,12 @@
 
 namespace {
 
-QString MessageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no exception>");
-}
-
-class AppToolsFiles : public testing::Test
+class AppToolsFiles : public TTempFolderTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tmp.isValid());
+        TTempFolderTest::SetUp();
         TFileTools::SetRetryPause([](int) {});
     }
     void TearDown() override
@@ -50,19 +42,6 @@ protected:
         TAppTools::SetScrambleKey({});
         TFileTools::SetRetryPause(nullptr);
     }
-    QString path(const QString& rel) const { return tmp.filePath(rel); }
-    void write(const QString& rel, const QByteArray& data)
-    {
-        QFile f(path(rel));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data);
-    }
-    QByteArray read(const QString& rel) const
-    {
-        QFile f(path(rel));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-    QTemporaryDir tmp;
 };
 
 } // namespace

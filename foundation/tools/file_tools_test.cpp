@@ -2,6 +2,8 @@
 
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/testsupport/log_capture.h"
+#include "foundation/tools/testsupport/message_of.h"
+#include "foundation/tools/testsupport/temp_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,44 +27,17 @@ void CountPause(int ms)
 }
 
 // Counts retry pauses instead of sleeping through them.
-class FileTools : public testing::Test
+class FileTools : public TTempFolderTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tmp.isValid());
+        TTempFolderTest::SetUp();
         gPauses = 0;
         TFileTools::SetRetryPause(&CountPause);
     }
     void TearDown() override { TFileTools::SetRetryPause(nullptr); }
-
-    QString path(const QString& rel) const { return tmp.filePath(rel); }
-    void write(const QString& rel, const QByteArray& data)
-    {
-        QDir().mkpath(QFileInfo(path(rel)).absolutePath());
-        QFile f(path(rel));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data);
-    }
-    QByteArray read(const QString& rel) const
-    {
-        QFile f(path(rel));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-    bool exists(const QString& rel) const { return QFileInfo::exists(path(rel)); }
-
-    QTemporaryDir tmp;
 };
-
-QString MessageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no exception>");
-}
 
 } // namespace
 

@@ -10,21 +10,27 @@ namespace {
 using FloatOp = void (*)(float&, float&, float, float);
 using IntOp = void (*)(int&, int&, int, int);
 
-struct FloatCase
+template <class V>
+struct SizeCase
 {
     const char* op;
-    FloatOp fn;
-    float w, h, refW, refH;
-    float outW, outH;
+    void (*fn)(V&, V&, V, V);
+    V w, h, refW, refH;
+    V outW, outH;
 };
+using FloatCase = SizeCase<float>;
+using IntCase = SizeCase<int>;
 
-struct IntCase
+template <class V, size_t N>
+void RunCases(const SizeCase<V> (&cases)[N])
 {
-    const char* op;
-    IntOp fn;
-    int w, h, refW, refH;
-    int outW, outH;
-};
+    for (const auto& c : cases) {
+        V w = c.w, h = c.h;
+        c.fn(w, h, c.refW, c.refH);
+        EXPECT_EQ(w, c.outW) << c.op << " " << c.w << "x" << c.h << " ref " << c.refW << "x" << c.refH;
+        EXPECT_EQ(h, c.outH) << c.op << " " << c.w << "x" << c.h << " ref " << c.refW << "x" << c.refH;
+    }
+}
 
 } // namespace
 
@@ -47,12 +53,7 @@ TEST(ImageTools, FloatFitAndCover)
         {"max", max, 800, 600, 4, 3, 800, 600},
         {"max", max, 100, 10, 1, 2, 100, 200},
     };
-    for (const auto& c : cases) {
-        float w = c.w, h = c.h;
-        c.fn(w, h, c.refW, c.refH);
-        EXPECT_EQ(w, c.outW) << c.op << " " << c.w << "x" << c.h << " ref " << c.refW << "x" << c.refH;
-        EXPECT_EQ(h, c.outH) << c.op << " " << c.w << "x" << c.h << " ref " << c.refW << "x" << c.refH;
-    }
+    RunCases(cases);
 }
 
 TEST(ImageTools, IntegerFitAndCoverRoundHalvesToEven)
@@ -72,12 +73,7 @@ TEST(ImageTools, IntegerFitAndCoverRoundHalvesToEven)
         {"cover", cover, 5, 3, 2, 1, 6, 3},  // 6 x 3 covers 5 x 3
         {"cover", cover, 5, 5, 2, 1, 10, 5},
     };
-    for (const auto& c : cases) {
-        int w = c.w, h = c.h;
-        c.fn(w, h, c.refW, c.refH);
-        EXPECT_EQ(w, c.outW) << c.op << " " << c.w << "x" << c.h << " ref " << c.refW << "x" << c.refH;
-        EXPECT_EQ(h, c.outH) << c.op << " " << c.w << "x" << c.h << " ref " << c.refW << "x" << c.refH;
-    }
+    RunCases(cases);
 }
 
 TEST(ImageTools, FloatModPositiveBringsAnglesIntoOneTurn)

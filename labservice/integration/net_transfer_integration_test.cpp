@@ -1,5 +1,6 @@
 // The file transfer against the laboratory simulator, started for each test
 // on an ephemeral loopback port.
+#include "foundation/tools/testsupport/log_capture.h"
 #include "labservice/net/http_client.h"
 #include "labservice/net/net_transfer.h"
 #include "tools/labsim/sim/labsim_fixture.h"
@@ -447,6 +448,26 @@ TEST(NetTransferSalt, ThePageAndTheStationMustShareTheSalt)
     EXPECT_EQ(transfer.DirectoryList("", false), QStringList());
 }
 
+// --- logs -------------------------------------------------------------------
+
+TEST_F(NetTransferSim, LogsNeitherTheCredentialNorWholeAnswers)
+{
+    TLogCapture log;
+    const std::string credential =
+        TNetTransfer::GetMd5Hash(TLabSimFixture::kLogin, QString::fromUtf8(TLabSimFixture::kPassword)).toStdString();
+    answer("SIZE", 500,
+           "refused file=x.jpg&logincred=" + credential + " (" + credential + ") " + std::string(10000, 'x'), 3);
+    EXPECT_THROW(transfer.FileSize("x.jpg", false), ENetTransferHttp);
+    const QString text = log.Text();
+    EXPECT_EQ(log.Count("TNetTransfer.HTTPCheck(code=500): result=" + QString(41, '-') + "\nrefused file=x.jpg"), 3);
+    EXPECT_EQ(log.Count("TNetTransfer.FileSize(x.jpg)/retry(1)"), 1);
+    EXPECT_EQ(log.Count("TNetTransfer.FileSize(x.jpg)/retry(2)"), 1);
+    EXPECT_FALSE(text.contains(QString::fromStdString(credential)));
+    EXPECT_EQ(log.Count("logincred=*** (***)"), 3);
+    EXPECT_FALSE(text.contains(QString(2001, 'x')));
+    EXPECT_EQ(log.Count("... [10"), 3);
+}
+
 // --- network errors -------------------------------------------------------
 
 TEST(NetTransferNetwork, UnreachableServerIsANetworkErrorWithoutTheCredential)
@@ -456,6 +477,7 @@ TEST(NetTransferNetwork, UnreachableServerIsANetworkErrorWithoutTheCredential)
         TLabSimFixture gone;
         port = gone.Port();
     }
+    TLogCapture log;
     TNetTransfer transfer("http", QStringLiteral("127.0.0.1:%1").arg(port), "station", "pw");
     const QString credential = TNetTransfer::GetMd5Hash("station", "pw");
     try {
@@ -467,6 +489,8 @@ TEST(NetTransferNetwork, UnreachableServerIsANetworkErrorWithoutTheCredential)
         EXPECT_TRUE(e.Message().contains("logincred=***")) << e.Message().toStdString();
         EXPECT_FALSE(e.Message().contains(credential)) << e.Message().toStdString();
     }
+    EXPECT_EQ(log.Count("TNetTransfer.FileSize(a.jpg)/retry(2)"), 1);
+    EXPECT_FALSE(log.Text().contains(credential));
 }
 
 TEST(NetTransferNetwork, HttpsToAPlainPageFailsAsANetworkError)

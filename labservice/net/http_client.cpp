@@ -1,5 +1,7 @@
 #include "labservice/net/http_client.h"
 
+#include "foundation/tools/file_tools.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -59,7 +61,7 @@ QString shorten(const QString& text, int maxChars)
 
 // A file part read through our own callback, so sending can be cancelled.
 struct FilePart {
-    QFile file;
+    std::unique_ptr<QFile> file;
     THttpClient::SendDataHandler* onSend = nullptr;
     std::exception_ptr* error = nullptr;
 };
@@ -70,10 +72,10 @@ size_t readFilePart(char* buffer, size_t size, size_t nitems, void* arg)
     try {
         if (*part->onSend)
             (*part->onSend)();
-        const qint64 n = part->file.read(buffer, qint64(size * nitems));
+        const qint64 n = part->file->read(buffer, qint64(size * nitems));
         if (n < 0)
             throw Exception(QStringLiteral("THttpClient: cannot read %1: %2")
-                                .arg(part->file.fileName(), part->file.errorString()));
+                                .arg(part->file->fileName(), part->file->errorString()));
         return size_t(n);
     } catch (...) {
         *part->error = std::current_exception();
@@ -86,10 +88,10 @@ int seekFilePart(void* arg, curl_off_t offset, int origin)
     auto* part = static_cast<FilePart*>(arg);
     qint64 target = offset;
     if (origin == SEEK_CUR)
-        target += part->file.pos();
+        target += part->file->pos();
     else if (origin == SEEK_END)
-        target += part->file.size();
-    return part->file.seek(target) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+        target += part->file->size();
+    return part->file->seek(target) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
 }
 
 } // namespace
@@ -365,14 +367,11 @@ THttpResponse THttpClient::PostMultipart(const QString& url, const THttpHeaders&
             continue;
         }
         auto file = std::make_unique<FilePart>();
-        file->file.setFileName(p.value);
-        if (!file->file.open(QIODevice::ReadOnly))
-            throw Exception(QStringLiteral("THttpClient: cannot read %1: %2")
-                                .arg(p.value, file->file.errorString()));
+        file->file = TFileTools::StreamOpenForRead(p.value);
         file->onSend = &d->onSend;
         file->error = &d->error;
         curl_mime_filename(part, QFileInfo(p.value).fileName().toUtf8().constData());
-        curl_mime_data_cb(part, curl_off_t(file->file.size()), &readFilePart, &seekFilePart, nullptr,
+        curl_mime_data_cb(part, curl_off_t(file->file->size()), &readFilePart, &seekFilePart, nullptr,
                           file.get());
         files.push_back(std::move(file));
     }

@@ -1,13 +1,13 @@
 #include "labservice/net/net_transfer.h"
 
 #include "foundation/log/log_file.h"
+#include "foundation/tools/app_tools.h"
+#include "foundation/tools/file_tools.h"
 #include "labservice/net/http_client.h"
 #include "labservice/net/net_http.h"
 #include "labservice/net/rate_measure.h"
 
-#include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
 
 #include <chrono>
 #include <mutex>
@@ -32,14 +32,6 @@ QString trimBlanks(const QString& text)
     while (e > b && text[e - 1] <= QLatin1Char(' '))
         --e;
     return text.mid(b, e - b);
-}
-
-qint64 localFileSize(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("TNetTransfer: cannot read %1: %2").arg(path, f.errorString()));
-    return f.size();
 }
 
 QString differentSizes(const char* operation, const QString& ftppath, qint64 local, qint64 server)
@@ -153,8 +145,7 @@ QString TNetTransfer::URIparamsEncode(const QString& value)
 
 QString TNetTransfer::GetMd5Hash(const QString& login, const QString& password)
 {
-    const QByteArray text = (password + CredentialSalt() + login).toUtf8();
-    return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex());
+    return TAppTools::GetMd5FromStr(password + CredentialSalt() + login);
 }
 
 QStringList TNetTransfer::SplitToLF(const QString& text)
@@ -369,7 +360,7 @@ void TNetTransfer::UploadFile(const QString& filepath, const QString& ftppath, b
 {
     if (bCheckIfExistsBeforeUpload) {
         const qint64 serverSize = FileSize(ftppath, false);
-        const qint64 localSize = localFileSize(filepath);
+        const qint64 localSize = TFileTools::FileSize(filepath);
         if (serverSize < 0) {
             LogDebugFmt(QStringLiteral("TNetTransfer.UploadFile: file path=%s -> ftp path=%s: to upload, new"),
                         {filepath, ftppath});
@@ -396,16 +387,13 @@ void TNetTransfer::DownloadFile(const QString& filepath, const QString& ftppath)
     try {
         retried(
             [&] {
-                QFile file(filepath);
-                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                const std::unique_ptr<QFile> file = TFileTools::StreamOpenForWrite(filepath);
+                requestGet(ftppath, TFtpAction::DownloadFile, file.get());
+                if (!file->flush())
                     throw Exception(QStringLiteral("TNetTransfer.DownloadFile: cannot write %1: %2")
-                                        .arg(filepath, file.errorString()));
-                requestGet(ftppath, TFtpAction::DownloadFile, &file);
-                if (!file.flush())
-                    throw Exception(QStringLiteral("TNetTransfer.DownloadFile: cannot write %1: %2")
-                                        .arg(filepath, file.errorString()));
-                const qint64 localSize = file.size();
-                file.close();
+                                        .arg(filepath, file->errorString()));
+                const qint64 localSize = file->size();
+                file->close();
                 const qint64 serverSize = FileSize(ftppath, true);
                 if (localSize != serverSize)
                     throw Exception(differentSizes("DownloadFile", ftppath, localSize, serverSize));

@@ -34,6 +34,8 @@ TLabSimServer::TLabSimServer()
     // Without it a kept-alive connection waits on delayed acknowledgements.
     fServer.set_tcp_nodelay(true);
     fServer.set_keep_alive_max_count(1000);
+    // Stop waits for idle kept-alive connections; clients reconnect as needed.
+    fServer.set_keep_alive_timeout(1);
     fServer.set_read_timeout(30);
     fServer.set_write_timeout(30);
 }

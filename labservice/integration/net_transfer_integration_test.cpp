@@ -3,6 +3,7 @@
 #include "foundation/tools/testsupport/log_capture.h"
 #include "labservice/net/http_client.h"
 #include "labservice/net/net_transfer.h"
+#include "labservice/testsupport/raised_message.h"
 #include "tools/labsim/sim/labsim_fixture.h"
 
 #include <QDir>
@@ -82,18 +83,6 @@ protected:
     TNetTransfer transfer;
 };
 
-template <class E>
-QString raised(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const E& e) {
-        return ExceptionMessage(e);
-    } catch (const std::exception& e) {
-        return "<other: " + ExceptionClassName(e) + ": " + ExceptionMessage(e) + ">";
-    }
-    return "<nothing raised>";
-}
 
 // --- every action ----------------------------------------------------------
 
@@ -195,7 +184,7 @@ TEST_F(NetTransferSim, ListingAnswers)
         if (c.error.isEmpty()) {
             EXPECT_EQ(transfer.DirectoryList("f", false), c.list);
         } else {
-            EXPECT_EQ(raised<Exception>([&] { transfer.DirectoryList("f", false); }), c.error);
+            EXPECT_EQ(RaisedMessage<Exception>([&] { transfer.DirectoryList("f", false); }), c.error);
         }
         EXPECT_EQ(requestsFor("LIST"), c.requests);
         sim.Faults().Clear();
@@ -204,7 +193,7 @@ TEST_F(NetTransferSim, ListingAnswers)
 
 TEST_F(NetTransferSim, MissingRequiredFolderIsNotRetried)
 {
-    EXPECT_EQ(raised<ENetTransfer>([&] { transfer.DirectoryList("nowhere", true); }),
+    EXPECT_EQ(RaisedMessage<ENetTransfer>([&] { transfer.DirectoryList("nowhere", true); }),
               "Directory nowhere not found on server");
     EXPECT_EQ(requestsFor("LIST"), 1);
 }
@@ -233,7 +222,7 @@ TEST_F(NetTransferSim, SizeAnswers)
         if (c.error.isEmpty())
             EXPECT_EQ(transfer.FileSize("f.jpg", c.required), c.size);
         else
-            EXPECT_EQ(raised<Exception>([&] { transfer.FileSize("f.jpg", c.required); }), c.error);
+            EXPECT_EQ(RaisedMessage<Exception>([&] { transfer.FileSize("f.jpg", c.required); }), c.error);
         EXPECT_EQ(requestsFor("SIZE"), c.requests);
         sim.Faults().Clear();
     }
@@ -302,7 +291,7 @@ TEST_F(NetTransferSim, FailedRequestsAreTriedThreeTimesInAll)
         // ...a third is not.
         sim.Server().ClearRequests();
         answer(c.operation, 404, "gone", 3);
-        EXPECT_EQ(raised<ENetTransferHttp>(c.call), "HTTP request has failed:\nError status: 404 - Not Found");
+        EXPECT_EQ(RaisedMessage<ENetTransferHttp>(c.call), "HTTP request has failed:\nError status: 404 - Not Found");
         EXPECT_EQ(requestsFor(c.operation), 3);
         if (c.operation == "RENAME")
             transfer.DirectoryOrFileRename("o/y.bin", "o/x.bin");
@@ -312,7 +301,7 @@ TEST_F(NetTransferSim, FailedRequestsAreTriedThreeTimesInAll)
 TEST_F(NetTransferSim, FolderCreationIsNotRetried)
 {
     answer("MKDIR", 500, "busy");
-    EXPECT_EQ(raised<ENetTransferHttp>([&] { transfer.DirectoryCreate("o"); }),
+    EXPECT_EQ(RaisedMessage<ENetTransferHttp>([&] { transfer.DirectoryCreate("o"); }),
               "HTTP request has failed:\nError status: 500 - Internal Server Error");
     EXPECT_EQ(requestsFor("MKDIR"), 1);
 }
@@ -368,7 +357,7 @@ TEST_F(NetTransferSim, DownloadWithWrongSizeIsTriedThreeTimesThenLeavesNoFile)
     writeFile(local("x.bin"), "an older copy");
 
     fault(TLabSimFaultKind::WrongSize, "SIZE", 3);
-    EXPECT_EQ(raised<Exception>([&] { transfer.DownloadFile(local("x.bin"), "o/x.bin"); }),
+    EXPECT_EQ(RaisedMessage<Exception>([&] { transfer.DownloadFile(local("x.bin"), "o/x.bin"); }),
               "TNetTransfer.DownloadFile: Local and server files have different sizes "
               "(file: o/x.bin, local: 4096, server: 4097)");
     EXPECT_EQ(requestsFor("GET"), 3);
@@ -376,7 +365,7 @@ TEST_F(NetTransferSim, DownloadWithWrongSizeIsTriedThreeTimesThenLeavesNoFile)
 
     sim.Server().ClearRequests();
     fault(TLabSimFaultKind::WrongSize, "SIZE", 3);
-    EXPECT_EQ(raised<Exception>([&] { transfer.DownloadBytes("o/x.bin"); }),
+    EXPECT_EQ(RaisedMessage<Exception>([&] { transfer.DownloadBytes("o/x.bin"); }),
               "TNetTransfer.DownloadBytes: Local and server files have different sizes "
               "(file: o/x.bin, local: 4096, server: 4097)");
     EXPECT_EQ(requestsFor("GET"), 3);
@@ -394,7 +383,7 @@ TEST_F(NetTransferSim, FileMissingInTheSizeCheckIsRaisedAtOnce)
     fs::create_directories(sim.Root() / "o");
     writeFile(sim.RootPath("o/x.bin"), "abc");
     answer("SIZE", 200, "-1");
-    EXPECT_EQ(raised<ENetTransfer>([&] { transfer.DownloadFile(local("x.bin"), "o/x.bin"); }),
+    EXPECT_EQ(RaisedMessage<ENetTransfer>([&] { transfer.DownloadFile(local("x.bin"), "o/x.bin"); }),
               "File o/x.bin not found on server");
     EXPECT_EQ(requestsFor("GET"), 1);
     EXPECT_EQ(requestsFor("SIZE"), 1);
@@ -425,7 +414,7 @@ TEST_F(NetTransferSim, WrongCredentialsAreRefused)
         SCOPED_TRACE(c.what);
         sim.Server().ClearRequests();
         TNetTransfer intruder("http", sim.Address(), c.login, c.password);
-        EXPECT_EQ(raised<ENetTransferHttp>([&] { intruder.DirectoryList("", false); }),
+        EXPECT_EQ(RaisedMessage<ENetTransferHttp>([&] { intruder.DirectoryList("", false); }),
                   "HTTP request has failed:\nError status: 403 - Forbidden");
         EXPECT_EQ(requestsFor("LIST"), 3);
         EXPECT_THROW(intruder.DirectoryCreate("x"), ENetTransferHttp);

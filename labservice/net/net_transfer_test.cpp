@@ -2,6 +2,7 @@
 
 #include "labservice/net/http_client.h"
 #include "labservice/net/net_http.h"
+#include "labservice/testsupport/raised_message.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +23,6 @@ private:
     QString fSaved;
 };
 
-template <class E>
-QString messageOf(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const E& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nothing raised>");
-}
 
 TEST(NetTransferProtocol, NamesAreReadWithoutRegardToCase)
 {
@@ -86,9 +77,9 @@ TEST(NetTransferUrl, PageAddressIsAppendedOnlyToABareServerAddress)
 TEST(NetTransferUrl, EmptyServerAddressIsAProtocolError)
 {
     TNetTransfer t("http", "", "", "");
-    EXPECT_EQ(messageOf<ENetTransfer>([&] { t.makeServerUrl(); }),
+    EXPECT_EQ(RaisedMessage<ENetTransfer>([&] { t.makeServerUrl(); }),
               "TNetTransfer.makeServerUrl: null server name");
-    EXPECT_EQ(messageOf<ENetTransfer>([&] { t.FileSize("a.jpg", false); }),
+    EXPECT_EQ(RaisedMessage<ENetTransfer>([&] { t.FileSize("a.jpg", false); }),
               "TNetTransfer.makeServerUrl: null server name");
 }
 
@@ -124,7 +115,7 @@ TEST(NetTransferUrl, PathsClimbingOutOfTheirFolderAreRefused)
     TNetTransfer t("http", "lab", "", "");
     for (const QString path : {"../x.jpg", "order/../../x.jpg", "order\\..\\..\\x.jpg", "..", "a/.."}) {
         SCOPED_TRACE(path.toStdString());
-        EXPECT_EQ(messageOf<ENetTransfer>([&] { t.makeServerFilePath(path, TFtpAction::UploadFile); }),
+        EXPECT_EQ(RaisedMessage<ENetTransfer>([&] { t.makeServerFilePath(path, TFtpAction::UploadFile); }),
                   "TNetTransfer: invalid server path " + path);
     }
     // Dots inside a name are only a name.

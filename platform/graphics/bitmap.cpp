@@ -1,6 +1,7 @@
 #include "platform/graphics/bitmap.h"
 
 #include "foundation/texts/exceptions.h"
+#include "foundation/tools/image_tools.h"
 #include "platform/graphics/canvas.h"
 
 #include <QBuffer>
@@ -304,4 +305,11 @@ void TBitmap::SetImage(const QImage& image)
     checkSize("TBitmap.SetImage", image.width(), image.height());
     endSceneBeforeChange();
     fImage = image.isNull() ? QImage() : image.convertToFormat(kBitmapFormat);
+}
+
+TBitmap LoadBitmapFromRes(const QString& resName)
+{
+    TBitmap bmp;
+    bmp.LoadFromData(TImageTools::LoadBitmapDataFromRes(resName));
+    return bmp;
 }

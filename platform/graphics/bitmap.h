@@ -133,6 +133,10 @@ private:
     float fBitmapScale = 1;
 };
 
+// The picture of a built-in resource (TImageTools' resources, found by name
+// without regard to case); raises when there is none or it is no picture.
+TBitmap LoadBitmapFromRes(const QString& resName);
+
 // The bitmap the order model renders pictures into; the same as TBitmap, kept
 // as its own class so code can tell rendered pictures apart.
 class TKZTbitmap : public TBitmap

@@ -128,3 +128,15 @@ TEST(Bitmap, BitmapsAreDrawnOnWorkerThreadsAsOnTheMainThread)
 }
 
 }
+
+namespace {
+
+TEST(Bitmap, ABuiltInPictureIsLoadedByItsResourceName)
+{
+    const TBitmap b = LoadBitmapFromRes(QStringLiteral("test_picture"));
+    EXPECT_EQ(b.Size(), TSizeF(8, 8));
+    EXPECT_EQ(b.GetPixel(0, 0), TAlphaColors::Red);
+    EXPECT_THROW(LoadBitmapFromRes(QStringLiteral("no_such_picture")), EResNotFound);
+}
+
+}

@@ -4,6 +4,7 @@
 #include "foundation/tasks/main_thread.h"
 #include "foundation/texts/exceptions.h"
 #include "platform/gui/gui_hooks.h"
+#include "platform/gui/tree_dump.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -124,6 +125,7 @@ void TApplication::Initialize()
         else
             target->posted.store(false);
     });
+    InstallGuiTreeDump();
     fInitialized = true;
     // Calls queued before the hook was there run at the next turn of the loop.
     target->posted.store(true);

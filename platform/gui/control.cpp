@@ -26,6 +26,7 @@ public:
         fControl->paintItem(canvas);
     }
     void geometryChanging() { prepareGeometryChange(); }
+    TControl* Control() const { return fControl; }
 
 private:
     TControl* fControl;
@@ -155,6 +156,12 @@ TControl::~TControl()
 QGraphicsObject* TControl::GraphicsItem() const
 {
     return fItem;
+}
+
+TControl* TControl::FromGraphicsItem(const QObject* item)
+{
+    const auto* own = dynamic_cast<const TControlItem*>(item);
+    return own ? own->Control() : nullptr;
 }
 
 // --- tree

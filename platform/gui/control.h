@@ -177,6 +177,8 @@ public:
     void BeginAutoDrag();
 
     QGraphicsObject* GraphicsItem() const;
+    // The control of a graphics item, if it is one.
+    static TControl* FromGraphicsItem(const QObject* item);
 
     // --- events
     TNotifyEvent OnClick;

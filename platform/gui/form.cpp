@@ -255,6 +255,9 @@ protected:
             e->ignore();
     }
 
+public:
+    TForm* Form() const { return fForm; }
+
 private:
     template <class F>
     void guard(F&& fn)
@@ -380,6 +383,16 @@ TForm::~TForm()
 QWidget* TForm::Widget() const
 {
     return fView;
+}
+
+TForm* TForm::FromWidget(const QObject* widget)
+{
+    if (const auto* view = dynamic_cast<const TFormView*>(widget))
+        return view->Form();
+    if (widget && widget->parent())
+        if (const auto* view = dynamic_cast<const TFormView*>(widget->parent()))
+            return view->Form();
+    return nullptr;
 }
 
 void TForm::SetCaption(const QString& caption)

@@ -59,6 +59,8 @@ public:
     // Frees the form once the current event is handled.
     void Release();
     QWidget* Widget() const;
+    // The form of a window widget (the view or its viewport), if it is one.
+    static TForm* FromWidget(const QObject* widget);
     QGraphicsScene* Scene() const { return fScene; }
 
     // --- content

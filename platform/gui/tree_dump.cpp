@@ -1,69 +1,69 @@
 #include "platform/gui/tree_dump.h"
 
-#include "foundation/log/log_file.h"
+#include "foundation/tools/app_tools.h"
 #include "platform/gui/control.h"
+#include "platform/gui/form.h"
+
+#include <memory>
 
 namespace {
 
-QString quoted(const QString& s)
+class TComponentTreeNode : public IGuiTreeNode
 {
-    return QLatin1Char('"') + s + QLatin1Char('"');
-}
+public:
+    explicit TComponentTreeNode(const TComponent* c) : fC(c) {}
 
-QString updateRectText(const TControl* c)
-{
-    const TRectF r = c->AbsoluteRect();
-    if (r.left() == 0 && r.top() == 0 && r.width() == 0 && r.height() == 0)
-        return QStringLiteral("empty");
-    return QStringLiteral("(%1,%2)-(%3x%4)")
-        .arg(QString::number(r.left(), 'f', 0), QString::number(r.top(), 'f', 0),
-             QString::number(r.width(), 'f', 0), QString::number(r.height(), 'f', 0));
-}
-
-QString describe(const TComponent* c)
-{
-    QString d = c->ClassName();
-    if (!c->Name().isEmpty())
-        d += QStringLiteral(" name=") + quoted(c->Name());
-    else if (!c->StyleName().isEmpty())
-        d += QStringLiteral(" styleName=") + quoted(c->StyleName());
-    if (c->Stored())
-        d += QStringLiteral(" STORED");
-    if (const auto* ctl = dynamic_cast<const TControl*>(c)) {
-        d += QStringLiteral(" visible=") + quoted(ctl->Visible() ? QStringLiteral("true") : QStringLiteral("false"));
-        d += QStringLiteral(" updateRect=") + quoted(updateRectText(ctl));
+    QString ClassName() const override { return fC->ClassName(); }
+    QString ComponentName() const override { return fC->Name(); }
+    QString StyleName() const override { return fC->StyleName(); }
+    bool IsStored() const override { return fC->Stored(); }
+    bool IsVisualControl() const override { return control() != nullptr; }
+    bool IsVisible() const override { return control() && control()->Visible(); }
+    TUpdateRect UpdateRect(double& left, double& top, double& width, double& height) const override
+    {
+        // Computed when asked: never due for recalculation.
+        const TRectF r = control()->AbsoluteRect();
+        if (r.left() == 0 && r.top() == 0 && r.width() == 0 && r.height() == 0)
+            return TUpdateRect::empty;
+        left = r.left();
+        top = r.top();
+        width = r.width();
+        height = r.height();
+        return TUpdateRect::rect;
     }
-    return d;
-}
-
-void dump(const TComponent* c, int depth, QStringList& out)
-{
-    const QString indent = QStringLiteral("$$") + QString(depth * 2, QLatin1Char(' '));
-    if (c->Children().empty()) {
-        out << indent + QLatin1Char('<') + describe(c) + QStringLiteral(" />");
-        return;
+    int ChildCount() const override { return int(fC->Children().size()); }
+    std::unique_ptr<IGuiTreeNode> Child(int index) const override
+    {
+        return std::make_unique<TComponentTreeNode>(fC->Children().at(size_t(index)));
     }
-    out << indent + QLatin1Char('<') + describe(c) + QStringLiteral(" >");
-    for (const TComponent* child : c->Children())
-        dump(child, depth + 1, out);
-    out << indent + QStringLiteral("</") + c->ClassName() + QLatin1Char('>');
-}
+
+private:
+    const TControl* control() const { return dynamic_cast<const TControl*>(fC); }
+
+    const TComponent* fC;
+};
 
 }
 
 QStringList GuiTreeDumpLines(TComponent* root)
 {
-    QStringList out;
-    if (root)
-        dump(root, 0, out);
-    return out;
+    if (!root)
+        return {};
+    return TAppTools::guiTreeDumpLines(TComponentTreeNode(root));
 }
 
 void GuiTreeDump(TComponent* root)
 {
-    LogDebug(QStringLiteral("-----------------------------------------------------------------------------"));
-    LogDebug(QStringLiteral("---------------- TAppTools.guiTreeDump: START -------------------------------"));
-    for (const QString& line : GuiTreeDumpLines(root))
-        LogDebug(line);
-    LogDebug(QStringLiteral("---------------- TAppTools.guiTreeDump: END   -------------------------------"));
+    if (root)
+        TAppTools::guiTreeDump(TComponentTreeNode(root));
+}
+
+void InstallGuiTreeDump()
+{
+    TAppTools::SetGuiTreeNodeFactory([](QObject* object) -> std::unique_ptr<IGuiTreeNode> {
+        const TComponent* c = TControl::FromGraphicsItem(object);
+        if (!c)
+            c = TForm::FromWidget(object);
+        return c ? std::make_unique<TComponentTreeNode>(c) : nullptr;
+    });
 }

@@ -4,12 +4,11 @@
 
 class TComponent;
 
-// The object tree under root as the log's debugging dump writes it: one line
-// per object (two blanks of indent per level, "$$" first so that the log
-// writes it without its line header), objects with children opening and
-// closing an element, every visual control with its visibility and its
-// rectangle in the window.
+// The debugging dump of the object tree, as TAppTools formats it: our
+// components seen through its node view.
 QStringList GuiTreeDumpLines(TComponent* root);
-
-// Writes GuiTreeDumpLines between the start and end banners at DEBUG.
+// Writes the dump at DEBUG.
 void GuiTreeDump(TComponent* root);
+// Lets TAppTools::guiTreeDump(QObject*) describe the layer's objects when
+// given a control's graphics item or a form's window.
+void InstallGuiTreeDump();

@@ -1,10 +1,14 @@
 #include "platform/gui/tree_dump.h"
 
+#include "platform/gui/control.h"
 #include "platform/gui/form.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/timer.h"
 
 #include <gtest/gtest.h>
+
+#include <QGraphicsObject>
+#include <QWidget>
 
 namespace {
 
@@ -33,6 +37,8 @@ TEST(TreeDump, WritesOneLinePerObjectWithItsNameVisibilityAndRectangle)
 
     EXPECT_EQ(GuiTreeDumpLines(&form),
               QStringList({
+                  QString(77, QLatin1Char('-')),
+                  "---------------- TAppTools.guiTreeDump: START -------------------------------",
                   R"x($$<TForm name="MainNavi" STORED >)x",
                   R"x($$  <TLayout name="LayoutTop" STORED visible="true" updateRect="(10,20)-(100x50)" >)x",
                   R"x($$    <TRectangle styleName="background" visible="false" updateRect="(15,25)-(0x0)" />)x",
@@ -40,13 +46,18 @@ TEST(TreeDump, WritesOneLinePerObjectWithItsNameVisibilityAndRectangle)
                   R"x($$  <TRectangle name="Empty" STORED visible="true" updateRect="empty" />)x",
                   R"x($$  <TTimer name="TimerQueue" STORED />)x",
                   R"x($$</TForm>)x",
+                  "---------------- TAppTools.guiTreeDump: END   -------------------------------",
               }));
+    // The tools' QObject entry finds the layer's objects from Qt's.
+    EXPECT_EQ(TControl::FromGraphicsItem(layout->GraphicsItem()), layout);
+    EXPECT_EQ(TForm::FromWidget(form.Widget()), &form);
+    EXPECT_EQ(TControl::FromGraphicsItem(form.Widget()), nullptr);
 }
 
 TEST(TreeDump, AnObjectWithoutChildrenIsOneLine)
 {
     TTimer timer;
-    EXPECT_EQ(GuiTreeDumpLines(&timer), QStringList({"$$<TTimer STORED />"}));
+    EXPECT_EQ(GuiTreeDumpLines(&timer).at(2), "$$<TTimer STORED />");
     EXPECT_TRUE(GuiTreeDumpLines(nullptr).isEmpty());
 }
 

@@ -16,6 +16,17 @@ void expectRect(const TRectF& actual, const TRectF& expected, const char* what)
     EXPECT_NEAR(actual.height(), expected.height(), 1e-3) << what;
 }
 
+// A child of parent with the given alignment, size and position.
+TLayout* addChild(TLayout& parent, TAlignLayout align, TSizeF size, TPointF pos = {})
+{
+    auto* c = new TLayout(&parent);
+    c->SetSize(size);
+    c->SetPosition(pos);
+    c->SetAlign(align);
+    c->SetParent(&parent);
+    return c;
+}
+
 struct AlignCase
 {
     const char* name;
@@ -114,13 +125,7 @@ TEST(AlignLayout, KindsArePlacedMostFirstThenSidesThenClientInWhatIsLeft)
 {
     TLayout parent;
     parent.SetSize(300, 200);
-    auto make = [&](TAlignLayout a, float w, float h) {
-        auto* c = new TLayout(&parent);
-        c->SetSize(w, h);
-        c->SetAlign(a);
-        c->SetParent(&parent);
-        return c;
-    };
+    auto make = [&](TAlignLayout a, float w, float h) { return addChild(parent, a, {w, h}); };
     // Created in an order unlike the placing order, on purpose.
     TLayout* client = make(TAlignLayout::Client, 10, 10);
     TLayout* top = make(TAlignLayout::Top, 10, 30);
@@ -183,15 +188,8 @@ TEST(AlignLayout, HiddenControlsTakeNoRoomAndShowingThemRealigns)
 {
     TLayout parent;
     parent.SetSize(100, 100);
-    auto* a = new TLayout(&parent);
-    a->SetSize(10, 30);
-    a->SetAlign(TAlignLayout::Top);
-    a->SetParent(&parent);
-    auto* b = new TLayout(&parent);
-    b->SetSize(10, 20);
-    b->SetPosition({0, 50});
-    b->SetAlign(TAlignLayout::Top);
-    b->SetParent(&parent);
+    TLayout* a = addChild(parent, TAlignLayout::Top, {10, 30});
+    TLayout* b = addChild(parent, TAlignLayout::Top, {10, 20}, {0, 50});
     EXPECT_EQ(b->Position().y(), 30);
     a->SetVisible(false);
     EXPECT_EQ(b->Position().y(), 0);
@@ -203,13 +201,8 @@ TEST(AlignLayout, ChangesOfAnAlignedChildRelayOutItsSiblings)
 {
     TLayout parent;
     parent.SetSize(100, 100);
-    auto* top = new TLayout(&parent);
-    top->SetSize(10, 30);
-    top->SetAlign(TAlignLayout::Top);
-    top->SetParent(&parent);
-    auto* client = new TLayout(&parent);
-    client->SetAlign(TAlignLayout::Client);
-    client->SetParent(&parent);
+    TLayout* top = addChild(parent, TAlignLayout::Top, {10, 30});
+    TLayout* client = addChild(parent, TAlignLayout::Client, {50, 50});
     expectRect(client->BoundsRect(), {0, 30, 100, 70}, "start");
     top->SetHeight(50);
     expectRect(client->BoundsRect(), {0, 50, 100, 50}, "taller top");
@@ -269,10 +262,8 @@ TEST(AlignLayout, AMarginLargerThanTheRoomGivesAnEmptyBoxNotANegativeOne)
 {
     TLayout parent;
     parent.SetSize(50, 50);
-    auto* c = new TLayout(&parent);
-    c->SetAlign(TAlignLayout::Client);
+    TLayout* c = addChild(parent, TAlignLayout::Client, {50, 50});
     c->SetMargins({40, 40, 40, 40});
-    c->SetParent(&parent);
     EXPECT_EQ(c->Width(), 0);
     EXPECT_EQ(c->Height(), 0);
 }

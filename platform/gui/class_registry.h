@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/graphics/graphic_types.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -94,38 +96,38 @@ public:
     }
 
     template <class G, class S>
-    TClassInfoBuilder& Bool(const char* name, G get, S set, bool def)
+    TClassInfoBuilder& Bool(const QString& name, G get, S set, bool def)
     {
         return add<bool>(name, TPropKind::Bool, get, set, def);
     }
     template <class G, class S>
-    TClassInfoBuilder& Int(const char* name, G get, S set, qint64 def)
+    TClassInfoBuilder& Int(const QString& name, G get, S set, qint64 def)
     {
         return add<qint64>(name, TPropKind::Int, get, set, def);
     }
     template <class G, class S>
-    TClassInfoBuilder& Float(const char* name, G get, S set, double def)
+    TClassInfoBuilder& Float(const QString& name, G get, S set, double def)
     {
         return add<double>(name, TPropKind::Float, get, set, def);
     }
     template <class G, class S>
-    TClassInfoBuilder& String(const char* name, G get, S set)
+    TClassInfoBuilder& String(const QString& name, G get, S set)
     {
         return add<QString>(name, TPropKind::String, get, set, QString());
     }
     template <class G, class S>
-    TClassInfoBuilder& Color(const char* name, G get, S set, quint32 def)
+    TClassInfoBuilder& Color(const QString& name, G get, S set, quint32 def)
     {
         return add<quint32>(name, TPropKind::Color, get, set, def);
     }
     template <class G, class S>
-    TClassInfoBuilder& File(const char* name, G get, S set)
+    TClassInfoBuilder& File(const QString& name, G get, S set)
     {
         return add<QString>(name, TPropKind::File, get, set, QString());
     }
     // An enumeration whose values are 0..names.size()-1 in names' order.
     template <class E, class G, class S>
-    TClassInfoBuilder& Enum(const char* name, G get, S set, E def, QStringList names)
+    TClassInfoBuilder& Enum(const QString& name, G get, S set, E def, QStringList names)
     {
         add<int>(
             name, TPropKind::Enum,
@@ -136,7 +138,7 @@ public:
     }
     // A set of flags; names[i] is the flag 1 << i.
     template <class G, class S>
-    TClassInfoBuilder& Set(const char* name, G get, S set, int def, QStringList names)
+    TClassInfoBuilder& Set(const QString& name, G get, S set, int def, QStringList names)
     {
         add<int>(name, TPropKind::Set, get, set, def);
         fInfo.OwnProps.back().EnumNames = std::move(names);
@@ -174,14 +176,45 @@ public:
         return *this;
     }
 
+    // The four sides of a TBounds value: "Margins.Left" ... "Margins.Bottom".
+    TClassInfoBuilder& Bounds(const QString& prefix, const TBounds& (T::*get)() const,
+                              void (T::*set)(const TBounds&))
+    {
+        const std::pair<const char*, float TBounds::*> sides[] = {
+            {"Left", &TBounds::Left}, {"Top", &TBounds::Top}, {"Right", &TBounds::Right}, {"Bottom", &TBounds::Bottom}};
+        for (const auto& [side, member] : sides)
+            Float(
+                prefix + QLatin1Char('.') + QLatin1String(side),
+                [get, member](const T& o) { return (o.*get)().*member; },
+                [get, set, member](T& o, double v) {
+                    TBounds b = (o.*get)();
+                    b.*member = float(v);
+                    (o.*set)(b);
+                },
+                0);
+        return *this;
+    }
+    // The two coordinates of a point value: "Position.X", "Position.Y".
+    TClassInfoBuilder& Point(const QString& prefix, TPointF (T::*get)() const, void (T::*set)(const TPointF&),
+                             TPointF def)
+    {
+        Float(
+            prefix + QStringLiteral(".X"), [get](const T& o) { return (o.*get)().x(); },
+            [get, set](T& o, double v) { (o.*set)(TPointF(v, (o.*get)().y())); }, def.x());
+        Float(
+            prefix + QStringLiteral(".Y"), [get](const T& o) { return (o.*get)().y(); },
+            [get, set](T& o, double v) { (o.*set)(TPointF((o.*get)().x(), v)); }, def.y());
+        return *this;
+    }
+
     TClassInfo Build() { return fInfo; }
 
 private:
     template <class V, class G, class S>
-    TClassInfoBuilder& add(const char* name, TPropKind kind, G get, S set, V def)
+    TClassInfoBuilder& add(const QString& name, TPropKind kind, G get, S set, V def)
     {
         TPropInfo p;
-        p.Name = QString::fromLatin1(name);
+        p.Name = name;
         p.Kind = kind;
         p.Default = QVariant::fromValue(def);
         p.Get = [get](const TComponent& o) {

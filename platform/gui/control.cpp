@@ -75,40 +75,17 @@ const TClassInfo& TControl::StaticClassInfo()
     static const TClassInfo info =
         TClassInfoBuilder<TControl>("TControl", &TComponent::StaticClassInfo())
             .Creatable()
-            .Float("Position.X", [](const TControl& c) { return c.Position().x(); },
-                   [](TControl& c, double v) { c.SetPosition(TPointF(v, c.Position().y())); }, 0)
-            .Float("Position.Y", [](const TControl& c) { return c.Position().y(); },
-                   [](TControl& c, double v) { c.SetPosition(TPointF(c.Position().x(), v)); }, 0)
+            .Point("Position", &TControl::Position, &TControl::SetPosition, TPointF(0, 0))
             .Float("Width", &TControl::Width, &TControl::SetWidth, 50)
             .Float("Height", &TControl::Height, &TControl::SetHeight, 50)
             .Enum("Align", &TControl::Align, &TControl::SetAlign, TAlignLayout::None,
                   {"None", "Top", "Left", "Right", "Bottom", "MostTop", "MostBottom", "MostLeft",
                    "MostRight", "Client", "Center", "VertCenter", "HorzCenter"})
-            .Float("Margins.Left", [](const TControl& c) { return c.Margins().Left; },
-                   [](TControl& c, double v) { auto m = c.Margins(); m.Left = float(v); c.SetMargins(m); }, 0)
-            .Float("Margins.Top", [](const TControl& c) { return c.Margins().Top; },
-                   [](TControl& c, double v) { auto m = c.Margins(); m.Top = float(v); c.SetMargins(m); }, 0)
-            .Float("Margins.Right", [](const TControl& c) { return c.Margins().Right; },
-                   [](TControl& c, double v) { auto m = c.Margins(); m.Right = float(v); c.SetMargins(m); }, 0)
-            .Float("Margins.Bottom", [](const TControl& c) { return c.Margins().Bottom; },
-                   [](TControl& c, double v) { auto m = c.Margins(); m.Bottom = float(v); c.SetMargins(m); }, 0)
-            .Float("Padding.Left", [](const TControl& c) { return c.Padding().Left; },
-                   [](TControl& c, double v) { auto m = c.Padding(); m.Left = float(v); c.SetPadding(m); }, 0)
-            .Float("Padding.Top", [](const TControl& c) { return c.Padding().Top; },
-                   [](TControl& c, double v) { auto m = c.Padding(); m.Top = float(v); c.SetPadding(m); }, 0)
-            .Float("Padding.Right", [](const TControl& c) { return c.Padding().Right; },
-                   [](TControl& c, double v) { auto m = c.Padding(); m.Right = float(v); c.SetPadding(m); }, 0)
-            .Float("Padding.Bottom", [](const TControl& c) { return c.Padding().Bottom; },
-                   [](TControl& c, double v) { auto m = c.Padding(); m.Bottom = float(v); c.SetPadding(m); }, 0)
-            .Float("Scale.X", [](const TControl& c) { return c.Scale().x(); },
-                   [](TControl& c, double v) { c.SetScale(TPointF(v, c.Scale().y())); }, 1)
-            .Float("Scale.Y", [](const TControl& c) { return c.Scale().y(); },
-                   [](TControl& c, double v) { c.SetScale(TPointF(c.Scale().x(), v)); }, 1)
+            .Bounds("Margins", &TControl::Margins, &TControl::SetMargins)
+            .Bounds("Padding", &TControl::Padding, &TControl::SetPadding)
+            .Point("Scale", &TControl::Scale, &TControl::SetScale, TPointF(1, 1))
             .Float("RotationAngle", &TControl::RotationAngle, &TControl::SetRotationAngle, 0)
-            .Float("RotationCenter.X", [](const TControl& c) { return c.RotationCenter().x(); },
-                   [](TControl& c, double v) { c.SetRotationCenter(TPointF(v, c.RotationCenter().y())); }, 0.5)
-            .Float("RotationCenter.Y", [](const TControl& c) { return c.RotationCenter().y(); },
-                   [](TControl& c, double v) { c.SetRotationCenter(TPointF(c.RotationCenter().x(), v)); }, 0.5)
+            .Point("RotationCenter", &TControl::RotationCenter, &TControl::SetRotationCenter, TPointF(0.5, 0.5))
             .Float("Opacity", &TControl::Opacity, &TControl::SetOpacity, 1)
             .Bool("Visible", &TControl::Visible, &TControl::SetVisible, true)
             .Bool("Enabled", &TControl::Enabled, &TControl::SetEnabled, true)

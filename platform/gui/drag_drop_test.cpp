@@ -1,6 +1,7 @@
 #include "platform/gui/form.h"
 #include "platform/gui/gui_hooks.h"
 #include "platform/gui/shapes.h"
+#include "platform/gui/testsupport/macro_record_stub.h"
 
 #include <gtest/gtest.h>
 
@@ -132,33 +133,13 @@ public:
     void playDragStop(TComponent*) override { calls << "stop"; }
 };
 
-class TDragRecorder : public IMacroRecord
+class TDragRecorder : public TMacroRecordStub
 {
 public:
     QList<qint32> answers;
     int overs = 0;
-    void recordClick(TComponent*) override {}
-    void recordTextChanged(TComponent*, const QString&) override {}
-    void recordCheckChanged(TComponent*, bool) override {}
-    void recordMouseDown(TComponent*, TMouseButton, TShiftState, float, float) override {}
-    void recordMouseMove(TComponent*, TShiftState, float, float) override {}
-    void recordMouseUp(TComponent*, TMouseButton, TShiftState, float, float) override {}
-    void recordMouseClick(TComponent*, TMouseButton, TShiftState, float, float) override {}
-    void recordMouseWheel(TComponent*, TShiftState, int) override {}
-    void removeLastMouseClick(TComponent*) override {}
-    void recordStepDisplayed(const TMacroController&) override {}
-    void recordPopupDisplayed(const TMacroController&) override {}
-    void recordImageAutoFill(const void*) override {}
-    void removeLastStepDisplayed(const TMacroController&) override {}
-    void removeLastPopupDisplayed(const TMacroController&) override {}
-    void recordSelectImage(TComponent*, TOrderImageBase*) override {}
-    void recordUnselectImage(TComponent*, TOrderImageBase*) override {}
-    void recordGeneratedFileStart() override {}
-    void recordGeneratedFileEnd() override {}
-    void recordStopAppli() override {}
     void recordDragQueryContinue(TComponent*, qint32 result) override { answers << result; }
     void recordDragOver(TComponent*, float, float) override { ++overs; }
-    bool recordImgName() override { return false; }
 };
 
 TEST_F(DragDrop, WithAPlayerTheDragFollowsItsAnswersNotTheMouseButton)

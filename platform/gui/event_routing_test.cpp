@@ -2,6 +2,7 @@
 #include "platform/gui/form.h"
 #include "platform/gui/gui_hooks.h"
 #include "platform/gui/shapes.h"
+#include "platform/gui/testsupport/macro_record_stub.h"
 
 #include <gtest/gtest.h>
 
@@ -258,32 +259,16 @@ TEST_F(EventRouting, TheWheelGoesUpTheParentsUntilOneHandlesIt)
 }
 
 // Counts what the controls report to the hook registry.
-class TRecorder : public IMacroRecord
+class TRecorder : public TMacroRecordStub
 {
 public:
     QStringList calls;
     void recordClick(TComponent* s) override { calls << "click:" + s->Name(); }
-    void recordTextChanged(TComponent*, const QString&) override {}
-    void recordCheckChanged(TComponent*, bool) override {}
     void recordMouseDown(TComponent* s, TMouseButton, TShiftState, float, float) override { calls << "down:" + s->Name(); }
     void recordMouseMove(TComponent* s, TShiftState, float, float) override { calls << "move:" + s->Name(); }
     void recordMouseUp(TComponent* s, TMouseButton, TShiftState, float, float) override { calls << "up:" + s->Name(); }
     void recordMouseClick(TComponent* s, TMouseButton, TShiftState, float, float) override { calls << "mouseclick:" + s->Name(); }
     void recordMouseWheel(TComponent* s, TShiftState, int) override { calls << "wheel:" + s->Name(); }
-    void removeLastMouseClick(TComponent*) override {}
-    void recordStepDisplayed(const TMacroController&) override {}
-    void recordPopupDisplayed(const TMacroController&) override {}
-    void recordImageAutoFill(const void*) override {}
-    void removeLastStepDisplayed(const TMacroController&) override {}
-    void removeLastPopupDisplayed(const TMacroController&) override {}
-    void recordSelectImage(TComponent*, TOrderImageBase*) override {}
-    void recordUnselectImage(TComponent*, TOrderImageBase*) override {}
-    void recordGeneratedFileStart() override {}
-    void recordGeneratedFileEnd() override {}
-    void recordStopAppli() override {}
-    void recordDragQueryContinue(TComponent*, qint32 result) override { calls << QStringLiteral("drag:%1").arg(result); }
-    void recordDragOver(TComponent* s, float, float) override { calls << "dragover:" + s->Name(); }
-    bool recordImgName() override { return false; }
 };
 
 TEST_F(EventRouting, InputIsReportedToTheRecorderAndPressesWheelsAndKeysCountAsActivity)

@@ -348,14 +348,7 @@ const TClassInfo& TForm::StaticClassInfo()
             .Float("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth, 640)
             .Float("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight, 480)
             .Color("Fill.Color", &TForm::Fill, &TForm::SetFill, TAlphaColors::White)
-            .Float("Padding.Left", [](const TForm& f) { return f.Padding().Left; },
-                   [](TForm& f, double v) { auto p = f.Padding(); p.Left = float(v); f.SetPadding(p); }, 0)
-            .Float("Padding.Top", [](const TForm& f) { return f.Padding().Top; },
-                   [](TForm& f, double v) { auto p = f.Padding(); p.Top = float(v); f.SetPadding(p); }, 0)
-            .Float("Padding.Right", [](const TForm& f) { return f.Padding().Right; },
-                   [](TForm& f, double v) { auto p = f.Padding(); p.Right = float(v); f.SetPadding(p); }, 0)
-            .Float("Padding.Bottom", [](const TForm& f) { return f.Padding().Bottom; },
-                   [](TForm& f, double v) { auto p = f.Padding(); p.Bottom = float(v); f.SetPadding(p); }, 0)
+            .Bounds("Padding", &TForm::Padding, &TForm::SetPadding)
             .Build();
     return info;
 }

@@ -279,7 +279,7 @@ void TCanvas::fillShape(const TPathData& path, float opacity)
 
 void TCanvas::strokeShape(const TPathData& path, float opacity)
 {
-    if (!fPainter || !fStroke.IsVisible() || fStroke.Thickness <= 0)
+    if (!strokeVisible())
         return;
     OpacityScope scope(fPainter, opacity);
     QPen pen(makeBrush(fStroke, path.boundingRect()), fStroke.Thickness, penStyle(fStroke.Dash),
@@ -316,15 +316,24 @@ void TCanvas::FillRect(const TRectF& rect, float xRadius, float yRadius, TCorner
     fillShape(RectPath(rect, xRadius, yRadius, corners, cornerType), opacity);
 }
 
+bool TCanvas::strokeVisible() const
+{
+    return fPainter && fStroke.IsVisible() && fStroke.Thickness > 0;
+}
+
 void TCanvas::DrawRect(const TRectF& rect, float xRadius, float yRadius, TCorners corners,
                        float opacity, TCornerType cornerType)
 {
+    if (!strokeVisible())
+        return;
     strokeShape(RectPath(rect, xRadius, yRadius, corners, cornerType), opacity);
 }
 
 void TCanvas::DrawRectSides(const TRectF& rect, float xRadius, float yRadius, TCorners corners,
                             float opacity, TSides sides, TCornerType cornerType)
 {
+    if (!strokeVisible())
+        return;
     if (sides == AllSides) {
         DrawRect(rect, xRadius, yRadius, corners, opacity, cornerType);
         return;

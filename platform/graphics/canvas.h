@@ -141,6 +141,7 @@ private:
         TFont font;
     };
 
+    bool strokeVisible() const;
     void fillShape(const TPathData& path, float opacity);
     void strokeShape(const TPathData& path, float opacity);
 

@@ -6,6 +6,8 @@
 //   lc_gui_sample --screenshot F.png   shows it, grabs the whole X screen, quits
 //   lc_gui_sample --render F.png       renders the form offscreen, quits
 //   lc_gui_sample --lang fr            with a small French dictionary
+//   --verify (with --screenshot)       fails unless the screen shows what the
+//                                      offscreen render of the form holds
 
 #include "foundation/texts/translate_hook.h"
 #include "platform/graphics/canvas.h"
@@ -23,6 +25,7 @@
 #include <QHash>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <future>
 
@@ -186,6 +189,15 @@ int main(int argc, char** argv)
             const QPixmap shot = screen ? screen->grabWindow(0) : QPixmap();
             status = !shot.isNull() && shot.save(screenshot, "PNG") ? 0 : 3;
             std::printf("lc_gui_sample: %s %dx%d\n", qPrintable(screenshot), shot.width(), shot.height());
+            if (status == 0 && args.contains(QStringLiteral("--verify"))) {
+                const QPoint at = form.Widget()->mapToGlobal(QPoint(0, 0));
+                const QImage shown = shot.toImage().copy(QRect(at, form.Widget()->size()));
+                const TImageDiff diff = CompareImages(shown, RenderForm(form), 48);
+                std::printf("lc_gui_sample: %lld of %lld pixels differ from the offscreen render (max %d)\n",
+                            diff.PixelsOverTolerance, diff.PixelCount, diff.MaxChannelDelta);
+                if (!diff.SameSize || diff.FractionOver() > 0.01)
+                    status = 4;
+            }
             app.Terminate();
         });
     }

@@ -13,7 +13,10 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -162,6 +165,36 @@ void BM_Yardstick_QtScene2000RectItems(benchmark::State& state)
 }
 BENCHMARK(BM_Yardstick_QtScene2000RectItems)->Unit(benchmark::kMillisecond);
 
+// Prints each measurement against its own yardstick.
+class TPairRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                fTimes[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const std::pair<const char*, const char*> pairs[] = {
+            {"BM_Realign2000Controls", "BM_Yardstick_Place2000QtItems"},
+            {"BM_Resize2000Controls", "BM_Yardstick_Place2000QtItems"},
+            {"BM_Repaint1920x1080", "BM_Yardstick_QPainter2000RoundRects"},
+            {"BM_Repaint1920x1080", "BM_Yardstick_QtScene2000RectItems"}};
+        for (const auto& [ours, yardstick] : pairs) {
+            const auto a = fTimes.find(ours), b = fTimes.find(yardstick);
+            if (a != fTimes.end() && b != fTimes.end() && b->second > 0)
+                std::printf("ratio %s / %s = %.2f\n", ours, yardstick, a->second / b->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> fTimes;
+};
+
 }
 
 int main(int argc, char** argv)
@@ -170,7 +203,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    TPairRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/gui/component.h"
 
 #include "foundation/texts/exceptions.h"
+#include "platform/gui/application.h"
 #include "platform/gui/form.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/svg_image.h"
@@ -208,6 +209,65 @@ TEST(SvgDocument, InvalidDataIsRefusedAndKeepsThePicture)
     EXPECT_THROW(doc.LoadFromData(QByteArray("<svg><unclosed")), EImgNotSupported);
     EXPECT_FALSE(doc.IsEmpty());
     EXPECT_THROW(doc.LoadFromFile(QStringLiteral("/nonexistent.svg")), EImgNotSupported);
+}
+
+}
+
+namespace {
+
+// A styled control in miniature: one part named "text" made by its style.
+class TStyledProbe : public TRectangle
+{
+public:
+    using TRectangle::TRectangle;
+    int applied = 0;
+    int freed = 0;
+
+protected:
+    void ApplyStyle() override
+    {
+        ++applied;
+        auto* part = new TText(this);
+        part->SetStored(false);
+        part->SetStyleName(QStringLiteral("text"));
+        part->SetParent(this);
+    }
+    void FreeStyle() override
+    {
+        ++freed;
+        delete FindStyleResource(QStringLiteral("text"));
+    }
+};
+
+int parts(TControl* c, const char* styleName)
+{
+    int n = 0;
+    for (TComponent* child : c->Children())
+        n += child->StyleName() == QLatin1String(styleName);
+    return n;
+}
+
+TEST(Styles, AStyleIsAppliedBetweenPaintsOnceAndFreedBeforeItIsAppliedAgain)
+{
+    TForm form;
+    auto* button = new TStyledProbe(&form);
+    button->NeedStyleLookup();
+    EXPECT_EQ(button->applied, 0) << "not in a window yet";
+    button->SetParent(&form);
+    button->NeedStyleLookup();
+    EXPECT_EQ(button->applied, 0) << "not inside the call that asks";
+    Application().ProcessMessages();
+    EXPECT_EQ(button->applied, 1);
+    EXPECT_EQ(parts(button, "text"), 1);
+    EXPECT_NE(button->FindStyleResource(QStringLiteral("TEXT")), nullptr);
+
+    button->NeedStyleLookup();
+    button->ApplyStyleLookup(); // now, for a caller that needs the parts
+    EXPECT_EQ(button->freed, 1);
+    EXPECT_EQ(button->applied, 2);
+    EXPECT_EQ(parts(button, "text"), 1);
+    Application().ProcessMessages();
+    EXPECT_EQ(button->applied, 2) << "nothing was left to apply";
 }
 
 }

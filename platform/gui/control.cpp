@@ -198,6 +198,8 @@ void TControl::ParentChanged(TComponent* oldParent)
     fItem->setZValue(ChildIndex());
     if (oldForm && oldForm != Root())
         oldForm->controlLeaving(this, true);
+    if (TForm* form = Root(); form && form != oldForm)
+        form->scheduleStyleLookups();
 }
 
 void TControl::ChildAdded(TComponent* child)
@@ -777,6 +779,26 @@ TBitmap TControl::MakeScreenshot()
 }
 
 // --- styles
+
+void TControl::NeedStyleLookup()
+{
+    fNeedStyleLookup = true;
+    if (TForm* form = Root())
+        form->scheduleStyleLookups();
+}
+
+void TControl::ApplyStyleLookup()
+{
+    if (!fNeedStyleLookup)
+        return;
+    fNeedStyleLookup = false;
+    if (fStyleApplied)
+        FreeStyle();
+    fStyleApplied = false;
+    ApplyStyle();
+    fStyleApplied = true;
+    Repaint();
+}
 
 TComponent* TControl::FindStyleResource(const QString& styleName)
 {

@@ -166,6 +166,12 @@ public:
     void PaintTo(TCanvas& canvas);
 
     // --- style hooks for styled controls
+    // Asks for the style to be (re)applied: FreeStyle then ApplyStyle run once,
+    // at the next turn of the message loop (not while the scene paints), or
+    // now through ApplyStyleLookup.
+    void NeedStyleLookup();
+    bool StyleLookupNeeded() const { return fNeedStyleLookup; }
+    void ApplyStyleLookup();
     // A descendant whose StyleName matches, case ignored.
     virtual TComponent* FindStyleResource(const QString& styleName);
     // Tells the style objects below that a trigger of this control changed.
@@ -231,6 +237,9 @@ protected:
     virtual void Gesture(const TGestureEventInfo& info, bool& handled);
     // Places the children; the base aligns them in the padded local rect.
     virtual void DoRealign();
+    // A styled control builds its style objects here and drops them in FreeStyle.
+    virtual void ApplyStyle() {}
+    virtual void FreeStyle() {}
     // The area the control paints in (local); the local rect by default.
     virtual TRectF PaintRect() const { return LocalRect(); }
 
@@ -306,4 +315,6 @@ private:
     TPointF fPressTopLeft;
     bool fMouseOver = false;
     bool fDragOver = false;
+    bool fNeedStyleLookup = false;
+    bool fStyleApplied = false;
 };

@@ -580,6 +580,32 @@ TBitmap TForm::MakeScreenshot()
     return bmp;
 }
 
+// --- styles
+
+void TForm::scheduleStyleLookups()
+{
+    if (fStyleLookupsScheduled)
+        return;
+    fStyleLookupsScheduled = true;
+    // Queued: style objects are made between paints, never inside one.
+    QMetaObject::invokeMethod(fView, [this] { applyStyleLookups(); }, Qt::QueuedConnection);
+}
+
+void TForm::applyStyleLookups()
+{
+    fStyleLookupsScheduled = false;
+    std::vector<TControl*> pending;
+    ForEachInTree([&](TComponent* c) {
+        if (auto* ctl = dynamic_cast<TControl*>(c); ctl && ctl->StyleLookupNeeded())
+            pending.push_back(ctl);
+    });
+    for (TControl* c : pending) {
+        TControlWatch watch(*this, c);
+        if (watch.get())
+            GuiGuard(c, [&] { c->ApplyStyleLookup(); });
+    }
+}
+
 // --- focus
 
 void TForm::SetFocused(TControl* control)

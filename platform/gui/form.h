@@ -136,6 +136,8 @@ private:
     friend class TFormView;
 
     void windowResized(float width, float height);
+    void scheduleStyleLookups();
+    void applyStyleLookups();
     bool windowCloseRequested();
     // A subtree leaves the window's input: hidden, or gone (freed or moved to
     // another window). Input state pointing into it is cleared.
@@ -175,6 +177,7 @@ private:
     QGraphicsPixmapItem* fDragPicture = nullptr;
     QTimer* fDragPlayerTimer = nullptr;
     bool fExternalDrag = false;
+    bool fStyleLookupsScheduled = false;
 
     QHash<QString, TComponent*> fFields; // lower-case name -> component, null once freed
 

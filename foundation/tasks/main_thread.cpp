@@ -65,8 +65,11 @@ bool runQueuedCalls()
             // A queued call has nobody to report to; its own body logs.
         }
         if (call->sync) {
+            // The caller holds the last reference, so the exception it rethrows
+            // is freed on its own thread, after this thread let go of it.
             std::lock_guard g(d.lock);
             call->done = true;
+            call.reset();
         }
     }
     if (!batch.empty())

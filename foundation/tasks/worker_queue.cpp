@@ -83,7 +83,9 @@ void TThreadTaskQueue::TQueueThread::loop()
         if (fqueue->QueuePaused()) {
             if (!pauseNoted) {
                 pauseNoted = true;
+                fqueue->fthreadSuspended = true;
                 LogDebugFmt(QStringLiteral("%s.Execute: thread suspended"), {DebugLabel()});
+                TMainThread::NotifyWaiters();
             }
             // A paused queue being cancelled must still become idle, or
             // CancelAll (and so its destruction) would wait for a resume.
@@ -94,6 +96,7 @@ void TThreadTaskQueue::TQueueThread::loop()
         }
         if (pauseNoted) {
             pauseNoted = false;
+            fqueue->fthreadSuspended = false;
             LogDebugFmt(QStringLiteral("%s.Execute: thread resumed"), {DebugLabel()});
         }
         if (fqueue->onProcessTask())

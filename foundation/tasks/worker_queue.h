@@ -55,6 +55,8 @@ public:
 
     bool QueuePaused() const { return fQueuePaused; }
     void SetQueuePaused(bool value);
+    // The worker has seen the pause and starts no task until it is resumed.
+    bool ThreadSuspended() const { return fthreadSuspended; }
 
     // The server address changed: every worker builds a new proxy at its next use.
     static void WebSvcWVXclose();
@@ -72,6 +74,7 @@ private:
     std::atomic<bool> fQueuePaused{false};
     std::atomic<bool> fthreadGone{false};
     std::atomic<bool> fworkerEnded{false};
+    std::atomic<bool> fthreadSuspended{false};
     bool fshutDown = false;
     std::shared_ptr<IWVXLabService> fwebSvcItf;
     int fwebSvcChangeTick = 0;

@@ -8,6 +8,8 @@
 #include "foundation/tasks/worker_queue.h"
 #include "foundation/texts/exceptions.h"
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -63,11 +65,15 @@ public:
         TThreadTaskQueueWithoutThread::ProcessError(tsk, ex);
     }
     // Runs every waiting task, as the main window's pump does, one per call.
+    // A queue that never empties fails the test instead of hanging it.
     int PumpAll()
     {
         int n = 0;
         while (hasTasks() && onProcessTask())
-            ++n;
+            if (++n > 1000) {
+                ADD_FAILURE() << "the queue never empties";
+                break;
+            }
         return n;
     }
     TErrorRecord Reported;

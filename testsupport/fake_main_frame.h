@@ -4,6 +4,7 @@
 #include "order/main_frame.h"
 
 #include <QString>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -96,10 +97,11 @@ private:
     float fZoomFactor = 1.0f;
     QString fRootUrl = QStringLiteral("http://127.0.0.1/");
     int fWorkflowStep = 0;
-    Demandeur2* fAsker = nullptr;
-    Photographe2* fPhotographer = nullptr;
-    bool fPhotographerNotReady = false;
-    bool fWebSvcInitFails = false;
-    bool fShowExFails = false;
+    // Set by the test's thread, read by workers.
+    std::atomic<Demandeur2*> fAsker{nullptr};
+    std::atomic<Photographe2*> fPhotographer{nullptr};
+    std::atomic<bool> fPhotographerNotReady{false};
+    std::atomic<bool> fWebSvcInitFails{false};
+    std::atomic<bool> fShowExFails{false};
     std::unique_ptr<TThreadTaskQueueWithoutThread> fGuiQueue;
 };

@@ -60,9 +60,11 @@ bool TThreadTaskBase::CancelAsk(ThreadTaskWaitMode waitMode)
 
 void TThreadTaskBase::onSchedule(TThreadTaskQueueWithoutThread* queue)
 {
-    TThreadTaskQueueWithoutThread* none = nullptr;
-    if (!fQueue.compare_exchange_strong(none, queue))
+    TThreadTaskQueueWithoutThread* held = nullptr;
+    const bool taken = fQueue.compare_exchange_strong(held, queue) || (frequeued && held == queue);
+    if (!taken)
         throw Exception(QStringLiteral("TThreadTask.onSchedule: already called"));
+    frequeued = false;
     fdone = false;
 }
 
@@ -89,6 +91,7 @@ void TThreadTaskBase::ended()
 {
     fdone = true;
     fcancel = false;
+    frequeued = false;
     fQueue = nullptr;
     takeData();
 }
@@ -97,11 +100,13 @@ void TThreadTaskBase::onExecuted() { ended(); }
 
 void TThreadTaskBase::onFailed(const std::exception*) { ended(); }
 
+// The task stays with its queue until it is scheduled again, so that it never
+// reads as out of every queue on its way back, and a cancel meanwhile finds it.
 void TThreadTaskBase::onRequeue()
 {
     fdone = false;
     fcancel = false;
-    fQueue = nullptr;
+    frequeued = true;
 }
 
 TTaskData TThreadTaskBase::onCancelled()
@@ -109,6 +114,7 @@ TTaskData TThreadTaskBase::onCancelled()
     TTaskData data = takeData();
     if (!fcancel && !fdone)
         LogError(QStringLiteral("TThreadTaskBase.onCancelled: unexpected call"));
+    frequeued = false;
     fQueue = nullptr;
     return data;
 }

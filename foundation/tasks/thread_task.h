@@ -87,6 +87,7 @@ private:
 
     std::atomic<bool> fcancel{false};
     std::atomic<bool> fdone{false};
+    std::atomic<bool> frequeued{false};
     std::atomic<TThreadTaskQueueWithoutThread*> fQueue{nullptr};
     std::mutex fdataLock;
     TTaskData fAttachedData;

@@ -57,6 +57,8 @@ QString TThreadTaskQueueWithoutThread::ClassName() const { return QStringLiteral
 
 QString TThreadTaskQueueWithoutThread::DebugLabel()
 {
+    if (!fkeptLabel.isEmpty())
+        return fkeptLabel;
     QString label;
     try {
         label = ClassName();

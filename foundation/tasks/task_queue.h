@@ -94,6 +94,10 @@ protected:
     void highPriorityTasksDrop();
     void thisThreadWithMainThreadSynchro(const TProc& proc);
 
+    // Derived queues that are taken apart first keep their label for the
+    // base destructor's log lines.
+    void keepLabelForDestruction() { fkeptLabel = DebugLabel(); }
+
     // Wakes every waiter (worker idle waits, waitEnd, cancel waits).
     void signalChange();
     // Clears the busy flag when nothing waits or runs; answers whether it did.
@@ -133,6 +137,7 @@ private:
     std::atomic<bool> fbusy{false};
     std::atomic<bool> fHighPriorityRequested{false};
     QCoreApplication* fapp;
+    QString fkeptLabel;
 };
 
 // Base of the worker threads, which Current recognises.

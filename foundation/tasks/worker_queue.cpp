@@ -149,20 +149,20 @@ void TThreadTaskQueue::Shutdown()
     } catch (const std::exception& ex) {
         LogErrorFmt(QStringLiteral("%s.Destroy(2)"), {DebugLabel()}, ex);
     }
+    fterminating = true;
     try {
-        if (fth)
-            fth->Stop();
+        fth->Stop();
     } catch (const std::exception& ex) {
         LogErrorFmt(QStringLiteral("%s.Destroy(2)"), {DebugLabel()}, ex);
     }
     fth.reset();
-    fthreadGone = true;
     SetBusy(false);
+    keepLabelForDestruction();
 }
 
 bool TThreadTaskQueue::GetToCancelAllPending()
 {
-    return TThreadTaskQueueWithoutThread::GetToCancelAllPending() || fthreadGone || !fth || fth->Terminated();
+    return TThreadTaskQueueWithoutThread::GetToCancelAllPending() || fterminating;
 }
 
 bool TThreadTaskQueue::queueThreadEnded() { return fworkerEnded; }

@@ -72,7 +72,8 @@ private:
 
     std::unique_ptr<TQueueThread> fth;
     std::atomic<bool> fQueuePaused{false};
-    std::atomic<bool> fthreadGone{false};
+    // Set once the worker is told to stop; it never runs tasks again.
+    std::atomic<bool> fterminating{false};
     std::atomic<bool> fworkerEnded{false};
     std::atomic<bool> fthreadSuspended{false};
     bool fshutDown = false;

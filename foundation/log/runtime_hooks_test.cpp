@@ -1,5 +1,7 @@
 #include "foundation/log/runtime_hooks.h"
 
+#include "foundation/tools/testsupport/log_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -55,6 +57,19 @@ TEST_F(RuntimeHooks, ForwardToTheHookOnlyWhileOneIsSet)
     SetSysUtilsLogHook(nullptr);
     SysUtilsLogFatal(QStringLiteral("dropped %d"), {3});
     EXPECT_EQ(gEntries, (QStringList{QStringLiteral("D:trace %d|2"), QStringLiteral("F:failure %s|x")}));
+}
+
+TEST_F(RuntimeHooks, TheCallbackWritesTraceAtDebugAndFailuresAtFatal)
+{
+    TLogCapture log;
+    SetSysUtilsLogHook(SysUtilsLogCallback);
+    SysUtilsLogDebug(QStringLiteral("System.SysUtils: DoExitProc called => exit code=%d"), {0});
+    SysUtilsLogFatal(QStringLiteral("Unhandled exception: %s"), {QStringLiteral("Exception EOrder: lost")});
+    const QString text = log.Text();
+    EXPECT_TRUE(text.contains(QStringLiteral(":System.SysUtils: DoExitProc called => exit code=0\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral(":Unhandled exception: Exception EOrder: lost\r\n")));
+    EXPECT_EQ(log.Count(QStringLiteral("\r\nDEBUG ")), 1);
+    EXPECT_EQ(log.Count(QStringLiteral("\r\nFATAL ")), 1);
 }
 
 TEST_F(RuntimeHooks, TheCallbackNeverRaisesOnABadFormat)

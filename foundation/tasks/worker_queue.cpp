@@ -98,6 +98,7 @@ void TThreadTaskQueue::TQueueThread::loop()
             pauseNoted = false;
             fqueue->fthreadSuspended = false;
             LogDebugFmt(QStringLiteral("%s.Execute: thread resumed"), {DebugLabel()});
+            TMainThread::NotifyWaiters();
         }
         if (fqueue->onProcessTask())
             std::this_thread::yield();

@@ -1,6 +1,7 @@
 // The web-service queue as the main frame of its tasks, against a recording
 // main window.
 
+#include "foundation/tasks/testsupport/log_entries.h"
 #include "foundation/tasks/testsupport/queue_recorders.h"
 #include "foundation/tasks/web_svc_client.h"
 #include "foundation/tasks/web_svc_queue.h"
@@ -360,8 +361,21 @@ TEST_F(WebSvcQueue, KeepsRunningWhenAFailureCannotBeShown)
     EXPECT_EQ(main.CallsOf(QStringLiteral("ShowEx")).size(), 1u);
 }
 
-TEST_F(WebSvcQueue, AFailureWhileItIsDestroyedIsNotShownAndTheDestructionEnds)
+TEST_F(WebSvcQueue, AShownFailureIsLeftToTheMainWindowToLog)
 {
+    TLogCapture log;
+    queue->AddCall([] { throw EOrder(QStringLiteral("shown")); });
+    ASSERT_TRUE(PumpUntil([&] { return main.Shown().size() == 1 && !queue->Busy(); }));
+    queue.reset();
+    EXPECT_TRUE(LogEntriesOf(log, QStringLiteral(".ProcessError")).isEmpty());
+    EXPECT_EQ(LogEntriesOf(log, QStringLiteral(".Destroy(2) called")).size(), 1) << "the log was written";
+}
+
+// While it is destroyed the queue cannot show a failure; it is logged instead,
+// and the worker ends normally.
+TEST_F(WebSvcQueue, AFailureWhileItIsDestroyedIsLoggedInsteadOfShown)
+{
+    TLogCapture log;
     std::atomic<bool> started{false};
     queue->AddCall([&] {
         started = true;
@@ -373,6 +387,13 @@ TEST_F(WebSvcQueue, AFailureWhileItIsDestroyedIsNotShownAndTheDestructionEnds)
     ASSERT_TRUE(PumpUntil([&] { return started.load(); }));
     queue.reset();
     EXPECT_TRUE(main.CallsOf(QStringLiteral("ShowEx")).empty());
+    EXPECT_EQ(LogEntriesOf(log, QStringLiteral(".ProcessError")),
+              (QStringList{QStringLiteral("ERROR TThreadTaskWebSvcQueue(WebSvc Queue).ProcessError"),
+                           QStringLiteral("DEBUG TThreadTaskWebSvcQueue(WebSvc Queue).ProcessError: not shown")}));
+    EXPECT_TRUE(log.Text().contains(QStringLiteral("failed while stopping")));
+    EXPECT_TRUE(LogEntriesOf(log, QStringLiteral("FATAL")).isEmpty());
+    EXPECT_EQ(LogEntriesOf(log, QStringLiteral(".Destroy(1) called")),
+              QStringList{QStringLiteral("DEBUG TThreadTaskWebSvcQueue(WebSvc Queue).Destroy(1) called")});
 }
 
 TEST_F(WebSvcQueue, HoldsNoBackgroundLock)

@@ -17,6 +17,9 @@
 #include <ostream>
 #include <vector>
 
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 // Only keeps a broken test from hanging the run; no test depends on it.
 inline constexpr std::chrono::seconds kTestLimit{30};
 

@@ -83,8 +83,8 @@ void TThreadTaskQueue::TQueueThread::loop()
         if (fqueue->QueuePaused()) {
             if (!pauseNoted) {
                 pauseNoted = true;
-                fqueue->fthreadSuspended = true;
                 LogDebugFmt(QStringLiteral("%s.Execute: thread suspended"), {DebugLabel()});
+                fqueue->fthreadSuspended = true;
                 TMainThread::NotifyWaiters();
             }
             // A paused queue being cancelled must still become idle, or
@@ -96,8 +96,8 @@ void TThreadTaskQueue::TQueueThread::loop()
         }
         if (pauseNoted) {
             pauseNoted = false;
-            fqueue->fthreadSuspended = false;
             LogDebugFmt(QStringLiteral("%s.Execute: thread resumed"), {DebugLabel()});
+            fqueue->fthreadSuspended = false;
             TMainThread::NotifyWaiters();
         }
         if (fqueue->onProcessTask())

@@ -25,6 +25,9 @@ TThreadTaskWebSvcQueue::TThreadTaskWebSvcQueue(TCreateKey key, QCoreApplication*
                                                const QString& thName)
     : TThreadTaskQueue(key, app, main, thName)
 {
+    // Every forwarded operation goes to it.
+    if (!main)
+        throw Exception(QStringLiteral("TThreadTaskWebSvcQueue.Create: no main frame"));
 }
 
 // The worker calls this class's overrides until it has stopped.

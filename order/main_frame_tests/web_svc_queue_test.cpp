@@ -396,6 +396,16 @@ TEST_F(WebSvcQueue, AFailureWhileItIsDestroyedIsLoggedInsteadOfShown)
               QStringList{QStringLiteral("DEBUG TThreadTaskWebSvcQueue(WebSvc Queue).Destroy(1) called")});
 }
 
+TEST(WebSvcQueueCreation, NeedsAMainFrame)
+{
+    try {
+        TThreadTaskWebSvcQueue::Create(nullptr, nullptr, QStringLiteral("WebSvc Queue"));
+        ADD_FAILURE() << "created without a main frame";
+    } catch (const Exception& ex) {
+        EXPECT_EQ(ex.Message(), QStringLiteral("TThreadTaskWebSvcQueue.Create: no main frame"));
+    }
+}
+
 TEST_F(WebSvcQueue, HoldsNoBackgroundLock)
 {
     bool called = false;

@@ -7,6 +7,15 @@
 
 namespace {
 
+// The DEBUG entries of one queue, given without their level and label.
+QStringList debugEntries(const QString& label, const QStringList& operations)
+{
+    QStringList entries;
+    for (const QString& op : operations)
+        entries << QStringLiteral("DEBUG ") + label + op;
+    return entries;
+}
+
 class QueueLog : public ::testing::Test
 {
 public:
@@ -27,16 +36,10 @@ TEST_F(QueueLog, PauseChangesAndTheWorkersAnswerAreLoggedOnce)
     for (const QString& e : LogEntriesOf(log, label))
         if (e.contains(QStringLiteral("Paused=")) || e.contains(QStringLiteral("thread ")))
             pauses << e;
-    EXPECT_EQ(pauses, (QStringList{
-                          QStringLiteral("DEBUG ") + label + QStringLiteral(".QueuePaused=true"),
-                          QStringLiteral("DEBUG ") + label + QStringLiteral(".Execute: thread suspended"),
-                          QStringLiteral("DEBUG ") + label + QStringLiteral(".QueuePaused=false"),
-                          QStringLiteral("DEBUG ") + label + QStringLiteral(".Execute: thread resumed"),
-                          QStringLiteral("DEBUG ") + label + QStringLiteral(".QueuePaused=true"),
-                          QStringLiteral("DEBUG ") + label + QStringLiteral(".Execute: thread suspended"),
-                          QStringLiteral("DEBUG ") + label + QStringLiteral(".QueuePaused=false"),
-                          QStringLiteral("DEBUG ") + label + QStringLiteral(".Execute: thread resumed"),
-                      }));
+    EXPECT_EQ(pauses, debugEntries(label, {QStringLiteral(".QueuePaused=true"), QStringLiteral(".Execute: thread suspended"),
+                                          QStringLiteral(".QueuePaused=false"), QStringLiteral(".Execute: thread resumed"),
+                                          QStringLiteral(".QueuePaused=true"), QStringLiteral(".Execute: thread suspended"),
+                                          QStringLiteral(".QueuePaused=false"), QStringLiteral(".Execute: thread resumed")}));
 }
 
 TEST_F(QueueLog, DestroyingAnIdleWorkerQueueLogsItsSteps)
@@ -48,13 +51,9 @@ TEST_F(QueueLog, DestroyingAnIdleWorkerQueueLogsItsSteps)
     for (const QString& e : LogEntriesOf(log, label))
         if (!e.endsWith(QStringLiteral(".onThreadStart")))
             steps << e;
-    EXPECT_EQ(steps, (QStringList{
-                         QStringLiteral("DEBUG ") + label + QStringLiteral(".Destroy(2) called"),
-                         QStringLiteral("DEBUG ") + label + QStringLiteral(".TQueueThreadBase.Destroy called"),
-                         QStringLiteral("DEBUG ") + label + QStringLiteral(".TQueueThreadBase.TerminatedSet called"),
-                         QStringLiteral("DEBUG ") + label + QStringLiteral(".onThreadStop"),
-                         QStringLiteral("DEBUG ") + label + QStringLiteral(".Destroy(1) called"),
-                     }));
+    EXPECT_EQ(steps, debugEntries(label, {QStringLiteral(".Destroy(2) called"), QStringLiteral(".TQueueThreadBase.Destroy called"),
+                                         QStringLiteral(".TQueueThreadBase.TerminatedSet called"),
+                                         QStringLiteral(".onThreadStop"), QStringLiteral(".Destroy(1) called")}));
 }
 
 // Which level each ending of a task gets, and the misuse the queues report.

@@ -182,16 +182,21 @@ TEST_P(CancelOnAWorker, AnswersAndEnds)
     EXPECT_EQ(q->Reported.ClassNames(), c.reported);
 }
 
-// The body checks for cancellation until it is stopped.
+// A body that checks for cancellation until it is stopped.
+void CheckCancelForever()
+{
+    for (;;) {
+        TThreadTaskQueueWithoutThread::CheckCancel();
+        std::this_thread::yield();
+    }
+}
+
 void CheckUntilCancelled(TGate& gate)
 {
     ++gRuns;
     gate.started = true;
     TMainThread::NotifyWaiters();
-    for (;;) {
-        TThreadTaskQueueWithoutThread::CheckCancel();
-        std::this_thread::yield();
-    }
+    CheckCancelForever();
 }
 
 const std::vector<QString> kCancelReported{QStringLiteral("ECancel")};
@@ -390,12 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
         DestroyCase{"Idle", [](auto&) { return std::vector<std::shared_ptr<IThreadTask>>{}; }, {}, 0},
         DestroyCase{"RunningTaskThatChecks",
                     [](TRecordingWorkerQueue& q) {
-                        auto running = AddRunning(q, [] {
-                            for (;;) {
-                                TThreadTaskQueueWithoutThread::CheckCancel();
-                                std::this_thread::yield();
-                            }
-                        });
+                        auto running = AddRunning(q, CheckCancelForever);
                         auto behind = q.AddCall([] { ++gRuns; }, std::make_shared<int>(6));
                         return std::vector{running, behind};
                     },
@@ -417,12 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {kStateCancelled}, 0},
         DestroyCase{"PausedWhileATaskRuns",
                     [](TRecordingWorkerQueue& q) {
-                        auto running = AddRunning(q, [] {
-                            for (;;) {
-                                TThreadTaskQueueWithoutThread::CheckCancel();
-                                std::this_thread::yield();
-                            }
-                        });
+                        auto running = AddRunning(q, CheckCancelForever);
                         q.SetQueuePaused(true);
                         auto behind = q.AddCall([] { ++gRuns; }, std::make_shared<int>(8));
                         return std::vector{running, behind};

@@ -174,9 +174,15 @@ IWebSvcInfo* TThreadTaskQueue::webSvcInfo() { return this; }
 
 void TThreadTaskQueue::SetQueuePaused(bool value)
 {
-    if (fQueuePaused.exchange(value) == value)
-        return;
-    LogDebugFmt(value ? QStringLiteral("%s.QueuePaused=true") : QStringLiteral("%s.QueuePaused=false"), {DebugLabel()});
+    {
+        // Logged before the worker can see it, so the worker's answer follows in the log.
+        std::lock_guard g(fpauseLock);
+        if (fQueuePaused == value)
+            return;
+        LogDebugFmt(value ? QStringLiteral("%s.QueuePaused=true") : QStringLiteral("%s.QueuePaused=false"),
+                    {DebugLabel()});
+        fQueuePaused = value;
+    }
     signalChange();
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 // A task queue with its own worker thread, which runs the queue's tasks one
 // after the other from creation to destruction; it can be paused. It answers
@@ -71,6 +72,7 @@ private:
     void dropProxy();
 
     std::unique_ptr<TQueueThread> fth;
+    std::mutex fpauseLock; // orders the writers of fQueuePaused
     std::atomic<bool> fQueuePaused{false};
     // Set once the worker is told to stop; it never runs tasks again.
     std::atomic<bool> fterminating{false};

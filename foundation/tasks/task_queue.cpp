@@ -390,17 +390,18 @@ bool TThreadTaskQueueWithoutThread::onTaskCancelAsked(const std::shared_ptr<IThr
         throw Exception(DebugLabel() + QStringLiteral(".onTaskCancelAsked: unexpected call"));
     const bool onMain = TMainThread::IsMainThread();
     const auto deadline = std::chrono::steady_clock::now() + kCancelWaitLimit;
-    bool takenOut = false;
     for (int pass = 0;; ++pass) {
         {
             auto lock = lockTaskLists();
-            takenOut = takeOutWaiting(tsk) || takenOut;
-            TInProgress* running = findInProgress(tsk);
-            if (!running) {
-                if (takenOut)
-                    tsk->onCancelled();
+            // A waiting task is not running its body, even when its last run
+            // is still being wound up: it ends here.
+            if (takeOutWaiting(tsk)) {
+                tsk->onCancelled();
                 return true;
             }
+            TInProgress* running = findInProgress(tsk);
+            if (!running)
+                return true;
             running->cancelAsked = true;
             // The queue's thread waits for this very thread: waiting for it
             // would never end.

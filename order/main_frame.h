@@ -39,12 +39,12 @@ enum TCustomerDetailMode : std::uint8_t;
 // The workflow data are kept one per class.
 using TWorkflowDataType = std::type_index;
 
-class QObject;
 class TWebSvcClient;
 // GUI layer
+class TComponent;
 class TControl;
 class TBitmap;
-class TDragObject;
+struct TDragObject;
 // order model and its implementers
 class TConfigInfo;
 class TPrintOrder;

@@ -6,9 +6,7 @@
 #include "order/main_frame.h"
 
 #include <QCoreApplication>
-#include <QObject>
 #include <QThread>
-#include <QVariant>
 #include <algorithm>
 
 using namespace std::chrono_literals;
@@ -449,14 +447,11 @@ void TThreadTaskQueueWithoutThread::ClearTasks()
             t->CancelAsk(ttwm_nowait);
 }
 
-void TThreadTaskQueueWithoutThread::CancelAll(QObject* parent)
+void TThreadTaskQueueWithoutThread::CancelAll(const TCancelAllParent* parent)
 {
-    QVariant enabled;
-    if (parent) {
-        enabled = parent->property("enabled");
-        if (enabled.isValid())
-            parent->setProperty("enabled", false);
-    }
+    const bool wasEnabled = parent && parent->enabled();
+    if (parent)
+        parent->setEnabled(false);
     bool wasPending;
     {
         auto lock = lockTaskLists();
@@ -465,18 +460,18 @@ void TThreadTaskQueueWithoutThread::CancelAll(QObject* parent)
     struct Restore {
         TThreadTaskQueueWithoutThread* q;
         bool wasPending;
-        QObject* parent;
-        const QVariant& enabled;
+        const TCancelAllParent* parent;
+        bool wasEnabled;
         ~Restore()
         {
             {
                 auto lock = q->lockTaskLists();
                 q->fCancelAllPending = wasPending;
             }
-            if (parent && enabled.isValid())
-                parent->setProperty("enabled", enabled);
+            if (parent)
+                parent->setEnabled(wasEnabled);
         }
-    } restore{this, wasPending, parent, enabled};
+    } restore{this, wasPending, parent, wasEnabled};
     signalChange();
     ClearTasks();
     signalChange();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -14,7 +15,12 @@
 class IMainFrame;
 class IWebSvcInfo;
 class QCoreApplication;
-class QObject;
+
+// The control CancelAll disables while it runs: its enabled state, read and set.
+struct TCancelAllParent {
+    std::function<bool()> enabled;
+    std::function<void(bool)> setEnabled;
+};
 
 // A task queue run by its owner: whoever owns it calls onProcessTask on one
 // thread, each call running one task. The main window's "GUI Queue" is one,
@@ -46,8 +52,7 @@ public:
     virtual bool highPriorityTasksInsert(const std::exception& ex);
     virtual void AddTask(const std::shared_ptr<IThreadTaskForQueue>& tsk, bool highPriorityIfAny);
     virtual void ClearTasks();
-    // parent: a control disabled meanwhile, through its "enabled" property.
-    virtual void CancelAll(QObject* parent = nullptr);
+    virtual void CancelAll(const TCancelAllParent* parent = nullptr);
     // Only on the queue's own thread; false when nothing was waiting.
     virtual bool onProcessTask();
     virtual void highPriorityStart();

@@ -351,6 +351,43 @@ TEST_F(TasksOnOwnerQueue, CancelAllFromARunningTaskReturnsAtOnce)
     EXPECT_NO_THROW(queue.AddCall([] {})) << "adds are accepted again afterwards";
 }
 
+// The control given to CancelAll is disabled while it runs and gets its
+// state back afterwards.
+TEST_F(TasksOnOwnerQueue, CancelAllDisablesItsParentMeanwhile)
+{
+    for (bool initially : {true, false}) {
+        bool enabled = initially;
+        std::vector<bool> set;
+        bool cancelledWhileDisabled = false;
+        const TCancelAllParent parent{[&] { return enabled; },
+                                      [&](bool e) {
+                                          enabled = e;
+                                          set.push_back(e);
+                                      }};
+        auto waiting = TThreadTask::Create([] {});
+        queue.AddTask(waiting, false);
+        // Cancelling the watched task is the moment to look at the control.
+        struct Watcher : TThreadTaskBase {
+            Watcher(bool& seen, bool& enabled) : TThreadTaskBase(nullptr), seen(seen), enabled(enabled) {}
+            TTaskData onCancelled() override
+            {
+                seen = !enabled;
+                return TThreadTaskBase::onCancelled();
+            }
+            void doExecute() override {}
+            bool& seen;
+            bool& enabled;
+        };
+        auto watcher = std::make_shared<Watcher>(cancelledWhileDisabled, enabled);
+        queue.AddTask(watcher, false);
+        queue.CancelAll(&parent);
+        EXPECT_TRUE(cancelledWhileDisabled) << "initially " << initially;
+        EXPECT_EQ(set, (std::vector<bool>{false, initially}));
+        EXPECT_EQ(enabled, initially);
+        EXPECT_EQ(StateOf(*waiting), kStateCancelled);
+    }
+}
+
 TEST_F(TasksOnOwnerQueue, TheMainThreadHasNoCurrentQueue)
 {
     bool checked = false;

@@ -8,14 +8,35 @@
 namespace {
 
 // Case-insensitive by Unicode simple case folding, which keeps lengths:
-// the same answer under every locale.
-bool SameName(const QString& a, QStringView b)
+// the same answer under every locale. ASCII is folded here; the rest goes
+// to Qt from the first character outside ASCII that differs.
+bool SameName(QStringView a, QStringView b)
 {
-    if (a.size() != b.size())
+    const qsizetype n = a.size();
+    if (n != b.size())
         return false;
-    if (a.constData() == b.data())
+    const char16_t* p = a.utf16();
+    const char16_t* q = b.utf16();
+    if (p == q)
         return true;
-    return QStringView(a).compare(b, Qt::CaseInsensitive) == 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = p[i];
+        char16_t y = q[i];
+        if (x == y)
+            continue;
+        if ((x | y) >= 0x80) {
+            // From the start of a surrogate pair, so that it is folded whole.
+            const qsizetype from = i > 0 && QChar::isLowSurrogate(x) ? i - 1 : i;
+            return a.sliced(from).compare(b.sliced(from), Qt::CaseInsensitive) == 0;
+        }
+        if (x >= u'A' && x <= u'Z')
+            x += 32;
+        if (y >= u'A' && y <= u'Z')
+            y += 32;
+        if (x != y)
+            return false;
+    }
+    return true;
 }
 
 // The part of a prefixed name after its first colon; empty when unprefixed.
@@ -91,7 +112,7 @@ TqrxDOMNodeBase* TqrxDOMElement::mapGetNamedItemNS(QStringView namespaceURI, QSt
         if (*v.fNamespace != namespaceURI)
             continue;
         const QStringView local = AfterPrefix(*v.fName);
-        if (!local.isNull() && local.size() == name.size() && local.compare(name, Qt::CaseInsensitive) == 0)
+        if (!local.isNull() && SameName(local, name))
             return fAttributes.fData[i];
     }
     return nullptr;

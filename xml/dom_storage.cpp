@@ -14,6 +14,16 @@ constexpr std::size_t kMaxNames = 1 << 14;
 constexpr std::size_t kMaxProbe = 16;
 constexpr qsizetype kMaxNameLength = 64;
 
+// Names are short: a plain multiplicative hash beats a cryptographic one
+// here, and the probe and size limits above keep a hostile text harmless.
+std::size_t NameHash(QStringView name, std::size_t seed)
+{
+    std::uint64_t h = 0xcbf29ce484222325ull ^ seed;
+    for (QChar c : name)
+        h = (h ^ c.unicode()) * 0x100000001b3ull;
+    return std::size_t(h ^ (h >> 29));
+}
+
 } // namespace
 
 TqrxDOMStorage* TqrxDOMStorage::Create(TqrxDOMDocument* document)
@@ -92,7 +102,7 @@ QString TqrxDOMStorage::InternName(QStringView name)
         return name.toString();
     if (fNames.empty())
         fNames.resize(256);
-    const std::size_t h = qHash(name, fNameSeed);
+    const std::size_t h = NameHash(name, fNameSeed);
     const std::size_t mask = fNames.size() - 1;
     std::size_t i = h & mask;
     for (std::size_t probe = 0; probe < kMaxProbe; ++probe, i = (i + 1) & mask) {
@@ -119,7 +129,7 @@ QString TqrxDOMStorage::InternName(QStringView name)
             }
             return slot.name;
         }
-        if (slot.hash == h && slot.name == name)
+        if (slot.hash == h && slot.name.size() == name.size() && QStringView(slot.name) == name)
             return slot.name;
     }
     return name.toString();

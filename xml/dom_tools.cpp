@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool InRange(char16_t c, char16_t lo, char16_t hi) { return c >= lo && c <= hi; }
@@ -20,19 +24,6 @@ int HexValue(char16_t c)
     if (c <= u'9')
         return c - u'0';
     return (c | 0x20) - u'a' + 10;
-}
-
-// The first character needing an entity, or s.size().
-qsizetype FindEscapable(QStringView s, qsizetype from)
-{
-    const char16_t* p = s.utf16();
-    const qsizetype n = s.size();
-    for (qsizetype i = from; i < n; ++i) {
-        const char16_t c = p[i];
-        if (c <= u'>' && (c == u'"' || c == u'&' || c == u'\'' || c == u'<' || c == u'>'))
-            return i;
-    }
-    return n;
 }
 
 } // namespace
@@ -155,10 +146,36 @@ QString TqrxDOMtools::XmlCharRefToStr(QStringView s)
     return QString(QChar(char16_t(v)));
 }
 
+qsizetype TqrxDOMtools::FindEscapable(const char16_t* p, qsizetype from, qsizetype n)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i quot = _mm_set1_epi16(u'"');
+    const __m128i amp = _mm_set1_epi16(u'&');
+    const __m128i apos = _mm_set1_epi16(u'\'');
+    const __m128i lt = _mm_set1_epi16(u'<');
+    const __m128i gt = _mm_set1_epi16(u'>');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i hit = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, quot), _mm_cmpeq_epi16(v, amp)), _mm_cmpeq_epi16(v, apos)),
+            _mm_or_si128(_mm_cmpeq_epi16(v, lt), _mm_cmpeq_epi16(v, gt)));
+        if (const unsigned m = unsigned(_mm_movemask_epi8(hit)))
+            return i + __builtin_ctz(m) / 2;
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c <= u'>' && (c == u'"' || c == u'&' || c == u'\'' || c == u'<' || c == u'>'))
+            return i;
+    }
+    return n;
+}
+
 void TqrxDOMtools::XmlEscapeAppend(QStringView s, QString& out)
 {
     qsizetype done = 0;
-    qsizetype i = FindEscapable(s, 0);
+    qsizetype i = FindEscapable(s.utf16(), 0, s.size());
     if (i == s.size()) {
         out.append(s);
         return;
@@ -173,7 +190,7 @@ void TqrxDOMtools::XmlEscapeAppend(QStringView s, QString& out)
         default: out.append(u"&gt;"); break;
         }
         done = i + 1;
-        i = FindEscapable(s, done);
+        i = FindEscapable(s.utf16(), done, s.size());
     }
     out.append(s.mid(done));
 }
@@ -208,14 +225,28 @@ QString TqrxDOMtools::XmlUnescape(QStringView s)
         if (semi == end)
             throw DOMException(QStringLiteral("XmlUnescape: string contains an '&' without a ';'."));
         const QStringView ref(p, semi + 1);
-        if (IsXmlEntityRef(ref)) {
-            const QStringView name = ref.mid(1, ref.size() - 2);
-            if (IsXmlPredefinedEntityName(name))
-                b.AddWideString(XmlPredefinedEntityToStr(name));
-            else
-                b.AddWideString(ref);
-        } else if (IsXmlCharRef(ref)) {
-            b.AddWideString(XmlCharRefToStr(ref));
+        const QStringView name = ref.mid(1, ref.size() - 2);
+        // The five predefined names first: they are the common case.
+        if (name == u"lt")
+            b.AddWideChar(u'<');
+        else if (name == u"gt")
+            b.AddWideChar(u'>');
+        else if (name == u"amp")
+            b.AddWideChar(u'&');
+        else if (name == u"quot")
+            b.AddWideChar(u'"');
+        else if (name == u"apos")
+            b.AddWideChar(u'\'');
+        else if (IsXmlEntityRef(ref))
+            b.AddWideString(ref);
+        else if (IsXmlCharRef(ref)) {
+            const char32_t v = XmlCharRefToInt(ref);
+            if (v >= 0x10000) {
+                b.AddWideChar(QChar(ExtractUtf16HighSurrogate(v)));
+                b.AddWideChar(QChar(ExtractUtf16LowSurrogate(v)));
+            } else {
+                b.AddWideChar(QChar(char16_t(v)));
+            }
         } else {
             throw DOMException(QStringLiteral("XmlUnescape: string contains an invalid reference ")
                                + ref.toString() + QLatin1Char('.'));

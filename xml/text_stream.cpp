@@ -1,11 +1,35 @@
 #include "xml/text_stream.h"
 
+#include <QBuffer>
 #include <QIODevice>
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 constexpr char16_t kLf = u'\n';
 constexpr char16_t kCr = u'\r';
+
+// The index of the first CR at or after `from`, or n.
+qsizetype FindCr(const char16_t* p, qsizetype from, qsizetype n)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi16(short(kCr));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        if (const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, cr))))
+            return i + __builtin_ctz(m) / 2;
+    }
+#endif
+    while (i < n && p[i] != kCr)
+        ++i;
+    return i;
+}
 
 } // namespace
 
@@ -86,7 +110,7 @@ QStringEncoder TTextEncoding::MakeEncoder() const
 
 TTextStreamReader::TTextStreamReader(QIODevice& stream, const TTextEncoding& encoding, bool detectBom,
                                      int bufferSize)
-    : fStream(stream), fEncoding(encoding), fDetectBom(detectBom)
+    : fStream(stream), fMemory(qobject_cast<QBuffer*>(&stream)), fEncoding(encoding), fDetectBom(detectBom)
 {
     fBytes.resize(qMax(bufferSize, 16));
 }
@@ -96,19 +120,29 @@ bool TTextStreamReader::FillBuffer()
     if (fEof)
         return false;
     qsizetype got = 0;
-    // The first read gathers enough bytes to see a byte order mark.
-    const qsizetype want = fBytes.size();
-    do {
-        const qint64 n = fStream.read(fBytes.data() + got, want - got);
-        if (n < 0)
-            throw EReadError(QStringLiteral("Stream read error"));
-        if (n == 0) {
-            fEof = true;
-            break;
-        }
-        got += n;
-    } while (!fStarted && got < 3);
-    QByteArrayView bytes(fBytes.constData(), got);
+    QByteArrayView bytes;
+    if (fMemory && fMemory->isReadable()) {
+        const QByteArray& data = fMemory->data();
+        const qint64 pos = fMemory->pos();
+        got = qsizetype(qBound<qint64>(0, data.size() - pos, fBytes.size()));
+        bytes = QByteArrayView(data.constData() + pos, got);
+        fMemory->seek(pos + got);
+        fEof = got == 0;
+    } else {
+        // The first read gathers enough bytes to see a byte order mark.
+        const qsizetype want = fBytes.size();
+        do {
+            const qint64 n = fStream.read(fBytes.data() + got, want - got);
+            if (n < 0)
+                throw EReadError(QStringLiteral("Stream read error"));
+            if (n == 0) {
+                fEof = true;
+                break;
+            }
+            got += n;
+        } while (!fStarted && got < 3);
+        bytes = QByteArrayView(fBytes.constData(), got);
+    }
     if (!fStarted) {
         fStarted = true;
         int bom = 0;
@@ -184,35 +218,40 @@ bool TTextStreamReader::ReadNormalizedChunk(QString& chunk)
         fTextPos = fText.size();
         if (from >= fText.size())
             continue;
-        QStringView rest = QStringView(fText).sliced(from);
-        if (!rest.contains(kCr)) {
-            if (from == 0) {
-                chunk.swap(fText);
-                fText.resize(0);
-                fTextPos = 0;
-            } else {
-                chunk = rest.toString();
-            }
+        // Line ends become one LF in place, run by run: no copy of the text.
+        const char16_t* text = reinterpret_cast<const char16_t*>(fText.constData());
+        const qsizetype n = fText.size();
+        qsizetype cr = FindCr(text, from, n);
+        if (cr == n && from == 0) {
+            chunk.swap(fText);
         } else {
-            chunk.resize(rest.size());
-            QChar* out = chunk.data();
-            const qsizetype n = rest.size();
-            for (qsizetype i = 0; i < n; ++i) {
-                const char16_t c = rest[i].unicode();
-                if (c != kCr) {
-                    *out++ = QChar(c);
-                    continue;
-                }
-                *out++ = QChar(kLf);
-                if (i + 1 < n) {
-                    if (rest[i + 1] == kLf)
-                        ++i;
+            QChar* d = fText.data();
+            text = reinterpret_cast<const char16_t*>(d);
+            qsizetype r = from;
+            qsizetype w = 0;
+            for (;;) {
+                if (r != w)
+                    std::memmove(d + w, d + r, std::size_t(cr - r) * sizeof(QChar));
+                w += cr - r;
+                if (cr == n)
+                    break;
+                d[w++] = QChar(kLf);
+                r = cr + 1;
+                if (r < n) {
+                    if (text[r] == kLf)
+                        ++r;
                 } else {
                     fSkipLf = true;
                 }
+                cr = FindCr(text, r, n);
             }
-            chunk.truncate(out - chunk.constData());
+            fText.truncate(w);
+            chunk.swap(fText);
         }
+        fText.resize(0);
+        fTextPos = 0;
+        if (chunk.isEmpty())
+            continue;
         fAnyText = true;
         fLastWasLineEnd = chunk.back() == kLf;
         return true;
@@ -223,9 +262,11 @@ bool TTextStreamReader::ReadNormalizedChunk(QString& chunk)
 // Writer
 
 TTextStreamWriter::TTextStreamWriter(QIODevice& stream, const TTextEncoding& encoding, int bufferChars)
-    : fStream(stream), fEncoder(encoding.MakeEncoder()), fBufferChars(qMax(bufferChars, 16))
+    : fStream(stream),
+      fEncoder(encoding.MakeEncoder()),
+      fBuffer(new char16_t[std::size_t(qMax(bufferChars, 16))]),
+      fBufferChars(qMax(bufferChars, 16))
 {
-    fBuffer.reserve(fBufferChars);
     const QByteArray preamble = encoding.Preamble();
     if (!preamble.isEmpty())
         WriteBytes(preamble.constData(), preamble.size());
@@ -240,34 +281,26 @@ TTextStreamWriter::~TTextStreamWriter()
     }
 }
 
-void TTextStreamWriter::Write(QStringView text)
+void TTextStreamWriter::WriteLong(QStringView text)
 {
-    if (fBuffer.size() + text.size() > fBufferChars) {
-        Flush();
-        if (text.size() >= fBufferChars) {
-            fBytes.resize(fEncoder.requiredSpace(text.size()));
-            char* end = fEncoder.appendToBuffer(fBytes.data(), text);
-            WriteBytes(fBytes.constData(), end - fBytes.constData());
-            return;
-        }
+    Flush();
+    if (text.size() < fBufferChars) {
+        Write(text);
+        return;
     }
-    fBuffer.append(text);
-}
-
-void TTextStreamWriter::Write(QChar ch)
-{
-    if (fBuffer.size() >= fBufferChars)
-        Flush();
-    fBuffer.append(ch);
+    fBytes.resize(fEncoder.requiredSpace(text.size()));
+    char* end = fEncoder.appendToBuffer(fBytes.data(), text);
+    WriteBytes(fBytes.constData(), end - fBytes.constData());
 }
 
 void TTextStreamWriter::Flush()
 {
-    if (fBuffer.isEmpty())
+    if (fUsed == 0)
         return;
-    fBytes.resize(fEncoder.requiredSpace(fBuffer.size()));
-    char* end = fEncoder.appendToBuffer(fBytes.data(), fBuffer);
-    fBuffer.resize(0);
+    const QStringView pending(fBuffer.get(), fUsed);
+    fBytes.resize(fEncoder.requiredSpace(pending.size()));
+    char* end = fEncoder.appendToBuffer(fBytes.data(), pending);
+    fUsed = 0;
     WriteBytes(fBytes.constData(), end - fBytes.constData());
 }
 

@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstring>
+#include <memory>
 #include <optional>
 
 class QIODevice;
@@ -56,6 +58,8 @@ private:
     bool FillBuffer();
 
     QIODevice& fStream;
+    // An in-memory stream is read where it lies, without a copy.
+    class QBuffer* fMemory = nullptr;
     std::optional<TTextEncoding> fEncoding;
     bool fDetectBom;
     QStringDecoder fDecoder;
@@ -79,16 +83,27 @@ public:
     // Writes out what is buffered; an error there is swallowed.
     ~TTextStreamWriter();
 
-    void Write(QStringView text);
-    void Write(QChar ch);
+    void Write(QStringView text)
+    {
+        const qsizetype n = text.size();
+        if (n <= fBufferChars - fUsed) {
+            std::memcpy(fBuffer.get() + fUsed, text.utf16(), std::size_t(n) * sizeof(char16_t));
+            fUsed += n;
+            return;
+        }
+        WriteLong(text);
+    }
+    void Write(QChar ch) { Write(QStringView(&ch, 1)); }
     void Flush();
 
 private:
+    void WriteLong(QStringView text);
     void WriteBytes(const char* data, qsizetype size);
 
     QIODevice& fStream;
     QStringEncoder fEncoder;
-    QString fBuffer;
+    std::unique_ptr<char16_t[]> fBuffer;
     qsizetype fBufferChars;
+    qsizetype fUsed = 0;
     QByteArray fBytes;
 };

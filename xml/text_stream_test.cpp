@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -21,6 +23,37 @@ QStringList Lines(const QByteArray& bytes, int bufferSize, const char* encoding 
     while (reader.ReadLine(line))
         lines << line;
     return lines;
+}
+
+// A stream that hands out at most three bytes a read, like a slow pipe.
+class TrickleDevice : public QIODevice
+{
+public:
+    explicit TrickleDevice(QByteArray data) : fData(std::move(data)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* out, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>({max, 3, fData.size() - fPos});
+        std::memcpy(out, fData.constData() + fPos, size_t(n));
+        fPos += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray fData;
+    qint64 fPos = 0;
+};
+
+QString Chunks(QIODevice& device, int bufferSize)
+{
+    TTextStreamReader reader(device, TTextEncoding::Utf8(), true, bufferSize);
+    QString all, chunk;
+    while (reader.ReadNormalizedChunk(chunk))
+        all += chunk;
+    return all;
 }
 
 QString Chunks(const QByteArray& bytes, int bufferSize)
@@ -82,8 +115,11 @@ TEST(TextStream, NormalizedChunksEqualTheLines)
         QString expected;
         for (const QString& line : Lines(in, 4096))
             expected += line + u'\n';
-        for (int size : {16, 17, 19, 64, 4096})
+        for (int size : {16, 17, 19, 64, 4096}) {
             EXPECT_EQ(Chunks(in, size), expected) << in.toStdString() << " buffer " << size;
+            TrickleDevice trickle(in);
+            EXPECT_EQ(Chunks(trickle, size), expected) << in.toStdString() << " trickled, buffer " << size;
+        }
     }
 }
 

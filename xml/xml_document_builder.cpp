@@ -23,11 +23,6 @@ QStringView Trimmed(QStringView s)
     return s.mid(b, e - b);
 }
 
-QString Unescaped(QStringView text)
-{
-    return text.contains(u'&') ? TqrxDOMtools::XmlUnescape(text) : text.toString();
-}
-
 QStringView PrefixOf(QStringView name)
 {
     const qsizetype colon = name.indexOf(u':');
@@ -316,8 +311,10 @@ void TqrxXmlToDomParser::onAttribute(QStringView name, const TqrxParseLocation&,
                                      QStringView value, const TqrxParseLocation&)
 {
     TqrxDOMElement* element = topElement();
-    element->setAttributeParsed(fDoc->storage()->InternName(Trimmed(name)),
-                                valueSpecified ? Unescaped(value) : QString());
+    QString text;
+    if (valueSpecified)
+        text = wordMayHoldReferences() ? TqrxDOMtools::XmlUnescape(value) : value.toString();
+    element->setAttributeParsed(fDoc->storage()->InternName(Trimmed(name)), text);
 }
 
 void TqrxXmlToDomParser::onStartTagClosed(bool selfClosing)
@@ -341,8 +338,12 @@ void TqrxXmlToDomParser::onStartTagClosed(bool selfClosing)
 // for itself, its children and its prefixed attributes.
 void TqrxXmlToDomParser::resolveNamespaces(TqrxDOMElement* element)
 {
+    const auto nameOf = [&](int i) -> QStringView {
+        TqrxDOMNodeBase* a = element->attributeAt(i);
+        return qrxAsAttr(a) ? QStringView(qrxAsAttr(a)->name()) : QStringView();
+    };
     for (int i = 0; i < element->attributeCount(); ++i) {
-        if (IsPrefixDeclaration(element->attributeAt(i)->nodeName())) {
+        if (IsPrefixDeclaration(nameOf(i))) {
             fDeclaresPrefixes.back() = 1;
             ++fPrefixDeclLevels;
             break;
@@ -360,14 +361,12 @@ void TqrxXmlToDomParser::resolveNamespaces(TqrxDOMElement* element)
             element->change_namespaceURI(ns);
     }
     for (int i = 0; i < element->attributeCount(); ++i) {
-        auto* attr = static_cast<TqrxDOMNode*>(element->attributeAt(i));
-        const QString attrName = attr->nodeName();
-        const QStringView prefix = PrefixOf(attrName);
+        const QStringView prefix = PrefixOf(nameOf(i));
         if (prefix.isEmpty() || prefix == u"xmlns")
             continue;
         const QString ns = namespaceLookup(prefix);
         if (!ns.isEmpty())
-            attr->change_namespaceURI(ns);
+            static_cast<TqrxDOMNode*>(element->attributeAt(i))->change_namespaceURI(ns);
     }
 }
 
@@ -381,7 +380,8 @@ void TqrxXmlToDomParser::onText(QStringView text, const TqrxParseLocation&)
     if (Trimmed(text).isEmpty())
         return;
     TqrxDOMElement* element = topElement();
-    TqrxRef<TqrxDOMText> node(TqrxDOMNodeFactory::New<TqrxDOMText>(fDoc->storage(), Unescaped(text)));
+    TqrxRef<TqrxDOMText> node(TqrxDOMNodeFactory::New<TqrxDOMText>(
+        fDoc->storage(), wordMayHoldReferences() ? TqrxDOMtools::XmlUnescape(text) : takeText(text)));
     element->appendNewChild(node);
 }
 
@@ -389,7 +389,7 @@ void TqrxXmlToDomParser::onCData(QStringView text, const TqrxParseLocation&)
 {
     TqrxDOMElement* element = topElement();
     TqrxRef<TqrxDOMCDATASection> node(
-        TqrxDOMNodeFactory::New<TqrxDOMCDATASection>(fDoc->storage(), text.toString()));
+        TqrxDOMNodeFactory::New<TqrxDOMCDATASection>(fDoc->storage(), takeText(text)));
     element->appendNewChild(node);
 }
 

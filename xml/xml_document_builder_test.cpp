@@ -185,6 +185,21 @@ TEST(XmlDocumentBuilder, EntitiesNeverExpandBeyondTheirText)
     EXPECT_EQ(withDtd->documentElement(), nullptr);
 }
 
+// A reference anywhere in a run, whatever its place in the blocks the
+// scanner reads, is replaced.
+TEST(XmlDocumentBuilder, ReferencesAreFoundAtEveryPlaceInARun)
+{
+    for (int at = 0; at <= 40; ++at) {
+        const QString before(at, u'x');
+        const QString after(40 - at, u'y');
+        auto doc = Load(QStringLiteral("<a v=\"") + before + QStringLiteral("&amp;") + after + QStringLiteral("\">")
+                        + before + QStringLiteral("&lt;") + after + QStringLiteral("</a>"));
+        EXPECT_EQ(DumpTree(doc), QStringLiteral("<a[v=") + before + u'&' + after + QStringLiteral("](\"") + before + u'<'
+                                     + after + QStringLiteral("\")>"))
+            << at;
+    }
+}
+
 TEST(XmlDocumentBuilder, ReadsByteStreamsByTheirByteOrderMark)
 {
     const QString expected = QString::fromUtf8("<a(\"\xC3\xA9\xE2\x82\xAC\")>");

@@ -9,6 +9,13 @@
 #include <limits>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr char16_t kLf = u'\n';
@@ -35,12 +42,127 @@ constexpr ScanTable MakeTable(std::u16string_view stops, bool lineFeedContinues)
     return s;
 }
 
-constexpr ScanTable kTextTable = MakeTable(u"<", true);
-constexpr ScanTable kQuotedTable = MakeTable(u"\"", true);
-constexpr ScanTable kDataTable = MakeTable(u">", true);
 constexpr ScanTable kUnquotedTable = MakeTable(u">/\"", true);
 constexpr ScanTable kTagNameTable = MakeTable(u"> \t\n/", false);
 constexpr ScanTable kAttrNameTable = MakeTable(u">/= \t\n\"", false);
+
+#if defined(__x86_64__)
+// Sixteen characters at a time; stops at a hit or when fewer are left.
+__attribute__((target("avx2"))) qsizetype ScanContentWide(const char16_t* p, qsizetype i, qsizetype n, char16_t stop,
+                                                          qint64 base, qint64& line, qint64& lastLf, bool& amp)
+{
+    const __m256i vAmp = _mm256_set1_epi16(u'&');
+    __m256i seenAmp = _mm256_setzero_si256();
+    const __m256i vStop = _mm256_set1_epi16(short(stop));
+    const __m256i v1F = _mm256_set1_epi16(0x1F);
+    const __m256i vFFFD = _mm256_set1_epi16(short(0xFFFD));
+    const __m256i vTab = _mm256_set1_epi16(0x09);
+    const __m256i vLf = _mm256_set1_epi16(0x0A);
+    const __m256i vCr = _mm256_set1_epi16(0x0D);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ones = _mm256_cmpeq_epi16(zero, zero);
+    while (i + 16 <= n) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i isLf = _mm256_cmpeq_epi16(v, vLf);
+        const __m256i control = _mm256_cmpeq_epi16(_mm256_subs_epu16(v, v1F), zero);
+        const __m256i allowed =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi16(v, vTab), isLf), _mm256_cmpeq_epi16(v, vCr));
+        const __m256i above = _mm256_xor_si256(_mm256_cmpeq_epi16(_mm256_subs_epu16(v, vFFFD), zero), ones);
+        const __m256i hit = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi16(v, vStop), _mm256_andnot_si256(allowed, control)), above);
+        const __m256i isAmp = _mm256_cmpeq_epi16(v, vAmp);
+        const std::uint32_t hits = std::uint32_t(_mm256_movemask_epi8(hit));
+        std::uint32_t lfs = std::uint32_t(_mm256_movemask_epi8(isLf));
+        if (hits) {
+            const std::uint32_t before = (1u << __builtin_ctz(hits)) - 1;
+            lfs &= before;
+            if (std::uint32_t(_mm256_movemask_epi8(isAmp)) & before)
+                amp = true;
+        } else {
+            seenAmp = _mm256_or_si256(seenAmp, isAmp);
+        }
+        if (lfs) {
+            line += __builtin_popcount(lfs) / 2;
+            lastLf = base + i + (31 - __builtin_clz(lfs)) / 2;
+        }
+        if (hits) {
+            if (_mm256_movemask_epi8(seenAmp))
+                amp = true;
+            return i + __builtin_ctz(hits) / 2;
+        }
+        i += 16;
+    }
+    if (_mm256_movemask_epi8(seenAmp))
+        amp = true;
+    return i;
+}
+
+bool HasWideVectors()
+{
+    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
+    return avx2;
+}
+#endif
+
+// The run of content up to the first `stop`, invalid character or end,
+// many characters at a time where the processor allows; line feeds on the
+// way are counted. Text runs are most of a document's characters.
+qsizetype ScanContent(const char16_t* p, qsizetype i, qsizetype n, char16_t stop, qint64 base, qint64& line,
+                      qint64& lastLf, bool& amp)
+{
+#if defined(__x86_64__)
+    if (n - i >= 16 && HasWideVectors())
+        i = ScanContentWide(p, i, n, stop, base, line, lastLf, amp);
+#endif
+#if defined(__SSE2__)
+    const __m128i vAmp = _mm_set1_epi16(u'&');
+    const __m128i vStop = _mm_set1_epi16(short(stop));
+    const __m128i v1F = _mm_set1_epi16(0x1F);
+    const __m128i vFFFD = _mm_set1_epi16(short(0xFFFD));
+    const __m128i vTab = _mm_set1_epi16(0x09);
+    const __m128i vLf = _mm_set1_epi16(0x0A);
+    const __m128i vCr = _mm_set1_epi16(0x0D);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_cmpeq_epi16(zero, zero);
+    while (i + 8 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i isLf = _mm_cmpeq_epi16(v, vLf);
+        const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, v1F), zero);
+        const __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, vTab), isLf), _mm_cmpeq_epi16(v, vCr));
+        const __m128i above = _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(v, vFFFD), zero), ones);
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, vStop), _mm_andnot_si128(allowed, control)),
+                                         above);
+        const unsigned hits = unsigned(_mm_movemask_epi8(hit));
+        unsigned lfs = unsigned(_mm_movemask_epi8(isLf));
+        unsigned amps = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, vAmp)));
+        if (hits) {
+            lfs &= (1u << __builtin_ctz(hits)) - 1;
+            amps &= (1u << __builtin_ctz(hits)) - 1;
+        }
+        if (amps)
+            amp = true;
+        if (lfs) {
+            line += __builtin_popcount(lfs) / 2;
+            lastLf = base + i + (31 - __builtin_clz(lfs)) / 2;
+        }
+        if (hits)
+            return i + __builtin_ctz(hits) / 2;
+        i += 8;
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c == stop || (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c >= 0xFFFE)
+            return i;
+        if (c == u'&')
+            amp = true;
+        if (c == kLf) {
+            ++line;
+            lastLf = base + i;
+        }
+    }
+    return n;
+}
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == kLf; }
 
@@ -71,6 +193,7 @@ void TqrxXmlToObjectParser::parseReset()
     fWord.resize(0);
     fWordInBuffer = false;
     fWordStarted = false;
+    fWordHasAmp = false;
     fWordPos = TqrxParseLocation();
     // Nothing recorded: an error before the first word reports where it is.
     fProcessingPos = TqrxParseLocation();
@@ -91,15 +214,13 @@ TqrxParseLocation TqrxXmlToObjectParser::sourcePos() const
     return loc;
 }
 
-TqrxParseLocation TqrxXmlToObjectParser::positionAt(qsizetype i, bool lowerColumn) const
+void TqrxXmlToObjectParser::setPosition(TqrxParseLocation& loc, qsizetype i, bool lowerColumn) const
 {
     const qint64 abs = fBase + i;
-    TqrxParseLocation loc;
     loc.lineNo = Clamp(fLine);
     const qint64 col = abs - fLastLf;
     loc.colNo = Clamp(lowerColumn ? std::max<qint64>(0, col - 1) : col);
     loc.filePos = Clamp(abs + 1);
-    return loc;
 }
 
 void TqrxXmlToObjectParser::parseText(QStringView text)
@@ -160,6 +281,17 @@ void TqrxXmlToObjectParser::parseErrorFill(TqrxParseErrorInfo& info, const std::
     info.filePos = loc.filePos;
 }
 
+QString TqrxXmlToObjectParser::takeText(QStringView word)
+{
+    if (!fWord.isEmpty() && word.data() == fWord.constData() && word.size() <= fWord.size()) {
+        QString taken;
+        taken.swap(fWord);
+        taken.truncate(word.size());
+        return taken;
+    }
+    return word.toString();
+}
+
 void TqrxXmlToObjectParser::onParseError(const std::exception& e)
 {
     LogError(QStringLiteral("XML parser"), e);
@@ -205,7 +337,7 @@ void TqrxXmlToObjectParser::startSegment(qsizetype i)
     if (fSegStart < 0)
         fSegStart = i;
     if (!fWordStarted) {
-        fWordPos = positionAt(i, true);
+        setPosition(fWordPos, i, true);
         fWordStarted = true;
     }
 }
@@ -230,6 +362,7 @@ void TqrxXmlToObjectParser::clearWord()
     fWord.resize(0);
     fWordInBuffer = false;
     fWordStarted = false;
+    fWordHasAmp = false;
 }
 
 void TqrxXmlToObjectParser::endWord(qsizetype i)
@@ -400,8 +533,9 @@ void TqrxXmlToObjectParser::runMachine(QStringView text)
                 }
                 if (!TqrxDOMtools::IsXmlChar(c))
                     invalidChar(i, "MS.Noop");
+                fWordHasAmp = fWordHasAmp || c == u'&';
                 startSegment(i);
-                i = scan(i + 1, n, kTextTable.t);
+                i = ScanContent(fBuf, i + 1, n, u'<', fBase, fLine, fLastLf, fWordHasAmp);
                 break;
 
             case TqrxPS_InSectionDetected:
@@ -416,7 +550,7 @@ void TqrxXmlToObjectParser::runMachine(QStringView text)
                         throw DOMException(
                             QStringLiteral("TqrxXmlToDomParser.parseText: invalid state. (MS.InSectionDetected)"));
                     // The end tag's name takes the position of the "/".
-                    fWordPos = positionAt(i, false);
+                    setPosition(fWordPos, i, false);
                     fWordStarted = true;
                     fSegStart = i + 1;
                     fMachState = TqrxPS_InSectionStop;
@@ -555,6 +689,7 @@ void TqrxXmlToObjectParser::runMachine(QStringView text)
                 } else {
                     // An unquoted value runs on through blanks to ">" or "/",
                     // however the text is cut into pieces.
+                    fWordHasAmp = true;
                     startSegment(i);
                     i = scan(i + 1, n, kUnquotedTable.t);
                 }
@@ -569,8 +704,9 @@ void TqrxXmlToObjectParser::runMachine(QStringView text)
                     ++i;
                     break;
                 }
+                fWordHasAmp = fWordHasAmp || c == u'&';
                 startSegment(i);
-                i = scan(i + 1, n, kQuotedTable.t);
+                i = ScanContent(fBuf, i + 1, n, u'"', fBase, fLine, fLastLf, fWordHasAmp);
                 break;
 
             case TqrxPS_InDataStopSearch:
@@ -588,7 +724,7 @@ void TqrxXmlToObjectParser::runMachine(QStringView text)
                     break;
                 }
                 startSegment(i);
-                i = scan(i + 1, n, kDataTable.t);
+                i = ScanContent(fBuf, i + 1, n, u'>', fBase, fLine, fLastLf, fWordHasAmp);
                 break;
 
             default:

@@ -87,6 +87,13 @@ protected:
     virtual void onAttribute(QStringView name, const TqrxParseLocation& namePos, bool valueSpecified,
                              QStringView value, const TqrxParseLocation& valuePos) = 0;
 
+    // The text of a word given to a callback as a string of its own; a word
+    // gathered over several pieces is handed over without a copy.
+    QString takeText(QStringView word);
+    // False when the word being reported surely holds no "&": no reference
+    // to replace, nothing to unescape.
+    bool wordMayHoldReferences() const { return fWordHasAmp; }
+
     bool fInParseError = false;
 
 private:
@@ -102,7 +109,7 @@ private:
     bool wordEndsWithStop(qsizetype i) const;
     void emitPendingAttribute();
     void closeTag(bool selfClosing);
-    TqrxParseLocation positionAt(qsizetype i, bool lowerColumn) const;
+    void setPosition(TqrxParseLocation& loc, qsizetype i, bool lowerColumn) const;
     qsizetype scan(qsizetype i, qsizetype n, const std::uint8_t* table);
 
     TqrxXmlToObjectParserState fMachState = TqrxPS_Noop;
@@ -119,6 +126,7 @@ private:
     QString fWord;
     bool fWordInBuffer = false;
     bool fWordStarted = false;
+    bool fWordHasAmp = false;
     TqrxParseLocation fWordPos;
     TqrxParseLocation fProcessingPos;
 

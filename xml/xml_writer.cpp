@@ -10,16 +10,6 @@ namespace {
 constexpr char16_t kSpaces[] = u"                                ";
 constexpr qsizetype kSpacesLen = sizeof(kSpaces) / sizeof(kSpaces[0]) - 1;
 
-qsizetype FindEscapable(const char16_t* p, qsizetype from, qsizetype n)
-{
-    for (qsizetype i = from; i < n; ++i) {
-        const char16_t c = p[i];
-        if (c <= u'>' && (c == u'"' || c == u'&' || c == u'\'' || c == u'<' || c == u'>'))
-            return i;
-    }
-    return n;
-}
-
 QStringView EntityFor(char16_t c)
 {
     switch (c) {
@@ -101,7 +91,6 @@ void TqrxDomToXmlParser::writeNode(TqrxDOMNodeBase* node)
     }
     if (fLevel > kQrxMaxDepth + 1)
         throw DOMException(QStringLiteral("TqrxDomToXmlParser: nesting deeper than %1 levels").arg(kQrxMaxDepth));
-    TqrxRef<TqrxDOMNodeBase> keep(node);
     ++fLevel;
     try {
         if (node->nodeType() == TqrxNodeType::Document) {
@@ -211,14 +200,9 @@ void TqrxDomToXmlParser::outputEnd()
     outputReset();
 }
 
-void TqrxDomToXmlParser::put(QStringView text)
+void TqrxDomToXmlParser::notStarted()
 {
-    if (fStrBuilder)
-        fStrBuilder->fStr.append(text);
-    else if (fStmWriter)
-        fStmWriter->Write(text);
-    else
-        throw DOMException(QStringLiteral("TqrxDomToXmlParser: not started"));
+    throw DOMException(QStringLiteral("TqrxDomToXmlParser: not started"));
 }
 
 void TqrxDomToXmlParser::putEscaped(QStringView text)
@@ -226,7 +210,7 @@ void TqrxDomToXmlParser::putEscaped(QStringView text)
     const char16_t* p = text.utf16();
     const qsizetype n = text.size();
     qsizetype done = 0;
-    for (qsizetype i = FindEscapable(p, 0, n); i < n; i = FindEscapable(p, done, n)) {
+    for (qsizetype i = TqrxDOMtools::FindEscapable(p, 0, n); i < n; i = TqrxDOMtools::FindEscapable(p, done, n)) {
         put(QStringView(p + done, i - done));
         put(EntityFor(p[i]));
         done = i + 1;

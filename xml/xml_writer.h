@@ -1,11 +1,11 @@
 #pragma once
 
 #include "xml/dom_to_xml_output.h"
+#include "xml/dom_tools.h"
+#include "xml/text_stream.h"
 #include "xml/xml_text_parser.h"
 
 class QIODevice;
-class TStrBuilder;
-class TTextStreamWriter;
 
 // Turns a node into XML text, into a string or into a byte stream in the
 // document's encoding (byte order mark first). The writer owns the lines:
@@ -56,7 +56,16 @@ protected:
     bool fLineToEnd = false;
 
 private:
-    void put(QStringView text);
+    void put(QStringView text)
+    {
+        if (fStrBuilder)
+            fStrBuilder->fStr.append(text);
+        else if (fStmWriter)
+            fStmWriter->Write(text);
+        else
+            notStarted();
+    }
+    [[noreturn]] static void notStarted();
     void putEscaped(QStringView text);
     void writeBody(TqrxDOMNodeBase* aNode);
 };

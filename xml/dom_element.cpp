@@ -201,19 +201,25 @@ void TqrxDOMElement::setAttribute(const QString& name, const QString& value)
     mapSetNamedItem(attr, false);
 }
 
-void TqrxDOMElement::setAttributeParsed(const QString& name, const QString& value)
+int TqrxDOMElement::setAttributeParsed(const QString& name, const QString& value)
 {
     for (std::uint32_t i = 0; i < fAttributes.fSize; ++i) {
         TqrxDOMAttr* a = qrxAsAttr(fAttributes.fData[i]);
         if (a && a->fNamespaceURI.isEmpty() && SameName(a->fNodeName, name)) {
             a->fNodeValue = value;
-            return;
+            return int(i);
         }
     }
+    return appendAttributeParsed(name, value);
+}
+
+int TqrxDOMElement::appendAttributeParsed(const QString& name, const QString& value)
+{
     TqrxRef<TqrxDOMAttr> attr(TqrxDOMNodeFactory::New<TqrxDOMAttr>(fStorage, name, QString()));
     attr->fNodeValue = value;
     fAttributes.push(fStorage, attr);
     attr->fParentNode = this;
+    return int(fAttributes.fSize) - 1;
 }
 
 void TqrxDOMElement::removeAttribute(const QString& name)

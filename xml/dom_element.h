@@ -76,8 +76,11 @@ private:
     // form: parsed (no namespace) or added by the DOM (xmlns namespace).
     QString ownDeclaration(QStringView declarationName) const;
     void addNamespaceDeclaration(TqrxDOMNodeBase* parent);
-    // The parser's attribute set: the look-up of setAttribute, one pass.
-    void setAttributeParsed(const QString& name, const QString& value);
+    // The parser's attribute set: the look-up of setAttribute, one pass;
+    // answers the attribute's index.
+    int setAttributeParsed(const QString& name, const QString& value);
+    // Appends an attribute the parser knows to be new; answers its index.
+    int appendAttributeParsed(const QString& name, const QString& value);
 };
 
 // The XML declaration: an element named "?xml" whose pseudo-attributes are

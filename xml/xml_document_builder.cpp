@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int kStreamChunkBytes = 64 * 1024;
+// Up to this many attributes a start tag is searched in order.
+constexpr int kAttributesWithoutIndex = 32;
 
 // Characters up to U+0020 removed at both ends.
 QStringView Trimmed(QStringView s)
@@ -174,8 +176,10 @@ void TqrxXmlToDomParser::resetStack()
 {
     fStack.clear();
     fDefaultNs.clear();
-    fDeclaresPrefixes.clear();
-    fPrefixDeclLevels = 0;
+    fDeclaredPrefixes.clear();
+    fPrefixScope.clear();
+    fIndexedElement = nullptr;
+    fAttributeIndex.clear();
     fXmlHeader = nullptr;
     fXmlNsToSolve.clear();
     fDefaultNsToSolve = false;
@@ -194,7 +198,7 @@ void TqrxXmlToDomParser::stackPush(TqrxDOMNodeBase* node)
     level.fNode = element;
     onStackPush(level);
     fDefaultNs.push_back(fDefaultNs.empty() ? QString() : fDefaultNs.back());
-    fDeclaresPrefixes.push_back(0);
+    fDeclaredPrefixes.emplace_back();
     fStack.push_back(std::move(level));
 }
 
@@ -212,9 +216,13 @@ void TqrxXmlToDomParser::stackPop(TqrxDOMNodeBase* node, std::optional<QStringVi
     if (name && top.fNode->tagName() != *name)
         throw DOMException(QStringLiteral("TqrxXmlToDomParser.stackPop: unexpected section closed"));
     onStackPop(top);
-    if (fDeclaresPrefixes.back())
-        --fPrefixDeclLevels;
-    fDeclaresPrefixes.pop_back();
+    for (const QString& prefix : fDeclaredPrefixes.back()) {
+        auto it = fPrefixScope.find(prefix);
+        it->removeLast();
+        if (it->isEmpty())
+            fPrefixScope.erase(it);
+    }
+    fDeclaredPrefixes.pop_back();
     fDefaultNs.pop_back();
     fStack.pop_back();
 }
@@ -240,17 +248,10 @@ TqrxDOMElement* TqrxXmlToDomParser::topElement()
 
 QString TqrxXmlToDomParser::namespaceLookup(QStringView prefix)
 {
-    if (fPrefixDeclLevels > 0) {
-        const QString declaration = QStringLiteral("xmlns:") + prefix.toString();
-        for (std::size_t i = fStack.size(); i-- > 0;) {
-            if (!fDeclaresPrefixes[i])
-                continue;
-            if (TqrxDOMNodeBase* a = fStack[i].fNode->mapGetNamedItem(declaration)) {
-                const QString v = a->nodeValue();
-                if (!v.isEmpty())
-                    return v;
-            }
-        }
+    if (!fPrefixScope.isEmpty()) {
+        const auto it = fPrefixScope.constFind(prefix.toString().toCaseFolded());
+        if (it != fPrefixScope.constEnd())
+            return it->last();
     }
     // Bound by definition, declared or not.
     if (prefix == u"xml")
@@ -314,7 +315,23 @@ void TqrxXmlToDomParser::onAttribute(QStringView name, const TqrxParseLocation&,
     QString text;
     if (valueSpecified)
         text = wordMayHoldReferences() ? TqrxDOMtools::XmlUnescape(value) : value.toString();
-    element->setAttributeParsed(fDoc->storage()->InternName(Trimmed(name)), text);
+    const QString attrName = fDoc->storage()->InternName(Trimmed(name));
+    if (element != fIndexedElement) {
+        if (element->attributeCount() < kAttributesWithoutIndex) {
+            element->setAttributeParsed(attrName, text);
+            return;
+        }
+        fIndexedElement = element;
+        fAttributeIndex.clear();
+        for (int i = 0; i < element->attributeCount(); ++i)
+            fAttributeIndex.insert(element->attributeAt(i)->nodeName().toCaseFolded(), i);
+    }
+    const QString folded = attrName.toCaseFolded();
+    const auto it = fAttributeIndex.constFind(folded);
+    if (it != fAttributeIndex.constEnd())
+        element->attributeAt(*it)->setNodeValue(text);
+    else
+        fAttributeIndex.insert(folded, element->appendAttributeParsed(attrName, text));
 }
 
 void TqrxXmlToDomParser::onStartTagClosed(bool selfClosing)
@@ -326,6 +343,8 @@ void TqrxXmlToDomParser::onStartTagClosed(bool selfClosing)
         return;
     }
     TqrxDOMElement* element = topElement();
+    fIndexedElement = nullptr;
+    fAttributeIndex.clear();
     if (fManageNamespaces && element->attributeCount() > 0)
         resolveNamespaces(element);
     fXmlNsToSolve.clear();
@@ -343,11 +362,16 @@ void TqrxXmlToDomParser::resolveNamespaces(TqrxDOMElement* element)
         return qrxAsAttr(a) ? QStringView(qrxAsAttr(a)->name()) : QStringView();
     };
     for (int i = 0; i < element->attributeCount(); ++i) {
-        if (IsPrefixDeclaration(nameOf(i))) {
-            fDeclaresPrefixes.back() = 1;
-            ++fPrefixDeclLevels;
-            break;
-        }
+        const QStringView attrName = nameOf(i);
+        if (!IsPrefixDeclaration(attrName))
+            continue;
+        const QString value = element->attributeAt(i)->nodeValue();
+        // An empty declaration binds nothing: the look-up goes on outwards.
+        if (value.isEmpty())
+            continue;
+        const QString prefix = attrName.sliced(6).toString().toCaseFolded();
+        fPrefixScope[prefix].append(value);
+        fDeclaredPrefixes.back().append(prefix);
     }
     // An own xmlns, even empty, replaces the default in scope.
     if (TqrxDOMNodeBase* declaration = element->mapGetNamedItem(u"xmlns")) {

@@ -3,7 +3,9 @@
 #include "xml/dom_document.h"
 #include "xml/xml_text_parser.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -84,9 +86,15 @@ private:
     TqrxRef<TqrxDOMxmlDclType> fXmlHeader;
     QString fXmlNsToSolve;
     bool fDefaultNsToSolve = false;
-    // Per open level: the default namespace in scope, and whether the
-    // element declares prefixes (so look-ups skip the levels that do not).
+    // Per open level, the default namespace in scope and the prefixes the
+    // element declares; for every declared prefix (letter case folded, as
+    // attribute names compare) the namespaces in scope, innermost last. A
+    // look-up costs the same however many declarations a text holds.
     std::vector<QString> fDefaultNs;
-    std::vector<std::uint8_t> fDeclaresPrefixes;
-    int fPrefixDeclLevels = 0;
+    std::vector<QStringList> fDeclaredPrefixes;
+    QHash<QString, QStringList> fPrefixScope;
+    // The attributes of a start tag with very many of them, by folded name,
+    // so that reading one stays a look-up, not a walk over all before it.
+    TqrxDOMElement* fIndexedElement = nullptr;
+    QHash<QString, int> fAttributeIndex;
 };

@@ -153,6 +153,29 @@ TEST(XmlDocumentBuilder, ASuccessfulLoadClearsTheLastError)
     EXPECT_EQ(DumpTree(doc), QStringLiteral("<b>"));
 }
 
+// Past a few dozen attributes the builder indexes them; the rules stay those
+// of setAttribute: a repeated name, in any letter case, replaces the value.
+TEST(XmlDocumentBuilder, ManyAttributesFollowTheSameRules)
+{
+    QString text = QStringLiteral("<r xmlns:p=\"urn:p\"><e");
+    QString expected = QStringLiteral("<r[xmlns:p=urn:p](<e[");
+    for (int i = 0; i < 100; ++i) {
+        text += QStringLiteral(" a%1=\"%1\"").arg(i);
+        expected += QStringLiteral("%1a%2=%3").arg(i ? QStringLiteral(" ") : QString()).arg(i).arg(i == 70 ? 7 : i == 5 ? 9 : i);
+    }
+    text += QStringLiteral(" A70=\"7\" p:z=\"q\" A5=\"9\" P:Z=\"w\"/></r>");
+    expected += QStringLiteral(" p:z{urn:p}=w]>)>");
+    EXPECT_EQ(DumpTree(Load(text)), expected);
+}
+
+TEST(XmlDocumentBuilder, PrefixesGoOutOfScopeWithTheirElement)
+{
+    auto doc = Load(QStringLiteral("<r xmlns:p=\"urn:outer\"><a xmlns:P=\"urn:inner\"><p:x/></a><p:y/>"
+                                   "<b xmlns:p=\"\"><p:z/></b></r>"));
+    EXPECT_EQ(DumpTree(doc), QStringLiteral("<r[xmlns:p=urn:outer](<a[xmlns:P=urn:inner](<p:x{urn:inner}>)>"
+                                            "<p:y{urn:outer}><b[xmlns:p=](<p:z{urn:outer}>)>)>"));
+}
+
 TEST(XmlDocumentBuilder, NestingIsBounded)
 {
     QString deep;

@@ -124,6 +124,9 @@ TEST(XmlDocumentBuilder, MalformedTextFailsWithTextAndPosition)
         {"", "DOMException", "Invalid XML file: no document element", 1, 0, 0},
         {"  \n ", "DOMException", "Invalid XML file: no document element", 2, 1, 4},
         {"<!-- only a comment -->", "DOMException", "Invalid XML file: no document element", 1, 23, 23},
+        // A name of characters up to U+0020 only (a CR in string input).
+        {"<a \r=\"1\"/>", "DOMException", "TqrxXmlToDomParser.onAttribute: empty attribute name", 1, 6, 7},
+        {"<a><\r/></a>", "DOMException", "TqrxXmlToDomParser.onStartTag: empty element name", 1, 4, 5},
     };
     for (const Case& c : cases) {
         auto doc = TqrxDOMDocument::Create();

@@ -83,6 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto again = TqrxDOMDocument::Create();
         if (!again->loadxml(written))
             Fail("written text does not load", written, again->parseError().reason);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        whole->saveToStream(out);
+        out.close();
+        out.open(QIODevice::ReadOnly);
+        auto reread = TqrxDOMDocument::Create();
+        // A stream's line ends are normalized: a CR that string input kept
+        // inside a name comes back as a blank.
+        if (!reread->loadFromStream(out) && !written.contains(u'\r'))
+            Fail("saved bytes do not load", written, reread->parseError().reason);
     }
 
     auto plain = TqrxDOMDocument::Create();

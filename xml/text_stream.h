@@ -87,7 +87,8 @@ public:
     {
         const qsizetype n = text.size();
         if (n <= fBufferChars - fUsed) {
-            std::memcpy(fBuffer.get() + fUsed, text.utf16(), std::size_t(n) * sizeof(char16_t));
+            if (n > 0)
+                std::memcpy(fBuffer.get() + fUsed, text.utf16(), std::size_t(n) * sizeof(char16_t));
             fUsed += n;
             return;
         }

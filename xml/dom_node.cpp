@@ -204,9 +204,24 @@ QString TqrxDOMNodeBase::lookupCurrentNS() const
     return n ? n->namespaceURI() : QString();
 }
 
+namespace {
+
+// The storage a node lives in: its document's, even once that is gone.
+TqrxDOMStorage* StorageOf(const TqrxDOMNodeBase* node)
+{
+    if (!node)
+        return nullptr;
+    if (node->nodeType() == TqrxNodeType::Document)
+        return static_cast<const TqrxDOMDocument*>(node)->storage();
+    return static_cast<const TqrxDOMNode*>(node)->storage();
+}
+
+} // namespace
+
 void TqrxDOMNodeBase::DocAttach(TqrxDOMDocument* document, TqrxDOMNodeBase* parent)
 {
-    if (ownerDocument() != document)
+    // Nodes kept after their documents are gone still belong to their own.
+    if (ownerDocument() != document || StorageOf(this) != StorageOf(parent))
         throw DOMException(QStringLiteral("TqrxDOMNodeBase.DocAttach: owner different"));
     if (fParentNode)
         throw DOMException(QStringLiteral("TqrxDOMNodeBase.DocAttach: parentNode already set"));

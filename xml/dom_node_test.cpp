@@ -246,11 +246,15 @@ TEST(XmlDomNode, ALinkToAFreedParentReadsNull)
 TEST(XmlDomNode, ANodeOutlivesItsDocument)
 {
     TqrxRef<TqrxDOMElement> kept;
+    TqrxRef<TqrxDOMElement> foreign;
     {
         auto doc = TqrxDOMDocument::Create();
         ASSERT_TRUE(doc->loadxml(QStringLiteral("<a k=\"v\"><b>t</b></a>")));
         kept = static_cast<TqrxDOMElement*>(doc->documentElement()->firstChild().get());
+        foreign = TqrxDOMDocument::Create()->createElement(QStringLiteral("f"));
     }
+    // Both documents are gone; their nodes still do not mix.
+    EXPECT_EQ(MessageOf([&] { kept->appendChild(foreign); }), QStringLiteral("TqrxDOMNodeBase.DocAttach: owner different"));
     EXPECT_EQ(kept->ownerDocument(), nullptr);
     EXPECT_EQ(kept->parentNode(), nullptr);
     EXPECT_EQ(DumpTree(kept), QStringLiteral("<b(\"t\")>"));

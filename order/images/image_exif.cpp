@@ -1,0 +1,98 @@
+#include "order/images/image_exif.h"
+
+#include "foundation/texts/exceptions.h"
+
+#include <exiv2/exiv2.hpp>
+
+#include <QFile>
+
+namespace {
+
+const char* const kExifDateFormat = "yyyy:MM:dd HH:mm:ss";
+
+float ResolutionOf(const Exiv2::ExifData& exif, const char* key)
+{
+    auto it = exif.findKey(Exiv2::ExifKey(key));
+    if (it == exif.end() || it->count() == 0)
+        return 0;
+    const Exiv2::Rational r = it->toRational(0);
+    if (r.second == 0 || r.first <= 0)
+        return 0;
+    float dpi = float(r.first) / float(r.second);
+    // Unit 3 is centimetres.
+    auto unit = exif.findKey(Exiv2::ExifKey("Exif.Image.ResolutionUnit"));
+    if (unit != exif.end() && unit->count() > 0 && unit->toLong(0) == 3)
+        dpi *= 2.54f;
+    return dpi;
+}
+
+QByteArray LocalPath(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+}  // namespace
+
+TExifOrientation TExifOrientation::FromTag(int tag)
+{
+    switch (tag) {
+    case 2: return {0, true};
+    case 3: return {180, false};
+    case 4: return {180, true};
+    case 5: return {90, true};
+    case 6: return {90, false};
+    case 7: return {270, true};
+    case 8: return {270, false};
+    default: return {0, false};
+    }
+}
+
+QTransform TExifOrientation::UprightTransform() const
+{
+    QTransform t;
+    t.rotate(RotationDeg);
+    // Points go through the left factor first: turn, then flip.
+    return Mirrored ? t * QTransform::fromScale(-1, 1) : t;
+}
+
+std::optional<TSimplifiedExifData> TImageExif::Read(const QString& path)
+{
+    try {
+        auto image = Exiv2::ImageFactory::open(LocalPath(path).toStdString());
+        if (image.get() == nullptr)
+            return std::nullopt;
+        image->readMetadata();
+        const Exiv2::ExifData& exif = image->exifData();
+        if (exif.empty())
+            return std::nullopt;
+        TSimplifiedExifData d;
+        d.ResolutionX = ResolutionOf(exif, "Exif.Image.XResolution");
+        d.ResolutionY = ResolutionOf(exif, "Exif.Image.YResolution");
+        auto o = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+        if (o != exif.end() && o->count() > 0)
+            d.Orientation = int(o->toLong(0));
+        auto dt = exif.findKey(Exiv2::ExifKey("Exif.Photo.DateTimeOriginal"));
+        if (dt != exif.end())
+            d.DateTimeOriginal = QDateTime::fromString(QString::fromStdString(dt->toString()).trimmed(), kExifDateFormat);
+        return d;
+    } catch (const Exiv2::AnyError&) {
+        return std::nullopt;
+    }
+}
+
+void TImageExif::WriteSoftwareAndDate(const QString& path, const QString& software, const QDateTime& date)
+{
+    try {
+        auto image = Exiv2::ImageFactory::open(LocalPath(path).toStdString());
+        if (image.get() == nullptr)
+            throw Exception(QStringLiteral("Cannot open %1").arg(path));
+        image->readMetadata();
+        Exiv2::ExifData exif;
+        exif["Exif.Image.Software"] = software.toStdString();
+        exif["Exif.Photo.DateTimeOriginal"] = date.toString(kExifDateFormat).toStdString();
+        image->setExifData(exif);
+        image->writeMetadata();
+    } catch (const Exiv2::AnyError& e) {
+        throw Exception(QStringLiteral("Exif of %1: %2").arg(path, QString::fromLocal8Bit(e.what())));
+    }
+}

@@ -1,0 +1,123 @@
+#include "order/order/print_order.h"
+
+#include "foundation/log/log_file.h"
+#include "foundation/texts/exceptions.h"
+#include "foundation/tools/file_tools.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TPrintOrder::TPrintOrder()
+{
+    throw Exception(QStringLiteral("TPrintOrder.Create without args not supported"));
+}
+
+TPrintOrder::TPrintOrder(IMainFrame* main)
+    : fDateOrder(QDateTime::currentDateTime()),
+      fDateWithdrawal(QDateTime(QDate::currentDate(), QTime(0, 0))),
+      fMainFrame(main)
+{
+}
+
+TPrintOrder::~TPrintOrder()
+{
+    tempFolderDel();
+}
+
+template <class T>
+void TPrintOrder::setMarked(T& field, const T& value)
+{
+    TOrderLock::TWrite w(fLock);
+    if (field == value)
+        return;
+    field = value;
+    SetDirty();
+}
+
+void TPrintOrder::SetConsumerName(const QString& v) { setMarked(fConsumerName, v); }
+void TPrintOrder::SetConsumerReference(const QString& v) { setMarked(fReference, v); }
+void TPrintOrder::SetConsumerPhone(const QString& v) { setMarked(fConsumerPhone, v); }
+void TPrintOrder::SetExpressOrder(bool v) { setMarked(fCmdExpress, v); }
+void TPrintOrder::SetIndexWanted(bool v) { setMarked(fIndexWanted, v); }
+void TPrintOrder::SetCdWanted(bool v) { setMarked(fCdWanted, v); }
+void TPrintOrder::SetPostalShipping(bool v) { setMarked(fPostalShipping, v); }
+void TPrintOrder::SetCalibrationImage(bool v) { setMarked(fCalibrationImage, v); }
+void TPrintOrder::SetComments(const QString& v) { setMarked(fComments, v); }
+void TPrintOrder::SetAltShopID(qint32 v) { setMarked(fAltShopID, v); }
+
+void TPrintOrder::SetDateOrder(const QDateTime& v)
+{
+    // Compared as the moments they stand for.
+    TOrderLock::TWrite w(fLock);
+    if (fDateOrder.toMSecsSinceEpoch() == v.toMSecsSinceEpoch() && fDateOrder.isValid() == v.isValid())
+        return;
+    fDateOrder = v;
+    SetDirty();
+}
+
+void TPrintOrder::SetDateWithdrawal(const QDateTime& v)
+{
+    TOrderLock::TWrite w(fLock);
+    if (fDateWithdrawal.toMSecsSinceEpoch() == v.toMSecsSinceEpoch() && fDateWithdrawal.isValid() == v.isValid())
+        return;
+    fDateWithdrawal = v;
+    SetDirty();
+}
+
+void TPrintOrder::forgetSentLabOrders()
+{
+    // The product that holds the sent record frees it when the products
+    // forget theirs; the order only drops its reference.
+    fFirstSentLabOrder = nullptr;
+}
+
+void TPrintOrder::SetDirty()
+{
+    TOrderLock::TWrite w(fLock);
+    forgetSentLabOrders();
+    fDirty = true;
+}
+
+QString TPrintOrder::TempFolderMake(const QString& tempRoot, const QDateTime& date)
+{
+    const QString base = QDir(tempRoot).filePath(QLatin1String("O") + date.toString(QStringLiteral("yyMMddHHmmss")));
+    QString path = base;
+    for (int n = 1; QFileInfo::exists(path); ++n)
+        path = base + QLatin1Char('-') + QString::number(n);
+    TFileTools::MakeDirRec(path);
+    return path;
+}
+
+QString TPrintOrder::FtpPathMake(qint32 consumerId, const QDateTime& date)
+{
+    return QLatin1Char('#') + QString::number(consumerId) + QLatin1Char('_') +
+           date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T') + date.toString(QStringLiteral("HH_mm_ss"));
+}
+
+QString TPrintOrder::tempFolderGet(const QString& tempRoot)
+{
+    TOrderLock::TWrite w(fLock);
+    if (ftempPath.isEmpty())
+        ftempPath = TempFolderMake(tempRoot, fDateOrder);
+    return ftempPath;
+}
+
+QString TPrintOrder::ftpPathGet(qint32 consumerId)
+{
+    TOrderLock::TWrite w(fLock);
+    if (fftpPath.isEmpty())
+        fftpPath = FtpPathMake(consumerId, fDateOrder);
+    return fftpPath;
+}
+
+void TPrintOrder::tempFolderDel()
+{
+    if (ftempPath.isEmpty())
+        return;
+    try {
+        TFileTools::DeleteDirRec(ftempPath);
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("TPrintOrder.tempFolderDel"), e);
+    }
+    ftempPath.clear();
+}

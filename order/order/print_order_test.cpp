@@ -1,0 +1,174 @@
+#include "order/order/print_order.h"
+
+#include "foundation/tasks/main_thread.h"
+#include "foundation/texts/exceptions.h"
+#include "testsupport/fake_main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
+#include <thread>
+
+class Commande2;
+
+namespace {
+
+class PrintOrder : public ::testing::Test
+{
+protected:
+    void SetUp() override { TMainThread::SetMainThreadId(std::this_thread::get_id()); }
+    TFakeMainFrame main;
+};
+
+TEST_F(PrintOrder, NewOrderDefaults)
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    TPrintOrder o(&main);
+    EXPECT_EQ(o.MainFrame(), &main);
+    EXPECT_TRUE(o.Dirty());
+    EXPECT_EQ(o.AltShopID(), -1);
+    EXPECT_EQ(o.sendType(), stUpload);
+    EXPECT_EQ(o.PrintDateFormat(), pdWithout);
+    EXPECT_FALSE(o.acceptedCgv());
+    EXPECT_FALSE(o.SendImgCustoAlbumInitAuto());
+    EXPECT_FALSE(o.IsSentToLabInProgress());
+    EXPECT_GE(o.DateOrder(), before);
+    EXPECT_LE(o.DateOrder(), QDateTime::currentDateTime());
+    EXPECT_EQ(o.DateWithdrawal(), QDateTime(QDate::currentDate(), QTime(0, 0)));
+}
+
+TEST_F(PrintOrder, CreatingWithoutMainFrameIsRefused)
+{
+    try {
+        TPrintOrder o;
+        FAIL() << "created";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "TPrintOrder.Create without args not supported");
+    }
+}
+
+// Every marked setter: the same value leaves the order clean and keeps what
+// was sent; another value marks it and forgets the sent lab orders.
+TEST_F(PrintOrder, SettersMarkOnlyARealChange)
+{
+    struct Case { const char* name; std::function<void(TPrintOrder&)> same, other; };
+    const QDateTime d(QDate(2019, 3, 5), QTime(14, 7, 9));
+    const Case cases[] = {
+        {"ConsumerName", [](TPrintOrder& o) { o.SetConsumerName(""); }, [](TPrintOrder& o) { o.SetConsumerName("Ann"); }},
+        {"ConsumerReference", [](TPrintOrder& o) { o.SetConsumerReference(""); },
+         [](TPrintOrder& o) { o.SetConsumerReference("R1"); }},
+        {"ConsumerPhone", [](TPrintOrder& o) { o.SetConsumerPhone(""); }, [](TPrintOrder& o) { o.SetConsumerPhone("1"); }},
+        {"ExpressOrder", [](TPrintOrder& o) { o.SetExpressOrder(false); }, [](TPrintOrder& o) { o.SetExpressOrder(true); }},
+        {"IndexWanted", [](TPrintOrder& o) { o.SetIndexWanted(false); }, [](TPrintOrder& o) { o.SetIndexWanted(true); }},
+        {"CdWanted", [](TPrintOrder& o) { o.SetCdWanted(false); }, [](TPrintOrder& o) { o.SetCdWanted(true); }},
+        {"PostalShipping", [](TPrintOrder& o) { o.SetPostalShipping(false); },
+         [](TPrintOrder& o) { o.SetPostalShipping(true); }},
+        {"CalibrationImage", [](TPrintOrder& o) { o.SetCalibrationImage(false); },
+         [](TPrintOrder& o) { o.SetCalibrationImage(true); }},
+        {"Comments", [](TPrintOrder& o) { o.SetComments(""); }, [](TPrintOrder& o) { o.SetComments("x"); }},
+        {"AltShopID", [](TPrintOrder& o) { o.SetAltShopID(-1); }, [](TPrintOrder& o) { o.SetAltShopID(0); }},
+        {"DateOrder", [](TPrintOrder& o) { o.SetDateOrder(o.DateOrder()); },
+         [d](TPrintOrder& o) { o.SetDateOrder(d); }},
+        {"DateWithdrawal", [](TPrintOrder& o) { o.SetDateWithdrawal(o.DateWithdrawal().toUTC()); },
+         [d](TPrintOrder& o) { o.SetDateWithdrawal(d); }},
+    };
+    auto* sent = reinterpret_cast<Commande2*>(&main);  // only its identity is kept
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPrintOrder o(&main);
+        o.UnsetDirty();
+        o.SetWebSvcFirstLabOrderSent(sent);
+        c.same(o);
+        EXPECT_FALSE(o.Dirty());
+        EXPECT_TRUE(o.IsSentToLabInProgress());
+        c.other(o);
+        EXPECT_TRUE(o.Dirty());
+        EXPECT_FALSE(o.IsSentToLabInProgress());
+    }
+}
+
+TEST_F(PrintOrder, StringsAreComparedExactly)
+{
+    TPrintOrder o(&main);
+    o.SetConsumerName("ann");
+    o.UnsetDirty();
+    o.SetConsumerName("Ann");
+    EXPECT_TRUE(o.Dirty());
+}
+
+TEST_F(PrintOrder, PlainFieldsMarkNothing)
+{
+    TPrintOrder o(&main);
+    o.UnsetDirty();
+    o.SetacceptedCgv(true);
+    o.SetPrintDateFormat(pdWithDateTime);
+    o.SetsendType(stPayed);
+    o.SetJustReloaded(true);
+    o.popupHelpOpenedListAdd("help");
+    o.popupHelpOpenedListAdd("help");
+    EXPECT_FALSE(o.Dirty());
+    EXPECT_EQ(o.getPopupHelpOpenedList(), QStringList({"help", "help"}));
+}
+
+TEST_F(PrintOrder, FtpPathIsKeptOnceComputed)
+{
+    TPrintOrder o(&main);
+    o.SetDateOrder(QDateTime(QDate(2019, 3, 5), QTime(14, 7, 9)));
+    EXPECT_EQ(o.ftpPathGet(42), "#42_2019-03-05T14_07_09");
+    o.SetDateOrder(QDateTime(QDate(2020, 1, 1), QTime(0, 0, 0)));
+    EXPECT_EQ(o.ftpPathGet(7), "#42_2019-03-05T14_07_09");
+}
+
+TEST_F(PrintOrder, SecondOrderOfTheSameSecondGetsTheNextFolder)
+{
+    QTemporaryDir root;
+    const QDateTime d(QDate(2019, 3, 5), QTime(14, 7, 9));
+    QString first, second;
+    {
+        TPrintOrder a(&main), b(&main), c(&main);
+        a.SetDateOrder(d);
+        b.SetDateOrder(d);
+        c.SetDateOrder(d);
+        first = a.tempFolderGet(root.path());
+        second = b.tempFolderGet(root.path());
+        EXPECT_EQ(QFileInfo(first).fileName(), "O190305140709");
+        EXPECT_EQ(QFileInfo(second).fileName(), "O190305140709-1");
+        EXPECT_EQ(QFileInfo(c.tempFolderGet(root.path())).fileName(), "O190305140709-2");
+        EXPECT_TRUE(QFileInfo(first).isDir());
+        EXPECT_EQ(a.tempFolderGet(root.path()), first);
+        a.tempFolderDel();
+        EXPECT_FALSE(QFileInfo::exists(first));
+        EXPECT_TRUE(QFileInfo::exists(second));
+    }
+    // The others go with their orders.
+    EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_TRUE(QDir(root.path()).isEmpty());
+}
+
+TEST_F(PrintOrder, WorkerReadsNeverSeeHalfOfAChange)
+{
+    // A change of two fields made under one write; the reader checks they
+    // always agree.
+    TPrintOrder o(&main);
+    std::atomic<int> mismatches{0};
+    std::thread reader([&] {
+        for (int i = 0; i < 1000; ++i) {
+            TOrderLock::TRead r(o.lock());
+            if (o.ConsumerName() != o.ConsumerPhone())
+                ++mismatches;
+        }
+    });
+    for (int i = 0; i < 1000; ++i) {
+        TOrderLock::TWrite w(o.lock());
+        o.SetConsumerName(QString::number(i));
+        std::this_thread::yield();
+        o.SetConsumerPhone(QString::number(i));
+    }
+    reader.join();
+    EXPECT_EQ(mismatches.load(), 0);
+}
+
+}  // namespace

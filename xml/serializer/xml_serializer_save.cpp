@@ -326,7 +326,7 @@ bool TXMLSerializer::SaveDynArray(const QString& aName, const TXmlElement& aNode
     switch (elem.kind) {
     case TRttiKind::Enumeration: {
         if (elem.size != 1)
-            return false;
+            break;
         const QList<qint64>& l = std::get<QList<qint64>>(v);
         if (l.isEmpty())
             return true;

@@ -5,9 +5,12 @@
 #include <QBuffer>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 
 namespace {
 
@@ -379,6 +382,35 @@ TEST(SerializerFormat, TypeNamesAndValueTexts)
     }
 }
 
+// A locale whose decimal separator is a comma, built for the test (the
+// machine may have none installed).
+class CommaLocale
+{
+public:
+    CommaLocale()
+    {
+        QProcess p;
+        p.start(QStringLiteral("localedef"), {QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("de_DE"),
+                                              QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                                              fDir.filePath(QStringLiteral("de_DE.UTF-8"))});
+        p.waitForFinished(60000);
+        qputenv("LOCPATH", fDir.path().toLocal8Bit());
+        fOk = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr && *std::localeconv()->decimal_point == ',';
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+    ~CommaLocale()
+    {
+        std::setlocale(LC_ALL, "C");
+        qunsetenv("LOCPATH");
+        QLocale::setDefault(QLocale::c());
+    }
+    bool Ok() const { return fOk; }
+
+private:
+    QTemporaryDir fDir;
+    bool fOk = false;
+};
+
 struct FloatCase
 {
     double value;
@@ -395,22 +427,37 @@ TEST(SerializerFormat, FloatsWithFifteenDigitsUnderEveryLocale)
         {std::numeric_limits<double>::infinity(), "INF"}, {-std::numeric_limits<double>::infinity(), "-INF"},
         {std::nan(""), "NAN"},
     };
-    const char* const locales[] = {"C", "de_DE.UTF-8", "fr_FR.UTF-8"};
-    const QLocale saved;
-    for (const char* loc : locales) {
-        std::setlocale(LC_ALL, loc);
-        QLocale::setDefault(QLocale(QString::fromLatin1(loc).left(5)));
+    auto check = [&cases] {
         for (const FloatCase& c : cases) {
-            SCOPED_TRACE(std::string(loc) + " " + c.text);
+            SCOPED_TRACE(c.text);
             TTestAllKinds o;
             o.fDouble = c.value;
+            o.fWhen = TDateTime(c.value);
             const QString out = QString::fromStdString(Save(o));
             EXPECT_TRUE(out.contains(QStringLiteral("<TTestAllKinds.Double type=\"Double\">%1</TTestAllKinds.Double>")
                                          .arg(QLatin1String(c.text))));
+            EXPECT_TRUE(out.contains(QStringLiteral("<TTestAllKinds.When type=\"Double\">%1</TTestAllKinds.When>")
+                                         .arg(QLatin1String(c.text))));
+            if (std::isfinite(c.value)) {
+                // and read back the same under this locale
+                TXMLSerializer s;
+                auto buf = std::make_unique<QBuffer>();
+                buf->setData(out.toUtf8());
+                buf->open(QIODevice::ReadOnly);
+                s.ClassRegister<TTestAllKinds>();
+                s.LoadFromStream(std::move(buf));
+                EXPECT_EQ(s.LoadObjectAs<TTestAllKinds>()->fDouble, QString::fromLatin1(c.text).toDouble());
+            }
         }
+    };
+    {
+        SCOPED_TRACE("C locale");
+        check();
     }
-    std::setlocale(LC_ALL, "C");
-    QLocale::setDefault(saved);
+    CommaLocale comma;
+    ASSERT_TRUE(comma.Ok()) << "localedef could not build de_DE.UTF-8 (package locales)";
+    SCOPED_TRACE("de_DE locale");
+    check();
 }
 
 TEST(SerializerFormat, BytesInLinesOfSeventySixCharacters)

@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace xs_text {
@@ -17,10 +16,11 @@ QString FloatToText(double v)
         return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     if (v == 0)
         return QStringLiteral("0");
-    // Correct rounding to 15 significant digits comes from the C library;
-    // only the layout is ours.
+    // Correct rounding to 15 significant digits, and no locale, from
+    // to_chars; only the layout is ours.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", v);
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific, 14);
+    *r.ptr = '\0';
     const char* p = buf;
     const bool negative = *p == '-';
     if (negative)

@@ -182,11 +182,40 @@ QString TWriter::takeString()
     return std::exchange(fBuffer, QString());
 }
 
-void TWriter::output(const QString& text)
+void TWriter::output(QStringView text)
 {
     if (!fToString && !fStream)
         throw DOMException(QStringLiteral("TqrxDomToXmlParser: not started"));
     fBuffer.append(text);
+    outputDone();
+}
+
+void TWriter::outputEscaped(QStringView text)
+{
+    if (!fToString && !fStream)
+        throw DOMException(QStringLiteral("TqrxDomToXmlParser: not started"));
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const char* entity = nullptr;
+        switch (c) {
+        case '"': entity = "&quot;"; break;
+        case '&': entity = "&amp;"; break;
+        case '\'': entity = "&apos;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        default: continue;
+        }
+        fBuffer.append(text.mid(from, i - from));
+        fBuffer.append(QLatin1String(entity));
+        from = i + 1;
+    }
+    fBuffer.append(text.mid(from));
+    outputDone();
+}
+
+void TWriter::outputDone()
+{
     if (fStream && fBuffer.size() >= 4096)
         flushOutput();
 }
@@ -196,41 +225,43 @@ void TWriter::flushOutput()
     if (!fStream || fBuffer.isEmpty())
         return;
     const QByteArray bytes = fEncoder.encode(fBuffer);
-    fBuffer.clear();
+    fBuffer.resize(0); // keeps the capacity for the next lines
     if (fStream->write(bytes) != bytes.size())
         throw DOMException(QStringLiteral("Write error: ") + fStream->errorString());
 }
 
-void TWriter::writeRaw(const QString& text)
+void TWriter::writeRaw(QStringView text)
 {
     if (fLineToStart)
-        startLine(QString());
+        startLine(QStringView());
     output(text);
 }
 
-void TWriter::writeEscapedText(const QString& text)
+void TWriter::writeEscapedText(QStringView text)
 {
-    writeRaw(XmlEscape(text));
+    if (fLineToStart)
+        startLine(QStringView());
+    outputEscaped(text);
 }
 
-void TWriter::startLine(const QString& text)
+void TWriter::startLine(QStringView text)
 {
+    static const QString spaces(256, QLatin1Char(' '));
     if (fLineToEnd)
-        endLine(QString());
-    const int spaces = (fLevel - 1) * 2;
-    if (spaces > 0)
-        output(QString(spaces, QLatin1Char(' ')));
+        endLine(QStringView());
+    for (int n = (fLevel - 1) * 2; n > 0; n -= int(spaces.size()))
+        output(QStringView(spaces).left(std::min<qsizetype>(n, spaces.size())));
     output(text);
     fLineToStart = false;
     fLineToEnd = true;
 }
 
-void TWriter::endLine(const QString& text)
+void TWriter::endLine(QStringView text)
 {
     if (fLineToStart)
-        startLine(QString());
+        startLine(QStringView());
     output(text);
-    output(QStringLiteral("\r\n"));
+    output(u"\r\n");
     fLineToStart = true;
     fLineToEnd = false;
 }
@@ -239,8 +270,11 @@ void TWriter::beginNode(TNode&) {}
 
 void TWriter::writeAttribute(const QString& name, const QString& value)
 {
-    writeRaw(QLatin1Char(' ') + name + QLatin1Char('='));
-    writeRaw(QLatin1Char('"') + XmlEscape(value) + QLatin1Char('"'));
+    writeRaw(u" ");
+    output(name);
+    output(u"=\"");
+    outputEscaped(value);
+    output(u"\"");
 }
 
 void TWriter::writeNode(const TNode& node)
@@ -263,36 +297,43 @@ void TWriter::writeNode(const TNode& node)
 bool TWriter::writeElementHeader(const TNode& node)
 {
     beginNode(const_cast<TNode&>(node));
-    startLine(QLatin1Char('<') + node.nodeName());
+    startLine(u"<");
+    output(node.nodeName());
     for (const auto& a : node.attributes())
         writeAttribute(a.first, a.second);
     if (!node.hasChildNodes()) {
-        endLine(QStringLiteral("/>"));
+        endLine(u"/>");
         return false;
     }
-    writeRaw(QStringLiteral(">"));
+    writeRaw(u">");
     return true;
 }
 
 void TWriter::writeElementFooter(const TNode& node)
 {
-    endLine(QStringLiteral("</") + node.nodeName() + QLatin1Char('>'));
+    if (fLineToStart)
+        startLine(QStringView());
+    output(u"</");
+    output(node.nodeName());
+    endLine(u">");
 }
 
 void TWriter::writeSelf(const TNode& node)
 {
     switch (node.kind()) {
     case TNode::Kind::Declaration:
-        startLine(QStringLiteral("<?xml"));
+        startLine(u"<?xml");
         for (const auto& a : node.attributes())
             writeAttribute(a.first, a.second);
-        endLine(QStringLiteral("?>"));
+        endLine(u"?>");
         break;
     case TNode::Kind::Text:
         writeEscapedText(node.data());
         break;
     case TNode::Kind::CData:
-        writeRaw(QStringLiteral("<![CDATA[") + node.data() + QStringLiteral("]]>"));
+        writeRaw(u"<![CDATA[");
+        output(node.data());
+        output(u"]]>");
         break;
     case TNode::Kind::Element:
         if (writeElementHeader(node)) {

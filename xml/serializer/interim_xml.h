@@ -103,14 +103,16 @@ protected:
     virtual void beginNode(TNode& node);
     virtual void writeAttribute(const QString& name, const QString& value);
 
-    void writeRaw(const QString& text);
-    void writeEscapedText(const QString& text);
-    void startLine(const QString& text);
-    void endLine(const QString& text);
+    void writeRaw(QStringView text);
+    void writeEscapedText(QStringView text);
+    void startLine(QStringView text);
+    void endLine(QStringView text);
 
 private:
     void writeSelf(const TNode& node);
-    void output(const QString& text);
+    void output(QStringView text);
+    void outputEscaped(QStringView text);
+    void outputDone();
 
     const TDocument& fDoc;
     QIODevice* fStream = nullptr;

@@ -2,6 +2,7 @@
 // same data: a tree of 5,000 registered objects of mixed property kinds.
 // Prints the time ratios and the peak memory of each side.
 
+#include "bench/bench_ratio.h"
 #include "xml/serializer/xml_serializer.h"
 
 #include <QBuffer>
@@ -12,8 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <malloc.h>
-#include <map>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -273,20 +272,6 @@ BENCHMARK(BM_QtStreamWriterSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerializerLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtStreamReaderLoad)->Unit(benchmark::kMillisecond);
 
-// Mean time per iteration of each benchmark, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 long StatusKb(const char* key)
 {
     FILE* f = std::fopen("/proc/self/status", "r");
@@ -349,16 +334,10 @@ int main(int argc, char** argv)
     const long loadOurs = PeakKb([] { benchmark::DoNotOptimize(SerializerLoad(FileBytes())); });
     const long loadQt = PeakKb([] { benchmark::DoNotOptimize(QtLoad(FileBytes())); });
 
-    RatioReporter reporter;
+    std::printf("Time ratios below (target: at most 2.00)\n");
+    TRatioReporter reporter({{"BM_SerializerSave", "BM_QtStreamWriterSave"},
+                             {"BM_SerializerLoad", "BM_QtStreamReaderLoad"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* a, const char* b) {
-        const auto ia = reporter.times.find(a), ib = reporter.times.find(b);
-        if (ia != reporter.times.end() && ib != reporter.times.end() && ib->second > 0)
-            std::printf("  %-18s / %-22s = %.2f\n", a + 3, b + 3, ia->second / ib->second);
-    };
-    std::printf("\nTime ratios (target: at most 2.00):\n");
-    ratio("BM_SerializerSave", "BM_QtStreamWriterSave");
-    ratio("BM_SerializerLoad", "BM_QtStreamReaderLoad");
 
     std::printf("\nPeak resident memory growth during one operation:\n");
     std::printf("  save: serializer %ld KiB, QXmlStreamWriter %ld KiB\n", saveOurs, saveQt);

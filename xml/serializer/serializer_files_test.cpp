@@ -1,7 +1,7 @@
 // Files: atomic saves (an interrupted or failed save leaves the old file),
 // the scrambled form, TryLoadCreate and Save-when-dirty.
 
-#include "xml/serializer/scramble.h"
+#include "foundation/tools/app_tools.h"
 #include "xml/serializer/testsupport/test_records.h"
 #include "xml/serializer/xml_persistent.h"
 
@@ -146,7 +146,7 @@ TEST_F(SerializerFiles, ScrambledFormRoundTrip)
     const QByteArray plain = ReadAll(plainPath);
     const QByteArray scrambled = ReadAll(scrambledPath);
     ASSERT_EQ(plain.size(), scrambled.size());
-    const QByteArray key = XmlScrambleKey();
+    const QByteArray key = TAppTools::ScrambleKey();
     for (qsizetype i = 0; i < plain.size(); ++i) {
         const char k = key[i % key.size()];
         EXPECT_EQ(char(plain[i] ^ k), scrambled[i]) << i;
@@ -159,8 +159,6 @@ TEST_F(SerializerFiles, ScrambledFormRoundTrip)
     EXPECT_EQ(back->IsoCode(), "fr");
     // Read plainly, the scrambled bytes are no XML.
     EXPECT_ANY_THROW(XmlTryLoadCreate<LangDico2>(scrambledPath));
-    EXPECT_EQ(XmlCryptXOR(XmlCryptXOR(plain)), plain);
-    EXPECT_TRUE(XmlCryptXOR(QByteArray()).isEmpty());
 }
 
 TEST_F(SerializerFiles, TryLoadCreateGivesNothingForMissingOrStaleFiles)

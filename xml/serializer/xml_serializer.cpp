@@ -1,12 +1,12 @@
 #include "xml/serializer/xml_serializer.h"
 
-#include "xml/serializer/scramble.h"
+#include "foundation/tools/app_tools.h"
+#include "foundation/tools/file_tools.h"
 #include "xml/serializer/xml_serializer_parsers.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
-#include <QThread>
 #include <mutex>
 #include <shared_mutex>
 
@@ -73,27 +73,14 @@ QString NameOrClass(const TRttiClass* cls, const QString& name)
     throw Exception(QString::fromLatin1(what) + QStringLiteral(": unexpected context for call"));
 }
 
-// Opens are retried: another program may hold the file for a moment.
-std::unique_ptr<QFile> OpenForRead(const QString& path)
-{
-    auto f = std::make_unique<QFile>(path);
-    for (int attempt = 0;; ++attempt) {
-        if (f->open(QIODevice::ReadOnly))
-            return f;
-        if (attempt == 2 || !f->exists())
-            throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f->errorString()));
-        QThread::msleep(100);
-    }
-}
-
+// Through a temporary file beside the target, renamed over it on success:
+// a failed or interrupted save leaves the old file as it was.
 void WriteAtomically(const QString& path, const std::function<void(QIODevice&)>& write)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(path, f.errorString()));
-    write(f); // an exception leaves the temporary file to QSaveFile, which removes it
-    if (!f.commit())
-        throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(path, f.errorString()));
+    std::unique_ptr<QSaveFile> f = TFileTools::StreamOpenForSave(path);
+    write(*f); // an exception drops the temporary file with f
+    if (!f->commit())
+        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, f->errorString()));
 }
 
 } // namespace
@@ -148,7 +135,7 @@ void TXMLSerializer::xmlReaderStart()
 
 void TXMLSerializer::LoadFromFile(const QString& aFileName)
 {
-    std::unique_ptr<QFile> f = OpenForRead(aFileName);
+    std::unique_ptr<QFile> f = TFileTools::StreamOpenForRead(aFileName);
     xmlReaderStart(); // the file just opened is closed by its owner when this raises
     fXMLparserStream = std::move(f);
 }
@@ -161,14 +148,10 @@ void TXMLSerializer::LoadFromStream(std::unique_ptr<QIODevice> stm)
 
 void TXMLSerializer::LoadFromCryptedFile(const QString& aFileName)
 {
-    std::unique_ptr<QFile> f = OpenForRead(aFileName);
-    const QByteArray bytes = f->readAll();
-    if (f->error() != QFileDevice::NoError)
-        throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(aFileName, f->errorString()));
-    f.reset();
+    const QByteArray plain = TAppTools::LoadByteArrayFromCryptedFile(aFileName);
     xmlReaderStart();
     auto buf = std::make_unique<QBuffer>();
-    buf->setData(XmlCryptXOR(bytes));
+    buf->setData(plain);
     buf->open(QIODevice::ReadOnly);
     fXMLparserStream = std::move(buf);
 }
@@ -277,11 +260,7 @@ void TXMLSerializer::SaveToCryptedFile(const QString& aFileName)
 {
     QByteArray plain;
     SaveToBytes(plain, "TXMLSerializer.SaveToCryptedFile");
-    const QByteArray scrambled = XmlCryptXOR(plain);
-    WriteAtomically(aFileName, [&scrambled](QIODevice& f) {
-        if (f.write(scrambled) != scrambled.size())
-            throw Exception(QStringLiteral("TAppTools.WriteByteArrayToFile failed"));
-    });
+    TFileTools::StreamSaveToFile(TAppTools::CryptXOR(plain, TAppTools::ScrambleKey()), aFileName);
 }
 
 // ---- class registries ----

@@ -316,6 +316,39 @@ TEST(SerializerFormat, StandaloneDeclaration)
     EXPECT_TRUE(QByteArray::fromStdString(out).startsWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"));
 }
 
+TEST(SerializerFormat, TheSettingsEncodingWithItsByteOrderMark)
+{
+    TSub sub;
+    sub.fCode = QStringLiteral("\u00e9\U0001F4F7");
+    TXMLSerializer s;
+    s.XMLSettings().SetEncoding(QStringLiteral("  UTF-16  "));
+    EXPECT_EQ(s.XMLSettings().Encoding(), "UTF-16");
+    EXPECT_TRUE(s.XMLSettings().IsEncodingStored());
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    s.SaveObject(&sub);
+    s.SaveToStream(buf);
+    ASSERT_TRUE(out.startsWith("\xFF\xFE")); // little-endian, as the station's files
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(out.constData() + 2), (out.size() - 2) / 2);
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<XmlSerializerV1_0>\r\n"));
+    EXPECT_TRUE(text.contains("<TSub.Code type=\"UString\">\u00e9\U0001F4F7</TSub.Code>"));
+
+    TXMLSerializer r;
+    auto in = std::make_unique<QBuffer>();
+    in->setData(out);
+    in->open(QIODevice::ReadOnly);
+    r.ClassRegister<TSub>();
+    r.LoadFromStream(std::move(in));
+    EXPECT_EQ(r.LoadObjectAs<TSub>()->fCode, sub.fCode);
+
+    TxsXMLSettings defaults;
+    defaults.SetEncoding(QString());
+    EXPECT_EQ(defaults.Encoding(), "UTF-8");
+    defaults.SetEncoding(QStringLiteral("utf-8"));
+    EXPECT_FALSE(defaults.IsEncodingStored());
+}
+
 // One property of TTestAllKinds as it is written.
 struct ValueLine
 {

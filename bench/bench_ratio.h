@@ -3,24 +3,20 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
-#include <utility>
-#include <vector>
 
 // Runs the registered benchmarks and prints how each one compares with the
-// yardstick named `yardstick` (its real time divided by the yardstick's).
+// yardstick named `yardstick` (its real time divided by the yardstick's), or
+// with its own yardstick when a mapping from benchmark to yardstick is given.
 class TRatioReporter : public benchmark::ConsoleReporter
 {
 public:
     explicit TRatioReporter(std::string yardstick) : fYardstick(std::move(yardstick)) {}
-    // Several comparisons in one run: each pair is (benchmark, its yardstick).
-    explicit TRatioReporter(std::vector<std::pair<std::string, std::string>> pairs) : fPairs(std::move(pairs)) {}
-    // Real time per iteration of a finished benchmark; 0 when it did not run.
-    double Time(const std::string& name) const
+    explicit TRatioReporter(std::function<std::string(const std::string&)> yardstickOf)
+        : fYardstickOf(std::move(yardstickOf))
     {
-        const auto it = fTimes.find(name);
-        return it == fTimes.end() ? 0 : it->second;
     }
 
     void ReportRuns(const std::vector<Run>& runs) override
@@ -35,9 +31,14 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        for (const auto& [name, yardstick] : fPairs) {
-            if (Time(name) > 0 && Time(yardstick) > 0)
-                std::printf("ratio %s / %s = %.2f\n", name.c_str(), yardstick.c_str(), Time(name) / Time(yardstick));
+        if (fYardstickOf) {
+            for (const auto& [name, time] : fTimes) {
+                const std::string yardstick = fYardstickOf(name);
+                const auto base = fTimes.find(yardstick);
+                if (yardstick != name && base != fTimes.end() && base->second > 0)
+                    std::printf("ratio %s / %s = %.2f\n", name.c_str(), yardstick.c_str(), time / base->second);
+            }
+            return;
         }
         const auto base = fTimes.find(fYardstick);
         if (base == fTimes.end() || base->second <= 0)
@@ -50,7 +51,7 @@ public:
 
 private:
     std::string fYardstick;
-    std::vector<std::pair<std::string, std::string>> fPairs;
+    std::function<std::string(const std::string&)> fYardstickOf;
     std::map<std::string, double> fTimes;
 };
 

@@ -335,8 +335,13 @@ int main(int argc, char** argv)
     const long loadQt = PeakKb([] { benchmark::DoNotOptimize(QtLoad(FileBytes())); });
 
     std::printf("Time ratios below (target: at most 2.00)\n");
-    TRatioReporter reporter({{"BM_SerializerSave", "BM_QtStreamWriterSave"},
-                             {"BM_SerializerLoad", "BM_QtStreamReaderLoad"}});
+    TRatioReporter reporter([](const std::string& name) -> std::string {
+        if (name == "BM_SerializerSave")
+            return "BM_QtStreamWriterSave";
+        if (name == "BM_SerializerLoad")
+            return "BM_QtStreamReaderLoad";
+        return name;
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nPeak resident memory growth during one operation:\n");

@@ -167,7 +167,7 @@ std::unique_ptr<LangDico2> OneTranslationDictionary()
 
 TEST(SerializerFormat, DictionaryExampleByteForByte)
 {
-    const std::string golden = ReadFile(QStringLiteral(LC_TESTDATA_DIR "/langdico2.xml")).toStdString();
+    const std::string golden = ReadFile(QStringLiteral(LC_SOURCE_DIR "/xml/serializer/testdata/langdico2.xml")).toStdString();
     auto d = OneTranslationDictionary();
     EXPECT_EQ(Save(*d, [](TXMLSerializer& s) {
                   s.ClassRegister<LangDico2>();
@@ -178,7 +178,7 @@ TEST(SerializerFormat, DictionaryExampleByteForByte)
     TXMLSerializer s;
     s.ClassRegister<LangDico2>();
     s.ClassRegister<Translation2>();
-    s.LoadFromFile(QStringLiteral(LC_TESTDATA_DIR "/langdico2.xml"));
+    s.LoadFromFile(QStringLiteral(LC_SOURCE_DIR "/xml/serializer/testdata/langdico2.xml"));
     std::unique_ptr<LangDico2> back = s.LoadObjectAs<LangDico2>();
     EXPECT_EQ(back->IsoCode(), "en");
     ASSERT_TRUE(back->LastUpdate());

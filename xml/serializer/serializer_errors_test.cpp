@@ -1,6 +1,7 @@
 // Loads and saves that fail: the error texts, and that nothing half-built is
 // handed back or left allocated (these tests also run under AddressSanitizer).
 
+#include "xml/serializer/testsupport/serializer_test_support.h"
 #include "xml/serializer/testsupport/test_records.h"
 
 #include <QBuffer>
@@ -61,25 +62,6 @@ LC_RTTI_IMPLEMENT(TFloatArrays)
 
 namespace {
 
-std::unique_ptr<QIODevice> Stream(const QByteArray& bytes)
-{
-    auto b = std::make_unique<QBuffer>();
-    b->setData(bytes);
-    b->open(QIODevice::ReadOnly);
-    return b;
-}
-
-QByteArray SaveBytes(const TRttiObject& obj)
-{
-    TXMLSerializer s;
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    s.SaveObject(&obj);
-    s.SaveToStream(buf);
-    return out;
-}
-
 void Register(TXMLSerializer& s)
 {
     s.ClassRegister<TTestAllKinds>();
@@ -90,44 +72,20 @@ void Register(TXMLSerializer& s)
     s.ClassRegister<TRefusingChild>();
 }
 
-// The messages of an exception and of its inner ones, outermost first.
-QStringList Messages(std::exception_ptr p)
-{
-    QStringList out;
-    while (p) {
-        try {
-            std::rethrow_exception(p);
-        } catch (const Exception& e) {
-            out << e.Message();
-            p = e.InnerException();
-        } catch (const std::exception& e) {
-            out << QString::fromUtf8(e.what());
-            p = nullptr;
-        }
-    }
-    return out;
-}
-
 QStringList LoadError(const QByteArray& bytes, TRttiObject* into = nullptr)
 {
     TXMLSerializer s;
     Register(s);
-    s.LoadFromStream(Stream(bytes));
+    s.LoadFromStream(StreamOf(bytes));
     try {
         if (into)
             s.LoadObject(*into);
         else
             s.LoadObject();
     } catch (...) {
-        return Messages(std::current_exception());
+        return ExceptionMessages(std::current_exception());
     }
     return {};
-}
-
-QByteArray Wrap(const char* inner)
-{
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<XmlSerializerV1_0>\r\n<TTestAllKinds>\r\n") +
-           inner + "\r\n</TTestAllKinds>\r\n</XmlSerializerV1_0>\r\n";
 }
 
 struct ErrorCase
@@ -154,40 +112,40 @@ TEST(SerializerErrors, MalformedContentFailsWithItsText)
          "<LangDico2.IsoCode type=\"UString\">x</LangDico2.IsoCode></TTestItem></TTestAllKinds.Items>"
          "</TTestAllKinds></XmlSerializerV1_0>",
          {"XML invalid: unknown or unexpected node LangDico2.IsoCode"}},
-        {Wrap("<TTestAllKinds.Shade type=\"Enumeration\">shPurple</TTestAllKinds.Shade>"),
+        {AllKindsFile("<TTestAllKinds.Shade type=\"Enumeration\">shPurple</TTestAllKinds.Shade>"),
          {cannot.arg("Shade"), "GetEnumValueReq: value 'shPurple' invalid"}},
-        {Wrap("<TTestAllKinds.Int type=\"Strange\">1</TTestAllKinds.Int>"), {cannot.arg("Int"), "Property type Strange unknown"}},
-        {Wrap("<TTestAllKinds.Int type=\"Int64\">twelve</TTestAllKinds.Int>"),
+        {AllKindsFile("<TTestAllKinds.Int type=\"Strange\">1</TTestAllKinds.Int>"), {cannot.arg("Int"), "Property type Strange unknown"}},
+        {AllKindsFile("<TTestAllKinds.Int type=\"Int64\">twelve</TTestAllKinds.Int>"),
          {cannot.arg("Int"), "'twelve' is not a valid integer value"}},
-        {Wrap("<TTestAllKinds.Int type=\"Int64\">4294967296</TTestAllKinds.Int>"),
+        {AllKindsFile("<TTestAllKinds.Int type=\"Int64\">4294967296</TTestAllKinds.Int>"),
          {cannot.arg("Int"), "Value 4294967296 out of range for type Integer"}},
-        {Wrap("<TTestAllKinds.Double type=\"Double\">0,5</TTestAllKinds.Double>"),
+        {AllKindsFile("<TTestAllKinds.Double type=\"Double\">0,5</TTestAllKinds.Double>"),
          {cannot.arg("Double"), "'0,5' is not a valid floating point value"}},
-        {Wrap("<TTestAllKinds.Numbers type=\"ArrayOfInt64\">1</TTestAllKinds.Numbers>"),
+        {AllKindsFile("<TTestAllKinds.Numbers type=\"ArrayOfInt64\">1</TTestAllKinds.Numbers>"),
          {cannot.arg("Numbers"), "XML DynArray(Int64): unsupported type for property TTestAllKinds.Numbers"}},
-        {Wrap("<TTestAllKinds.Names type=\"ArrayOfInt32\">1</TTestAllKinds.Names>"),
+        {AllKindsFile("<TTestAllKinds.Names type=\"ArrayOfInt32\">1</TTestAllKinds.Names>"),
          {cannot.arg("Names"), "XML DynArray(Int): unsupported type for property TTestAllKinds.Names"}},
-        {Wrap("<TTestAllKinds.Numbers type=\"ArrayOfByte\">AA==</TTestAllKinds.Numbers>"),
+        {AllKindsFile("<TTestAllKinds.Numbers type=\"ArrayOfByte\">AA==</TTestAllKinds.Numbers>"),
          {cannot.arg("Numbers"), "XML DynArray(Byte): unsupported type for property TTestAllKinds.Numbers"}},
-        {Wrap("<TTestAllKinds.Numbers type=\"Array\"/>"),
+        {AllKindsFile("<TTestAllKinds.Numbers type=\"Array\"/>"),
          {cannot.arg("Numbers"), "XML DynArray(Obj): unsupported type for property TTestAllKinds.Numbers"}},
-        {Wrap("<TTestAllKinds.Numbers type=\"ArrayOfEnumeration\">shDark</TTestAllKinds.Numbers>"),
+        {AllKindsFile("<TTestAllKinds.Numbers type=\"ArrayOfEnumeration\">shDark</TTestAllKinds.Numbers>"),
          {cannot.arg("Numbers"), "XML DynArray(Enumeration): unsupported type for property TTestAllKinds.Numbers"}},
-        {Wrap("<TTestAllKinds.Numbers type=\"ArrayOfString\"/>"),
+        {AllKindsFile("<TTestAllKinds.Numbers type=\"ArrayOfString\"/>"),
          {cannot.arg("Numbers"), "XML DynArray(String): unsupported type for property TTestAllKinds.Numbers"}},
-        {Wrap("<TTestAllKinds.Numbers type=\"ArrayOfThings\"/>"),
+        {AllKindsFile("<TTestAllKinds.Numbers type=\"ArrayOfThings\"/>"),
          {cannot.arg("Numbers"), "XML DynArray(?? Things): unsupported type for property TTestAllKinds.Numbers"}},
-        {Wrap("<TTestAllKinds.Int type=\"Array\"/>"),
+        {AllKindsFile("<TTestAllKinds.Int type=\"Array\"/>"),
          {cannot.arg("Int"), "XML DynArray: unsupported type(nil) for property TTestAllKinds.Int"}},
-        {Wrap("<TTestAllKinds.Bytes type=\"ArrayOfByte\">***</TTestAllKinds.Bytes>"),
+        {AllKindsFile("<TTestAllKinds.Bytes type=\"ArrayOfByte\">***</TTestAllKinds.Bytes>"),
          {cannot.arg("Bytes"), "Invalid Base64 text for property TTestAllKinds.Bytes"}},
-        {Wrap("<TTestAllKinds.Stamp type=\"XSDateTime\">soon</TTestAllKinds.Stamp>"),
+        {AllKindsFile("<TTestAllKinds.Stamp type=\"XSDateTime\">soon</TTestAllKinds.Stamp>"),
          {cannot.arg("Stamp"), "'soon' is not a valid date and time"}},
-        {Wrap("<TTestAllKinds.Child type=\"XS:TTestItem\">1</TTestAllKinds.Child>"),
+        {AllKindsFile("<TTestAllKinds.Child type=\"XS:TTestItem\">1</TTestAllKinds.Child>"),
          {cannot.arg("Child"), "Value type for xml property Child is invalid, should inherit from class TRemotableXS"}},
-        {Wrap("<TTestAllKinds.Child type=\"XS:Decimal\">1</TTestAllKinds.Child>"),
+        {AllKindsFile("<TTestAllKinds.Child type=\"XS:Decimal\">1</TTestAllKinds.Child>"),
          {cannot.arg("Child"), "Object of class TXSDecimal where class TTestItem is expected"}},
-        {Wrap("<TTestAllKinds.Child type=\"Object\"><LangDico2/></TTestAllKinds.Child>"),
+        {AllKindsFile("<TTestAllKinds.Child type=\"Object\"><LangDico2/></TTestAllKinds.Child>"),
          {cannot.arg("Child"), "Object of class LangDico2 where class TTestItem is expected"}},
         {"<XmlSerializerV1_0><TRefusingHolder><TRefusingHolder.Kids type=\"Array\"><TRefusingChild name=\"0\"/>"
          "</TRefusingHolder.Kids></TRefusingHolder></XmlSerializerV1_0>",
@@ -217,7 +175,7 @@ TEST(SerializerErrors, GivenRootOfAnotherClassIsRefused)
               QStringList{"Xml node TTestItem invalid, should match class LangDico2"});
     TXMLSerializer s;
     s.ClassRegister<TTestItem>();
-    s.LoadFromStream(Stream("<XmlSerializerV1_0><TTestItem/></XmlSerializerV1_0>"));
+    s.LoadFromStream(StreamOf("<XmlSerializerV1_0><TTestItem/></XmlSerializerV1_0>"));
     try {
         s.LoadObjectAs<LangDico2>();
         FAIL();
@@ -237,7 +195,7 @@ TEST(SerializerErrors, TruncatedFilesNeverLoad)
         o.fItems.push_back(std::make_unique<TTestItem>(QStringLiteral("item")));
     o.fNames = {QStringLiteral("x"), QStringLiteral("y")};
     o.fTail = QStringLiteral("t");
-    const QByteArray full = SaveBytes(o);
+    const QByteArray full = SaveToBytes(o);
     const qsizetype complete = full.lastIndexOf('>') + 1;
     const int alive = TTestItem::sAlive;
     for (qsizetype cut = 0; cut < complete; ++cut) {
@@ -256,7 +214,7 @@ TEST(SerializerErrors, AFailedLoadLeavesTheSerializerSpent)
 {
     TXMLSerializer s;
     Register(s);
-    s.LoadFromStream(Stream("<XmlSerializerV1_0><Stranger/></XmlSerializerV1_0>"));
+    s.LoadFromStream(StreamOf("<XmlSerializerV1_0><Stranger/></XmlSerializerV1_0>"));
     EXPECT_THROW(s.LoadObject(), EXSSerializationException);
     try {
         s.LoadObject();
@@ -280,8 +238,8 @@ TEST(SerializerErrors, CallsOutOfOrder)
         {"TXMLSerializer.LoadXmlData: unexpected context for call", [](TXMLSerializer& s) { s.LoadXmlData(); }},
         {"TXMLSerializer.xmlReaderStart: unexpected context for call",
          [](TXMLSerializer& s) {
-             s.LoadFromStream(Stream("<a/>"));
-             s.LoadFromStream(Stream("<b/>"));
+             s.LoadFromStream(StreamOf("<a/>"));
+             s.LoadFromStream(StreamOf("<b/>"));
          }},
         {"TXMLSerializer.SaveToStream: unexpected context for call",
          [](TXMLSerializer& s) {
@@ -341,20 +299,20 @@ TEST(SerializerErrors, ValuesWithoutAFileFormCannotBeSaved)
         TFloatArrays o;
         c.set(o);
         try {
-            SaveBytes(o);
+            SaveToBytes(o);
             ADD_FAILURE() << "saved";
         } catch (...) {
-            EXPECT_EQ(Messages(std::current_exception()), c.messages);
+            EXPECT_EQ(ExceptionMessages(std::current_exception()), c.messages);
         }
     }
     TFloatArrays empty; // arrays without a file form write nothing while empty
-    EXPECT_NO_THROW(SaveBytes(empty));
+    EXPECT_NO_THROW(SaveToBytes(empty));
     TFailingGetter g;
     try {
-        SaveBytes(g);
+        SaveToBytes(g);
         FAIL();
     } catch (...) {
-        EXPECT_EQ(Messages(std::current_exception()),
+        EXPECT_EQ(ExceptionMessages(std::current_exception()),
                   (QStringList{"XML Serializer. Cannot save property Broken of instance of TFailingGetter", "getter failed"}));
     }
 }

@@ -1,5 +1,6 @@
 // The file form, byte for byte: the examples and layout rules of the format.
 
+#include "xml/serializer/testsupport/serializer_test_support.h"
 #include "xml/serializer/testsupport/test_records.h"
 
 #include <QBuffer>
@@ -136,17 +137,9 @@ std::string Lines(std::initializer_list<const char*> lines)
     return out;
 }
 
-std::string Save(const TRttiObject& obj, const std::function<void(TXMLSerializer&)>& setup = {})
+std::string Save(const TRttiObject& obj, const TSerializerSetup& setup = {})
 {
-    TXMLSerializer s;
-    if (setup)
-        setup(s);
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    s.SaveObject(&obj);
-    s.SaveToStream(buf);
-    return out.toStdString();
+    return SaveToBytes(obj, setup).toStdString();
 }
 
 std::unique_ptr<LangDico2> OneTranslationDictionary()
@@ -320,26 +313,19 @@ TEST(SerializerFormat, TheSettingsEncodingWithItsByteOrderMark)
 {
     TSub sub;
     sub.fCode = QStringLiteral("\u00e9\U0001F4F7");
-    TXMLSerializer s;
-    s.XMLSettings().SetEncoding(QStringLiteral("  UTF-16  "));
-    EXPECT_EQ(s.XMLSettings().Encoding(), "UTF-16");
-    EXPECT_TRUE(s.XMLSettings().IsEncodingStored());
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    s.SaveObject(&sub);
-    s.SaveToStream(buf);
+    const QByteArray out = SaveToBytes(sub, [](TXMLSerializer& s) {
+        s.XMLSettings().SetEncoding(QStringLiteral("  UTF-16  "));
+        EXPECT_EQ(s.XMLSettings().Encoding(), "UTF-16");
+        EXPECT_TRUE(s.XMLSettings().IsEncodingStored());
+    });
     ASSERT_TRUE(out.startsWith("\xFF\xFE")); // little-endian, as the station's files
     const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(out.constData() + 2), (out.size() - 2) / 2);
     EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<XmlSerializerV1_0>\r\n"));
     EXPECT_TRUE(text.contains("<TSub.Code type=\"UString\">\u00e9\U0001F4F7</TSub.Code>"));
 
     TXMLSerializer r;
-    auto in = std::make_unique<QBuffer>();
-    in->setData(out);
-    in->open(QIODevice::ReadOnly);
     r.ClassRegister<TSub>();
-    r.LoadFromStream(std::move(in));
+    r.LoadFromStream(StreamOf(out));
     EXPECT_EQ(r.LoadObjectAs<TSub>()->fCode, sub.fCode);
 
     TxsXMLSettings defaults;
@@ -474,11 +460,8 @@ TEST(SerializerFormat, FloatsWithFifteenDigitsUnderEveryLocale)
             if (std::isfinite(c.value)) {
                 // and read back the same under this locale
                 TXMLSerializer s;
-                auto buf = std::make_unique<QBuffer>();
-                buf->setData(out.toUtf8());
-                buf->open(QIODevice::ReadOnly);
                 s.ClassRegister<TTestAllKinds>();
-                s.LoadFromStream(std::move(buf));
+                s.LoadFromStream(StreamOf(out.toUtf8()));
                 EXPECT_EQ(s.LoadObjectAs<TTestAllKinds>()->fDouble, QString::fromLatin1(c.text).toDouble());
             }
         }

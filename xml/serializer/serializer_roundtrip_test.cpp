@@ -1,6 +1,7 @@
 // Saving and loading back: every property kind, the readers' tolerance, the
 // class registries and the load events.
 
+#include "xml/serializer/testsupport/serializer_test_support.h"
 #include "xml/serializer/testsupport/test_records.h"
 
 #include <QBuffer>
@@ -75,35 +76,14 @@ LC_RTTI_IMPLEMENT(TLanguagesLike)
 
 namespace {
 
-QByteArray SaveBytes(const TRttiObject& obj, const std::function<void(TXMLSerializer&)>& setup = {})
-{
-    TXMLSerializer s;
-    if (setup)
-        setup(s);
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    s.SaveObject(&obj);
-    s.SaveToStream(buf);
-    return out;
-}
-
-std::unique_ptr<QIODevice> Stream(const QByteArray& bytes)
-{
-    auto b = std::make_unique<QBuffer>();
-    b->setData(bytes);
-    b->open(QIODevice::ReadOnly);
-    return b;
-}
-
 template <class T>
-std::unique_ptr<T> LoadBytes(const QByteArray& bytes, const std::function<void(TXMLSerializer&)>& setup = {})
+std::unique_ptr<T> LoadBytes(const QByteArray& bytes, const TSerializerSetup& setup = {})
 {
     TXMLSerializer s;
     s.ClassRegister<T>();
     if (setup)
         setup(s);
-    s.LoadFromStream(Stream(bytes));
+    s.LoadFromStream(StreamOf(bytes));
     return s.LoadObjectAs<T>();
 }
 
@@ -143,7 +123,7 @@ TEST(SerializerRoundTrip, EveryPropertyKindComesBack)
 {
     TTestAllKinds o;
     FillAll(o);
-    const QByteArray bytes = SaveBytes(o);
+    const QByteArray bytes = SaveToBytes(o);
     std::unique_ptr<TTestAllKinds> b = LoadBytes<TTestAllKinds>(bytes, [](TXMLSerializer& s) {
         s.ClassRegister<TTestItem>();
     });
@@ -177,14 +157,14 @@ TEST(SerializerRoundTrip, EveryPropertyKindComesBack)
     EXPECT_EQ(b->fFlags, o.fFlags);
     EXPECT_EQ(b->fTail, o.fTail);
     // The loaded tree writes the same bytes again.
-    EXPECT_EQ(SaveBytes(*b), bytes);
+    EXPECT_EQ(SaveToBytes(*b), bytes);
 }
 
 TEST(SerializerRoundTrip, UnsetRecordFieldsStayUnset)
 {
     LangDico2 d;
     d.SetIsoCode(QString()); // specified, though empty
-    const QByteArray bytes = SaveBytes(d);
+    const QByteArray bytes = SaveToBytes(d);
     EXPECT_TRUE(bytes.contains("<LangDico2.IsoCode type=\"UString\"></LangDico2.IsoCode>"));
     EXPECT_FALSE(bytes.contains("LastUpdate"));
     EXPECT_FALSE(bytes.contains("Translations"));
@@ -201,12 +181,6 @@ struct ReadCase
     const char* element; // inside <TTestAllKinds>
     std::function<bool(const TTestAllKinds&)> check;
 };
-
-QByteArray Wrap(const char* inner)
-{
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<XmlSerializerV1_0>\r\n<TTestAllKinds>\r\n") +
-           inner + "\r\n</TTestAllKinds>\r\n</XmlSerializerV1_0>\r\n";
-}
 
 TEST(SerializerRoundTrip, ReaderAcceptsTheFormsFilesHold)
 {
@@ -251,7 +225,7 @@ TEST(SerializerRoundTrip, ReaderAcceptsTheFormsFilesHold)
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.element);
         std::unique_ptr<TTestAllKinds> o;
-        ASSERT_NO_THROW(o = LoadBytes<TTestAllKinds>(Wrap(c.element)));
+        ASSERT_NO_THROW(o = LoadBytes<TTestAllKinds>(AllKindsFile(c.element)));
         EXPECT_TRUE(c.check(*o));
     }
 }
@@ -270,7 +244,7 @@ TEST(SerializerRoundTrip, RootNameMatchesInAnyCaseAndAGivenInstanceIsFilled)
 {
     TLanguagesLike target;
     TXMLSerializer s;
-    s.LoadFromStream(Stream("<xmlserializerv1_0><TLanguagesLike><TLanguagesLike.Count type=\"Int64\">9</TLanguagesLike.Count>"
+    s.LoadFromStream(StreamOf("<xmlserializerv1_0><TLanguagesLike><TLanguagesLike.Count type=\"Int64\">9</TLanguagesLike.Count>"
                             "</TLanguagesLike></xmlserializerv1_0>"));
     EXPECT_EQ(&s.LoadObject(target), &target);
     EXPECT_EQ(target.fCount, 9);
@@ -286,7 +260,7 @@ TEST(SerializerRegistry, AlternativeNamesAreReadMainNameIsWritten)
     TLanguagesLike l;
     l.fChoices.push_back(std::make_unique<Translation2>());
     l.fChoices[0]->SetInitialString(QStringLiteral("a"));
-    const QByteArray bytes = SaveBytes(l, setup);
+    const QByteArray bytes = SaveToBytes(l, setup);
     EXPECT_TRUE(bytes.contains("<Translation name=\"0\">"));
     EXPECT_TRUE(bytes.contains("<Translation.InitialString type=\"UString\">a</Translation.InitialString>"));
     EXPECT_TRUE(bytes.contains("<Languages>"));
@@ -296,7 +270,7 @@ TEST(SerializerRegistry, AlternativeNamesAreReadMainNameIsWritten)
     for (const QByteArray& file : {bytes, old}) {
         TXMLSerializer s;
         setup(s);
-        s.LoadFromStream(Stream(file));
+        s.LoadFromStream(StreamOf(file));
         auto back = s.LoadObjectAs<TLanguagesLike>();
         ASSERT_EQ(back->fChoices.size(), 1u);
         EXPECT_EQ(back->fChoices[0]->InitialString(), "a");
@@ -373,7 +347,7 @@ TEST(SerializerRegistry, OnlyRegisteredClassesWhenAsked)
     TTestAllKinds o;
     o.fChild = std::make_unique<TTestItem>();
     try {
-        SaveBytes(o, [](TXMLSerializer& s) {
+        SaveToBytes(o, [](TXMLSerializer& s) {
             s.ClassRegister<TTestAllKinds>();
             s.SetClassesOptions({TxsSpecialClassTypes::scTonlyRegistered});
         });
@@ -396,7 +370,7 @@ TEST(SerializerLoad, ChildrenReceiveTheirParent)
     h.fKids.push_back(std::make_unique<TChildNeedsParent>());
     h.fKids[1]->fV = 2;
     h.fOne = std::make_unique<TChildNeedsParent>();
-    std::unique_ptr<TParentHolder> b = LoadBytes<TParentHolder>(SaveBytes(h), [](TXMLSerializer& s) {
+    std::unique_ptr<TParentHolder> b = LoadBytes<TParentHolder>(SaveToBytes(h), [](TXMLSerializer& s) {
         s.ClassRegister<TChildNeedsParent>();
     });
     ASSERT_EQ(b->fKids.size(), 2u);
@@ -411,7 +385,7 @@ TEST(SerializerLoad, HandlerSkipsAtTheStartAndBuildsAtTheEnd)
     TTestAllKinds o;
     o.fItems.push_back(std::make_unique<TTestItem>(QStringLiteral("a")));
     o.fItems.push_back(std::make_unique<TTestItem>(QStringLiteral("b")));
-    const QByteArray bytes = SaveBytes(o);
+    const QByteArray bytes = SaveToBytes(o);
     QStringList partialNames, completeNames, ends;
     TXMLSerializer s;
     s.ClassRegister<TTestAllKinds>();
@@ -433,7 +407,7 @@ TEST(SerializerLoad, HandlerSkipsAtTheStartAndBuildsAtTheEnd)
     s.OnEndObjectLoad = [&](TXMLSerializer&, TRttiObject* obj, const QString& name, const TXmlElement&) {
         ends << name + ":" + obj->ClassName();
     };
-    s.LoadFromStream(Stream(bytes));
+    s.LoadFromStream(StreamOf(bytes));
     auto b = s.LoadObjectAs<TTestAllKinds>();
     EXPECT_EQ(partialNames, (QStringList{"TTestItem", "TTestItem"}));
     EXPECT_EQ(completeNames, (QStringList{"0", "1"}));
@@ -446,7 +420,7 @@ TEST(SerializerLoad, HandlerSkipsAtTheStartAndBuildsAtTheEnd)
 TEST(SerializerLoad, XmlDataAndItsTextWithoutObjects)
 {
     TXMLSerializer s;
-    s.LoadFromStream(Stream(Wrap("<TTestAllKinds.Int type=\"Int64\">4</TTestAllKinds.Int>")));
+    s.LoadFromStream(StreamOf(AllKindsFile("<TTestAllKinds.Int type=\"Int64\">4</TTestAllKinds.Int>")));
     s.LoadXmlData();
     const TXmlElement prop = s.FindNodeByTagPath(nullptr, {QStringLiteral("ttestallkinds"), QStringLiteral("TTestAllKinds.Int")});
     ASSERT_TRUE(prop);

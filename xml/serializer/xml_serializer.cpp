@@ -89,6 +89,8 @@ TXMLSerializer::TXMLSerializer() : fXMLSettings(std::make_unique<TxsXMLSettings>
 {
     static std::once_flag decimalOnce;
     std::call_once(decimalOnce, [] {
+        // Every document made without naming a DOM is the station's own.
+        SetDefaultDOMVendor(QrxDOMVendorName());
         if (!IsGlobalClassRegistered(&TXSDecimal::StaticClass(), QStringLiteral("Decimal")))
             GlobalClassRegister(&TXSDecimal::StaticClass(), QStringLiteral("Decimal"));
     });
@@ -99,30 +101,28 @@ TXMLSerializer::~TXMLSerializer() = default;
 TXmlDocument& TXMLSerializer::XMLData()
 {
     if (!fXMLDoc) {
-        fXMLDoc = std::make_unique<TXmlDocument>();
-        fXMLDoc->encoding = fXMLSettings->Encoding();
-        fXMLDoc->standalone = fXMLSettings->Standalone() == TxsStandaloneType::Yes;
+        fXMLDoc = GetDOM(QrxDOMVendorName())->createDocument(QString(), QString(), nullptr);
+        const QString encoding = fXMLSettings->Encoding();
+        fXMLDoc->setManageNamespaces(false);
+        fXMLDoc->setParserEncoding(encoding);
+        fXMLDoc->setEncoding(encoding);
+        if (fXMLSettings->Standalone() == TxsStandaloneType::Yes)
+            fXMLDoc->setStandalone(QStringLiteral("yes"));
         if (!fXMLSettings->XMLRootId().isEmpty())
-            fXMLDoc->documentElement = fXMLDoc->createElement(fXMLSettings->XMLRootId());
+            fXMLDoc->setDocumentElement(fXMLDoc->createElement(fXMLSettings->XMLRootId()));
     }
     return *fXMLDoc;
 }
 
 QString TXMLSerializer::XMLString()
 {
-    TXmlDocument& doc = XMLData();
-    xs_interim::TWriter w(doc);
-    w.startString();
-    if (doc.documentElement)
-        w.writeNode(*doc.documentElement);
-    return w.takeString();
+    return XMLData().xml();
 }
 
 void TXMLSerializer::SetXMLString(const QString& xml)
 {
-    TXmlDocument& doc = XMLData();
-    xs_interim::TBuilder b(doc);
-    b.parseString(xml);
+    TqrxXmlToDomParser builder;
+    builder.writeFromString(&XMLData(), xml);
 }
 
 // ---- input and output ----
@@ -161,8 +161,8 @@ void TXMLSerializer::LoadXmlData()
     if (!fXMLparserStream || fXMLparserRunning)
         Misuse("TXMLSerializer.LoadXmlData");
     fXMLparserRunning = true;
-    xs_interim::TBuilder b(XMLData());
-    b.parseStream(*fXMLparserStream, XMLData().encoding);
+    TqrxXmlToDomParser builder;
+    builder.writeFromStream(&XMLData(), *fXMLparserStream);
     fXMLparserStream.reset();
     fXMLparserRunning = false;
 }
@@ -193,7 +193,7 @@ TRttiObject* TXMLSerializer::RunLoad(TRttiObject* aInstance, std::unique_ptr<TRt
         TXMLSerializer* s;
         ~Unhook() { s->fReader = nullptr; }
     } unhook{this};
-    parser.parseStream(*fXMLparserStream, XMLData().encoding);
+    parser.writeFromStream(&XMLData(), *fXMLparserStream);
     TRttiObject* root = parser.getNewInstanceRoot(created);
     fXMLparserStream.reset();
     fXMLparserRunning = false;
@@ -230,7 +230,7 @@ void TXMLSerializer::SaveToStream(QIODevice& stm)
     } release{this};
     TXMLSerializerParserToXml writer(*this, stm);
     fWriter = &writer;
-    const TXmlElement root = XMLData().documentElement; // a copy: the walk may set the document element
+    const TXmlElement root = XMLData().documentElement(); // a copy: the walk may set the document element
     SaveObjectNode(root, fXMLparserObject, QString(), true);
     writer.Flush();
 }
@@ -384,7 +384,7 @@ TXmlElement TXMLSerializer::NewNode(const TXmlElement& aParent, const QString& a
     if (aParent)
         aParent->appendChild(el);
     else
-        XMLData().documentElement = el;
+        XMLData().setDocumentElement(el);
     if (FAddType && !aPropertyName.isEmpty())
         el->setAttribute(QStringLiteral("name"), aPropertyName);
     return el;
@@ -395,7 +395,7 @@ TXmlElement TXMLSerializer::NewProperty(const TXmlElement& aRootNode, const QStr
 {
     TXmlElement el;
     if (FAddType) {
-        el = XMLData().createElement(aRootNode->nodeName() + QLatin1Char('.') + aPropertyName);
+        el = XMLData().createElement(aRootNode->tagName() + QLatin1Char('.') + aPropertyName);
         el->setAttribute(QStringLiteral("type"), aPropertyType);
     } else {
         el = XMLData().createElement(aPropertyName);
@@ -407,25 +407,27 @@ TXmlElement TXMLSerializer::NewProperty(const TXmlElement& aRootNode, const QStr
 TXmlElement TXMLSerializer::FindNodeByName(const TXmlElement& aRootNode, const QString& aName)
 {
     if (aRootNode)
-        for (const TXmlElement& c : aRootNode->childNodes())
-            if (c->isElement() && c->hasAttribute(QStringLiteral("name")) &&
-                c->getAttribute(QStringLiteral("name")).compare(aName, Qt::CaseInsensitive) == 0)
-                return c;
+        for (int i = 0; i < aRootNode->childCount(); ++i)
+            if (TqrxDOMElement* c = qrxAsElement(aRootNode->childAt(i)))
+                if (c->hasAttribute(QStringLiteral("name")) &&
+                    c->getAttribute(QStringLiteral("name")).compare(aName, Qt::CaseInsensitive) == 0)
+                    return c;
     return nullptr;
 }
 
 TXmlElement TXMLSerializer::FindNodeByTag(const TXmlElement& aRootNode, const QString& aName)
 {
     if (aRootNode)
-        for (const TXmlElement& c : aRootNode->childNodes())
-            if (c->isElement() && c->nodeName().compare(aName, Qt::CaseInsensitive) == 0)
-                return c;
+        for (int i = 0; i < aRootNode->childCount(); ++i)
+            if (TqrxDOMElement* c = qrxAsElement(aRootNode->childAt(i)))
+                if (c->tagName().compare(aName, Qt::CaseInsensitive) == 0)
+                    return c;
     return nullptr;
 }
 
 TXmlElement TXMLSerializer::FindNodeByTagPath(const TXmlElement& aRootNode, const QStringList& tags)
 {
-    TXmlElement n = aRootNode ? aRootNode : XMLData().documentElement;
+    TXmlElement n = aRootNode ? aRootNode : XMLData().documentElement();
     for (const QString& t : tags) {
         if (!n)
             break;
@@ -434,17 +436,19 @@ TXmlElement TXMLSerializer::FindNodeByTagPath(const TXmlElement& aRootNode, cons
     return n;
 }
 
-xs_interim::TNode* TXMLSerializer::GetNodeText(const TXmlElement& aNode)
+TqrxDOMCharacterData* TXMLSerializer::GetNodeText(const TXmlElement& aNode)
 {
-    for (const TXmlElement& c : aNode->childNodes())
-        if (c->isText())
-            return c.get();
+    for (int i = 0; i < aNode->childCount(); ++i) {
+        TqrxDOMNodeBase* c = aNode->childAt(i);
+        if (c->nodeType() == TqrxNodeType::Text || c->nodeType() == TqrxNodeType::CDataSection)
+            return qrxAsCharacterData(c);
+    }
     return nullptr;
 }
 
 bool TXMLSerializer::HasNodeValue(const TXmlElement& aNode, QString& value)
 {
-    if (xs_interim::TNode* t = GetNodeText(aNode)) {
+    if (TqrxDOMCharacterData* t = GetNodeText(aNode)) {
         value = t->data();
         return true;
     }
@@ -454,14 +458,14 @@ bool TXMLSerializer::HasNodeValue(const TXmlElement& aNode, QString& value)
 
 QString TXMLSerializer::GetNodeValue(const TXmlElement& aNode)
 {
-    xs_interim::TNode* t = GetNodeText(aNode);
+    TqrxDOMCharacterData* t = GetNodeText(aNode);
     return t ? t->data() : QString();
 }
 
 void TXMLSerializer::SetNodeValue(const TXmlElement& aNode, const QString& value)
 {
-    if (xs_interim::TNode* t = GetNodeText(aNode))
+    if (TqrxDOMCharacterData* t = GetNodeText(aNode))
         t->setData(value);
     else
-        aNode->appendChild(xs_interim::TNode::NewText(value));
+        aNode->appendChild(aNode->ownerDocument()->createTextNode(value));
 }

@@ -2,7 +2,7 @@
 
 #include "foundation/rtti/remotable.h"
 #include "foundation/texts/exceptions.h"
-#include "xml/serializer/interim_xml.h"
+#include "xml/dom_document.h"
 #include "xml/serializer/xml_serializable.h"
 
 #include <QHash>
@@ -27,8 +27,8 @@ using TxsSpecialClassType = TSetOf<TxsSpecialClassTypes>;
 using TxsStorageOptionType = TSetOf<TxsStorageOptionTypes>;
 
 // The document's elements as the serializer and its event handlers see them.
-using TXmlElement = xs_interim::TNodePtr;
-using TXmlDocument = xs_interim::TDocument;
+using TXmlElement = TqrxRef<TqrxDOMElement>;
+using TXmlDocument = TqrxDOMDocument;
 
 using TXMLSerializableClass = const TRttiClass*;
 
@@ -159,7 +159,8 @@ public:
     static TXmlElement FindNodeByName(const TXmlElement& aRootNode, const QString& aName);
     static TXmlElement FindNodeByTag(const TXmlElement& aRootNode, const QString& aName);
     TXmlElement FindNodeByTagPath(const TXmlElement& aRootNode, const QStringList& tags);
-    static xs_interim::TNode* GetNodeText(const TXmlElement& aNode);
+    // The first text child (a CDATA section counts); null when none.
+    static TqrxDOMCharacterData* GetNodeText(const TXmlElement& aNode);
     static bool HasNodeValue(const TXmlElement& aNode, QString& value);
     static QString GetNodeValue(const TXmlElement& aNode);
     static void SetNodeValue(const TXmlElement& aNode, const QString& value);
@@ -188,7 +189,7 @@ private:
     void xmlReaderStart();
     TRttiObject* RunLoad(TRttiObject* aInstance, std::unique_ptr<TRttiObject>* created);
 
-    std::unique_ptr<TXmlDocument> fXMLDoc;
+    TqrxRef<TXmlDocument> fXMLDoc;
     std::unique_ptr<QIODevice> fXMLparserStream;
     const TRttiObject* fXMLparserObject = nullptr;
     bool fXMLparserRunning = false;

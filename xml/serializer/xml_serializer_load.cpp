@@ -182,7 +182,7 @@ void TXMLSerializerNodeInfo::retryCreate(TXMLSerializer& aSerializer, const TXml
 // ---- loading parser ----
 
 TXMLSerializerParserToDom::TXMLSerializerParserToDom(TXMLSerializer& aSerializer, TRttiObject* aInstanceRoot)
-    : TBuilder(aSerializer.XMLData()), fSerializer(aSerializer), fInstanceRoot(aInstanceRoot)
+    : fSerializer(aSerializer), fInstanceRoot(aInstanceRoot)
 {
 }
 
@@ -194,14 +194,14 @@ TXMLSerializerParserToDom::~TXMLSerializerParserToDom()
 void TXMLSerializerParserToDom::resetStack()
 {
     fDicoWaitingNode.clear(); // frees what no property took
-    auto& st = stack();
-    for (auto it = st.rbegin(); it != st.rend(); ++it) {
-        if (it->fType == ltRootObject || it->fType == ltNestedObject) {
-            delete static_cast<TXMLSerializerNodeInfo*>(it->fData); // frees the object when it was ours
-            it->fData = nullptr;
+    for (int i = stackCount() - 1; i >= 0; --i) {
+        TStackLevel& level = stackAt(i);
+        if (level.fType == ltRootObject || level.fType == ltNestedObject) {
+            delete static_cast<TXMLSerializerNodeInfo*>(level.fData); // frees the object when it was ours
+            level.fData = nullptr;
         }
     }
-    TBuilder::resetStack();
+    TqrxXmlToDomParser::resetStack();
 }
 
 TRttiObject* TXMLSerializerParserToDom::getNewInstanceRoot(std::unique_ptr<TRttiObject>* created)
@@ -227,13 +227,14 @@ std::unique_ptr<TRttiObject> TXMLSerializerParserToDom::getWaitingNode(const TXm
     return o;
 }
 
-void TXMLSerializerParserToDom::onStackPush(TStackLevel& level, int n)
+void TXMLSerializerParserToDom::onStackPush(TStackLevel& level)
 {
-    const QString& name = level.fNode->nodeName();
+    const int n = stackCount();
+    const QString& name = level.fNode->tagName();
     const QString& rootId = fSerializer.XMLSettings().XMLRootId();
-    int type;
+    qintptr type;
     if (n == 0) {
-        if (name.startsWith(QLatin1Char('?'))) {
+        if (level.fNode->nodeType() == TqrxNodeType::XmlDecl) {
             type = ltPassThrough;
         } else if (!rootId.isEmpty()) {
             if (name.compare(rootId, Qt::CaseInsensitive) != 0)
@@ -245,7 +246,7 @@ void TXMLSerializerParserToDom::onStackPush(TStackLevel& level, int n)
     } else if (n == 1 && !rootId.isEmpty()) {
         type = ltRootObject;
     } else {
-        const int parentType = stack().back().fType;
+        const qintptr parentType = stackTop().fType;
         if (name.contains(QLatin1Char('.'))) {
             if (parentType != ltRootObject && parentType != ltNestedObject)
                 throw EXSSerializationException(QStringLiteral("Bad xml node(%1), node syntax expected").arg(name));
@@ -272,14 +273,13 @@ void TXMLSerializerParserToDom::onStackPop(TStackLevel& level)
 {
     switch (level.fType) {
     case ltProperty: {
-        auto& st = stack();
-        const TStackLevel* owner = st.size() >= 2 ? &st[st.size() - 2] : nullptr;
+        const TStackLevel* owner = stackCount() >= 2 ? &stackAt(stackCount() - 2) : nullptr;
         if (!owner || (owner->fType != ltRootObject && owner->fType != ltNestedObject))
             throw Exception(QStringLiteral("TXMLSerializerParserToDom.nodeTrySolveProperty: unexpected context"));
         auto* info = static_cast<TXMLSerializerNodeInfo*>(owner->fData);
         if (info->Instance()) {
             LoadProperty(*info, level.fNode);
-            owner->fNode->removeChild(level.fNode.get());
+            owner->fNode->removeChild(level.fNode);
         }
         return;
     }
@@ -305,7 +305,7 @@ void TXMLSerializerParserToDom::onStackPop(TStackLevel& level)
 std::unique_ptr<TXMLSerializerNodeInfo> TXMLSerializerParserToDom::NodeInfoCreate(const TXmlElement& element,
                                                                                   TRttiObject* object, bool partial)
 {
-    const QString& name = element->nodeName();
+    const QString& name = element->tagName();
     bool skip = false;
     if (object) {
         if (fSerializer.OnStartObjectLoad)
@@ -337,12 +337,13 @@ void TXMLSerializerParserToDom::LoadObjectProperties(const TXmlElement& element,
         if (info.SkipProperties())
             return;
     }
-    const std::vector<TXmlElement> children = element->childNodes();
-    for (const TXmlElement& child : children) {
-        if (!child->isElement())
-            continue;
-        LoadProperty(info, child);
-        element->removeChild(child.get());
+    // The children still inside: the property elements not loaded when they
+    // ended (the object did not exist yet), and anything out of place.
+    while (element->childCount() > 0) {
+        TqrxRef<TqrxDOMNodeBase> child = element->childAt(0);
+        if (TqrxDOMElement* el = qrxAsElement(child))
+            LoadProperty(info, el);
+        element->removeChild(child);
     }
     if (fSerializer.OnEndObjectLoad)
         fSerializer.OnEndObjectLoad(fSerializer, info.Instance(), info.NodeName(), element);
@@ -350,7 +351,7 @@ void TXMLSerializerParserToDom::LoadObjectProperties(const TXmlElement& element,
 
 void TXMLSerializerParserToDom::LoadProperty(TXMLSerializerNodeInfo& info, const TXmlElement& element)
 {
-    const QString& nodeName = element->nodeName();
+    const QString& nodeName = element->tagName();
     const QString prefix = info.NodeName() + QLatin1Char('.');
     const QString propName = nodeName.startsWith(prefix, Qt::CaseInsensitive) ? nodeName.mid(prefix.size()).trimmed()
                                                                                : QString();
@@ -384,11 +385,8 @@ void TXMLSerializerParserToDom::LoadPropertyValue(TRttiObject& obj, const TRttiP
     if (type.compare(QLatin1String("Object"), Qt::CaseInsensitive) == 0) {
         requireObject();
         TXmlElement child;
-        for (const TXmlElement& c : element->childNodes())
-            if (c->isElement()) {
-                child = c;
-                break;
-            }
+        for (int i = 0; i < element->childCount() && !child; ++i)
+            child = qrxAsElement(element->childAt(i));
         prop.setObject(obj, child ? fSerializer.LoadObjectChild(&obj, child) : nullptr);
         return;
     }
@@ -506,8 +504,8 @@ void TXMLSerializer::LoadDynArray(const QString& propName, const TXmlElement& el
         if (elem.kind != TRttiKind::Object)
             unsupported("(Obj)");
         std::vector<std::unique_ptr<TRttiObject>> items; // freed together when one fails
-        for (const TXmlElement& child : element->childNodes())
-            if (child->isElement())
+        for (int i = 0; i < element->childCount(); ++i)
+            if (TqrxDOMElement* child = qrxAsElement(element->childAt(i)))
                 items.push_back(LoadObjectChild(&instance, child));
         prop.setItems(instance, std::move(items));
         return;
@@ -560,8 +558,8 @@ void TXMLSerializer::LoadDynArray(const QString& propName, const TXmlElement& el
         if (elem.kind != TRttiKind::UString)
             unsupported("(String)");
         QStringList values;
-        for (const TXmlElement& child : element->childNodes())
-            if (child->isElement())
+        for (int i = 0; i < element->childCount(); ++i)
+            if (TqrxDOMElement* child = qrxAsElement(element->childAt(i)))
                 values.append(GetNodeValue(child));
         prop.setValue(instance, values);
         return;

@@ -5,6 +5,8 @@
 
 #include "foundation/rtti/rtti_cache.h"
 #include "xml/serializer/xml_serializer.h"
+#include "xml/xml_document_builder.h"
+#include "xml/xml_writer.h"
 
 #include <unordered_map>
 #include <vector>
@@ -12,7 +14,7 @@
 // Writes every element as soon as nothing more can be added to it and removes
 // it from the document, so memory follows the depth of the tree, not its
 // size. The order and indentation of the output follow from this.
-class TXMLSerializerParserToXml : public xs_interim::TWriter
+class TXMLSerializerParserToXml : public TqrxDomToXmlParser
 {
 public:
     TXMLSerializerParserToXml(TXMLSerializer& aSerializer, QIODevice& aStm);
@@ -22,8 +24,7 @@ public:
     void stackPopNode(const TXmlElement& node);
     void Flush();
 
-protected:
-    void beginNode(xs_interim::TNode& node) override;
+    void beginNode(TqrxDOMNodeBase* node) override;
     void writeAttribute(const QString& name, const QString& value) override;
 
 private:
@@ -36,6 +37,7 @@ private:
     TXmlElement stackFlushNodeHeader(int i, const TXmlElement& child);
 
     TXMLSerializer& fSerializer;
+    std::unique_ptr<TTextStreamWriter> fText;
     bool fDotNetExport;
     int fXmlStackLevel = -1;
     std::vector<TXmlStack> fXmlStack;
@@ -67,7 +69,7 @@ private:
 // Builds the objects while the text is read: an object is made when its
 // element starts, each property element becomes a value when it ends and is
 // then removed, and a finished object waits until its property takes it.
-class TXMLSerializerParserToDom : public xs_interim::TBuilder
+class TXMLSerializerParserToDom : public TqrxXmlToDomParser
 {
 public:
     TXMLSerializerParserToDom(TXMLSerializer& aSerializer, TRttiObject* aInstanceRoot);
@@ -78,7 +80,7 @@ public:
     std::unique_ptr<TRttiObject> getWaitingNode(const TXmlElement& xmlNode);
 
 protected:
-    void onStackPush(TStackLevel& level, int n) override;
+    void onStackPush(TStackLevel& level) override;
     void onStackPop(TStackLevel& level) override;
     void resetStack() override;
 
@@ -102,5 +104,5 @@ private:
         TXmlElement node; // kept so that its identity is not reused
         std::unique_ptr<TRttiObject> object;
     };
-    std::unordered_map<const xs_interim::TNode*, Waiting> fDicoWaitingNode;
+    std::unordered_map<const TqrxDOMElement*, Waiting> fDicoWaitingNode;
 };

@@ -1,5 +1,6 @@
 #include "xml/serializer/serializer_text.h"
 #include "xml/serializer/xml_serializer_parsers.h"
+#include "xml/text_stream.h"
 
 #include <QIODevice>
 
@@ -8,36 +9,48 @@ using namespace xs_text;
 // ---- streaming writer ----
 
 TXMLSerializerParserToXml::TXMLSerializerParserToXml(TXMLSerializer& aSerializer, QIODevice& aStm)
-    : TWriter(aSerializer.XMLData()), fSerializer(aSerializer),
+    : fSerializer(aSerializer),
+      fText(std::make_unique<TTextStreamWriter>(aStm, TTextEncoding::ByName(aSerializer.XMLData().parserEncoding()),
+                                                4096)),
       fDotNetExport(aSerializer.StorageOptions().Contains(TxsStorageOptionTypes::soDotNetExport))
 {
-    startStream(aStm, aSerializer.XMLData().encoding);
+    setManageNamespaces(aSerializer.XMLData().manageNamespaces());
+    outputStartStream(*fText);
 }
 
-TXMLSerializerParserToXml::~TXMLSerializerParserToXml() = default;
-
-void TXMLSerializerParserToXml::beginNode(xs_interim::TNode& node)
+TXMLSerializerParserToXml::~TXMLSerializerParserToXml()
 {
-    if (!fDotNetExport)
-        return;
-    if (node.nodeName() == QLatin1String("Type_"))
-        node.setNodeName(QStringLiteral("Type"));
-    if (node.nodeName() == QLatin1String("CommandSerial") && !node.hasAttribute(QStringLiteral("xmlns:xsi"))) {
-        // The namespace declarations go before the element's own attributes.
-        QList<QPair<QString, QString>> attrs{
-            {QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance")},
-            {QStringLiteral("xmlns:xsd"), QStringLiteral("http://www.w3.org/2001/XMLSchema")}};
-        attrs.append(node.attributes());
-        node.setAttributes(std::move(attrs));
+    outputEnd();
+}
+
+void TXMLSerializerParserToXml::beginNode(TqrxDOMNodeBase* node)
+{
+    TqrxDOMElement* el = qrxAsElement(node);
+    if (fDotNetExport && el && el->nodeType() == TqrxNodeType::Element) {
+        if (el->tagName() == QLatin1String("Type_"))
+            el->change_nodeName(QStringLiteral("Type"));
+        if (el->tagName() == QLatin1String("CommandSerial") && !el->hasAttribute(QStringLiteral("xmlns:xsi"))) {
+            // The namespace declarations go before the element's own attributes.
+            QList<QPair<QString, QString>> own;
+            for (int i = 0; i < el->attributeCount(); ++i)
+                own.append({el->attributeAt(i)->nodeName(), el->attributeAt(i)->nodeValue()});
+            for (const auto& a : own)
+                el->removeAttribute(a.first);
+            el->setAttribute(QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
+            el->setAttribute(QStringLiteral("xmlns:xsd"), QStringLiteral("http://www.w3.org/2001/XMLSchema"));
+            for (const auto& a : own)
+                el->setAttribute(a.first, a.second);
+        }
     }
+    TqrxDomToXmlParser::beginNode(node);
 }
 
 void TXMLSerializerParserToXml::writeAttribute(const QString& name, const QString& value)
 {
     if (fDotNetExport && name == QLatin1String("Type_"))
-        TWriter::writeAttribute(QStringLiteral("Type"), value);
+        TqrxDomToXmlParser::writeAttribute(QStringLiteral("Type"), value);
     else
-        TWriter::writeAttribute(name, value);
+        TqrxDomToXmlParser::writeAttribute(name, value);
 }
 
 void TXMLSerializerParserToXml::stackPushNode(const TXmlElement& node)
@@ -48,7 +61,7 @@ void TXMLSerializerParserToXml::stackPushNode(const TXmlElement& node)
         throw Exception(QStringLiteral("TXMLSerializerParserToXml.stackPushNode: unexpected ctx"));
     ++c;
     if (c < n) {
-        if (fXmlStack[size_t(c)].fNode == node)
+        if (fXmlStack[size_t(c)].fNode.get() == node.get())
             return;
         FlushTop();
         fXmlStack[size_t(c)] = {node, -1};
@@ -82,14 +95,14 @@ void TXMLSerializerParserToXml::FlushTop()
         parent = stackFlushNodeHeader(n - 2, node);
     fLevel = n - 1;
     if (top.fInnerDoneIdx < 0) {
-        writeNode(*node);
+        writeNode(node);
     } else {
-        for (const TXmlElement& child : node->childNodes())
-            writeNode(*child);
-        writeElementFooter(*node);
+        for (int i = 0; i < node->childCount(); ++i)
+            writeNode(node->childAt(i));
+        node->writeFooterToXml(*this);
     }
     if (parent)
-        parent->removeChild(node.get());
+        parent->removeChild(node);
 }
 
 TXmlElement TXMLSerializerParserToXml::stackFlushNodeHeader(int i, const TXmlElement& child)
@@ -101,22 +114,21 @@ TXmlElement TXMLSerializerParserToXml::stackFlushNodeHeader(int i, const TXmlEle
     if (i > 0)
         stackFlushNodeHeader(i - 1, e);
     fLevel = i;
-    if (i == 0 && includeXmlDecl) {
-        includeXmlDecl = false;
-        writeNode(*fSerializer.XMLData().createDeclaration());
-        fLevel = i;
+    if (i == 0 && fIncludeXmlDecl) {
+        fIncludeXmlDecl = false;
+        writeNode(fSerializer.XMLData().get_xmlDeclNodeForced());
     }
-    if (!writeElementHeader(*e))
+    if (!e->writeHeaderToXml(*this))
         throw Exception(QStringLiteral("TXMLSerializerParserToXml.stackFlushNodeHeader: unexpected result"));
     entry.fInnerDoneIdx = 0;
     for (;;) {
-        const TXmlElement first = e->firstChild();
+        const TqrxRef<TqrxDOMNodeBase> first = e->firstChild();
         if (!first)
             throw Exception(QStringLiteral("TXMLSerializerParserToXml.stackFlushNodeHeader: unexpected ctx"));
-        if (first == child)
+        if (first.get() == child.get())
             break;
-        writeNode(*first);
-        if (!e->removeChild(first.get()))
+        writeNode(first);
+        if (!e->removeChild(first))
             throw Exception(QStringLiteral("TXMLSerializerParserToXml.stackFlushNodeHeader: unexpected ctx (2)"));
     }
     return e;
@@ -129,7 +141,7 @@ void TXMLSerializerParserToXml::Flush()
     if (!fXmlStack.empty())
         FlushTop();
     fXmlStack.clear();
-    flushOutput();
+    fText->Flush();
 }
 
 // ---- the walk over the objects ----

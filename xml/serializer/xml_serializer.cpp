@@ -1,12 +1,8 @@
 #include "xml/serializer/xml_serializer.h"
 
-#include "foundation/tools/app_tools.h"
-#include "foundation/tools/file_tools.h"
 #include "xml/serializer/xml_serializer_parsers.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QSaveFile>
 #include <mutex>
 #include <shared_mutex>
 
@@ -73,16 +69,6 @@ QString NameOrClass(const TRttiClass* cls, const QString& name)
     throw Exception(QString::fromLatin1(what) + QStringLiteral(": unexpected context for call"));
 }
 
-// Through a temporary file beside the target, renamed over it on success:
-// a failed or interrupted save leaves the old file as it was.
-void WriteAtomically(const QString& path, const std::function<void(QIODevice&)>& write)
-{
-    std::unique_ptr<QSaveFile> f = TFileTools::StreamOpenForSave(path);
-    write(*f); // an exception drops the temporary file with f
-    if (!f->commit())
-        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, f->errorString()));
-}
-
 } // namespace
 
 TXMLSerializer::TXMLSerializer() : fXMLSettings(std::make_unique<TxsXMLSettings>(this))
@@ -133,27 +119,10 @@ void TXMLSerializer::xmlReaderStart()
         Misuse("TXMLSerializer.xmlReaderStart");
 }
 
-void TXMLSerializer::LoadFromFile(const QString& aFileName)
-{
-    std::unique_ptr<QFile> f = TFileTools::StreamOpenForRead(aFileName);
-    xmlReaderStart(); // the file just opened is closed by its owner when this raises
-    fXMLparserStream = std::move(f);
-}
-
 void TXMLSerializer::LoadFromStream(std::unique_ptr<QIODevice> stm)
 {
     xmlReaderStart();
     fXMLparserStream = std::move(stm);
-}
-
-void TXMLSerializer::LoadFromCryptedFile(const QString& aFileName)
-{
-    const QByteArray plain = TAppTools::LoadByteArrayFromCryptedFile(aFileName);
-    xmlReaderStart();
-    auto buf = std::make_unique<QBuffer>();
-    buf->setData(plain);
-    buf->open(QIODevice::ReadOnly);
-    fXMLparserStream = std::move(buf);
 }
 
 void TXMLSerializer::LoadXmlData()
@@ -242,25 +211,6 @@ void TXMLSerializer::SaveToBytes(QByteArray& out, const char* caller)
     QBuffer buf(&out);
     buf.open(QIODevice::WriteOnly);
     SaveToStream(buf);
-}
-
-void TXMLSerializer::SaveToFile(const QString& aFileName)
-{
-    if (!fXMLparserObject || fXMLparserRunning)
-        Misuse("TXMLSerializer.SaveToFile");
-    try {
-        WriteAtomically(aFileName, [this](QIODevice& f) { SaveToStream(f); });
-    } catch (...) {
-        fXMLparserObject = nullptr; // every save needs its own SaveObject
-        throw;
-    }
-}
-
-void TXMLSerializer::SaveToCryptedFile(const QString& aFileName)
-{
-    QByteArray plain;
-    SaveToBytes(plain, "TXMLSerializer.SaveToCryptedFile");
-    TFileTools::StreamSaveToFile(TAppTools::CryptXOR(plain, TAppTools::ScrambleKey()), aFileName);
 }
 
 // ---- class registries ----

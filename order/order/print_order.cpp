@@ -7,14 +7,34 @@
 #include <QDir>
 #include <QFileInfo>
 
+LC_RTTI_IMPLEMENT(TPrintOrder)
+{
+    // The order of the order file; the used pictures, the address and the
+    // product and print group lists join them with their classes.
+    b.Field("acceptedCgv", &TPrintOrder::fAcceptedCgv);
+    b.Prop("ConsumerName", &TPrintOrder::ConsumerName, &TPrintOrder::SetConsumerName);
+    b.Prop("ConsumerReference", &TPrintOrder::ConsumerReference, &TPrintOrder::SetConsumerReference);
+    b.Prop("ConsumerPhone", &TPrintOrder::ConsumerPhone, &TPrintOrder::SetConsumerPhone);
+    b.Prop("ExpressOrder", &TPrintOrder::ExpressOrder, &TPrintOrder::SetExpressOrder);
+    b.Prop("IndexWanted", &TPrintOrder::IndexWanted, &TPrintOrder::SetIndexWanted);
+    b.Prop("CdWanted", &TPrintOrder::CdWanted, &TPrintOrder::SetCdWanted);
+    b.Prop("PostalShipping", &TPrintOrder::PostalShipping, &TPrintOrder::SetPostalShipping);
+    b.Prop("CalibrationImage", &TPrintOrder::CalibrationImage, &TPrintOrder::SetCalibrationImage);
+    b.Prop("Comments", &TPrintOrder::Comments, &TPrintOrder::SetComments);
+    b.Prop("DateOrder", &TPrintOrder::DateOrder, &TPrintOrder::SetDateOrder);
+    b.Prop("DateWithdrawal", &TPrintOrder::DateWithdrawal, &TPrintOrder::SetDateWithdrawal);
+    b.Field("PrintDateFormat", &TPrintOrder::fPrintDateFormat);
+    b.Prop("AltShopID", &TPrintOrder::AltShopID, &TPrintOrder::SetAltShopID);
+}
+
 TPrintOrder::TPrintOrder()
 {
     throw Exception(QStringLiteral("TPrintOrder.Create without args not supported"));
 }
 
 TPrintOrder::TPrintOrder(IMainFrame* main)
-    : fDateOrder(QDateTime::currentDateTime()),
-      fDateWithdrawal(QDateTime(QDate::currentDate(), QTime(0, 0))),
+    : fDateOrder(TDateTime::FromQDateTime(QDateTime::currentDateTime())),
+      fDateWithdrawal(TDateTime::FromQDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)))),
       fMainFrame(main)
 {
 }
@@ -45,24 +65,8 @@ void TPrintOrder::SetCalibrationImage(bool v) { setMarked(fCalibrationImage, v);
 void TPrintOrder::SetComments(const QString& v) { setMarked(fComments, v); }
 void TPrintOrder::SetAltShopID(qint32 v) { setMarked(fAltShopID, v); }
 
-void TPrintOrder::SetDateOrder(const QDateTime& v)
-{
-    // Compared as the moments they stand for.
-    TOrderLock::TWrite w(fLock);
-    if (fDateOrder.toMSecsSinceEpoch() == v.toMSecsSinceEpoch() && fDateOrder.isValid() == v.isValid())
-        return;
-    fDateOrder = v;
-    SetDirty();
-}
-
-void TPrintOrder::SetDateWithdrawal(const QDateTime& v)
-{
-    TOrderLock::TWrite w(fLock);
-    if (fDateWithdrawal.toMSecsSinceEpoch() == v.toMSecsSinceEpoch() && fDateWithdrawal.isValid() == v.isValid())
-        return;
-    fDateWithdrawal = v;
-    SetDirty();
-}
+void TPrintOrder::SetDateOrder(TDateTime v) { setMarked(fDateOrder, v); }
+void TPrintOrder::SetDateWithdrawal(TDateTime v) { setMarked(fDateWithdrawal, v); }
 
 void TPrintOrder::forgetSentLabOrders()
 {
@@ -78,8 +82,9 @@ void TPrintOrder::SetDirty()
     fDirty = true;
 }
 
-QString TPrintOrder::TempFolderMake(const QString& tempRoot, const QDateTime& date)
+QString TPrintOrder::TempFolderMake(const QString& tempRoot, TDateTime day)
 {
+    const QDateTime date = day.ToQDateTime();
     const QString base = QDir(tempRoot).filePath(QLatin1String("O") + date.toString(QStringLiteral("yyMMddHHmmss")));
     QString path = base;
     for (int n = 1; QFileInfo::exists(path); ++n)
@@ -88,8 +93,9 @@ QString TPrintOrder::TempFolderMake(const QString& tempRoot, const QDateTime& da
     return path;
 }
 
-QString TPrintOrder::FtpPathMake(qint32 consumerId, const QDateTime& date)
+QString TPrintOrder::FtpPathMake(qint32 consumerId, TDateTime day)
 {
+    const QDateTime date = day.ToQDateTime();
     return QLatin1Char('#') + QString::number(consumerId) + QLatin1Char('_') +
            date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T') + date.toString(QStringLiteral("HH_mm_ss"));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "foundation/rtti/date_time.h"
 #include "order/order/order_lock.h"
+#include "xml/serializer/xml_serializable.h"
 
 #include <QDateTime>
 #include <QString>
@@ -12,6 +14,8 @@ class Commande2;
 
 enum TSendType : std::uint8_t { stUpload, stSave, stPayed };
 enum TPrintDateFormat : std::uint8_t { pdWithout, pdWithDate, pdWithDateTime };
+LC_RTTI_ENUM_INFO(TSendType, stUpload, stSave, stPayed)
+LC_RTTI_ENUM_INFO(TPrintDateFormat, pdWithout, pdWithDate, pdWithDateTime)
 
 // The customer's order: the cart, the customer and delivery fields, the
 // dates, and what the sending step keeps in it. There is one per main
@@ -20,13 +24,14 @@ enum TPrintDateFormat : std::uint8_t { pdWithout, pdWithDate, pdWithDateTime };
 // Thread rule: every change takes lock() exclusively (setters do it
 // themselves); a reader on another thread holds a TOrderLock::TRead for as
 // long as it needs a consistent order (the background save, the sending).
-class TPrintOrder
+class TPrintOrder : public TXMLSerializable
 {
+    LC_RTTI_CLASS(TPrintOrder, TXMLSerializable)
 public:
     // Raises: an order always belongs to a main window.
     TPrintOrder();
     explicit TPrintOrder(IMainFrame* main);
-    ~TPrintOrder();
+    ~TPrintOrder() override;
     TPrintOrder(const TPrintOrder&) = delete;
     TPrintOrder& operator=(const TPrintOrder&) = delete;
 
@@ -54,10 +59,11 @@ public:
     void SetCalibrationImage(bool v);
     QString Comments() const { return fComments; }
     void SetComments(const QString& v);
-    QDateTime DateOrder() const { return fDateOrder; }
-    void SetDateOrder(const QDateTime& v);
-    QDateTime DateWithdrawal() const { return fDateWithdrawal; }
-    void SetDateWithdrawal(const QDateTime& v);
+    // Compared as day numbers, as they are stored.
+    TDateTime DateOrder() const { return fDateOrder; }
+    void SetDateOrder(TDateTime v);
+    TDateTime DateWithdrawal() const { return fDateWithdrawal; }
+    void SetDateWithdrawal(TDateTime v);
     // Plain field.
     TPrintDateFormat PrintDateFormat() const { return fPrintDateFormat; }
     void SetPrintDateFormat(TPrintDateFormat v) { fPrintDateFormat = v; }
@@ -95,9 +101,9 @@ public:
     // The working folder of an order started at `date` under `tempRoot`:
     // "O" and the date; "-1", "-2" ... appended while such a folder exists.
     // The folder is created.
-    static QString TempFolderMake(const QString& tempRoot, const QDateTime& date);
+    static QString TempFolderMake(const QString& tempRoot, TDateTime date);
     // The order's folder on the laboratory's file server.
-    static QString FtpPathMake(qint32 consumerId, const QDateTime& date);
+    static QString FtpPathMake(qint32 consumerId, TDateTime date);
     // Computed once, then kept whatever DateOrder becomes.
     QString tempFolderGet(const QString& tempRoot);
     QString ftpPathGet(qint32 consumerId);
@@ -115,8 +121,8 @@ private:
     bool fSendImgCustoAlbumInitAuto = false;
     QString ftempPath;
     QString fftpPath;
-    QDateTime fDateOrder;
-    QDateTime fDateWithdrawal;
+    TDateTime fDateOrder;
+    TDateTime fDateWithdrawal;
     QString fComments;
     bool fPostalShipping = false;
     bool fCalibrationImage = false;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 #include <thread>
@@ -35,9 +36,9 @@ TEST_F(PrintOrder, NewOrderDefaults)
     EXPECT_FALSE(o.acceptedCgv());
     EXPECT_FALSE(o.SendImgCustoAlbumInitAuto());
     EXPECT_FALSE(o.IsSentToLabInProgress());
-    EXPECT_GE(o.DateOrder(), before);
-    EXPECT_LE(o.DateOrder(), QDateTime::currentDateTime());
-    EXPECT_EQ(o.DateWithdrawal(), QDateTime(QDate::currentDate(), QTime(0, 0)));
+    EXPECT_GE(o.DateOrder().ToQDateTime(), before.addMSecs(-1));
+    EXPECT_LE(o.DateOrder().ToQDateTime(), QDateTime::currentDateTime().addMSecs(1));
+    EXPECT_EQ(o.DateWithdrawal(), TDateTime::FromQDateTime(QDateTime(QDate::currentDate(), QTime(0, 0))));
 }
 
 TEST_F(PrintOrder, CreatingWithoutMainFrameIsRefused)
@@ -55,7 +56,7 @@ TEST_F(PrintOrder, CreatingWithoutMainFrameIsRefused)
 TEST_F(PrintOrder, SettersMarkOnlyARealChange)
 {
     struct Case { const char* name; std::function<void(TPrintOrder&)> same, other; };
-    const QDateTime d(QDate(2019, 3, 5), QTime(14, 7, 9));
+    const TDateTime d = TDateTime::FromFields(2019, 3, 5, 14, 7, 9);
     const Case cases[] = {
         {"ConsumerName", [](TPrintOrder& o) { o.SetConsumerName(""); }, [](TPrintOrder& o) { o.SetConsumerName("Ann"); }},
         {"ConsumerReference", [](TPrintOrder& o) { o.SetConsumerReference(""); },
@@ -72,7 +73,7 @@ TEST_F(PrintOrder, SettersMarkOnlyARealChange)
         {"AltShopID", [](TPrintOrder& o) { o.SetAltShopID(-1); }, [](TPrintOrder& o) { o.SetAltShopID(0); }},
         {"DateOrder", [](TPrintOrder& o) { o.SetDateOrder(o.DateOrder()); },
          [d](TPrintOrder& o) { o.SetDateOrder(d); }},
-        {"DateWithdrawal", [](TPrintOrder& o) { o.SetDateWithdrawal(o.DateWithdrawal().toUTC()); },
+        {"DateWithdrawal", [](TPrintOrder& o) { o.SetDateWithdrawal(TDateTime(o.DateWithdrawal().value)); },
          [d](TPrintOrder& o) { o.SetDateWithdrawal(d); }},
     };
     auto* sent = reinterpret_cast<Commande2*>(&main);  // only its identity is kept
@@ -116,16 +117,16 @@ TEST_F(PrintOrder, PlainFieldsMarkNothing)
 TEST_F(PrintOrder, FtpPathIsKeptOnceComputed)
 {
     TPrintOrder o(&main);
-    o.SetDateOrder(QDateTime(QDate(2019, 3, 5), QTime(14, 7, 9)));
+    o.SetDateOrder(TDateTime::FromFields(2019, 3, 5, 14, 7, 9));
     EXPECT_EQ(o.ftpPathGet(42), "#42_2019-03-05T14_07_09");
-    o.SetDateOrder(QDateTime(QDate(2020, 1, 1), QTime(0, 0, 0)));
+    o.SetDateOrder(TDateTime::FromFields(2020, 1, 1));
     EXPECT_EQ(o.ftpPathGet(7), "#42_2019-03-05T14_07_09");
 }
 
 TEST_F(PrintOrder, SecondOrderOfTheSameSecondGetsTheNextFolder)
 {
     QTemporaryDir root;
-    const QDateTime d(QDate(2019, 3, 5), QTime(14, 7, 9));
+    const TDateTime d = TDateTime::FromFields(2019, 3, 5, 14, 7, 9);
     QString first, second;
     {
         TPrintOrder a(&main), b(&main), c(&main);
@@ -169,6 +170,59 @@ TEST_F(PrintOrder, WorkerReadsNeverSeeHalfOfAChange)
     }
     reader.join();
     EXPECT_EQ(mismatches.load(), 0);
+}
+
+}  // namespace
+
+#include "xml/serializer/testsupport/serializer_test_support.h"
+
+namespace {
+
+TEST_F(PrintOrder, FieldsGoThroughTheSerializerInTheirOrder)
+{
+    TPrintOrder o(&main);
+    o.SetacceptedCgv(true);
+    o.SetConsumerName("Ann <&> Lee");
+    o.SetConsumerReference("Ref 1");
+    o.SetConsumerPhone("+33 1 23");
+    o.SetExpressOrder(true);
+    o.SetCdWanted(true);
+    o.SetComments("two\nlines");
+    o.SetDateOrder(TDateTime::FromFields(2019, 3, 5, 14, 7, 9));
+    o.SetDateWithdrawal(TDateTime::FromFields(2019, 3, 8));
+    o.SetPrintDateFormat(pdWithDateTime);
+    o.SetAltShopID(12);
+    const QByteArray bytes = SaveToBytes(o, [](TXMLSerializer& s) { s.ClassRegister<TPrintOrder>(); });
+    const QString text = QString::fromUtf8(bytes);
+    QStringList names{"acceptedCgv", "ConsumerName",     "ConsumerReference", "ConsumerPhone",
+                      "ExpressOrder", "IndexWanted",     "CdWanted",          "PostalShipping",
+                      "CalibrationImage", "Comments",    "DateOrder",         "DateWithdrawal",
+                      "PrintDateFormat", "AltShopID"};
+    qsizetype at = 0;
+    for (const QString& n : names) {
+        const qsizetype next = text.indexOf(QRegularExpression("<(TPrintOrder\\.)?" + n + "[ >]"), at);
+        ASSERT_GE(next, at) << n.toStdString() << " in\n" << text.toStdString();
+        at = next;
+    }
+
+    TPrintOrder back(&main);
+    TXMLSerializer s;
+    s.ClassRegister<TPrintOrder>();
+    s.LoadFromStream(StreamOf(bytes));
+    s.LoadObject(back);
+    EXPECT_TRUE(back.acceptedCgv());
+    EXPECT_EQ(back.ConsumerName(), "Ann <&> Lee");
+    EXPECT_EQ(back.ConsumerReference(), "Ref 1");
+    EXPECT_EQ(back.ConsumerPhone(), "+33 1 23");
+    EXPECT_TRUE(back.ExpressOrder());
+    EXPECT_FALSE(back.IndexWanted());
+    EXPECT_TRUE(back.CdWanted());
+    EXPECT_EQ(back.Comments(), "two\nlines");
+    // The text form keeps milliseconds, not every bit of the day number.
+    EXPECT_EQ(back.DateOrder().ToQDateTime(), QDateTime(QDate(2019, 3, 5), QTime(14, 7, 9)));
+    EXPECT_EQ(back.DateWithdrawal().ToQDateTime(), QDateTime(QDate(2019, 3, 8), QTime(0, 0)));
+    EXPECT_EQ(back.PrintDateFormat(), pdWithDateTime);
+    EXPECT_EQ(back.AltShopID(), 12);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "order/images/image_exif.h"
 
+#include "foundation/log/log_file.h"
 #include "foundation/texts/exceptions.h"
 
 #include <exiv2/exiv2.hpp>
@@ -94,5 +95,19 @@ void TImageExif::WriteSoftwareAndDate(const QString& path, const QString& softwa
         image->writeMetadata();
     } catch (const Exiv2::AnyError& e) {
         throw Exception(QStringLiteral("Exif of %1: %2").arg(path, QString::fromLocal8Bit(e.what())));
+    }
+}
+
+const QString TImageExif::kSoftware = QStringLiteral("VANDREL Lumacraft");
+
+void TImageExif::SaveForSentFile(bool orderPrintsDates, bool hasExifDate, const QDateTime& imageDate,
+                                 const QString& imageId, const QString& imgpath)
+{
+    if (!orderPrintsDates || !hasExifDate)
+        return;
+    try {
+        WriteSoftwareAndDate(imgpath, kSoftware, imageDate);
+    } catch (const std::exception& e) {
+        LogErrorFmt(QStringLiteral("TOrderImageBase.SaveExifDataToFile(%s -> %s)"), {imageId, imgpath}, e);
     }
 }

@@ -39,4 +39,10 @@ public:
     // Replaces the file's Exif block by a fresh one with only the software
     // name and the capture date. The JFIF header of the file is kept.
     static void WriteSoftwareAndDate(const QString& path, const QString& software, const QDateTime& date);
+    // The block of a file sent for an order that prints dates, for a
+    // picture with a capture date; nothing otherwise. Failures are logged
+    // only: the file goes out without the block.
+    static void SaveForSentFile(bool orderPrintsDates, bool hasExifDate, const QDateTime& imageDate,
+                                const QString& imageId, const QString& imgpath);
+    static const QString kSoftware;
 };

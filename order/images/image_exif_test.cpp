@@ -174,4 +174,38 @@ TEST_F(ImageExifFile, WritingIntoWhatIsNoPictureRaises)
                  Exception);
 }
 
+TEST_F(ImageExifFile, SentFileGetsTheBlockOnlyWhenTheOrderPrintsDates)
+{
+    const QDateTime when(QDate(2018, 7, 1), QTime(8, 30, 0));
+    struct Case { bool printsDates; bool hasDate; bool written; };
+    const Case cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        const QString path = Jpeg(QStringLiteral("s%1.jpg").arg(n++));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        TImageExif::SaveForSentFile(c.printsDates, c.hasDate, when, "/m/IMG.JPG", path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll() != before, c.written);
+        f.close();
+        EXPECT_EQ(Tag(path, "Exif.Image.Software"), c.written ? "VANDREL Lumacraft" : "<none>");
+        EXPECT_TRUE(TJFIFchecker::IsImageOk(path));
+    }
+}
+
+TEST_F(ImageExifFile, SentFileThatCannotTakeTheBlockIsLeftAlone)
+{
+    const QString text = dir.filePath("bad.jpg");
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("nothing");
+    f.close();
+    EXPECT_NO_THROW(TImageExif::SaveForSentFile(true, true, QDateTime::currentDateTime(), "/m/x.jpg", text));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "nothing");
+}
+
 }  // namespace

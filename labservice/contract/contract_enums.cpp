@@ -1,33 +1,36 @@
 #include "labservice/contract/contract_enums.h"
 
+#include "labservice/contract/contract_record.h"
+
 namespace {
 
-TContractEnum MakeEnum(const char* name, QStringList values)
+TRttiEnumType MakeEnum(const char* name, QStringList values, int size)
 {
     const QString n = QString::fromLatin1(name);
-    return {n, QString(n).replace(QLatin1Char('_'), QLatin1Char('.')), std::move(values)};
+    return TRttiEnumType(n, std::move(values), size, QString(n).replace(QLatin1Char('_'), QLatin1Char('.')),
+                         DataContractNamespace());
 }
 
 } // namespace
 
-#define LC_ENUM(E)                                              \
-    template <> const TContractEnum& ContractEnum<E>()          \
-    {                                                           \
-        static const TContractEnum info = MakeEnum(#E, QStringList{
+#define LC_ENUM(E)                                                     \
+    const TRttiEnumType& RttiEnumTypeOf(E)                             \
+    {                                                                  \
+        static const TRttiEnumType info = MakeEnum(#E, QStringList{
 #define LC_VALUE(v) QStringLiteral(#v),
-#define LC_ENUM_END \
-        });         \
-        return info; \
+#define LC_ENUM_END                                                    \
+        }, 1);                                                         \
+        return info;                                                   \
     }
 #include "labservice/contract/enums.def"
 #undef LC_ENUM
 #undef LC_VALUE
 #undef LC_ENUM_END
 
-const QList<const TContractEnum*>& ContractEnums()
+const QList<const TRttiEnumType*>& ContractEnums()
 {
-    static const QList<const TContractEnum*> all{
-#define LC_ENUM(E) &ContractEnum<E>(),
+    static const QList<const TRttiEnumType*> all{
+#define LC_ENUM(E) &RttiEnumTypeOf(E{}),
 #define LC_VALUE(v)
 #define LC_ENUM_END
 #include "labservice/contract/enums.def"

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "foundation/rtti/rtti.h"
+
+#include <QList>
 #include <cstdint>
 
 // The contract's enumerations. One byte wide: the serializer writes arrays of
@@ -14,20 +15,8 @@
 #undef LC_VALUE
 #undef LC_ENUM_END
 
-// Name and value names of one enumeration, as written on the wire and in files.
-struct TContractEnum
-{
-    QString name;        // "Tarif_TypeTarif"
-    QString xmlName;     // "Tarif.TypeTarif"
-    QStringList values;  // in ordinal order
-
-    // -1 when the text names no value; exact case, as the contract writes them.
-    int OrdinalOf(const QString& valueName) const { return int(values.indexOf(valueName)); }
-};
-
-template <class E> const TContractEnum& ContractEnum();
-
-#define LC_ENUM(E) template <> const TContractEnum& ContractEnum<E>();
+// Their descriptions for the type registry, with XML type name and namespace.
+#define LC_ENUM(E) const TRttiEnumType& RttiEnumTypeOf(E);
 #define LC_VALUE(v)
 #define LC_ENUM_END
 #include "labservice/contract/enums.def"
@@ -36,9 +25,9 @@ template <class E> const TContractEnum& ContractEnum();
 #undef LC_ENUM_END
 
 // Every enumeration of the contract, in table order.
-const QList<const TContractEnum*>& ContractEnums();
+const QList<const TRttiEnumType*>& ContractEnums();
 
 template <class E> QString ContractEnumName(E value)
 {
-    return ContractEnum<E>().values.value(int(value));
+    return RttiEnumTypeOf(value).NameOf(qint64(value));
 }

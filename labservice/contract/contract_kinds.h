@@ -1,11 +1,11 @@
 #pragma once
 
-// How the table's field kinds become C++ types, contract kinds and, for
-// enumerations and records, the metadata they point to. A kind is pasted onto
-// a prefix: LC_T_##K gives the type, so ENUM(E) becomes LC_T_ENUM(E).
+// How the table's field kinds become C++ types and registry details. A kind
+// is pasted onto a prefix: LC_T_##K gives the type, so ENUM(E) becomes
+// LC_T_ENUM(E).
 
 #include "labservice/contract/contract_enums.h"
-#include "labservice/contract/xs_values.h"
+#include "foundation/rtti/remotable.h"
 
 #include <QByteArray>
 #include <QList>
@@ -37,53 +37,23 @@ using ArrayOfTarif_TypeTarif = QList<Tarif_TypeTarif>;
 #define LC_T_STRINGS ArrayOfstring
 #define LC_T_ENUMS(E) QList<E>
 
-#define LC_K_STRING TContractKind::String
-#define LC_K_INT TContractKind::Int32
-#define LC_K_INT64 TContractKind::Int64
-#define LC_K_DOUBLE TContractKind::Double
-#define LC_K_BOOL TContractKind::Boolean
-#define LC_K_CHAR TContractKind::Char
-#define LC_K_DATETIME TContractKind::DateTime
-#define LC_K_DECIMAL TContractKind::Decimal
-#define LC_K_BYTES TContractKind::Bytes
-#define LC_K_ENUM(E) TContractKind::Enumeration
-#define LC_K_RECORD(R) TContractKind::Record
-#define LC_K_ARRAY(R) TContractKind::RecordArray
-#define LC_K_INTS TContractKind::Int32Array
-#define LC_K_STRINGS TContractKind::StringArray
-#define LC_K_ENUMS(E) TContractKind::EnumArray
-
-#define LC_E_STRING nullptr
-#define LC_E_INT nullptr
-#define LC_E_INT64 nullptr
-#define LC_E_DOUBLE nullptr
-#define LC_E_BOOL nullptr
-#define LC_E_CHAR nullptr
-#define LC_E_DATETIME nullptr
-#define LC_E_DECIMAL nullptr
-#define LC_E_BYTES nullptr
-#define LC_E_ENUM(E) &ContractEnum<E>
-#define LC_E_RECORD(R) nullptr
-#define LC_E_ARRAY(R) nullptr
-#define LC_E_INTS nullptr
-#define LC_E_STRINGS nullptr
-#define LC_E_ENUMS(E) &ContractEnum<E>
-
-#define LC_R_STRING nullptr
-#define LC_R_INT nullptr
-#define LC_R_INT64 nullptr
-#define LC_R_DOUBLE nullptr
-#define LC_R_BOOL nullptr
-#define LC_R_CHAR nullptr
-#define LC_R_DATETIME nullptr
-#define LC_R_DECIMAL nullptr
-#define LC_R_BYTES nullptr
-#define LC_R_ENUM(E) nullptr
-#define LC_R_RECORD(R) &ContractClassOf<R##2>
-#define LC_R_ARRAY(R) &ContractClassOf<R##2>
-#define LC_R_INTS nullptr
-#define LC_R_STRINGS nullptr
-#define LC_R_ENUMS(E) nullptr
+// The item element of an array field: "int", "string", the enumeration's or
+// the item record's XML type name.
+#define LC_ITEMS_STRING
+#define LC_ITEMS_INT
+#define LC_ITEMS_INT64
+#define LC_ITEMS_DOUBLE
+#define LC_ITEMS_BOOL
+#define LC_ITEMS_CHAR
+#define LC_ITEMS_DATETIME
+#define LC_ITEMS_DECIMAL
+#define LC_ITEMS_BYTES
+#define LC_ITEMS_ENUM(E)
+#define LC_ITEMS_RECORD(R)
+#define LC_ITEMS_ARRAY(R) .Items(QStringLiteral(#R))
+#define LC_ITEMS_INTS .Items(QStringLiteral("int"))
+#define LC_ITEMS_STRINGS .Items(QStringLiteral("string"))
+#define LC_ITEMS_ENUMS(E) .Items(RttiEnumTypeOf(E{}).XmlTypeName())
 
 // Owned kinds (nested records, arrays of records) also get TakeX(); the
 // macro named by pasting expands to the one that takes (X, T).

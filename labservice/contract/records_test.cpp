@@ -73,12 +73,12 @@ TEST_F(RecordsTest, SettersMarkOnlyTheirFieldEvenWithTheInitialValue)
     c.SetId(-1);
     c.SetStatut(QStringLiteral("ECC"));
     c.SetCmdTaxRate(19.6);
-    c.SetDateCommande(std::make_unique<TXSDateTime>(QDateTime(QDate(2024, 3, 1), QTime(10, 30))));
+    c.SetDateCommande(TXSDateTime::FromDateTime(TDateTime::FromFields(2024, 3, 1, 10, 30)));
     EXPECT_EQ(c.Id(), -1);
     EXPECT_EQ(c.Statut(), QStringLiteral("ECC"));
     EXPECT_DOUBLE_EQ(c.CmdTaxRate(), 19.6);
     ASSERT_NE(c.DateCommande(), nullptr);
-    EXPECT_EQ(c.DateCommande()->AsDateTime().date(), QDate(2024, 3, 1));
+    EXPECT_EQ(c.DateCommande()->NativeToXS(), QStringLiteral("2024-03-01T10:30:00.000"));
 
     // Setting nil still marks the field: the station clears a date this way.
     KZTconsumer2 k;
@@ -96,13 +96,13 @@ TEST_F(RecordsTest, ExtensionsAndSubtypesHaveTheSettersOfTheirBase)
     EXPECT_TRUE(m.IsDirectBurnStored());
     EXPECT_FALSE(m.IsIdStored());
     Tirage2& asPrint = m;
-    EXPECT_EQ(&asPrint.ContractClass(), &ContractClassOf<ProductMediaSave2>());
+    EXPECT_EQ(&asPrint.RttiClass(), &ProductMediaSave2::StaticClass());
 
     Commande order;
     order.SetStatut(QStringLiteral("ECC"));
     EXPECT_TRUE(order.IsStatutStored());
-    EXPECT_EQ(order.ContractClass().className, QStringLiteral("Commande"));
-    EXPECT_EQ(order.ContractClass().xmlType, QStringLiteral("Commande"));
+    EXPECT_EQ(order.ClassName(), QStringLiteral("Commande"));
+    EXPECT_EQ(order.RttiClass().XmlTypeName(), QStringLiteral("Commande"));
 }
 
 TEST_F(RecordsTest, KeyValuePairsArePlainFields)
@@ -235,8 +235,8 @@ TEST_F(RecordsTest, AnArrayOfPrintsHoldsMediaSaveProducts)
     products.push_back(std::make_unique<Tirage2>());
     products.push_back(std::make_unique<ProductMediaSave2>());
     products.push_back(std::make_unique<Tirage>());
-    EXPECT_EQ(products[0]->ContractClass().className, QStringLiteral("Tirage2"));
-    EXPECT_EQ(products[1]->ContractClass().className, QStringLiteral("ProductMediaSave2"));
-    EXPECT_EQ(products[2]->ContractClass().className, QStringLiteral("Tirage"));
+    EXPECT_EQ(products[0]->ClassName(), QStringLiteral("Tirage2"));
+    EXPECT_EQ(products[1]->ClassName(), QStringLiteral("ProductMediaSave2"));
+    EXPECT_EQ(products[2]->ClassName(), QStringLiteral("Tirage"));
     EXPECT_NE(dynamic_cast<ProductMediaSave2*>(products[1].get()), nullptr);
 }

@@ -1,0 +1,83 @@
+#include "labservice/contract/contract_record.h"
+
+#include "labservice/contract/records.h"
+
+QString DataContractNamespace()
+{
+    return QStringLiteral("http://schemas.datacontract.org/2004/07/Vandrel.Data");
+}
+
+QString SerializationArraysNamespace()
+{
+    return QStringLiteral("http://schemas.microsoft.com/2003/10/Serialization/Arrays");
+}
+
+QString SerializationNamespace()
+{
+    return QStringLiteral("http://schemas.microsoft.com/2003/10/Serialization/");
+}
+
+LC_RTTI_IMPLEMENT(TContractRecord) {}
+
+TContractRecord::~TContractRecord() = default;
+
+const QList<const TRttiClass*>& ContractClasses()
+{
+    static const QList<const TRttiClass*> all{
+#define LC_RECORD(R) &R##2::StaticClass(), &R::StaticClass(),
+#define LC_RECORD_EXT(R, B) LC_RECORD(R)
+#define LC_PAIR(N) &N::StaticClass(),
+#define LC_FIELD(X, K, F)
+#define LC_FIELD_AS(X, E, K, F)
+#define LC_SECRET(X, K, F)
+#define LC_PLAIN(X, K, F)
+#define LC_END
+#include "labservice/contract/records.def"
+#undef LC_RECORD
+#undef LC_RECORD_EXT
+#undef LC_PAIR
+#undef LC_FIELD
+#undef LC_FIELD_AS
+#undef LC_SECRET
+#undef LC_PLAIN
+#undef LC_END
+    };
+    return all;
+}
+
+const TRttiClass* FindContractClass(const QString& className)
+{
+    for (const TRttiClass* c : ContractClasses()) {
+        if (c->Name() == className)
+            return c;
+    }
+    return nullptr;
+}
+
+bool IsElementSubtype(const TRttiClass& cls)
+{
+    const TRttiClass* parent = cls.Parent();
+    return parent && parent != &TContractRecord::StaticClass() && parent->XmlTypeName() == cls.XmlTypeName();
+}
+
+bool IsKeyValuePair(const TRttiClass& cls)
+{
+    return cls.InheritsFrom(TContractRecord::StaticClass()) && cls.XmlNamespace() == SerializationArraysNamespace();
+}
+
+QString ContractArrayTypeName(const TRttiClass& cls)
+{
+    return QStringLiteral("ArrayOf") + cls.XmlTypeName();
+}
+
+QString ContractItemNamespace(const TRttiProperty& arrayProperty)
+{
+    const TRttiType* item = arrayProperty.type->elemType;
+    if (!item || arrayProperty.itemName.isEmpty())
+        return {};
+    if (item->kind == TRttiKind::Object)
+        return DataContractNamespace();
+    if (item->kind == TRttiKind::Enumeration)
+        return item->enumType->XmlNamespace();
+    return SerializationArraysNamespace();
+}

@@ -65,6 +65,18 @@ bool IsKeyValuePair(const TRttiClass& cls)
     return cls.InheritsFrom(TContractRecord::StaticClass()) && cls.XmlNamespace() == SerializationArraysNamespace();
 }
 
+const TRttiClass* ContractClassForXmlType(const TRttiClass& declared, const QString& xmlType)
+{
+    if (declared.XmlTypeName() == xmlType)
+        return IsElementSubtype(declared) ? declared.Parent() : &declared;
+    const TRttiClass* record = IsElementSubtype(declared) ? declared.Parent() : &declared;
+    for (const TRttiClass* c : ContractClasses()) {
+        if (c->XmlTypeName() == xmlType && !IsElementSubtype(*c) && c->InheritsFrom(*record))
+            return c;
+    }
+    return nullptr;
+}
+
 QString ContractArrayTypeName(const TRttiClass& cls)
 {
     return QStringLiteral("ArrayOf") + cls.XmlTypeName();

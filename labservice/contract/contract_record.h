@@ -35,6 +35,12 @@ const TRttiClass* FindContractClass(const QString& className);
 bool IsElementSubtype(const TRttiClass& cls);
 // Key-value pairs: plain fields, always written, in the arrays namespace.
 bool IsKeyValuePair(const TRttiClass& cls);
+// The class to read for an element of the declared record class that names
+// the XML type `xmlType` (its schema-instance type): the declared class for
+// its own type name, else the contract record deriving from it with that
+// name ("ProductMediaSave" in an array of Tirage2); null when none does.
+// Element subtypes share their record's name and are never chosen.
+const TRttiClass* ContractClassForXmlType(const TRttiClass& declared, const QString& xmlType);
 // "ArrayOfTirage", "ArrayOfKeyValueOfintstring".
 QString ContractArrayTypeName(const TRttiClass& cls);
 // Items of arrays of records and of enumeration values are qualified with the

@@ -330,3 +330,24 @@ TEST(ContractRecord, FactoriesMakeTheirOwnClass)
         EXPECT_EQ(FindContractClass(c->Name()), c);
     }
 }
+
+TEST(ContractRecord, SchemaInstanceTypesChooseTheExtension)
+{
+    struct Case { const TRttiClass& declared; const char* xmlType; const TRttiClass* expected; };
+    const Case cases[] = {
+        {Tirage2::StaticClass(), "Tirage", &Tirage2::StaticClass()},
+        {Tirage2::StaticClass(), "ProductMediaSave", &ProductMediaSave2::StaticClass()},
+        {Commande2::StaticClass(), "Commande", &Commande2::StaticClass()},
+        {Commande2::StaticClass(), "CommandeTemplate", &CommandeTemplate2::StaticClass()},
+        {Commande2::StaticClass(), "CommandeAlbum", &CommandeAlbum2::StaticClass()},
+        {AlbumVandrel2::StaticClass(), "AlbumPhotographe", &AlbumPhotographe2::StaticClass()},
+        {Commande::StaticClass(), "Commande", &Commande2::StaticClass()},
+        {ProductMediaSave2::StaticClass(), "Tirage", nullptr},
+        {Tirage2::StaticClass(), "Channel", nullptr},
+        {Tirage2::StaticClass(), "tirage", nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(qPrintable(k.declared.Name() + QStringLiteral(" / ") + S(k.xmlType)));
+        EXPECT_EQ(ContractClassForXmlType(k.declared, S(k.xmlType)), k.expected);
+    }
+}

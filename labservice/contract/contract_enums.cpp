@@ -22,21 +22,13 @@ TRttiEnumType MakeEnum(const char* name, QStringList values, int size)
         }, 1);                                                         \
         return info;                                                   \
     }
-#include "labservice/contract/enums.def"
-#undef LC_ENUM
-#undef LC_VALUE
-#undef LC_ENUM_END
+#include "labservice/contract/enums_expand.h"
 
 const QList<const TRttiEnumType*>& ContractEnums()
 {
     static const QList<const TRttiEnumType*> all{
 #define LC_ENUM(E) &RttiEnumTypeOf(E{}),
-#define LC_VALUE(v)
-#define LC_ENUM_END
-#include "labservice/contract/enums.def"
-#undef LC_ENUM
-#undef LC_VALUE
-#undef LC_ENUM_END
+#include "labservice/contract/enums_expand.h"
     };
     return all;
 }

@@ -10,19 +10,11 @@
 #define LC_ENUM(E) enum class E : std::uint8_t {
 #define LC_VALUE(v) v,
 #define LC_ENUM_END };
-#include "labservice/contract/enums.def"
-#undef LC_ENUM
-#undef LC_VALUE
-#undef LC_ENUM_END
+#include "labservice/contract/enums_expand.h"
 
 // Their descriptions for the type registry, with XML type name and namespace.
 #define LC_ENUM(E) const TRttiEnumType& RttiEnumTypeOf(E);
-#define LC_VALUE(v)
-#define LC_ENUM_END
-#include "labservice/contract/enums.def"
-#undef LC_ENUM
-#undef LC_VALUE
-#undef LC_ENUM_END
+#include "labservice/contract/enums_expand.h"
 
 // Every enumeration of the contract, in table order.
 const QList<const TRttiEnumType*>& ContractEnums();

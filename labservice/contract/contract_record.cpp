@@ -27,20 +27,7 @@ const QList<const TRttiClass*>& ContractClasses()
 #define LC_RECORD(R) &R##2::StaticClass(), &R::StaticClass(),
 #define LC_RECORD_EXT(R, B) LC_RECORD(R)
 #define LC_PAIR(N) &N::StaticClass(),
-#define LC_FIELD(X, K, F)
-#define LC_FIELD_AS(X, E, K, F)
-#define LC_SECRET(X, K, F)
-#define LC_PLAIN(X, K, F)
-#define LC_END
-#include "labservice/contract/records.def"
-#undef LC_RECORD
-#undef LC_RECORD_EXT
-#undef LC_PAIR
-#undef LC_FIELD
-#undef LC_FIELD_AS
-#undef LC_SECRET
-#undef LC_PLAIN
-#undef LC_END
+#include "labservice/contract/records_expand.h"
     };
     return all;
 }

@@ -22,20 +22,7 @@
     LC_OWNED_ASSIGN(N, ArrayOf##N) \
     N::N() = default;            \
     N::~N() = default;
-#define LC_FIELD(X, K, F)
-#define LC_FIELD_AS(X, E, K, F)
-#define LC_SECRET(X, K, F)
-#define LC_PLAIN(X, K, F)
-#define LC_END
-#include "labservice/contract/records.def"
-#undef LC_RECORD
-#undef LC_RECORD_EXT
-#undef LC_PAIR
-#undef LC_FIELD
-#undef LC_FIELD_AS
-#undef LC_SECRET
-#undef LC_PLAIN
-#undef LC_END
+#include "labservice/contract/records_expand.h"
 
 // The records' descriptions in the type registry.
 #define LC_PROPERTY(X) b.Prop(QStringLiteral(#X), &Self::X, &Self::Set##X).Stored(&Self::Is##X##Stored)
@@ -55,33 +42,11 @@
 #define LC_SECRET(X, K, F) LC_PROPERTY(X).Flags(F).Secret() LC_ITEMS_##K;
 #define LC_PLAIN(X, K, F) b.Field(QStringLiteral(#X), &Self::X).Flags(F) LC_ITEMS_##K;
 #define LC_END }
-#include "labservice/contract/records.def"
-#undef LC_RECORD
-#undef LC_RECORD_EXT
-#undef LC_PAIR
-#undef LC_FIELD
-#undef LC_FIELD_AS
-#undef LC_SECRET
-#undef LC_PLAIN
-#undef LC_END
+#include "labservice/contract/records_expand.h"
 #undef LC_PROPERTY
 
 // The element subtypes: no fields of their own, the record's XML type name.
 #define LC_RECORD(R) \
     LC_RTTI_IMPLEMENT(R) { b.XmlType(QStringLiteral(#R), DataContractNamespace()); }
 #define LC_RECORD_EXT(R, B) LC_RECORD(R)
-#define LC_PAIR(N)
-#define LC_FIELD(X, K, F)
-#define LC_FIELD_AS(X, E, K, F)
-#define LC_SECRET(X, K, F)
-#define LC_PLAIN(X, K, F)
-#define LC_END
-#include "labservice/contract/records.def"
-#undef LC_RECORD
-#undef LC_RECORD_EXT
-#undef LC_PAIR
-#undef LC_FIELD
-#undef LC_FIELD_AS
-#undef LC_SECRET
-#undef LC_PLAIN
-#undef LC_END
+#include "labservice/contract/records_expand.h"

@@ -24,20 +24,7 @@
     using ArrayOf##N = TRecordArray<N>;                                         \
     void ContractAssign(std::unique_ptr<N>& field, std::unique_ptr<N>&& value); \
     void ContractAssign(ArrayOf##N& field, ArrayOf##N&& value);
-#define LC_FIELD(X, K, F)
-#define LC_FIELD_AS(X, E, K, F)
-#define LC_SECRET(X, K, F)
-#define LC_PLAIN(X, K, F)
-#define LC_END
-#include "labservice/contract/records.def"
-#undef LC_RECORD
-#undef LC_RECORD_EXT
-#undef LC_PAIR
-#undef LC_FIELD
-#undef LC_FIELD_AS
-#undef LC_SECRET
-#undef LC_PLAIN
-#undef LC_END
+#include "labservice/contract/records_expand.h"
 
 // The record classes.
 #define LC_CLASS_BEGIN(C, Base)                               \
@@ -78,15 +65,7 @@ public:                   \
 #define LC_END \
     }          \
     ;
-#include "labservice/contract/records.def"
-#undef LC_RECORD
-#undef LC_RECORD_EXT
-#undef LC_PAIR
-#undef LC_FIELD
-#undef LC_FIELD_AS
-#undef LC_SECRET
-#undef LC_PLAIN
-#undef LC_END
+#include "labservice/contract/records_expand.h"
 #undef LC_CLASS_BEGIN
 #undef LC_FIELD_OF_KIND
 #undef LC_DECLARE_FIELD
@@ -98,18 +77,4 @@ public:                   \
         LC_RTTI_CLASS(R, R##2)                                \
     };
 #define LC_RECORD_EXT(R, B) LC_RECORD(R)
-#define LC_PAIR(N)
-#define LC_FIELD(X, K, F)
-#define LC_FIELD_AS(X, E, K, F)
-#define LC_SECRET(X, K, F)
-#define LC_PLAIN(X, K, F)
-#define LC_END
-#include "labservice/contract/records.def"
-#undef LC_RECORD
-#undef LC_RECORD_EXT
-#undef LC_PAIR
-#undef LC_FIELD
-#undef LC_FIELD_AS
-#undef LC_SECRET
-#undef LC_PLAIN
-#undef LC_END
+#include "labservice/contract/records_expand.h"

@@ -59,8 +59,15 @@ function(lc_add_tests name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock ${A_MAIN})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${A_LABELS};${name}"
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # Labels are set from a file ctest reads after the discovered tests: a
+  # list given through PROPERTIES loses all but its first element on the way.
+  set(label_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+  file(WRITE "${label_file}"
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${A_LABELS};${name}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_file}")
   foreach(l IN LISTS A_LABELS)
     if(l STREQUAL "asan" OR l STREQUAL "tsan")
       set_property(GLOBAL APPEND PROPERTY LC_SANITIZE_${l} ${name})

@@ -1,23 +1,513 @@
 #include "foundation/log/log_file.h"
 
-// Placeholder until the process log lands: every entry is dropped.
-struct TLogFile::Impl {};
+#include "foundation/log/os_info.h"
+#include "foundation/texts/exceptions.h"
+#include "foundation/tools/app_tools.h"
 
-TLogFile::TLogFile(const QString&, TLogLevel, int, const QString&, bool) : d(new Impl) {}
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QSaveFile>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr QLatin1String kCrLf("\r\n");
+constexpr int kDashCount = 86;
+// Above every level: nothing passes while no log is open.
+constexpr int kClosedGate = 256;
+// An exception chain longer than this is cut: a chain is never that deep.
+constexpr int kMaxInnerChain = 64;
+
+// The one open log and what writers share. Never destroyed, so an entry made
+// during static destruction still finds it (and is dropped).
+struct TLogGlobals {
+    std::mutex lock;
+    std::condition_variable released;
+    std::shared_ptr<TLogFile> instance;
+    // The open log's level, read without a lock: below it an entry costs one
+    // comparison.
+    std::atomic<int> gate{kClosedGate};
+    TLogFile::Clock clock;
+    TLogFile::DebugSink sink;
+};
+
+TLogGlobals& globals()
+{
+    static TLogGlobals* g = new TLogGlobals;
+    return *g;
+}
+
+
+// A copy of a shared field, taken under the lock and used outside it.
+template <class T>
+T lockedCopy(const T& field)
+{
+    std::lock_guard lock(globals().lock);
+    return field;
+}
+
+std::shared_ptr<TLogFile> currentLog() { return lockedCopy(globals().instance); }
+
+QDateTime clockNow()
+{
+    const TLogFile::Clock clock = lockedCopy(globals().clock);
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+// The debugger output of the platform; on Linux standard error.
+void debugOutput(const QString& text)
+{
+    const TLogFile::DebugSink sink = lockedCopy(globals().sink);
+    if (sink)
+        sink(text);
+    else
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+// ASCII digits whatever the locale: QString::asprintf ignores it.
+QString dayStamp(const QDate& date)
+{
+    return QString::asprintf("%04d%02d%02d", date.year(), date.month(), date.day());
+}
+
+// "yyyy-mm-dd hh:nn:ss.zzz".
+QString timeStamp(const QDateTime& dt)
+{
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year(), d.month(), d.day(), t.hour(),
+                             t.minute(), t.second(), t.msec());
+}
+
+const QString& threadIdText()
+{
+    thread_local const QString id =
+        QStringLiteral("%1").arg(uint(gettid()), 8, 16, QLatin1Char('0')).toUpper();
+    return id;
+}
+
+bool isLoggingOff(const QString& folder)
+{
+    return folder.isEmpty() || folder == QLatin1String("none");
+}
+
+std::exception_ptr innerOf(const std::exception& ex)
+{
+    if (auto* own = dynamic_cast<const Exception*>(&ex))
+        return own->InnerException();
+    if (auto* nested = dynamic_cast<const std::nested_exception*>(&ex))
+        return nested->nested_ptr();
+    return nullptr;
+}
+
+QString detailsOf(const std::exception& ex)
+{
+    auto* app = dynamic_cast<const EappBase*>(&ex);
+    return app ? app->MessageDetails() : QString();
+}
+
+} // namespace
+
+struct TLogFile::Impl {
+    Impl(const QString& path, TLogLevel level, int fileCount, const QString& appInfo, bool debugMode)
+        : fLogFilePath(path), fLogFileCount(fileCount), fAppInfo(appInfo)
+    {
+        ChangeLevel(level, debugMode);
+    }
+
+    const QString fLogFilePath;
+    std::atomic<std::uint8_t> fLogLevel{0};
+    const int fLogFileCount;
+    const QString fAppInfo;
+    bool fStarted = false;
+    std::atomic<bool> fDebugMode{false};
+    // Re-entrant: the header asks for the device texts, which may log.
+    std::recursive_mutex fFileSync;
+    int fLogLock = 0;
+
+    void ChangeLevel(TLogLevel level, bool debugMode)
+    {
+        auto v = std::uint8_t(level);
+        if (debugMode)
+            v = 0;
+        else if (v > std::uint8_t(TLogLevel::Info))
+            v = std::uint8_t(TLogLevel::Info);
+        fDebugMode = debugMode;
+        fLogLevel = v;
+    }
+
+    bool passes(TLogLevel level) const { return std::uint8_t(level) >= fLogLevel.load(std::memory_order_relaxed); }
+
+    void LogAdd(TLogLevel level, const QString& text, const std::exception* ex)
+    {
+        if (!passes(level))
+            return;
+        std::lock_guard lock(fFileSync);
+        if (fLogLock > 0)
+            return;
+        try {
+            const QDateTime now = clockNow();
+            QString out = text.startsWith(QLatin1String("$$")) ? text.mid(2) : entryLine(level, now, text);
+            if (ex) {
+                if (!text.isEmpty())
+                    out += kCrLf;
+                out += TLogFile::exceptionToString(*ex, TKVLogDest::FileLog, fDebugMode);
+            }
+            logWrite(now, out);
+        } catch (const std::exception& e) {
+            debugOutput(QStringLiteral("LOGERROR: ") + ExceptionMessage(e) + QStringLiteral(".      "));
+        } catch (...) {
+            debugOutput(QStringLiteral("LOGERROR: unknown failure.      "));
+        }
+    }
+
+    static QString entryLine(TLogLevel level, const QDateTime& when, const QString& text)
+    {
+        return TLogFile::logLevelToString(level) + QLatin1Char(' ') + timeStamp(when) + QLatin1Char(':')
+               + threadIdText() + QLatin1Char(':') + text;
+    }
+
+    QString headerText() const
+    {
+        const QString dashes(kDashCount, QLatin1Char('-'));
+        const QStringList lines{
+            QString(),
+            dashes,
+            QStringLiteral("App Info: ") + fAppInfo,
+            QStringLiteral("OS Info : ") + OsDescription(),
+            QStringLiteral("Device  : ") + TAppTools::getDeviceDebugInfo(),
+            QStringLiteral("Compil. : [GUI DISAPPEAR OPTIM] [BMP RES OPTIM] [BMP TEX OPTIM] [STYLECACHE OFF]"),
+            dashes,
+        };
+        return lines.join(kCrLf);
+    }
+
+    QString logFileName(const QDate& date) const
+    {
+        if (isLoggingOff(fLogFilePath))
+            return {};
+        if (!QDir().mkpath(fLogFilePath))
+            throw Exception(QStringLiteral("TLogFile.logFileName failure on path \"") + fLogFilePath
+                            + QLatin1Char('"'));
+        return QDir(fLogFilePath).filePath(QStringLiteral("KV-") + dayStamp(date) + QStringLiteral(".log"));
+    }
+
+    void logWrite(const QDateTime& when, const QString& text)
+    {
+        const QString path = logFileName(when.date());
+        if (path.isEmpty())
+            return;
+        if (!fStarted) {
+            fStarted = true;
+            debugOutput(QStringLiteral("DEBUG: logfile=") + path + QStringLiteral(".      "));
+            logWrite(when, headerText());
+        }
+        QString out = text + kCrLf;
+        if (!QFileInfo::exists(path)) {
+            // A rotation that fails must not cost the day its entries: the
+            // text is written anyway and the failure goes in behind it.
+            try {
+                logRotate();
+            } catch (const std::exception& e) {
+                const QString why = ExceptionMessage(e);
+                debugOutput(QStringLiteral("LOGERROR: ") + why + QStringLiteral(".      "));
+                out += entryLine(TLogLevel::Error, when, QStringLiteral("TLogFile.logRotate: ") + why) + kCrLf;
+            }
+        }
+        appendToFile(path, out);
+    }
+
+    static void appendToFile(const QString& path, const QString& text)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+            throw Exception(QStringLiteral("Cannot open \"") + path + QStringLiteral("\": ") + f.errorString());
+        QByteArray bytes;
+        if (f.size() == 0)
+            bytes = QByteArrayLiteral("\xEF\xBB\xBF");
+        bytes += text.toUtf8();
+        if (f.write(bytes) != bytes.size() || !f.flush())
+            throw Exception(QStringLiteral("Cannot write \"") + path + QStringLiteral("\": ") + f.errorString());
+    }
+
+    void logRotate() const
+    {
+        const QDir dir(fLogFilePath);
+        if (fLogFileCount <= 0 || !dir.exists())
+            return;
+        const QStringList names =
+            dir.entryList({QStringLiteral("*.log")}, QDir::Files | QDir::Hidden, QDir::NoSort);
+        QStringList paths;
+        paths.reserve(names.size());
+        for (const QString& n : names)
+            paths << dir.filePath(n);
+        // Ordinal order of the names is oldest first ("KV-yyyymmdd...").
+        std::sort(paths.begin(), paths.end());
+        const qsizetype excess = paths.size() - fLogFileCount + 1;
+        for (qsizetype i = 0; i < excess; ++i) {
+            QFile f(paths.at(i));
+            if (!f.remove())
+                throw Exception(QStringLiteral("Cannot delete \"") + paths.at(i) + QStringLiteral("\": ")
+                                + f.errorString());
+        }
+    }
+
+    void DumpInFile(TLogLevel level, QIODevice& stream, const QString& name)
+    {
+        if (!passes(level) || isLoggingOff(fLogFilePath))
+            return;
+        try {
+            if (!QDir().mkpath(fLogFilePath))
+                throw Exception(QStringLiteral("TLogFile.DumpInFile failure on path \"") + fLogFilePath
+                                + QLatin1Char('"'));
+            copyStream(stream, QDir(fLogFilePath).filePath(QStringLiteral("KV-") + dayStamp(clockNow().date())
+                                                           + QLatin1Char('-') + name + QStringLiteral(".log")));
+        } catch (const std::exception& e) {
+            LogAdd(TLogLevel::Fatal, QStringLiteral("TLogFile.DumpInFile"), &e);
+        }
+    }
+
+    static void copyStream(QIODevice& stream, const QString& path)
+    {
+        if (!stream.isReadable())
+            throw Exception(QStringLiteral("TLogFile.DumpInFile: the stream is not readable"));
+        const bool seekable = !stream.isSequential();
+        const qint64 pos = stream.pos();
+        auto restore = qScopeGuard([&] {
+            if (seekable)
+                stream.seek(pos);
+        });
+        if (seekable && !stream.seek(0))
+            throw Exception(QStringLiteral("TLogFile.DumpInFile: cannot rewind the stream"));
+        // Written aside and renamed: a failed dump never leaves half a file.
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly))
+            throw Exception(QStringLiteral("Cannot create \"") + path + QStringLiteral("\": ") + out.errorString());
+        char buf[65536];
+        for (;;) {
+            const qint64 n = stream.read(buf, sizeof buf);
+            if (n < 0)
+                throw Exception(QStringLiteral("TLogFile.DumpInFile: read failure: ") + stream.errorString());
+            if (n == 0)
+                break;
+            if (out.write(buf, n) != n)
+                throw Exception(QStringLiteral("Cannot write \"") + path + QStringLiteral("\": ") + out.errorString());
+        }
+        if (!out.commit())
+            throw Exception(QStringLiteral("Cannot write \"") + path + QStringLiteral("\": ") + out.errorString());
+    }
+
+    void logLock()
+    {
+        int before;
+        {
+            std::lock_guard lock(fFileSync);
+            before = fLogLock;
+        }
+        if (before == 0)
+            LogAdd(TLogLevel::Debug, QStringLiteral("TLogFile.logLock: logs locked"), nullptr);
+        std::lock_guard lock(fFileSync);
+        ++fLogLock;
+    }
+
+    void logUnlock()
+    {
+        bool reachedZero = false;
+        bool unexpected = false;
+        {
+            std::lock_guard lock(fFileSync);
+            if (fLogLock > 0)
+                reachedZero = --fLogLock == 0;
+            else
+                unexpected = true;
+        }
+        if (reachedZero)
+            LogAdd(TLogLevel::Debug, QStringLiteral("TLogFile.logUnlock: logs unlocked"), nullptr);
+        if (unexpected)
+            LogAdd(TLogLevel::Error, QStringLiteral("TLogFile.logUnlock: unexpected call"), nullptr);
+    }
+};
+
+TLogFile::TLogFile(const QString& path, TLogLevel level, int fileCount, const QString& appInfo, bool debugMode)
+    : d(new Impl(path, level, fileCount, appInfo, debugMode))
+{
+}
+
 TLogFile::~TLogFile() { delete d; }
-void TLogFile::GlobalOpen(const QString&, TLogLevel, int, const QString&, bool) {}
-void TLogFile::GlobalClose() {}
-void TLogFile::GlobalChangeLevel(TLogLevel, bool) {}
-void TLogFile::GlobalLogAdd(TLogLevel, const QString&, const std::exception*) {}
-void TLogFile::GlobalLogAddFmt(TLogLevel, const QString&, TFormatArgs, const std::exception*) {}
-TLogLevel TLogFile::GlobalLogLevel() { return TLogLevel::Info; }
-void TLogFile::GlobalDumpInFile(TLogLevel, QIODevice&, const QString&) {}
-void TLogFile::GlobalLogTraceLock() {}
-void TLogFile::GlobalLogTraceUnlock() {}
-QString TLogFile::exceptionToString(const std::exception&, TKVLogDest, bool) { return {}; }
-QString TLogFile::logLevelToString(TLogLevel) { return {}; }
-void TLogFile::SetClock(Clock) {}
-void TLogFile::SetDebugSink(DebugSink) {}
+
+void TLogFile::GlobalOpen(const QString& path, TLogLevel level, int fileCount, const QString& appInfo,
+                          bool debugMode)
+{
+    auto& g = globals();
+    std::lock_guard lock(g.lock);
+    if (g.instance)
+        throw Exception(QStringLiteral("TLogFile.GlobalOpen: already opened"));
+    // The last writer to let go frees the log and wakes a waiting GlobalClose.
+    g.instance.reset(new TLogFile(path, level, fileCount, appInfo, debugMode), [](TLogFile* log) {
+        delete log;
+        auto& g = globals();
+        { std::lock_guard lock(g.lock); }
+        g.released.notify_all();
+    });
+    g.gate = g.instance->d->fLogLevel;
+}
+
+void TLogFile::GlobalClose()
+{
+    auto& g = globals();
+    std::shared_ptr<TLogFile> log;
+    {
+        std::lock_guard lock(g.lock);
+        g.gate = kClosedGate;
+        log = std::move(g.instance);
+    }
+    if (!log)
+        return;
+    // Entries already under way finish first; none can start any more.
+    std::weak_ptr<TLogFile> watch = log;
+    log.reset();
+    std::unique_lock lock(g.lock);
+    g.released.wait(lock, [&] { return watch.expired(); });
+}
+
+void TLogFile::GlobalChangeLevel(TLogLevel level, bool debugMode)
+{
+    auto& g = globals();
+    std::shared_ptr<TLogFile> log = currentLog();
+    if (!log)
+        return;
+    log->d->ChangeLevel(level, debugMode);
+    std::lock_guard lock(g.lock);
+    if (g.instance == log)
+        g.gate = log->d->fLogLevel;
+}
+
+void TLogFile::GlobalLogAdd(TLogLevel level, const QString& text, const std::exception* ex)
+{
+    if (int(level) < globals().gate.load(std::memory_order_relaxed))
+        return;
+    if (auto log = currentLog())
+        log->d->LogAdd(level, text, ex);
+}
+
+void TLogFile::GlobalLogAddFmt(TLogLevel level, const QString& format, TFormatArgs args, const std::exception* ex)
+{
+    if (int(level) < globals().gate.load(std::memory_order_relaxed))
+        return;
+    auto log = currentLog();
+    if (!log || !log->d->passes(level))
+        return;
+    QString text;
+    try {
+        text = FormatText(format, args);
+    } catch (const std::exception& e) {
+        // Callers are often error handlers: a bad format costs them nothing,
+        // the entry keeps its raw format and the error follows it.
+        log->d->LogAdd(level, format, ex);
+        log->d->LogAdd(TLogLevel::Error, QStringLiteral("TLogFile.GlobalLogAdd: format error on \"") + format
+                                             + QLatin1Char('"'),
+                       &e);
+        return;
+    }
+    log->d->LogAdd(level, text, ex);
+}
+
+TLogLevel TLogFile::GlobalLogLevel()
+{
+    const int gate = globals().gate.load(std::memory_order_relaxed);
+    return gate >= kClosedGate ? TLogLevel::Info : TLogLevel(gate);
+}
+
+void TLogFile::GlobalDumpInFile(TLogLevel level, QIODevice& stream, const QString& name)
+{
+    if (auto log = currentLog())
+        log->d->DumpInFile(level, stream, name);
+}
+
+void TLogFile::GlobalLogTraceLock()
+{
+    auto log = currentLog();
+    if (!log)
+        throw Exception(QStringLiteral("TLogFile.GlobalLogTraceLock: unexpected call"));
+    log->d->logLock();
+}
+
+void TLogFile::GlobalLogTraceUnlock()
+{
+    if (auto log = currentLog())
+        log->d->logUnlock();
+}
+
+QString TLogFile::exceptionToString(const std::exception& ex, TKVLogDest logDest, bool bForDebug)
+{
+    const bool msgBox = logDest == TKVLogDest::MsgBox;
+    QString s = ExceptionMessage(ex);
+    if (!msgBox)
+        s.prepend(QLatin1Char('[') + ExceptionClassName(ex) + QLatin1Char(']'));
+    if (logDest == TKVLogDest::FileLog) {
+        const QString details = detailsOf(ex);
+        if (!details.isEmpty())
+            s += kCrLf + details;
+    }
+    if (msgBox && !bForDebug)
+        return s;
+    std::exception_ptr inner = innerOf(ex);
+    for (int depth = 0; inner && depth < kMaxInnerChain; ++depth) {
+        s += kCrLf;
+        try {
+            std::rethrow_exception(inner);
+        } catch (const std::exception& e) {
+            if (!msgBox)
+                s += QLatin1Char('[') + ExceptionClassName(e) + QLatin1Char(']');
+            s += ExceptionMessage(e);
+            const QString details = detailsOf(e);
+            if (!details.isEmpty())
+                s += kCrLf + details;
+            inner = innerOf(e);
+        } catch (...) {
+            s += msgBox ? QStringLiteral("unknown exception") : QStringLiteral("[?]unknown exception");
+            inner = nullptr;
+        }
+    }
+    return s;
+}
+
+QString TLogFile::logLevelToString(TLogLevel level)
+{
+    switch (level) {
+    case TLogLevel::Debug: return QStringLiteral("DEBUG");
+    case TLogLevel::Info: return QStringLiteral("INFO");
+    case TLogLevel::Warn: return QStringLiteral("WARN");
+    case TLogLevel::Error: return QStringLiteral("ERROR");
+    case TLogLevel::Fatal: return QStringLiteral("FATAL");
+    }
+    return QStringLiteral("??");
+}
+
+void TLogFile::SetClock(Clock clock)
+{
+    auto& g = globals();
+    std::lock_guard lock(g.lock);
+    g.clock = std::move(clock);
+}
+
+void TLogFile::SetDebugSink(DebugSink sink)
+{
+    auto& g = globals();
+    std::lock_guard lock(g.lock);
+    g.sink = std::move(sink);
+}
 
 #define LC_LOG_PROCS(Name, Level)                                                                   \
     void Log##Name(const QString& t) { TLogFile::GlobalLogAdd(Level, t); }                          \

@@ -29,6 +29,8 @@ EappBase::EappBase(const TLangText& message, std::exception_ptr inner)
 {
 }
 
+EImgTooBig::EImgTooBig(const TLangText& message) : Exception(message.Text()) {}
+
 QString ExceptionClassName(const std::exception& ex)
 {
     if (auto* own = dynamic_cast<const Exception*>(&ex))

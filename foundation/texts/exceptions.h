@@ -44,7 +44,16 @@ LC_EXCEPTION_CLASS(EConvertError, Exception);
 LC_EXCEPTION_CLASS(EArgumentOutOfRangeException, Exception);
 LC_EXCEPTION_CLASS(ENotFound, Exception);
 LC_EXCEPTION_CLASS(EImgNotSupported, Exception);
-LC_EXCEPTION_CLASS(EImgTooBig, Exception);
+
+// A picture too large to handle; not one of the program's own errors, so it
+// is not an EappBase.
+class EImgTooBig : public Exception
+{
+public:
+    using Exception::Exception;
+    explicit EImgTooBig(const TLangText& message);
+    QString ClassName() const override { return QStringLiteral("EImgTooBig"); }
+};
 
 // Base of the program's own exceptions: the message is a plain text or the
 // translation of a TLangText current when it is raised.
@@ -52,6 +61,8 @@ class EappBase : public Exception
 {
 public:
     using Exception::Exception;
+    // Without a message: a cancellation or a retry the queues raise.
+    EappBase() : Exception(QString()) {}
     explicit EappBase(const TLangText& message);
     EappBase(const TLangText& message, std::exception_ptr inner);
 
@@ -65,6 +76,7 @@ public:
 LC_EXCEPTION_CLASS(EOrder, EappBase);
 LC_EXCEPTION_CLASS(ESystem, EappBase);
 LC_EXCEPTION_CLASS(Econnection, ESystem);
+LC_EXCEPTION_CLASS(ECdBurner, ESystem);
 LC_EXCEPTION_CLASS(EUser, EappBase);
 LC_EXCEPTION_CLASS(EToDo, EUser);
 LC_EXCEPTION_CLASS(EUserImgTooBig, EUser);

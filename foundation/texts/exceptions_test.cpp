@@ -1,5 +1,8 @@
 #include "foundation/texts/exceptions.h"
 
+#include "foundation/texts/lang_text.h"
+#include "foundation/tools/app_tools.h"
+
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -29,4 +32,28 @@ TEST(Exceptions, RetryAndCancelAreCaughtByTheirBases)
     EXPECT_THROW(throw EMediaEjected("x"), ECancel);
     EXPECT_THROW(throw Econnection("x"), ESystem);
     EXPECT_THROW(throw EToDo("x"), EUser);
+}
+
+TEST(Exceptions, QueueExceptionsHaveAnEmptyDefaultMessage)
+{
+    EXPECT_EQ(ECancel().Message(), QString());
+    EXPECT_EQ(ETaskRetry().Message(), QString());
+    EXPECT_EQ(ETaskNotReady().Message(), QString());
+    EXPECT_EQ(ETaskRetry(QStringLiteral("High priority tasks requested")).Message(),
+              QStringLiteral("High priority tasks requested"));
+}
+
+TEST(Exceptions, TranslatableMessageTakesTheTextWithTheAppName)
+{
+    auto& t = TLangText::Create(QStringLiteral("{APP}: picture too big"));
+    const QString want = TAppTools::GetAppNameStrForUI() + QStringLiteral(": picture too big");
+    EXPECT_EQ(EUserImgBroken(t).Message(), want);
+    EXPECT_EQ(EImgTooBig(t).Message(), want);
+    EXPECT_EQ(ExceptionClassName(EImgTooBig(t)), QStringLiteral("EImgTooBig"));
+    EXPECT_EQ(ExceptionClassName(ECdBurner(QStringLiteral("x"))), QStringLiteral("ECdBurner"));
+    const std::exception_ptr inner = std::make_exception_ptr(std::runtime_error("io"));
+    const ECancel wrapped(t, inner);
+    EXPECT_EQ(wrapped.Message(), want);
+    EXPECT_EQ(wrapped.InnerException(), inner);
+    EXPECT_STREQ(wrapped.what(), want.toUtf8().constData());
 }

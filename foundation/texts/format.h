@@ -10,12 +10,12 @@
 class TFormatArg
 {
 public:
-    TFormatArg(int v) : fValue(std::int64_t(v)) {}
+    TFormatArg(int v) : fValue(std::int64_t(v)), fIntKind(IntKind::Int32) {}
     TFormatArg(unsigned v) : fValue(std::int64_t(v)) {}
     TFormatArg(long v) : fValue(std::int64_t(v)) {}
-    TFormatArg(unsigned long v) : fValue(std::int64_t(v)) {}
+    TFormatArg(unsigned long v) : fValue(std::int64_t(v)), fIntKind(IntKind::UInt64) {}
     TFormatArg(long long v) : fValue(std::int64_t(v)) {}
-    TFormatArg(unsigned long long v) : fValue(std::int64_t(v)) {}
+    TFormatArg(unsigned long long v) : fValue(std::int64_t(v)), fIntKind(IntKind::UInt64) {}
     TFormatArg(double v) : fValue(v) {}
     TFormatArg(bool v) : fValue(v) {}
     TFormatArg(QChar v) : fValue(v) {}
@@ -25,9 +25,15 @@ public:
 
     using Value = std::variant<std::int64_t, double, bool, QChar, QString, const void*>;
     const Value& value() const { return fValue; }
+    // How the integer was given: "%x" and "%u" show a negative 32-bit int in
+    // 32 bits, as the runtime does for its Integer; an unsigned 64-bit value
+    // above the signed range is held as its bit pattern.
+    enum class IntKind : std::uint8_t { Int64, Int32, UInt64 };
+    IntKind intKind() const { return fIntKind; }
 
 private:
     Value fValue;
+    IntKind fIntKind = IntKind::Int64;
 };
 
 using TFormatArgs = std::initializer_list<TFormatArg>;

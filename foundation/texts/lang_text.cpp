@@ -7,32 +7,81 @@
 
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <vector>
 
-// Placeholder registry and texts; the full behaviour comes with the texts work.
+// Texts are created during static initialisation of other units and may be
+// read during their static destruction: the shared state is built on first
+// use and never destroyed.
 namespace {
-std::mutex gRegistryLock;
-std::vector<std::unique_ptr<TLangTextBase>>* gRegistry = nullptr;
 
-void registerText(TLangTextBase* t)
+struct TTextRegistry {
+    std::mutex lock;
+    std::vector<std::unique_ptr<TLangTextBase>> texts;
+};
+
+TTextRegistry& registry()
 {
-    std::lock_guard lock(gRegistryLock);
-    if (!gRegistry)
-        gRegistry = new std::vector<std::unique_ptr<TLangTextBase>>;
-    gRegistry->emplace_back(t);
+    static auto* r = new TTextRegistry;
+    return *r;
 }
+
+// Guards the content of every text: readers on any thread share it, a
+// re-translation takes it only to swap in the finished new content.
+std::shared_mutex& contentLock()
+{
+    static auto* m = new std::shared_mutex;
+    return *m;
 }
+
+// One re-translation at a time.
+std::mutex& translateLock()
+{
+    static auto* m = new std::mutex;
+    return *m;
+}
+
+template <class T>
+T& registerText(std::unique_ptr<T> text)
+{
+    T& ref = *text;
+    auto& r = registry();
+    std::lock_guard lock(r.lock);
+    r.texts.push_back(std::move(text));
+    return ref;
+}
+
+constexpr QLatin1String kAppMarker("{APP}");
+
+} // namespace
 
 TLangTextBase::TLangTextBase() = default;
 TLangTextBase::~TLangTextBase() = default;
 
-void TLangTextBase::CollectConstTranslate() {}
+void TLangTextBase::CollectConstTranslate()
+{
+    std::lock_guard translating(translateLock());
+    std::vector<TLangTextBase*> texts;
+    {
+        auto& r = registry();
+        std::lock_guard lock(r.lock);
+        texts.reserve(r.texts.size());
+        for (const auto& t : r.texts)
+            texts.push_back(t.get());
+    }
+    for (TLangTextBase* t : texts)
+        t->OnCollectTranslate();
+}
 
 void TLangTextBase::CollectConstDestroy()
 {
-    std::lock_guard lock(gRegistryLock);
-    delete gRegistry;
-    gRegistry = nullptr;
+    std::lock_guard translating(translateLock());
+    std::vector<std::unique_ptr<TLangTextBase>> texts;
+    {
+        auto& r = registry();
+        std::lock_guard lock(r.lock);
+        texts.swap(r.texts);
+    }
 }
 
 QString TLangTextBase::Format(const QString& txt, TFormatArgs args)
@@ -40,69 +89,132 @@ QString TLangTextBase::Format(const QString& txt, TFormatArgs args)
     try {
         return FormatText(txt, args);
     } catch (const std::exception& e) {
-        LogError("TLangTextBase.Format on \"" + txt + "\"", e);
+        LogError(QStringLiteral("TLangTextBase.Format on \"") + txt + QLatin1Char('"'), e);
         return txt;
     }
 }
 
 struct TLangText::Impl {
-    QString text;
+    QString fTextToTranslate;
 };
 
 TLangText::TLangText(const QString& textToTranslate) : d(new Impl{textToTranslate}) {}
 
+TLangText::~TLangText() { delete d; }
+
 TLangText& TLangText::Create(const QString& textToTranslate)
 {
-    auto* t = new TLangText(textToTranslate);
-    registerText(t);
-    return *t;
+    return registerText(std::unique_ptr<TLangText>(new TLangText(textToTranslate)));
 }
 
 QString TLangText::Text() const
 {
-    QString s = d->text;
-    return s.replace(QStringLiteral("{APP}"), TAppTools::GetAppNameStrForUI());
+    QString s;
+    {
+        std::shared_lock lock(contentLock());
+        s = d->fTextToTranslate;
+    }
+    if (s.contains(kAppMarker))
+        s.replace(kAppMarker, TAppTools::GetAppNameStrForUI());
+    return s;
 }
 
 QString TLangText::Text(TFormatArgs args) const { return Format(Text(), args); }
 
-void TLangText::OnCollectTranslate() { d->text = TranslateText(d->text); }
+void TLangText::OnCollectTranslate()
+{
+    QString before;
+    {
+        std::shared_lock lock(contentLock());
+        before = d->fTextToTranslate;
+    }
+    const QString after = TranslateText(before);
+    {
+        std::unique_lock lock(contentLock());
+        d->fTextToTranslate = after;
+    }
+    // One sample text traced, to see in the log that a language was applied.
+    if (before == QLatin1String("Prints"))
+        LogDebug(QStringLiteral("TLangText.OnCollectTranslate: ") + before + QStringLiteral(" -> ") + after);
+}
 
 struct TLangTextArray::Impl {
-    QString mask;
-    QStringList items;
-    int minId, maxId, calcMaxId;
+    QString fTextToTranslateMask;
+    QStringList fTextToTranslate;
+    int fMinId;
+    int fMaxId;
+    int fCalcMaxId;
+
+    QString key(qint64 id) const { return Format(fTextToTranslateMask, {int(id)}); }
 };
 
 TLangTextArray::TLangTextArray(const QString& mask, int minId, int maxId)
-    : d(new Impl{mask, {}, minId, maxId, maxId})
+    : d(new Impl{mask, {}, minId, maxId, maxId < minId ? minId - 1 : maxId})
 {
-    for (int k = minId; k <= maxId; ++k)
-        d->items << Format(mask, {k});
+    for (qint64 k = minId; k <= d->fCalcMaxId; ++k)
+        d->fTextToTranslate << d->key(k);
 }
+
+TLangTextArray::~TLangTextArray() { delete d; }
 
 TLangTextArray& TLangTextArray::Create(const QString& mask, int minId, int maxId)
 {
-    auto* t = new TLangTextArray(mask, minId, maxId);
-    registerText(t);
-    return *t;
+    return registerText(std::unique_ptr<TLangTextArray>(new TLangTextArray(mask, minId, maxId)));
 }
 
 QString TLangTextArray::Text(int id) const
 {
-    if (id < d->minId || id > d->calcMaxId)
+    std::shared_lock lock(contentLock());
+    if (id < d->fMinId || id > d->fCalcMaxId)
         return {};
-    return d->items.at(id - d->minId);
+    return d->fTextToTranslate.at(id - d->fMinId);
 }
 
 QString TLangTextArray::Text(int id, TFormatArgs args) const
 {
-    if (id < d->minId || id > d->calcMaxId)
-        return {};
-    return Format(d->items.at(id - d->minId), args);
+    const QString slot = Text(id);
+    return slot.isEmpty() ? slot : Format(slot, args);
 }
 
-int TLangTextArray::MinId() const { return d->minId; }
-int TLangTextArray::MaxId() const { return d->calcMaxId; }
-int TLangTextArray::MaxMaxId() const { return d->maxId; }
-void TLangTextArray::OnCollectTranslate() {}
+int TLangTextArray::MinId() const { return d->fMinId; }
+
+int TLangTextArray::MaxId() const
+{
+    std::shared_lock lock(contentLock());
+    return d->fCalcMaxId;
+}
+
+int TLangTextArray::MaxMaxId() const { return d->fMaxId; }
+
+void TLangTextArray::OnCollectTranslate()
+{
+    QStringList items;
+    int calcMaxId;
+    {
+        std::shared_lock lock(contentLock());
+        items = d->fTextToTranslate;
+        calcMaxId = d->fCalcMaxId;
+    }
+    const auto dico = LangDicoApplied();
+    if (HasTranslateProc() && dico) {
+        // The range is what the dictionary being applied knows, from the
+        // first id up to the first one it lacks.
+        calcMaxId = std::max(d->fMaxId, d->fMinId - 1);
+        for (qint64 k = d->fMinId; k <= d->fMaxId; ++k) {
+            if (!dico->contains(d->key(k))) {
+                calcMaxId = int(k - 1);
+                break;
+            }
+        }
+        const qsizetype count = qsizetype(calcMaxId) - d->fMinId + 1;
+        if (count < items.size())
+            items.resize(count);
+        for (qint64 k = d->fMinId + items.size(); k <= calcMaxId; ++k)
+            items << d->key(k);
+    }
+    for (QString& s : items)
+        s = TranslateText(s);
+    std::unique_lock lock(contentLock());
+    d->fTextToTranslate = std::move(items);
+    d->fCalcMaxId = calcMaxId;
+}

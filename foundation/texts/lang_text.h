@@ -7,7 +7,9 @@
 
 // A translatable text constant. Every instance registers itself in one
 // process-wide registry that owns it, so a language change re-translates all
-// texts in place; nobody else deletes a text.
+// texts in place; nobody else deletes a text. Text() may be read from any
+// thread, also while a language is applied: a reader sees the old or the new
+// text, never a mix.
 class TLangTextBase
 {
 public:
@@ -30,6 +32,7 @@ class TLangText : public TLangTextBase
 public:
     // Creates and registers a text; the registry owns the result.
     static TLangText& Create(const QString& textToTranslate);
+    ~TLangText() override;
 
     QString Text() const;
     QString Text(TFormatArgs args) const;
@@ -48,6 +51,7 @@ class TLangTextArray : public TLangTextBase
 {
 public:
     static TLangTextArray& Create(const QString& textToTranslateMask, int minId, int maxId);
+    ~TLangTextArray() override;
 
     QString Text(int id) const;
     QString Text(int id, TFormatArgs args) const;

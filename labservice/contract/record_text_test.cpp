@@ -1,6 +1,6 @@
 #include "labservice/contract/record_text.h"
 #include "labservice/contract/records.h"
-#include "labservice/contract/testsupport/record_fill.h"
+#include "labservice/testsupport/record_fill.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "labservice/contract/records.h"
-#include "labservice/contract/testsupport/record_fill.h"
+#include "labservice/testsupport/record_fill.h"
 #include "xml/serializer/xml_serializer.h"
 
 #include <QBuffer>

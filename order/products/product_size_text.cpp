@@ -2,6 +2,7 @@
 
 #include "foundation/texts/format.h"
 #include "foundation/texts/lang_text.h"
+#include "labservice/contract/records.h"
 
 #include <cmath>
 
@@ -105,4 +106,42 @@ QString TProductSizeText::FormatTirageName(const TTirageTextFields& tir, TProduc
     if (tir.AvecMarges)
         s += QLatin1Char(' ') + kWithBorders.Text();
     return s;
+}
+
+namespace {
+
+std::optional<TTemplatePaperFields> PaperOf(const KZTtemplateVandrel2* tpl)
+{
+    if (!tpl)
+        return std::nullopt;
+    return TTemplatePaperFields{tpl->LargeurPapier(), tpl->HauteurPapier()};
+}
+
+}  // namespace
+
+TTirageTextFields TProductSizeText::FieldsOf(const Tirage2& tir)
+{
+    TTirageTextFields f;
+    f.Prefixe = tir.Prefixe();
+    f.Largeur = tir.Largeur();
+    f.Longueur = tir.Longueur();
+    f.MasquerFormatTirage = tir.MasquerFormatTirage();
+    f.MasquerCadreRedim = tir.MasquerCadreRedim();
+    f.MasquerSurfaceAndBorderTirage = tir.MasquerSurfaceAndBorderTirage();
+    f.AvecMarges = tir.AvecMarges();
+    f.NumeroGroupePapier = tir.NumeroGroupePapier();
+    f.TemplateLargeur = tir.TemplateLargeur();
+    f.TemplateHauteur = tir.TemplateHauteur();
+    f.IsMediaSave = dynamic_cast<const ProductMediaSave2*>(&tir) != nullptr;
+    return f;
+}
+
+QString TProductSizeText::FormatTirageSize(const Tirage2& tir, TProductLabelMode mode, const KZTtemplateVandrel2* tplVandrel)
+{
+    return FormatTirageSize(FieldsOf(tir), mode, PaperOf(tplVandrel));
+}
+
+QString TProductSizeText::FormatTirageName(const Tirage2& tir, TProductLabelMode mode, const KZTtemplateVandrel2* tplVandrel)
+{
+    return FormatTirageName(FieldsOf(tir), mode, PaperOf(tplVandrel));
 }

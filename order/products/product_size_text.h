@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <optional>
 
+class Tirage2;
+class KZTtemplateVandrel2;
+
 enum TProductLabelMode : std::uint8_t { plm_short, plm_std, plm_full, plm_full_2_lines };
 
 // What the size and name texts read of a lab format record; sizes in whole
@@ -46,6 +49,10 @@ public:
     // The size text, then the paper and the border.
     static QString FormatTirageName(const TTirageTextFields& tir, TProductLabelMode mode,
                                     const std::optional<TTemplatePaperFields>& tplVandrel = std::nullopt);
+    // The same texts of a lab format record, with the template's paper.
+    static TTirageTextFields FieldsOf(const Tirage2& tir);
+    static QString FormatTirageSize(const Tirage2& tir, TProductLabelMode mode, const KZTtemplateVandrel2* tplVandrel = nullptr);
+    static QString FormatTirageName(const Tirage2& tir, TProductLabelMode mode, const KZTtemplateVandrel2* tplVandrel = nullptr);
     // An integer key of a format's size.
     static qint32 TirageFormatMakeID(qint32 largeur, qint32 longueur) { return longueur * 65536 + largeur; }
 };

@@ -1,5 +1,7 @@
 #include "order/products/product_size_text.h"
 
+#include "labservice/contract/records.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,6 +105,33 @@ TEST(ProductSizeText, FormatTirageNameAddsPaperAndBorder)
     media.IsMediaSave = true;
     media.AvecMarges = true;
     EXPECT_EQ(TProductSizeText::FormatTirageName(media, plm_std), "USB");
+}
+
+TEST(ProductSizeText, LabRecordsAreRead)
+{
+    Tirage2 print;
+    print.SetLargeur(15);
+    print.SetLongueur(10);
+    print.SetPrefixe("Glossy");
+    print.SetAvecMarges(true);
+    EXPECT_EQ(TProductSizeText::FormatTirageName(print, plm_full), "10 x 15 cm Glossy w/borders");
+    print.SetMasquerCadreRedim(true);
+    EXPECT_EQ(TProductSizeText::FormatTirageSize(print, plm_std), "15 cm width Glossy");
+    KZTtemplateVandrel2 tpl;
+    tpl.SetLargeurPapier(150);
+    tpl.SetHauteurPapier(100);
+    print.SetTemplateLargeur(150);
+    print.SetTemplateHauteur(100);
+    EXPECT_EQ(TProductSizeText::FormatTirageSize(print, plm_std, &tpl), "15 cm width Glossy");
+    tpl.SetLargeurPapier(100);
+    EXPECT_EQ(TProductSizeText::FormatTirageSize(print, plm_std, &tpl), "10x15 Glossy");
+
+    ProductMediaSave2 media;
+    media.SetPrefixe("DVD");
+    media.SetLargeur(12);
+    media.SetLongueur(12);
+    media.SetAvecMarges(true);
+    EXPECT_EQ(TProductSizeText::FormatTirageName(media, plm_full), "DVD");
 }
 
 TEST(ProductSizeText, SizeKeyTellsTurnedFormatsApart)

@@ -7,7 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "order/products/product_size_text.h"
+
+class Commande2;
 class IMainFrame;
+class Tirage2;
 class TOrderImageBase;
 class TPrintOrder;
 
@@ -58,6 +62,12 @@ public:
     void AddArcResource(const std::shared_ptr<void>& res);
     int ArcResourceCount() const { return int(fLstResource.size()); }
 
+    // The lab order under which the product was sent; owned.
+    Commande2* SentLabOrder() const { return fLabOrderSent.get(); }
+    void SetSentLabOrder(std::unique_ptr<Commande2> v);
+    void SentLabOrderClear() { SetSentLabOrder(nullptr); }
+    bool IsSentToLab() const { return fLabOrderSent != nullptr; }
+
     // The local lab order number the sending step gave.
     QString NumCommande() const { return fNumCommande; }
     void SetNumCommande(const QString& v) { fNumCommande = v; }
@@ -69,5 +79,35 @@ protected:
 private:
     qint32 fQuantity = 0;
     std::vector<std::shared_ptr<void>> fLstResource;
+    std::unique_ptr<Commande2> fLabOrderSent;
     QString fNumCommande;
+};
+
+// A product bound to one lab format record.
+class TTirageProductBase : public TProduct
+{
+    LC_RTTI_CLASS(TTirageProductBase, TProduct)
+public:
+    ~TTirageProductBase() override;
+
+    // Normally the catalogue's record, not owned; `owned` for one read from
+    // an order file until the catalogue's replaces it.
+    Tirage2* Tirage() const { return fTirage; }
+    void SetTirage(Tirage2* tir, bool owned = false);
+    // Raises without format.
+    qint32 GetTirageId() const;
+    qint32 ChannelId() const;
+
+    // "?" without format or order.
+    QString TirageLabel(TProductLabelMode mode) const;
+    QString ProductShortLabel() const { return TirageLabel(plm_short); }
+    QString DebugLabel() const override;
+
+protected:
+    TTirageProductBase() = default;
+    explicit TTirageProductBase(TPrintOrder* order) : TProduct(order) {}
+
+private:
+    Tirage2* fTirage = nullptr;
+    bool fTirageToFree = false;
 };

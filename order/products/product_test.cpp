@@ -71,3 +71,78 @@ TEST(Product, QuantityGoesThroughTheSerializer)
 }
 
 }  // namespace
+
+#include "labservice/contract/records.h"
+
+namespace {
+
+class TTestTirageProduct : public TTirageProductBase
+{
+public:
+    explicit TTestTirageProduct(TPrintOrder* o) : TTirageProductBase(o) {}
+    bool ImageReplace(TOrderImageBase*, TOrderImageBase*) override { return false; }
+    TOrderImageBase* ImageUsedAdd(TOrderImageBase*) override { return nullptr; }
+    void ImageUsedDel(IMainFrame*, TOrderImageBase*, bool) override {}
+    bool IsImageUsed(const TOrderImageBase*) const override { return false; }
+    bool HasImgsAvailable() const override { return false; }
+    bool IsEmpty() const override { return true; }
+    QString ProductLabel() const override { return "Print " + TirageLabel(plm_std); }
+};
+
+TEST(TirageProductBase, FormatIdLabelsAndChannel)
+{
+    TPrintOrder order(nullptr);
+    TTestTirageProduct p(&order);
+    try {
+        (void)p.GetTirageId();
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "TTirageProductBase.GetTirageId: no tirage");
+    }
+    EXPECT_EQ(p.TirageLabel(plm_std), "?");
+    EXPECT_EQ(p.ChannelId(), 0);
+    Tirage2 tir;
+    tir.SetId(77);
+    tir.SetChannel(4);
+    tir.SetLargeur(10);
+    tir.SetLongueur(15);
+    tir.SetPrefixe("Matt");
+    p.SetTirage(&tir);
+    EXPECT_EQ(p.GetTirageId(), 77);
+    EXPECT_EQ(p.ChannelId(), 4);
+    EXPECT_EQ(p.ProductShortLabel(), "10x15 Matt");
+    EXPECT_EQ(p.DebugLabel(), "Print 10x15 Matt(ID : 77)");
+    TTestTirageProduct orphan(nullptr);
+    orphan.SetTirage(&tir);
+    EXPECT_EQ(orphan.TirageLabel(plm_full), "?");
+}
+
+TEST(TirageProductBase, OwnedFormatIsFreedWhenReplacedOrWithTheProduct)
+{
+    // Run under the address sanitizer: a leak or a double free shows there.
+    TPrintOrder order(nullptr);
+    Tirage2 catalogue;
+    {
+        TTestTirageProduct p(&order);
+        p.SetTirage(new Tirage2, true);
+        p.SetTirage(&catalogue);  // the read record goes, the catalogue's stays
+        EXPECT_EQ(p.Tirage(), &catalogue);
+        p.SetTirage(new Tirage2, true);
+    }
+    catalogue.SetId(1);
+    EXPECT_EQ(catalogue.Id(), 1);
+}
+
+TEST(Product, SentLabOrderIsOwnedAndCleared)
+{
+    TTestProduct p;
+    EXPECT_FALSE(p.IsSentToLab());
+    p.SetSentLabOrder(std::make_unique<Commande2>());
+    EXPECT_TRUE(p.IsSentToLab());
+    p.SetSentLabOrder(std::make_unique<Commande2>());  // the first is freed
+    p.SentLabOrderClear();
+    EXPECT_FALSE(p.IsSentToLab());
+    EXPECT_EQ(p.SentLabOrder(), nullptr);
+}
+
+}  // namespace

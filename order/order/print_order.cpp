@@ -3,6 +3,7 @@
 #include "foundation/log/log_file.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/file_tools.h"
+#include "labservice/contract/records.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -80,6 +81,11 @@ void TPrintOrder::SetDirty()
     TOrderLock::TWrite w(fLock);
     forgetSentLabOrders();
     fDirty = true;
+}
+
+bool TPrintOrder::IsFreePrice(const Tarif2& price)
+{
+    return price.QuantiteMinimale() == 1 && price.CoutEnPacks() == 0 && price.CoutEnPrix() == 0.0;
 }
 
 QString TPrintOrder::TempFolderMake(const QString& tempRoot, TDateTime day)

@@ -11,6 +11,7 @@
 
 class IMainFrame;
 class Commande2;
+class Tarif2;
 
 enum TSendType : std::uint8_t { stUpload, stSave, stPayed };
 enum TPrintDateFormat : std::uint8_t { pdWithout, pdWithDate, pdWithDateTime };
@@ -91,6 +92,9 @@ public:
     Commande2* WebSvcFirstLabOrderSent() const { return fFirstSentLabOrder; }
     void SetWebSvcFirstLabOrderSent(Commande2* v) { fFirstSentLabOrder = v; }
     bool IsSentToLabInProgress() const { return fFirstSentLabOrder != nullptr; }
+
+    // A price line that costs nothing from the first unit.
+    static bool IsFreePrice(const Tarif2& price);
 
     void markAsUsed() { fMarkedAsUsed = true; }
     bool MarkedAsUsed() const { return fMarkedAsUsed; }

@@ -2,6 +2,7 @@
 
 #include "foundation/tasks/main_thread.h"
 #include "foundation/texts/exceptions.h"
+#include "labservice/contract/records.h"
 #include "testsupport/fake_main_frame.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,20 @@ TEST_F(PrintOrder, PlainFieldsMarkNothing)
     o.popupHelpOpenedListAdd("help");
     EXPECT_FALSE(o.Dirty());
     EXPECT_EQ(o.getPopupHelpOpenedList(), QStringList({"help", "help"}));
+}
+
+TEST_F(PrintOrder, FreePriceLine)
+{
+    struct Case { qint32 minQty; qint32 packs; double price; bool free; };
+    const Case cases[] = {{1, 0, 0.0, true}, {2, 0, 0.0, false}, {1, 1, 0.0, false},
+                          {1, 0, 0.0001, false}, {1, 0, -0.0, true}, {0, 0, 0.0, false}};
+    for (const Case& c : cases) {
+        Tarif2 t;
+        t.SetQuantiteMinimale(c.minQty);
+        t.SetCoutEnPacks(c.packs);
+        t.SetCoutEnPrix(c.price);
+        EXPECT_EQ(TPrintOrder::IsFreePrice(t), c.free) << c.minQty << " " << c.packs << " " << c.price;
+    }
 }
 
 TEST_F(PrintOrder, FtpPathIsKeptOnceComputed)

@@ -91,6 +91,20 @@ protected:
         }
         return path;
     }
+    QString TextFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    static QByteArray Bytes(const QString& path)
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
     static std::string Tag(const QString& path, const char* key)
     {
         auto img = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
@@ -135,12 +149,7 @@ TEST_F(ImageExifFile, CentimetreResolutionIsGivenPerInch)
 TEST_F(ImageExifFile, NoBlockOrNoPictureGivesNothing)
 {
     EXPECT_FALSE(TImageExif::Read(Jpeg("plain.jpg")));
-    const QString text = dir.filePath("not.jpg");
-    QFile f(text);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("not a picture");
-    f.close();
-    EXPECT_FALSE(TImageExif::Read(text));
+    EXPECT_FALSE(TImageExif::Read(TextFile("not.jpg", "not a picture")));
     EXPECT_FALSE(TImageExif::Read(dir.filePath("missing.jpg")));
 }
 
@@ -163,11 +172,7 @@ TEST_F(ImageExifFile, WrittenBlockHoldsOnlySoftwareAndDateAndTheFileStaysComplet
 
 TEST_F(ImageExifFile, WritingIntoWhatIsNoPictureRaises)
 {
-    const QString text = dir.filePath("bad.jpg");
-    QFile f(text);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("nothing");
-    f.close();
+    const QString text = TextFile("bad.jpg", "nothing");
     EXPECT_THROW(TImageExif::WriteSoftwareAndDate(text, QStringLiteral("x"), QDateTime::currentDateTime()), Exception);
     EXPECT_THROW(TImageExif::WriteSoftwareAndDate(dir.filePath("none.jpg"), QStringLiteral("x"),
                                                   QDateTime::currentDateTime()),
@@ -183,14 +188,9 @@ TEST_F(ImageExifFile, SentFileGetsTheBlockOnlyWhenTheOrderPrintsDates)
     for (const Case& c : cases) {
         SCOPED_TRACE(n);
         const QString path = Jpeg(QStringLiteral("s%1.jpg").arg(n++));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray before = f.readAll();
-        f.close();
+        const QByteArray before = Bytes(path);
         TImageExif::SaveForSentFile(c.printsDates, c.hasDate, when, "/m/IMG.JPG", path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll() != before, c.written);
-        f.close();
+        EXPECT_EQ(Bytes(path) != before, c.written);
         EXPECT_EQ(Tag(path, "Exif.Image.Software"), c.written ? "VANDREL Lumacraft" : "<none>");
         EXPECT_TRUE(TJFIFchecker::IsImageOk(path));
     }
@@ -198,14 +198,9 @@ TEST_F(ImageExifFile, SentFileGetsTheBlockOnlyWhenTheOrderPrintsDates)
 
 TEST_F(ImageExifFile, SentFileThatCannotTakeTheBlockIsLeftAlone)
 {
-    const QString text = dir.filePath("bad.jpg");
-    QFile f(text);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("nothing");
-    f.close();
+    const QString text = TextFile("bad.jpg", "nothing");
     EXPECT_NO_THROW(TImageExif::SaveForSentFile(true, true, QDateTime::currentDateTime(), "/m/x.jpg", text));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "nothing");
+    EXPECT_EQ(Bytes(text), "nothing");
 }
 
 }  // namespace

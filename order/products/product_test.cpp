@@ -7,19 +7,25 @@
 
 namespace {
 
-// The least product that can be made: the tests here are about the bases.
-class TTestProduct : public TProduct
+// The least products that can be made: the tests here are about the bases.
+template <class Base>
+class TNoPictures : public Base
 {
-    LC_RTTI_CLASS(TTestProduct, TProduct)
 public:
-    TTestProduct() = default;
-    explicit TTestProduct(TPrintOrder* o) : TProduct(o) {}
+    using Base::Base;
     bool ImageReplace(TOrderImageBase*, TOrderImageBase*) override { return false; }
     TOrderImageBase* ImageUsedAdd(TOrderImageBase*) override { return nullptr; }
     void ImageUsedDel(IMainFrame*, TOrderImageBase*, bool) override {}
     bool IsImageUsed(const TOrderImageBase*) const override { return false; }
     bool HasImgsAvailable() const override { return false; }
     bool IsEmpty() const override { return true; }
+};
+
+class TTestProduct : public TNoPictures<TProduct>
+{
+    LC_RTTI_CLASS(TTestProduct, TProduct)
+public:
+    TTestProduct() = default;
     QString ProductLabel() const override { return QStringLiteral("test"); }
     QString DebugLabel() const override { return QStringLiteral("test"); }
 };
@@ -76,16 +82,10 @@ TEST(Product, QuantityGoesThroughTheSerializer)
 
 namespace {
 
-class TTestTirageProduct : public TTirageProductBase
+class TTestTirageProduct : public TNoPictures<TTirageProductBase>
 {
 public:
-    explicit TTestTirageProduct(TPrintOrder* o) : TTirageProductBase(o) {}
-    bool ImageReplace(TOrderImageBase*, TOrderImageBase*) override { return false; }
-    TOrderImageBase* ImageUsedAdd(TOrderImageBase*) override { return nullptr; }
-    void ImageUsedDel(IMainFrame*, TOrderImageBase*, bool) override {}
-    bool IsImageUsed(const TOrderImageBase*) const override { return false; }
-    bool HasImgsAvailable() const override { return false; }
-    bool IsEmpty() const override { return true; }
+    explicit TTestTirageProduct(TPrintOrder* o) : TNoPictures<TTirageProductBase>(o) {}
     QString ProductLabel() const override { return "Print " + TirageLabel(plm_std); }
 };
 

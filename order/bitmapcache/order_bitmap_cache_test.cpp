@@ -22,6 +22,11 @@ constexpr qint64 kMiB = 1024 * 1024;
 class BitmapCache : public ::testing::Test
 {
 protected:
+    // The test's thread is the main thread, whoever asks first.
+    bool mainThreadSet = [] {
+        TMainThread::SetMainThreadId(std::this_thread::get_id());
+        return true;
+    }();
     TFakeMainFrame main;
     TOrderBitmapCache cache{&main};
     std::vector<std::unique_ptr<TFakeImageSource>> sources;

@@ -431,6 +431,20 @@ TEST_F(BitmapCache, ABitmapBuiltAsDrawingBitmapIsConvertedOnDemand)
     EXPECT_TRUE(bmp->IsBitmapSurfaceLoaded());
 }
 
+TEST_F(BitmapCache, TheMainFrameReachesItsCacheOneToOne)
+{
+    auto* src = NewSource();
+    auto* ctrl = reinterpret_cast<TComponent*>(0x1000);
+    main.BitmapCacheCtrlStartUse(ctrl);
+    auto bmp = main.BitmapCache(src, 20, 20, obm_sizeMax);
+    main.BitmapCacheCtrlEndUse(ctrl, true);
+    EXPECT_EQ(bmp, main.BitmapCacheObject().Access(src, 20, 20, obm_sizeMax));
+    EXPECT_EQ(main.BitmapCacheObject().ControlUseCount(ctrl), 1);
+    EXPECT_EQ(src->cache(), &main.BitmapCacheObject());
+    main.BitmapCacheCtrlDestroyed(ctrl);
+    EXPECT_EQ(main.BitmapCacheObject().ControlUseCount(ctrl), 0);
+}
+
 // A real worker: builds run there, controls are told on the main thread.
 class BitmapCacheWorker : public BitmapCache
 {

@@ -540,7 +540,9 @@ std::shared_ptr<IOrderBitmap> TOrderBitmapCache::Access(TImageSource* imageSourc
         fItems.emplace(key, item);
         lruAppend(item.get());
     }
-    if (fCurrentCtrl) {
+    // Paints are on the main thread: a worker's access meanwhile is not the
+    // painting control's.
+    if (fCurrentCtrl && TMainThread::IsMainThread()) {
         auto [pos, added] = fCtrlUsedDico[fCurrentCtrl].try_emplace(item.get(), item);
         if (added)
             item->ctrlUseInc();

@@ -339,6 +339,22 @@ TEST_F(BitmapCache, OneControlPaintsAtATime)
     cache.controlDestroyed(c2);
 }
 
+TEST_F(BitmapCache, AWorkersAccessDuringAPaintIsNotThePaintingControls)
+{
+    auto* ctrl = reinterpret_cast<TComponent*>(0x1000);
+    auto* shown = NewSource();
+    auto* built = NewSource();
+    cache.controlStartUse(ctrl);
+    cache.Access(shown, 10, 10, obm_sizeMax);
+    std::thread([&] { cache.Access(built, 10, 10, obm_sizeMax); }).join();
+    cache.controlEndUse(ctrl, true);
+    EXPECT_EQ(cache.ControlUseCount(ctrl), 1);
+    cache.memoryCleanUp();
+    EXPECT_TRUE(Cached(shown, 10, 10));
+    EXPECT_FALSE(Cached(built, 10, 10));
+    cache.controlDestroyed(ctrl);
+}
+
 TEST_F(BitmapCache, InvalidationDropsEveryEntryOfThePictureButTheCallers)
 {
     auto* src = NewSource();

@@ -133,56 +133,20 @@ public:
 
     std::shared_ptr<IOrderBitmapSurface> BitmapSurface() override
     {
-        std::shared_ptr<TOrderBitmap2D> other;
-        {
-            TLock l(TOrderBitmapCache::Lock());
-            if (fBitmapSurface)
-                return fBitmapSurface;
-            if (!fBitmap)
-                throw Exception(QStringLiteral("Bitmap not yet loaded !"));
-            other = fBitmap;
-        }
-        std::shared_ptr<TOrderBitmapSurface> made;
-        TThreadTaskQueueWithoutThread::MainThreadSynchro([&] {
+        return converted(fBitmapSurface, fBitmap, [](TOrderBitmap2D& from) {
             auto surface = std::make_unique<TBitmapSurface>();
-            surface->Assign(other->Data());
-            made = std::make_shared<TOrderBitmapSurface>(std::move(surface));
+            surface->Assign(from.Data());
+            return std::make_shared<TOrderBitmapSurface>(std::move(surface));
         });
-        std::shared_ptr<TOrderBitmap2D> dropped; // freed after the lock is let go
-        TLock l(TOrderBitmapCache::Lock());
-        if (fBitmapSurface)
-            return fBitmapSurface;
-        dropped = std::move(fBitmap);
-        fBitmapSurface = made;
-        byteWeightUpdate();
-        return made;
     }
 
     std::shared_ptr<IOrderBitmap2D> Bitmap() override
     {
-        std::shared_ptr<TOrderBitmapSurface> other;
-        {
-            TLock l(TOrderBitmapCache::Lock());
-            if (fBitmap)
-                return fBitmap;
-            if (!fBitmapSurface)
-                throw Exception(QStringLiteral("Bitmap not yet loaded !"));
-            other = fBitmapSurface;
-        }
-        std::shared_ptr<TOrderBitmap2D> made;
-        TThreadTaskQueueWithoutThread::MainThreadSynchro([&] {
+        return converted(fBitmap, fBitmapSurface, [](TOrderBitmapSurface& from) {
             auto bitmap = std::make_unique<TKZTbitmap>();
-            bitmap->Assign(other->Data());
-            made = std::make_shared<TOrderBitmap2D>(std::move(bitmap));
+            bitmap->Assign(from.Data());
+            return std::make_shared<TOrderBitmap2D>(std::move(bitmap));
         });
-        std::shared_ptr<TOrderBitmap2D> unused = made; // freed after the lock if not kept
-        TLock l(TOrderBitmapCache::Lock());
-        if (fBitmap)
-            return fBitmap;
-        fBitmapSurface.reset();
-        fBitmap = std::move(made);
-        byteWeightUpdate();
-        return fBitmap;
     }
 
     void NotifUnregister(IOrderBitmapNotif* notif) override
@@ -419,6 +383,33 @@ public:
     TOrderBitmapCacheItem* fLruNext = nullptr;
 
 private:
+    // The form asked for, made from the other one on the main thread when
+    // missing; the other form is let go, and freed after the lock.
+    template <class TWant, class TOther, class TMake>
+    std::shared_ptr<TWant> converted(std::shared_ptr<TWant>& want, std::shared_ptr<TOther>& other, TMake make)
+    {
+        std::shared_ptr<TOther> from;
+        {
+            TLock l(TOrderBitmapCache::Lock());
+            if (want)
+                return want;
+            if (!other)
+                throw Exception(QStringLiteral("Bitmap not yet loaded !"));
+            from = other;
+        }
+        std::shared_ptr<TWant> made;
+        TThreadTaskQueueWithoutThread::MainThreadSynchro([&] { made = make(*from); });
+        std::shared_ptr<TOther> dropped;
+        std::shared_ptr<TWant> late = made; // made meanwhile elsewhere: this one goes
+        TLock l(TOrderBitmapCache::Lock());
+        if (want)
+            return want;
+        dropped = std::move(other);
+        want = std::move(made);
+        byteWeightUpdate();
+        return want;
+    }
+
     bool loaded() const { return fBitmapSurface || fBitmap; }
 
     void checkDetached() const

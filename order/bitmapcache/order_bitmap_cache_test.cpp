@@ -47,6 +47,16 @@ protected:
     {
         return qint64(sizeof(TOrderBitmapSurface)) + qint64(sizeof(TBitmapSurface)) + qint64(w) * 4 * h;
     }
+    // An entry whose build, waited for by control, failed on queue.
+    std::shared_ptr<IOrderBitmap> BuildFailing(TFakeImageSource* src, TFakeImageSource::TFail fail, TTestQueue& queue,
+                                               TRecordingNotif& control)
+    {
+        src->fail = fail;
+        auto bmp = cache.Access(src, 32, 32, obm_sizeMax);
+        bmp->IsBitmapLoaded(&queue, &control, false);
+        queue.RunAll();
+        return bmp;
+    }
     std::shared_ptr<IOrderBitmap> Loaded(TImageSource* src, int w, int h)
     {
         auto bmp = cache.Access(src, w, h, obm_sizeMax);
@@ -400,10 +410,7 @@ TEST_F(BitmapCache, ABuildThatFailsWithoutRemedyTellsNobody)
     TTestQueue queue;
     TRecordingNotif control;
     auto* src = NewSource();
-    src->fail = TFakeImageSource::TFail::unhandled;
-    auto bmp = cache.Access(src, 32, 32, obm_sizeMax);
-    bmp->IsBitmapLoaded(&queue, &control, false);
-    queue.RunAll();
+    auto bmp = BuildFailing(src, TFakeImageSource::TFail::unhandled, queue, control);
     EXPECT_EQ(src->loadErrors, 1);
     EXPECT_EQ(queue.added[0]->failure, QStringLiteral("EImgTooBig"));
     EXPECT_FALSE(bmp->IsBitmapLoaded());
@@ -419,10 +426,7 @@ TEST_F(BitmapCache, ABuildFailureThePictureHandlesSendsTheWaitersToItsReplacemen
     TTestQueue queue;
     TRecordingNotif control;
     auto* src = NewSource();
-    src->fail = TFakeImageSource::TFail::handled;
-    auto bmp = cache.Access(src, 32, 32, obm_sizeMax);
-    bmp->IsBitmapLoaded(&queue, &control, false);
-    queue.RunAll();
+    auto bmp = BuildFailing(src, TFakeImageSource::TFail::handled, queue, control);
     EXPECT_TRUE(queue.added[0]->failure.isEmpty());
     ASSERT_EQ(control.Calls().size(), 1u);
     EXPECT_FALSE(bmp->IsBitmapLoaded()); // the entry stays empty

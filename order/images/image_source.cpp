@@ -3,6 +3,8 @@
 #include "foundation/log/log_file.h"
 #include "foundation/texts/exceptions.h"
 
+LC_RTTI_IMPLEMENT(TImageSource) {}
+
 TImageSource::~TImageSource()
 {
     if (TImageCache* c = fcache.load()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xml/serializer/xml_serializable.h"
+
 #include <QSizeF>
 #include <QString>
 #include <atomic>
@@ -35,12 +37,14 @@ public:
 };
 
 // Anything drawn through the bitmap cache. It is attached to one cache at
-// most, on first use, and tells it when it changes and when it goes.
-class TImageSource
+// most, on first use, and tells it when it changes and when it goes. The
+// building of bitmaps comes with the pictures and pages that draw them.
+class TImageSource : public TXMLSerializableNeedParent
 {
+    LC_RTTI_CLASS(TImageSource, TXMLSerializableNeedParent)
 public:
     // Tells the cache; a failure there is logged, never raised from here.
-    virtual ~TImageSource();
+    ~TImageSource() override;
 
     // Pixel size of the picture.
     QSizeF ImageSize() const { return GetImageSize(); }

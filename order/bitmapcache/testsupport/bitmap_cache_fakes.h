@@ -50,6 +50,7 @@ public:
     }
     TImageSource* GetImageCacheRef() override { return replacement ? replacement.get() : this; }
     QString DebugLabel() const override { return QStringLiteral("fake"); }
+    const TRttiClass* SetParent(TRttiObject*) override { return nullptr; }
 
     std::atomic<int> builds{0};
     std::atomic<int> loadErrors{0};

@@ -8,6 +8,7 @@
 
 #include <QGraphicsObject>
 #include <QGraphicsScene>
+#include <QInputMethodEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,11 @@ public:
         fControl->paintItem(canvas);
     }
     void geometryChanging() { prepareGeometryChange(); }
+    void inputMethodEvent(QInputMethodEvent* event) override { fControl->InputMethod(*event); }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
+    {
+        return fControl->InputMethodQuery(query);
+    }
     TControl* Control() const { return fControl; }
 
 private:
@@ -404,6 +410,23 @@ void TControl::SetVisible(bool v)
         formForget(false);
     if (fAlign != TAlignLayout::None)
         parentRealign();
+    VisibleChanged();
+}
+
+void TControl::SetAcceptsInputMethod(bool accept)
+{
+    fItem->setFlag(QGraphicsItem::ItemAcceptsInputMethod, accept);
+    fItem->setFlag(QGraphicsItem::ItemIsFocusable, accept);
+}
+
+void TControl::InputMethod(QInputMethodEvent& event)
+{
+    event.ignore();
+}
+
+QVariant TControl::InputMethodQuery(Qt::InputMethodQuery) const
+{
+    return {};
 }
 
 bool TControl::ParentedVisible() const

@@ -180,8 +180,8 @@ void TSpeedButton::SetDown(bool d)
     if (d == fDown)
         return;
     fDown = d;
-    if (d && !fGroupName.isEmpty() && ParentControl()) {
-        for (TControl* sibling : ParentControl()->Controls()) {
+    if (d && !fGroupName.isEmpty() && Parent()) {
+        for (TComponent* sibling : Parent()->Children()) {
             auto* sb = dynamic_cast<TSpeedButton*>(sibling);
             if (sb && sb != this && sb->fGroupName.compare(fGroupName, Qt::CaseInsensitive) == 0)
                 sb->SetDown(false);

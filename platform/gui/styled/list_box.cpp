@@ -85,10 +85,10 @@ TListBoxItem* TListBox::AddItem(const QString& text)
     item->SetStored(false);
     item->SetText(text);
     item->SetHeight(fItemHeight);
+    item->SetParent(this);
     // below the others, so that the top alignment keeps the order
     item->SetPosition(TPointF(0, Count() * fItemHeight + 1));
     item->SetAlign(TAlignLayout::Top);
-    item->SetParent(this);
     return item;
 }
 

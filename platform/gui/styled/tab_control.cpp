@@ -75,6 +75,8 @@ int TTabControl::TabIndex() const
 
 void TTabControl::SetTabIndex(int index)
 {
+    if (index < -1 || index >= TabCount())
+        return;
     SetActiveTab(Tab(index));
 }
 

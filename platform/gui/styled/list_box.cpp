@@ -84,12 +84,20 @@ TListBoxItem* TListBox::AddItem(const QString& text)
     auto* item = new TListBoxItem(this);
     item->SetStored(false);
     item->SetText(text);
-    item->SetHeight(fItemHeight);
     item->SetParent(this);
+    return item;
+}
+
+void TListBox::ChildAdded(TComponent* child)
+{
+    TVertScrollBox::ChildAdded(child); // into the content
+    auto* item = dynamic_cast<TListBoxItem*>(child);
+    if (!item || item->Parent() != Content())
+        return;
+    item->SetHeight(fItemHeight);
     // below the others, so that the top alignment keeps the order
     item->SetPosition(TPointF(0, Count() * fItemHeight + 1));
     item->SetAlign(TAlignLayout::Top);
-    return item;
 }
 
 void TListBox::Clear()
@@ -344,6 +352,14 @@ TComboBox::TComboBox(TComponent* owner) : TStyledControl(owner)
     fList->SetAlign(TAlignLayout::Client);
     fList->SetParent(fPopup);
     fList->OnChange = [this](TComponent*) { selectionChanged(); };
+}
+
+void TComboBox::ChildAdded(TComponent* child)
+{
+    TStyledControl::ChildAdded(child);
+    // items of a form file belong to the list
+    if (auto* item = dynamic_cast<TListBoxItem*>(child); item && fList)
+        item->SetParent(fList);
 }
 
 TListBoxItem* TComboBox::AddItem(const QString& text)

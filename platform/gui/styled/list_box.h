@@ -54,6 +54,7 @@ public:
     TNotifyEvent OnChange;
 
 protected:
+    void ChildAdded(TComponent* child) override;
     void ChildPressed(const TPointF& absolute) override;
     void ChildReleased(const TPointF& absolute) override;
     void MouseDown(TMouseButton button, TShiftState shift, float x, float y) override;
@@ -150,6 +151,7 @@ public:
 protected:
     void DoClick() override;
     void StyleApplied() override;
+    void ChildAdded(TComponent* child) override;
 
 private:
     void selectionChanged();

@@ -215,3 +215,14 @@ void TTextControl::updateTextObject()
         t->SetWordWrap(true);
     Repaint();
 }
+
+void ApplyPendingStyles(TComponent* root)
+{
+    std::vector<TControl*> pending;
+    root->ForEachInTree([&](TComponent* c) {
+        if (auto* ctl = dynamic_cast<TControl*>(c); ctl && ctl->StyleLookupNeeded())
+            pending.push_back(ctl);
+    });
+    for (TControl* c : pending)
+        c->ApplyStyleLookup();
+}

@@ -105,3 +105,7 @@ private:
     bool fFontStyleSet = false;
     bool fWordWrap = false;
 };
+
+// Applies now every style still waiting in a tree (an offscreen render, a
+// test); a shown form applies them by itself between paints.
+void ApplyPendingStyles(TComponent* root);

@@ -254,6 +254,8 @@ void TControl::SetPosition(const TPointF& p)
     fItem->setPos(p);
     if (fAlign != TAlignLayout::None)
         parentRealign();
+    if (TControl* parent = ParentControl())
+        parent->ChildGeometryChanged(this);
 }
 
 void TControl::SetSize(float w, float h)
@@ -307,14 +309,16 @@ void TControl::setAlignedBounds(const TRectF& footprint)
 void TControl::applyGeometry(bool sizeChanged)
 {
     fItem->setPos(fPosition);
-    if (!sizeChanged)
-        return;
-    fItem->geometryChanging();
-    updateTransform();
-    Resize();
-    if (OnResize)
-        OnResize(this);
-    Realign();
+    if (sizeChanged) {
+        fItem->geometryChanging();
+        updateTransform();
+        Resize();
+        if (OnResize)
+            OnResize(this);
+        Realign();
+    }
+    if (TControl* parent = ParentControl())
+        parent->ChildGeometryChanged(this);
 }
 
 void TControl::updateTransform()

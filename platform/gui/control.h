@@ -251,6 +251,8 @@ protected:
     virtual void ChildPressed(const TPointF& /*absolute*/) {}
     virtual bool ChildMoved(const TPointF& /*absolute*/) { return false; }
     virtual void ChildReleased(const TPointF& /*absolute*/) {}
+    // After a child moved or was resized (a scroll content follows its children).
+    virtual void ChildGeometryChanged(TControl* /*child*/) {}
     // After Visible changed (a styled control drops its style while hidden).
     virtual void VisibleChanged() {}
     // Text fields take Qt's input-method events (composition of Chinese,

@@ -35,7 +35,7 @@ void TClassRegistry::RegisterStandardClasses()
           &TGroupBox::StaticClassInfo(), &TButton::StaticClassInfo(), &TSpeedButton::StaticClassInfo(),
           &TCheckBox::StaticClassInfo(), &TProgressBar::StaticClassInfo(),
           &TAniIndicator::StaticClassInfo(), &TTrackBar::StaticClassInfo(), &TSpinBox::StaticClassInfo(),
-          &TFlowLayout::StaticClassInfo(), &TEdit::StaticClassInfo(), &TMemo::StaticClassInfo(),
+          &TFlowLayout::StaticClassInfo(), &TExpander::StaticClassInfo(), &TEdit::StaticClassInfo(), &TMemo::StaticClassInfo(),
           &TCustomScrollBox::StaticClassInfo(), &TScrollBox::StaticClassInfo(),
           &TVertScrollBox::StaticClassInfo(), &THorzScrollBox::StaticClassInfo(),
           &TListBoxItem::StaticClassInfo(), &TListBox::StaticClassInfo(), &TPopup::StaticClassInfo(),

@@ -123,7 +123,7 @@ TEST_F(AnimationTest, ColourRunsToItsStopAndAFreedAnimationLeavesTheAnimator)
 QByteArray triggerBook()
 {
     QByteArray styles;
-    for (const char* trigger : {"IsPressed", "IsMouseOver", "IsFocused", "IsChecked", "IsSelected"}) {
+    for (const char* trigger : {"IsPressed", "IsMouseOver", "IsFocused", "IsChecked", "IsSelected", "IsExpanded"}) {
         if (!styles.isEmpty())
             styles += ',';
         styles += QByteArray(R"({"class":"TLayout","StyleName":"probe_)") + trigger + R"(","children":[
@@ -176,6 +176,12 @@ TEST(StyleTriggers, EachTriggerRunsItsAnimationForwardAndBack)
          [&](TStyledControl* c, bool on) { static_cast<TCheckBox*>(c)->SetIsChecked(on); }},
         {"IsSelected", [&] { return place(new TListBoxItem(&form)); },
          [&](TStyledControl* c, bool on) { static_cast<TListBoxItem*>(c)->SetIsSelected(on); }},
+        {"IsExpanded", [&] { // folded and unfolded
+             auto* e = new TExpander(&form);
+             e->SetIsExpanded(false);
+             return place(e);
+         },
+         [&](TStyledControl* c, bool on) { static_cast<TExpander*>(c)->SetIsExpanded(on); }},
         {"IsPressed", [&] { // a speed button held down
              auto* b = new TSpeedButton(&form);
              b->SetStaysPressed(true);

@@ -556,6 +556,75 @@ void TSpinBox::StyleApplied()
                     [this] { SetValue(fValue - fIncrement); });
 }
 
+// --- TExpander
+
+const TClassInfo& TExpander::StaticClassInfo()
+{
+    static const TClassInfo info =
+        TClassInfoBuilder<TExpander>("TExpander", &TTextControl::StaticClassInfo())
+            .Creatable()
+            .Float("HeaderHeight", &TExpander::HeaderHeight, &TExpander::SetHeaderHeight, 48)
+            .Bool("IsExpanded", &TExpander::IsExpanded, &TExpander::SetIsExpanded, true)
+            .Build();
+    return info;
+}
+
+TExpander::TExpander(TComponent* owner) : TTextControl(owner) {}
+
+void TExpander::SetIsExpanded(bool e)
+{
+    if (e == fExpanded)
+        return;
+    fExpanded = e;
+    fFolding = true;
+    if (!e) {
+        fExpandedHeight = Height();
+        SetHeight(std::min(Height(), fHeaderHeight));
+    } else {
+        SetHeight(std::max(fExpandedHeight, fHeaderHeight));
+    }
+    fFolding = false;
+    for (TControl* c : Controls())
+        if (c->Stored())
+            c->SetVisible(e);
+    TriggerStateChanged(QStringLiteral("IsExpanded"));
+    if (OnExpandedChanged)
+        OnExpandedChanged(this);
+}
+
+void TExpander::SetHeaderHeight(float h)
+{
+    fHeaderHeight = std::max(0.f, h);
+    if (!fExpanded)
+        SetHeight(fHeaderHeight);
+}
+
+void TExpander::Resize()
+{
+    TTextControl::Resize();
+    if (!fFolding && !fExpanded && Height() != fHeaderHeight) {
+        // a layout that resizes a folded box changes what it unfolds to
+        fExpandedHeight = Height();
+        fFolding = true;
+        SetHeight(fHeaderHeight);
+        fFolding = false;
+    }
+}
+
+void TExpander::MouseDown(TMouseButton button, TShiftState shift, float x, float y)
+{
+    fPressY = y;
+    TTextControl::MouseDown(button, shift, x, y);
+}
+
+void TExpander::DoClick()
+{
+    // only the header folds; a tap in the body belongs to what is there
+    if (fPressY <= fHeaderHeight)
+        SetIsExpanded(!fExpanded);
+    TTextControl::DoClick();
+}
+
 // --- TFlowLayout
 
 const TClassInfo& TFlowLayout::StaticClassInfo()

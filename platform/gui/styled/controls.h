@@ -258,6 +258,35 @@ private:
     int fDigits = 0;
 };
 
+// A titled box that folds to its header: collapsed, only HeaderHeight
+// shows and the controls inside are hidden; a tap on the header toggles it.
+class TExpander : public TTextControl
+{
+    LC_GUI_CLASS(TExpander)
+
+public:
+    explicit TExpander(TComponent* owner = nullptr);
+
+    bool IsExpanded() const { return fExpanded; }
+    void SetIsExpanded(bool e);
+    float HeaderHeight() const { return fHeaderHeight; }
+    void SetHeaderHeight(float h);
+
+    TNotifyEvent OnExpandedChanged;
+
+protected:
+    void MouseDown(TMouseButton button, TShiftState shift, float x, float y) override;
+    void DoClick() override;
+    void Resize() override;
+
+private:
+    float fPressY = 0;
+    bool fExpanded = true;
+    float fHeaderHeight = 48;
+    float fExpandedHeight = 0;
+    bool fFolding = false;
+};
+
 // Places its children in rows from the left, wrapping at its width.
 class TFlowLayout : public TControl
 {

@@ -264,6 +264,28 @@ TEST_F(ControlsTest, ProgressSpinAndFlowPlaceWhatTheyShow)
         EXPECT_EQ(boxes[i]->Position(), want[i]) << i;
 }
 
+TEST_F(ControlsTest, AnExpanderFoldsToItsHeaderOnATapThere)
+{
+    auto* e = add<TExpander>(10, 10, 300, 200);
+    e->SetText(QStringLiteral("More options"));
+    auto* inside = new TCheckBox(&form);
+    inside->SetBounds(10, 60, 200, 40);
+    inside->SetParent(e);
+    int changes = 0;
+    e->OnExpandedChanged = [&](TComponent*) { ++changes; };
+    tap(e, TPointF(100, 120)); // the body: nothing folds
+    EXPECT_TRUE(e->IsExpanded());
+    tap(e, TPointF(100, 20));
+    EXPECT_FALSE(e->IsExpanded());
+    EXPECT_EQ(e->Height(), 48);
+    EXPECT_FALSE(inside->Visible());
+    tap(e, TPointF(100, 20));
+    EXPECT_TRUE(e->IsExpanded());
+    EXPECT_EQ(e->Height(), 200);
+    EXPECT_TRUE(inside->Visible());
+    EXPECT_EQ(changes, 2);
+}
+
 TEST_F(ControlsTest, APopupIsPlacedByItsTargetAndAPressOutsideClosesItUnlessLocked)
 {
     auto* anchor = add<TButton>(100, 100, 120, 40);

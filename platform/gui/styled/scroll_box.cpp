@@ -29,6 +29,7 @@ protected:
         TLayout::DoRealign();
         fBox->placeContent();
     }
+    void ChildGeometryChanged(TControl*) override { fBox->placeContent(); }
 
 private:
     TCustomScrollBox* fBox;

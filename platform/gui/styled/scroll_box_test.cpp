@@ -72,6 +72,23 @@ TEST_F(ScrollBoxTest, OneAxisBoxesScrollOnlyOnTheirAxis)
     EXPECT_EQ(h->ViewportPosition(), TPointF(300, 0));
 }
 
+TEST_F(ScrollBoxTest, TheContentFollowsItsChildrenAndTheViewportStaysInside)
+{
+    auto* box = makeBox<TVertScrollBox>();
+    TControl* big = box->Content()->Controls().front();
+    box->SetViewportPosition(TPointF(0, 900));
+    big->SetHeight(500); // shrinks under the viewport
+    EXPECT_EQ(box->ContentBounds().height(), 500);
+    EXPECT_EQ(box->ViewportPosition().y(), 400);
+    auto* more = new TRectangle(&form);
+    more->SetBounds(0, 500, 50, 700);
+    more->SetParent(box);
+    box->ScrollBy(0, 10000);
+    EXPECT_EQ(box->ViewportPosition().y(), 1100);
+    more->SetPosition(TPointF(0, 100)); // moved up: the end comes nearer
+    EXPECT_EQ(box->ViewportPosition().y(), 700);
+}
+
 TEST_F(ScrollBoxTest, CentreInPercentRoundTrips)
 {
     auto* box = makeBox<TScrollBox>();
@@ -212,7 +229,6 @@ TEST_F(ScrollBoxTest, ScrollBarsShowOnlyWhenTheContentIsLargerAndCanBeHidden)
     EXPECT_EQ(visibleBars(), 0);
     box->SetShowScrollBars(true);
     box->Content()->Controls().front()->SetHeight(50); // fits now
-    box->Realign();
     EXPECT_EQ(visibleBars(), 0);
 }
 

@@ -173,6 +173,18 @@ std::vector<TGoldenCase> cases()
              l->SetText(QStringLiteral("Your order is ready"));
              l->SetParent(p);
          }},
+        {"expander_open", 160,
+         [](TForm& f) {
+             auto* e = place<TExpander>(f, 300, 110);
+             e->SetText(QStringLiteral("More options"));
+         }},
+        {"expander_folded", 120,
+         [](TForm& f) {
+             auto* e = place<TExpander>(f, 300, 110);
+             e->SetText(QStringLiteral("More options"));
+             e->ApplyStyleLookup();
+             e->SetIsExpanded(false);
+         }},
         {"popup_background", 120,
          [](TForm& f) { place<TPanel>(f)->SetStyleLookup(QStringLiteral("PanelPopUpBgStyle")); }},
     };

@@ -150,22 +150,22 @@ TTabItem* TTabControl::PreviousVisibleTab(TTabItem* from) const
     return nullptr;
 }
 
+bool TTabControl::goTo(TTabItem* tab, TTabTransition transition)
+{
+    if (!tab)
+        return false;
+    SetActiveTabWithTransition(tab, transition);
+    return true;
+}
+
 bool TTabControl::Next(TTabTransition transition)
 {
-    TTabItem* t = NextVisibleTab();
-    if (!t)
-        return false;
-    SetActiveTabWithTransition(t, transition);
-    return true;
+    return goTo(NextVisibleTab(), transition);
 }
 
 bool TTabControl::Previous(TTabTransition transition)
 {
-    TTabItem* t = PreviousVisibleTab();
-    if (!t)
-        return false;
-    SetActiveTabWithTransition(t, transition);
-    return true;
+    return goTo(PreviousVisibleTab(), transition);
 }
 
 void TTabControl::Step(qint64 nowMs)

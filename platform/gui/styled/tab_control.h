@@ -67,6 +67,7 @@ protected:
 
 private:
     void Step(qint64 nowMs) override;
+    bool goTo(TTabItem* tab, TTabTransition transition);
     void finishTransition();
     void placePages();
 

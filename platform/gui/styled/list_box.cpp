@@ -222,7 +222,7 @@ TPopup::~TPopup()
     if (fTarget)
         fTarget->RemoveFreeNotification(this);
     delete fBackdrop;
-    fBackdrop = nullptr;
+    delete fSpentBackdrop;
 }
 
 void TPopup::SetPlacementTarget(TControl* t)
@@ -288,6 +288,8 @@ void TPopup::Popup()
     if (!form)
         return;
     const TPointF at = PlacedPosition();
+    delete fSpentBackdrop;
+    fSpentBackdrop = nullptr;
     fHomeParent = Parent();
     if (fHomeParent)
         fHomeParent->FreeNotification(this);
@@ -321,9 +323,13 @@ void TPopup::ClosePopup()
         fHomeParent->RemoveFreeNotification(this);
     SetParent(fHomeParent);
     fHomeParent = nullptr;
-    TControl* backdrop = fBackdrop;
+    // Closing usually runs inside the backdrop's own press: it is taken out
+    // of the form now and freed after the press is done with it.
+    delete fSpentBackdrop;
+    fSpentBackdrop = fBackdrop;
     fBackdrop = nullptr;
-    delete backdrop;
+    fSpentBackdrop->SetVisible(false);
+    fSpentBackdrop->SetParent(nullptr);
     if (OnClosePopup)
         OnClosePopup(this);
 }

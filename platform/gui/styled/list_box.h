@@ -120,6 +120,7 @@ private:
     bool fOpen = false;
     TComponent* fHomeParent = nullptr;
     TControl* fBackdrop = nullptr;
+    TControl* fSpentBackdrop = nullptr; // freed once its press is over
 };
 
 // A closed box showing the selected item's text; a tap drops its list down

@@ -3,7 +3,7 @@
 // input: no crash, leak or undefined behaviour; the same outcome, error and
 // tree whole or in pieces; and a document that loaded writes text that loads.
 #include "xml/dom.h"
-#include "xml/testsupport/xml_tree_dump.h"
+#include "xml/testsupport/xml_test_support.h"
 
 #include <QBuffer>
 

@@ -1,6 +1,6 @@
 #include "xml/text_stream.h"
 
-#include "xml/testsupport/xml_tree_dump.h"
+#include "xml/testsupport/xml_test_support.h"
 
 #include <QBuffer>
 #include <QStringList>

@@ -51,11 +51,14 @@ TqrxXmlToDomParser::~TqrxXmlToDomParser()
 // ---------------------------------------------------------------------------
 // Entry points
 
-void TqrxXmlToDomParser::writeFromString(TqrxDOMNodeBase* aRoot, QStringView xml)
+// parseEnd runs in every case; after an error it only cleans up, so the
+// error that stopped the text is the one passed on.
+template <class Feed>
+void TqrxXmlToDomParser::parseWhole(TqrxDOMNodeBase* aRoot, Feed&& feed)
 {
     parseStart(aRoot);
     try {
-        parseText(xml);
+        feed();
     } catch (...) {
         fInParseError = true;
         parseEnd(aRoot);
@@ -64,20 +67,19 @@ void TqrxXmlToDomParser::writeFromString(TqrxDOMNodeBase* aRoot, QStringView xml
     parseEnd(aRoot);
 }
 
+void TqrxXmlToDomParser::writeFromString(TqrxDOMNodeBase* aRoot, QStringView xml)
+{
+    parseWhole(aRoot, [&] { parseText(xml); });
+}
+
 void TqrxXmlToDomParser::writeFromStream(TqrxDOMNodeBase* aRoot, TTextStreamReader& xml)
 {
-    parseStart(aRoot);
-    try {
+    parseWhole(aRoot, [&] {
         // Pieces of normalized lines: the same text as line by line.
         QString chunk;
         while (xml.ReadNormalizedChunk(chunk))
             parseText(chunk);
-    } catch (...) {
-        fInParseError = true;
-        parseEnd(aRoot);
-        throw;
-    }
-    parseEnd(aRoot);
+    });
 }
 
 void TqrxXmlToDomParser::writeFromStream(TqrxDOMNodeBase* aRoot, QIODevice& xml)

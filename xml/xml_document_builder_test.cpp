@@ -1,6 +1,6 @@
 #include "xml/xml_document_builder.h"
 
-#include "xml/testsupport/xml_tree_dump.h"
+#include "xml/testsupport/xml_test_support.h"
 
 #include <QBuffer>
 #include <QStringList>
@@ -15,14 +15,11 @@ TqrxRef<TqrxDOMDocument> Load(const QString& text)
     return doc;
 }
 
-TqrxRef<TqrxDOMDocument> LoadBytes(const QByteArray& bytes, const QString& parserEncoding = QStringLiteral("UTF-8"))
+TqrxRef<TqrxDOMDocument> Loaded(const QByteArray& bytes, const QString& parserEncoding = QStringLiteral("UTF-8"))
 {
-    TqrxRef<TqrxDOMDocument> doc = TqrxDOMDocument::Create();
-    doc->setParserEncoding(parserEncoding);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    EXPECT_TRUE(doc->loadFromStream(buffer)) << doc->parseError().reason.toStdString();
+    bool ok = false;
+    auto doc = LoadBytes(bytes, &ok, parserEncoding);
+    EXPECT_TRUE(ok) << doc->parseError().reason.toStdString();
     return doc;
 }
 
@@ -247,17 +244,17 @@ TEST(XmlDocumentBuilder, ReadsByteStreamsByTheirByteOrderMark)
         {QByteArray("<a>\xE9\x80</a>"), "windows-1252"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DumpTree(LoadBytes(c.bytes, QString::fromLatin1(c.parserEncoding))), expected) << c.parserEncoding;
+        EXPECT_EQ(DumpTree(Loaded(c.bytes, QString::fromLatin1(c.parserEncoding))), expected) << c.parserEncoding;
 
-    EXPECT_EQ(DumpTree(LoadBytes(QByteArray("<a>\xE9</a>"), QStringLiteral("ISO-8859-1"))),
+    EXPECT_EQ(DumpTree(Loaded(QByteArray("<a>\xE9</a>"), QStringLiteral("ISO-8859-1"))),
               QString::fromUtf8("<a(\"\xC3\xA9\")>"));
 }
 
 TEST(XmlDocumentBuilder, StreamLinesEndWithOneLineFeed)
 {
-    auto doc = LoadBytes(QByteArray("<a>x\r\ny\rz\n\nw</a>\r\n"));
+    auto doc = Loaded(QByteArray("<a>x\r\ny\rz\n\nw</a>\r\n"));
     EXPECT_EQ(DumpTree(doc), QStringLiteral("<a(\"x\\ny\\nz\\n\\nw\")>"));
-    EXPECT_EQ(DumpTree(LoadBytes(QByteArray("<a v=\"1\r\n2\"/>"))), QStringLiteral("<a[v=1\\n2]>"));
+    EXPECT_EQ(DumpTree(Loaded(QByteArray("<a v=\"1\r\n2\"/>"))), QStringLiteral("<a[v=1\\n2]>"));
 }
 
 TEST(XmlDocumentBuilder, AnUnknownParserEncodingFailsTheLoad)

@@ -1,7 +1,7 @@
 #include "xml/xml_text_parser.h"
 
 #include "xml/dom_document.h"
-#include "xml/testsupport/xml_tree_dump.h"
+#include "xml/testsupport/xml_test_support.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

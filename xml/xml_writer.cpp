@@ -33,13 +33,7 @@ QString TqrxDomToXmlParser::writeToString(TqrxDOMNodeBase* aNode)
 void TqrxDomToXmlParser::writeToString(TqrxDOMNodeBase* aNode, TStrBuilder& strBuilder)
 {
     outputStartString(strBuilder);
-    try {
-        writeBody(aNode);
-    } catch (...) {
-        outputEnd();
-        throw;
-    }
-    outputEnd();
+    writeBodyAndEnd(aNode);
 }
 
 void TqrxDomToXmlParser::writeToStream(TqrxDOMNodeBase* aNode, QIODevice& stream)
@@ -55,6 +49,12 @@ void TqrxDomToXmlParser::writeToStream(TqrxDOMNodeBase* aNode, QIODevice& stream
 void TqrxDomToXmlParser::writeToStream(TqrxDOMNodeBase* aNode, TTextStreamWriter& writer)
 {
     outputStartStream(writer);
+    writeBodyAndEnd(aNode);
+}
+
+// The output ends in every case, also when a node fails to write itself.
+void TqrxDomToXmlParser::writeBodyAndEnd(TqrxDOMNodeBase* aNode)
+{
     try {
         writeBody(aNode);
     } catch (...) {

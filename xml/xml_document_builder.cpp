@@ -282,9 +282,6 @@ void TqrxXmlToDomParser::onStartTag(QStringView rawName, const TqrxParseLocation
     if (name.startsWith(u'!'))
         throw DOMException(QStringLiteral(
             "TqrxXmlToDomParser.onStartTag: declarations beginning with \"<!\" are not supported"));
-    // A name of blanks alone would be written as text no parser reads back.
-    if (name.isEmpty())
-        throw DOMException(QStringLiteral("TqrxXmlToDomParser.onStartTag: empty element name"));
     if (fStack.size() >= std::size_t(kQrxMaxDepth))
         throw DOMException(
             QStringLiteral("TqrxXmlToDomParser.onStartTag: XML nesting deeper than %1 levels").arg(kQrxMaxDepth));
@@ -320,10 +317,7 @@ void TqrxXmlToDomParser::onAttribute(QStringView name, const TqrxParseLocation&,
     QString text;
     if (valueSpecified)
         text = wordMayHoldReferences() ? TqrxDOMtools::XmlUnescape(value) : value.toString();
-    const QStringView trimmed = Trimmed(name);
-    if (trimmed.isEmpty())
-        throw DOMException(QStringLiteral("TqrxXmlToDomParser.onAttribute: empty attribute name"));
-    const QString attrName = fDoc->storage()->InternName(trimmed);
+    const QString attrName = fDoc->storage()->InternName(Trimmed(name));
     if (element != fIndexedElement) {
         if (element->attributeCount() < kAttributesWithoutIndex) {
             element->setAttributeParsed(attrName, text);

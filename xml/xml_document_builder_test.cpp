@@ -47,6 +47,8 @@ TEST(XmlDocumentBuilder, BuildsTheTreeOfWellFormedText)
         {"<a>x<b/>y</a>", "<a(\"x\"<b>\"y\")>"},
         {"<a>x\r\ny</a>", "<a(\"x\\r\\ny\")>"},
         {"<a\n  b=\"1\"\n/>\n", "<a[b=1]>"},
+        // Windows line ends inside tags of string input.
+        {"<a\r\n  b=\"1\"\r\n>x\r\n</a>", "<a[b=1](\"x\\r\\n\")>"},
         {"\n\n<a/>\n\n", "<a>"},
         {"<a\t/>", "<a>"},
     };
@@ -121,9 +123,9 @@ TEST(XmlDocumentBuilder, MalformedTextFailsWithTextAndPosition)
         {"", "DOMException", "Invalid XML file: no document element", 1, 0, 0},
         {"  \n ", "DOMException", "Invalid XML file: no document element", 2, 1, 4},
         {"<!-- only a comment -->", "DOMException", "Invalid XML file: no document element", 1, 23, 23},
-        // A name of characters up to U+0020 only (a CR in string input).
-        {"<a \r=\"1\"/>", "DOMException", "TqrxXmlToDomParser.onAttribute: empty attribute name", 1, 6, 7},
-        {"<a><\r/></a>", "DOMException", "TqrxXmlToDomParser.onStartTag: empty element name", 1, 4, 5},
+        // A CR inside markup is a blank: it cannot make a name.
+        {"<a \r=\"1\"/>", "DOMException", "XML contains an invalid character. (MS.InSectionStartTagWaiting)", 1, 5, 5},
+        {"<\r\r\"\" d=\"x\"/>", "DOMException", "XML contains an invalid character. (MS.InSection)", 1, 4, 4},
     };
     for (const Case& c : cases) {
         auto doc = TqrxDOMDocument::Create();

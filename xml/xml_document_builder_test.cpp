@@ -345,6 +345,31 @@ TEST(XmlDocumentBuilder, PlainFormRaisesAndUnbinds)
     EXPECT_EQ(DumpTree(doc), QStringLiteral("<ok>"));
 }
 
+// An unclosed text is logged as the parser's error and reported to the
+// caller as a failed load.
+TEST(XmlDocumentBuilder, OpenSectionsAreLoggedAndReported)
+{
+    class Logging : public TqrxXmlToDomParser
+    {
+    public:
+        QStringList logged;
+
+    protected:
+        void onParseError(const std::exception& e) override { logged << ExceptionMessage(e); }
+    };
+    Logging parser;
+    auto doc = TqrxDOMDocument::Create();
+    TqrxParseErrorInfo info;
+    EXPECT_FALSE(parser.writeFromString(doc, QStringLiteral("<a><b/>"), info));
+    EXPECT_EQ(parser.logged, QStringList{QStringLiteral("Some XML sections are not closed !")});
+    EXPECT_EQ(info.reason, QStringLiteral("Some XML sections are not closed !"));
+    EXPECT_EQ(DumpTree(doc), QStringLiteral("<a(<b>)>"));
+    // An error inside the text is not logged twice: it reaches the caller only.
+    parser.logged.clear();
+    EXPECT_FALSE(parser.writeFromString(doc, QStringLiteral("<a></b>"), info));
+    EXPECT_TRUE(parser.logged.isEmpty());
+}
+
 TEST(XmlDocumentBuilder, ParseStartNeedsADocumentOfItsOwn)
 {
     class Probe : public TqrxXmlToDomParser

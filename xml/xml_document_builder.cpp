@@ -87,7 +87,7 @@ void TqrxXmlToDomParser::writeFromStream(TqrxDOMNodeBase* aRoot, QIODevice& xml)
     TqrxDOMDocument* document = aRoot ? aRoot->ownerDocument() : nullptr;
     if (!document)
         parseStart(aRoot);
-    TTextStreamReader reader(xml, TTextEncoding::ByName(document->parserEncoding()), true, kStreamChunkBytes);
+    TTextStreamReader reader(xml, TTextCodec::ByName(document->parserEncoding()), true, kStreamChunkBytes);
     writeFromStream(aRoot, reader);
 }
 

@@ -39,8 +39,8 @@ void TqrxDomToXmlParser::writeToString(TqrxDOMNodeBase* aNode, TStrBuilder& strB
 void TqrxDomToXmlParser::writeToStream(TqrxDOMNodeBase* aNode, QIODevice& stream)
 {
     TqrxDOMDocument* document = aNode ? aNode->ownerDocument() : nullptr;
-    const TTextEncoding encoding =
-        TTextEncoding::ByName(document ? document->parserEncoding() : QStringLiteral("UTF-8"));
+    const TTextCodec encoding =
+        TTextCodec::ByName(document ? document->parserEncoding() : QStringLiteral("UTF-8"));
     TTextStreamWriter writer(stream, encoding, 4096);
     writeToStream(aNode, writer);
     writer.Flush();

@@ -55,6 +55,14 @@ public:
     QString ClassName() const override { return QStringLiteral("EImgTooBig"); }
 };
 
+// Platform-level failures the tools raise in place of the runtime's own.
+LC_EXCEPTION_CLASS(EArgumentException, Exception);
+LC_EXCEPTION_CLASS(EOSError, Exception);
+LC_EXCEPTION_CLASS(EInOutError, Exception);
+LC_EXCEPTION_CLASS(EResNotFound, Exception);
+LC_EXCEPTION_CLASS(EFOpenError, Exception);
+LC_EXCEPTION_CLASS(EFCreateError, Exception);
+
 // Base of the program's own exceptions: the message is a plain text or the
 // translation of a TLangText current when it is raised.
 class EappBase : public Exception

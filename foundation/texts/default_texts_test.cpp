@@ -19,8 +19,8 @@ using TEntry = std::function<const TLangTextBase&(const TDefaultTexts&)>;
 struct TFamilyPlace { int entry; int keys; };
 constexpr TFamilyPlace kFamilies[] = {{260, 47}, {261, 50}, {423, 47}, {424, 47}, {425, 99}};
 
-// Which call of a re-translation of the whole registry reaches the first text
-// of entry `n` (1-based), the default texts being the first ones created.
+// How many calls of a re-translation of the whole registry come between the
+// first default text and the first text of entry `n` (1-based).
 int firstCallOf(int n)
 {
     int call = n - 1;
@@ -117,13 +117,16 @@ TEST_F(DefaultTextsTest, SampleEntriesHoldTheirEnglishTextsAtTheirPlaceInCreatio
         EXPECT_EQ(textOf(s.get(texts)), s.english);
     }
     numberAll();
+    // Texts made elsewhere at start-up may come first; the default texts
+    // follow each other with nothing in between.
+    const int base = texts.txNoImageFound.Text().section(kSep, 0, 0).toInt();
     for (const auto& s : kSamples) {
         SCOPED_TRACE(s.entry);
-        EXPECT_EQ(textOf(s.get(texts)), QString::number(firstCallOf(s.entry)) + kSep + s.english);
+        EXPECT_EQ(textOf(s.get(texts)), QString::number(base + firstCallOf(s.entry)) + kSep + s.english);
     }
     // The last family's last key comes right before the entries after it.
-    EXPECT_EQ(texts.txPrintGroupNames.Text(99),
-              QString::number(firstCallOf(426) - 1) + kSep + QStringLiteral("Common.GroupeProduitPhotographe.Tirages.Format099"));
+    EXPECT_EQ(texts.txPrintGroupNames.Text(99), QString::number(base + firstCallOf(426) - 1) + kSep +
+                                                    QStringLiteral("Common.GroupeProduitPhotographe.Tirages.Format099"));
 }
 
 TEST_F(DefaultTextsTest, EqualTextsAreSeparateEntries)

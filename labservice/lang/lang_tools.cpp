@@ -39,6 +39,25 @@ void copyFile(const QString& from, const QString& to)
     TFileTools::StreamSaveToFile(data, to);
 }
 
+// Each entry of both parts in file order, the app part first.
+template <class Dico, class F>
+void forEachEntry(Dico* app, Dico* com, F f)
+{
+    for (Dico* part : {app, com}) {
+        if (!part)
+            continue;
+        for (const auto& item : part->Translations())
+            if (item)
+                f(*item);
+    }
+}
+
+// The translation, or the key when there is none.
+QString shownText(const Translation2& item)
+{
+    return item.TranslatedString().isEmpty() ? item.InitialString() : item.TranslatedString();
+}
+
 QString removeMarks(QString text)
 {
     text.remove(QChar(kLangUniqueMark));
@@ -213,51 +232,39 @@ void TLangTools::ChecklangDico(LangDico2* langDicoApp, LangDico2* langDicoCom)
 {
     QSet<QString> keys;
     QSet<QString> shown;
-    for (LangDico2* part : {langDicoApp, langDicoCom}) {
-        if (!part)
-            continue;
-        for (const auto& item : part->Translations()) {
-            if (!item)
-                continue;
-            const QString key = trPrepare(item->InitialString());
-            const QString translation = trPrepare(item->TranslatedString());
-            if (key != item->InitialString())
-                item->SetInitialString(key);
-            if (translation != item->TranslatedString())
-                item->SetTranslatedString(translation);
-            if (keys.contains(key)) {
-                LogError(QStringLiteral("TLangTools.CheckLangDico: duplicated id in translations: ") + key +
-                         QStringLiteral("=>") + translation);
-                continue;
-            }
-            keys.insert(key);
-            // An untranslated entry shows its key; when that is taken, the
-            // key with marks, never marks alone.
-            const QString text = translation.isEmpty() ? key : translation;
-            QString unique = text;
-            while (shown.contains(unique))
-                unique += QChar(kLangUniqueMark);
-            shown.insert(unique);
-            if (unique != text)
-                item->SetTranslatedString(unique);
+    forEachEntry(langDicoApp, langDicoCom, [&](Translation2& item) {
+        const QString key = trPrepare(item.InitialString());
+        const QString translation = trPrepare(item.TranslatedString());
+        if (key != item.InitialString())
+            item.SetInitialString(key);
+        if (translation != item.TranslatedString())
+            item.SetTranslatedString(translation);
+        if (keys.contains(key)) {
+            LogError(QStringLiteral("TLangTools.CheckLangDico: duplicated id in translations: ") + key +
+                     QStringLiteral("=>") + translation);
+            return;
         }
-    }
+        keys.insert(key);
+        // An untranslated entry shows its key; when that is taken, the key
+        // with marks, never marks alone.
+        const QString text = translation.isEmpty() ? key : translation;
+        QString unique = text;
+        while (shown.contains(unique))
+            unique += QChar(kLangUniqueMark);
+        shown.insert(unique);
+        if (unique != text)
+            item.SetTranslatedString(unique);
+    });
 }
 
 TLangDico TLangTools::PrepareLangDico(LangDico2* langDicoApp, LangDico2* langDicoCom)
 {
     ChecklangDico(langDicoApp, langDicoCom);
     TLangDico table;
-    for (const LangDico2* part : {langDicoApp, langDicoCom}) {
-        if (!part)
-            continue;
-        for (const auto& item : part->Translations()) {
-            if (!item || table.contains(item->InitialString()))
-                continue;
-            const QString& translation = item->TranslatedString();
-            table.insert(item->InitialString(), translation.isEmpty() ? item->InitialString() : translation);
-        }
-    }
+    forEachEntry(langDicoApp, langDicoCom, [&](const Translation2& item) {
+        if (!table.contains(item.InitialString()))
+            table.insert(item.InitialString(), shownText(item));
+    });
     return table;
 }
 
@@ -265,17 +272,11 @@ QStringList TLangTools::GetLangStrings(const LangDico2* langDicoApp, const LangD
 {
     QStringList lines;
     QSet<QString> listed;
-    for (const LangDico2* part : {langDicoApp, langDicoCom}) {
-        if (!part)
-            continue;
-        for (const auto& item : part->Translations()) {
-            if (!item || listed.contains(item->InitialString()))
-                continue;
-            listed.insert(item->InitialString());
-            const QString& translation = item->TranslatedString();
-            lines << item->InitialString() + QChar(kLangValueSeparator) +
-                         (translation.isEmpty() ? item->InitialString() : translation);
-        }
-    }
+    forEachEntry(langDicoApp, langDicoCom, [&](const Translation2& item) {
+        if (listed.contains(item.InitialString()))
+            return;
+        listed.insert(item.InitialString());
+        lines << item.InitialString() + QChar(kLangValueSeparator) + shownText(item);
+    });
     return lines;
 }

@@ -5,9 +5,6 @@
 
 #include "bench_ratio.h"
 
-// Built with the dictionaries, which wait for the records and the serializer.
-#if __has_include("labservice/contract/records.h") && __has_include("xml/serializer/xml_serializer.h")
-
 #include "foundation/texts/default_texts.h"
 #include "foundation/texts/translate_hook.h"
 #include "labservice/contract/records.h"
@@ -96,11 +93,3 @@ BENCHMARK(BM_RetranslateAllTexts)->Unit(benchmark::kMicrosecond);
 
 LC_BENCHMARK_MAIN_WITH_YARDSTICK("BM_Yardstick_HashLookup")
 
-#else
-#include <cstdio>
-int main()
-{
-    std::puts("bench_lang_apply: the dictionaries are not built in this tree yet");
-    return 0;
-}
-#endif

@@ -2,6 +2,11 @@
 # executable per folder that holds *_test.cpp files.
 
 set(LC_WARNINGS -Wall -Wextra -Werror -Wno-error=deprecated-declarations)
+# The sanitizers' instrumentation makes GCC's flow analysis see uninitialised
+# reads in std::variant moves that are not there; the plain build keeps it.
+if(LC_SANITIZER STREQUAL "asan" OR LC_SANITIZER STREQUAL "tsan")
+  list(APPEND LC_WARNINGS -Wno-error=maybe-uninitialized)
+endif()
 
 if(LC_SANITIZER STREQUAL "asan")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

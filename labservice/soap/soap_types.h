@@ -27,8 +27,9 @@ struct TSoapType
     TSoapKind kind = TSoapKind::None;
     const TRttiEnumType* enumType = nullptr; // Enum
     TRttiClassRef recordClass = nullptr;     // Record; RecordArray: the item class
+    const TRttiClass* recordClassPtr = nullptr; // the same, for a class known only at run time
 
-    const TRttiClass* Class() const { return recordClass ? &recordClass() : nullptr; }
+    const TRttiClass* Class() const { return recordClassPtr ? recordClassPtr : recordClass ? &recordClass() : nullptr; }
     // Namespace of the content: the record's, the item record's, or the
     // serialization arrays' for value arrays.
     QString ContentNamespace() const;
@@ -45,6 +46,8 @@ struct TSoapType
     static TSoapType Enum(const TRttiEnumType& e) { return {TSoapKind::Enum, &e}; }
     static TSoapType Record(TRttiClassRef cls) { return {TSoapKind::Record, nullptr, cls}; }
     static TSoapType RecordArray(TRttiClassRef cls) { return {TSoapKind::RecordArray, nullptr, cls}; }
+    static TSoapType RecordOf(const TRttiClass& cls) { return {TSoapKind::Record, nullptr, nullptr, &cls}; }
+    static TSoapType RecordArrayOf(const TRttiClass& cls) { return {TSoapKind::RecordArray, nullptr, nullptr, &cls}; }
     static TSoapType IntArray() { return {TSoapKind::IntArray}; }
     static TSoapType StringArray() { return {TSoapKind::StringArray}; }
 };

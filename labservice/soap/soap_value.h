@@ -30,6 +30,7 @@ inline TSoapArg SoapArg(qint32 v) { return qint64(v); }
 inline TSoapArg SoapArg(bool v) { return v; }
 inline TSoapArg SoapArg(const QString& v) { return v; }
 inline TSoapArg SoapArg(const TXSDateTime* v) { return v; }
+inline TSoapArg SoapArg(const std::unique_ptr<TXSDateTime>& v) { return static_cast<const TXSDateTime*>(v.get()); }
 inline TSoapArg SoapArg(const QList<qint32>& v) { return v; }
 inline TSoapArg SoapArg(const QStringList& v) { return v; }
 template <class E>

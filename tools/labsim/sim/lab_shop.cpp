@@ -179,15 +179,20 @@ void TLabSimShop::SeedDemo(const QString& folder)
         return;
     Q_INIT_RESOURCE(labsim_demo_shop);
     const QString from = QStringLiteral(":/labsim/demo_shop");
+    QStringList sources;
     QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
+    while (it.hasNext())
+        sources.append(it.next());
+    // The accounts last: a folder that has them is whole.
+    std::stable_partition(sources.begin(), sources.end(),
+                          [](const QString& s) { return !s.endsWith(QStringLiteral("/accounts.xml")); });
+    for (const QString& source : sources) {
         const QString target = folder + source.mid(from.size());
         QDir().mkpath(QFileInfo(target).path());
-        QFile::remove(target);
-        if (!QFile::copy(source, target))
+        QFile in(source), out(target);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            out.write(in.readAll()) != in.size())
             throw std::runtime_error("labsim: cannot seed " + target.toStdString());
-        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 }
 
@@ -929,7 +934,8 @@ void TLabSimShop::saveOrder(const TOrder& o, const Commande2& order, const Array
     root->setAttribute(QStringLiteral("status"), o.status);
     root->setAttribute(QStringLiteral("payment"), o.payment);
     root->setAttribute(QStringLiteral("validated"), SoapBoolText(o.validated));
-    w.AddValue(root, {}, QStringLiteral("order"), TSoapType::RecordOf(order.RttiClass()), SoapArg(&order));
+    // Declared as the base record, so that a template or photo-book order keeps its type.
+    w.AddValue(root, {}, QStringLiteral("order"), TSoapType::Record(&Commande2::StaticClass), SoapArg(&order));
     w.AddValue(root, {}, QStringLiteral("lignes"), TSoapType::RecordArray(&LigneDeCommande2::StaticClass),
                SoapArg(lignes));
     if (pages)

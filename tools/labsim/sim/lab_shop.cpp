@@ -1038,26 +1038,25 @@ TLabSimShop::TOrder* TLabSimShop::orderOf(const TAccount& a, qint32 id)
     return &it->second;
 }
 
-bool TLabSimShop::ModifyOrderStatus(const Demandeur2* demandeur, qint32 id, const QString& status)
+bool TLabSimShop::setOrderText(const Demandeur2* demandeur, qint32 id, const QString& text, QString TOrder::*field)
 {
     std::lock_guard g(fLock);
     TOrder* o = orderOf(admit(demandeur), id);
-    if (!o || status.trimmed().isEmpty())
+    if (!o || text.trimmed().isEmpty())
         return false;
-    o->status = status.trimmed();
+    o->*field = text.trimmed();
     saveOrderState(*o);
     return true;
 }
 
+bool TLabSimShop::ModifyOrderStatus(const Demandeur2* demandeur, qint32 id, const QString& status)
+{
+    return setOrderText(demandeur, id, status, &TOrder::status);
+}
+
 bool TLabSimShop::ModifyOrderPaymentStatus(const Demandeur2* demandeur, qint32 id, const QString& status)
 {
-    std::lock_guard g(fLock);
-    TOrder* o = orderOf(admit(demandeur), id);
-    if (!o || status.trimmed().isEmpty())
-        return false;
-    o->payment = status.trimmed();
-    saveOrderState(*o);
-    return true;
+    return setOrderText(demandeur, id, status, &TOrder::payment);
 }
 
 bool TLabSimShop::ValidateMainOrder(const Demandeur2* demandeur, qint32 id)

@@ -100,6 +100,7 @@ private:
     void saveConsumers() const;
     void saveLinks() const;
     TOrder* orderOf(const TAccount& a, qint32 id);
+    bool setOrderText(const Demandeur2* demandeur, qint32 id, const QString& text, QString TOrder::*field);
     QString path(const QString& relative) const;
 
     QString fFolder;

@@ -68,25 +68,33 @@ void SaveRecords(const QString& path, const TRttiClass& cls, const std::vector<c
     Save(path, doc);
 }
 
-std::unique_ptr<TRttiObject> CloneRecord(const TRttiObject& record)
+namespace {
+
+// The record written as the only element of a document of its own.
+TqrxRef<TqrxDOMElement> recordElement(TqrxRef<TqrxDOMDocument>& doc, const TRttiObject& record)
 {
-    TqrxRef<TqrxDOMDocument> doc = TqrxDOMDocument::Create();
+    doc = TqrxDOMDocument::Create();
     TSoapWriter w(doc);
-    TqrxRef<TqrxDOMElement> e = w.AddElement(nullptr, record.RttiClass().XmlNamespace(), QStringLiteral("copy"));
+    TqrxRef<TqrxDOMElement> e = w.AddElement(nullptr, record.RttiClass().XmlNamespace(), QStringLiteral("record"));
     w.DeclarePrefixes(e);
     doc->setDocumentElement(e);
     w.WriteRecord(e, record, record.RttiClass());
+    return e;
+}
+
+} // namespace
+
+std::unique_ptr<TRttiObject> CloneRecord(const TRttiObject& record)
+{
+    TqrxRef<TqrxDOMDocument> doc;
+    TqrxRef<TqrxDOMElement> e = recordElement(doc, record);
     return TSoapReader::ReadRecord(e, record.RttiClass());
 }
 
 void MergeRecord(const TRttiObject& changes, TRttiObject& target, const QStringList& kept)
 {
-    TqrxRef<TqrxDOMDocument> doc = TqrxDOMDocument::Create();
-    TSoapWriter w(doc);
-    TqrxRef<TqrxDOMElement> e = w.AddElement(nullptr, changes.RttiClass().XmlNamespace(), QStringLiteral("changes"));
-    w.DeclarePrefixes(e);
-    doc->setDocumentElement(e);
-    w.WriteRecord(e, changes, changes.RttiClass());
+    TqrxRef<TqrxDOMDocument> doc;
+    TqrxRef<TqrxDOMElement> e = recordElement(doc, changes);
     for (const QString& name : kept)
         while (TqrxDOMElement* field = TSoapReader::Child(e, name))
             e->removeChild(field);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/tasks/task_queue.h"
+#include "order/bitmapcache/order_bitmap_cache.h"
 #include "order/main_frame.h"
 
 #include <QString>
@@ -68,6 +69,8 @@ public:
     int GuiWaitLockCount() const;
     // The queue the main window pumps on the main thread ("GUI Queue").
     TThreadTaskQueueWithoutThread& GuiQueue() { return *fGuiQueue; }
+    // The bitmap cache the main window owns; the BitmapCache operations reach it.
+    TOrderBitmapCache& BitmapCacheObject() { return *fBitmapCache; }
 
     Demandeur2* GetWebSvcAsker() override;
     Photographe2* GetWebSvcPhotographer() override;
@@ -88,6 +91,11 @@ public:
     TProductVisibilityMode getProductVisibility(TProductVisibilityType prod) override;
     void goWorkflowNext(bool bTransitionAnim) override;
     TWorkflowStep WorkflowStep() override;
+    std::shared_ptr<IOrderBitmap> BitmapCache(TImageSource* imageParent, qint32 bitmapWidthMax, qint32 bitmapHeightMax,
+                                              TOrderBitmapMode bitmapMode) override;
+    void BitmapCacheCtrlStartUse(TComponent* ctrl) override;
+    void BitmapCacheCtrlEndUse(TComponent* ctrl, bool bUseCleanEnabled) override;
+    void BitmapCacheCtrlDestroyed(TComponent* ctrl) override;
 
 private:
     mutable std::mutex fLock;
@@ -104,4 +112,5 @@ private:
     std::atomic<bool> fWebSvcInitFails{false};
     std::atomic<bool> fShowExFails{false};
     std::unique_ptr<TThreadTaskQueueWithoutThread> fGuiQueue;
+    std::unique_ptr<TOrderBitmapCache> fBitmapCache;
 };

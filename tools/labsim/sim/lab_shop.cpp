@@ -330,25 +330,28 @@ TRecordArray<R> TLabSimShop::copies(const TRecordArray<R>& from, const std::func
 
 // ---- shops and consumers --------------------------------------------------------------
 
+const Consommateur2* TLabSimShop::consumerFor(const Demandeur2* demandeur, const QString& login) const
+{
+    const TAccount& a = admit(demandeur);
+    const Consommateur2* c = consumerByLogin(login);
+    if (c)
+        checkConsumer(a, c->Id());
+    return c;
+}
+
 std::unique_ptr<Consommateur2> TLabSimShop::GetConsumerByLogin(const Demandeur2* demandeur, const QString& login)
 {
     std::lock_guard g(fLock);
-    const TAccount& a = admit(demandeur);
-    const Consommateur2* c = consumerByLogin(login);
-    if (!c)
-        return nullptr;
-    checkConsumer(a, c->Id());
-    return LabShopFiles::Clone(*c);
+    const Consommateur2* c = consumerFor(demandeur, login);
+    return c ? LabShopFiles::Clone(*c) : nullptr;
 }
 
 std::unique_ptr<KZTconsumer2> TLabSimShop::GetKZTconsumerByLogin(const Demandeur2* demandeur, const QString& login)
 {
     std::lock_guard g(fLock);
-    const TAccount& a = admit(demandeur);
-    const Consommateur2* c = consumerByLogin(login);
+    const Consommateur2* c = consumerFor(demandeur, login);
     if (!c)
         return nullptr;
-    checkConsumer(a, c->Id());
     const qint32 id = c->Id();
     const KZTconsumer2* k = findIn(fKioskConsumers, [id](const KZTconsumer2& r) { return r.Id() == id; });
     return k ? LabShopFiles::Clone(*k) : nullptr;
@@ -407,28 +410,30 @@ std::unique_ptr<ConditionsKioskUse2> TLabSimShop::GetConditionsKioskUse(const De
     return c;
 }
 
-std::unique_ptr<Vignette2> TLabSimShop::GetPhotographerPriceList(const Demandeur2* demandeur, qint32 photId,
-                                                                 const QString& md5)
+std::unique_ptr<Vignette2> TLabSimShop::shopFileFor(const Demandeur2* demandeur, qint32 photId, const QString& md5,
+                                                    QString TShopFiles::*file) const
 {
     std::lock_guard g(fLock);
     checkShop(admit(demandeur), photId);
-    return shopFile(filesOf(photId).priceList, md5);
+    return shopFile(filesOf(photId).*file, md5);
+}
+
+std::unique_ptr<Vignette2> TLabSimShop::GetPhotographerPriceList(const Demandeur2* demandeur, qint32 photId,
+                                                                 const QString& md5)
+{
+    return shopFileFor(demandeur, photId, md5, &TShopFiles::priceList);
 }
 
 std::unique_ptr<Vignette2> TLabSimShop::GetPhotographerLogo(const Demandeur2* demandeur, qint32 photId,
                                                             const QString& md5)
 {
-    std::lock_guard g(fLock);
-    checkShop(admit(demandeur), photId);
-    return shopFile(filesOf(photId).logo, md5);
+    return shopFileFor(demandeur, photId, md5, &TShopFiles::logo);
 }
 
 std::unique_ptr<Vignette2> TLabSimShop::GetPhotographerCalibration(const Demandeur2* demandeur, qint32 photId,
                                                                    const QString& md5)
 {
-    std::lock_guard g(fLock);
-    checkShop(admit(demandeur), photId);
-    return shopFile(filesOf(photId).calibration, md5);
+    return shopFileFor(demandeur, photId, md5, &TShopFiles::calibration);
 }
 
 std::unique_ptr<FrontPrintDateTime2> TLabSimShop::GetPhotographerFrontPrint(const Demandeur2* demandeur,

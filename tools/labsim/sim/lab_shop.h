@@ -77,11 +77,15 @@ private:
     qint32 shopOf(const TAccount& a) const;
     const Consommateur2* consumerById(qint32 id) const;
     const Consommateur2* consumerByLogin(const QString& login) const;
+    // The consumer of that login, when the requester may see it.
+    const Consommateur2* consumerFor(const Demandeur2* demandeur, const QString& login) const;
     Adresse2* addressById(qint32 id) const;
     QByteArray pictureBytes(const QString& relativePath) const;
     // Fills a picture record from the picture table: name, digest, bytes.
     void fillVignette(Vignette2* v, bool withBytes) const;
     std::unique_ptr<Vignette2> shopFile(const QString& relativePath, const QString& md5) const;
+    std::unique_ptr<Vignette2> shopFileFor(const Demandeur2* demandeur, qint32 photId, const QString& md5,
+                                           QString TShopFiles::*file) const;
     const TShopFiles& filesOf(qint32 shopId) const;
     template <class R>
     TRecordArray<R> copies(const TRecordArray<R>& from, const std::function<bool(const R&)>& keep = {}) const;

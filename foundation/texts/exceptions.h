@@ -45,6 +45,10 @@ QString ExceptionMessage(const std::exception& ex);
 
 LC_EXCEPTION_CLASS(EConvertError, Exception);
 LC_EXCEPTION_CLASS(EArgumentOutOfRangeException, Exception);
+// An object of another class than the one asked for.
+LC_EXCEPTION_CLASS(EInvalidCast, Exception);
+// A key that a dictionary does not hold.
+LC_EXCEPTION_CLASS(EListError, Exception);
 
 // Plain exceptions (not the program's own errors) whose message may also be
 // the current translation of a TLangText.

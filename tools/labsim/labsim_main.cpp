@@ -1,0 +1,86 @@
+// labsim: the laboratory simulator as a program. Prints the port it listens
+// on, then serves until SIGINT or SIGTERM.
+#include "labservice/net/net_transfer.h"
+#include "tools/labsim/sim/file_transfer_page.h"
+#include "tools/labsim/sim/labsim_server.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <string>
+
+namespace {
+void usage()
+{
+    std::cerr << "usage: labsim --root DIR [--port N] [--host 127.0.0.1] [--login L] [--password P]"
+                 " [--salt S]\n"
+                 "  --port 0 (the default) picks a free port; the port is printed on stdout.\n"
+                 "  an empty --login turns the credential check off.\n";
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::map<std::string, std::string> args{
+        {"--port", "0"},
+        {"--host", "127.0.0.1"},
+        {"--login", "demo"},
+        {"--password", "demo"},
+        {"--salt", TNetTransfer::DefaultCredentialSalt().toStdString()},
+    };
+    for (int k = 1; k < argc; ++k) {
+        const std::string key = argv[k];
+        if (key == "--help" || key == "-h") {
+            usage();
+            return 0;
+        }
+        if (key != "--root" && !args.count(key)) {
+            std::cerr << "labsim: unknown option " << key << "\n";
+            usage();
+            return 2;
+        }
+        if (k + 1 >= argc) {
+            std::cerr << "labsim: " << key << " needs a value\n";
+            return 2;
+        }
+        args[key] = argv[++k];
+    }
+    if (args["--root"].empty()) {
+        usage();
+        return 2;
+    }
+    char* end = nullptr;
+    const long port = std::strtol(args["--port"].c_str(), &end, 10);
+    if (*end || port < 0 || port > 65535) {
+        std::cerr << "labsim: invalid port " << args["--port"] << "\n";
+        return 2;
+    }
+
+    // Signals are taken by sigwait below, never by a server thread.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    try {
+        TLabSimFileTransferOptions options{args["--root"], {}, args["--salt"]};
+        if (!args["--login"].empty())
+            options.accounts.push_back({args["--login"], args["--password"]});
+        TLabSimFileTransferPage page(std::move(options));
+        TLabSimServer server;
+        page.Register(server);
+        const int bound = server.Start(args["--host"], int(port));
+        std::printf("%d\n", bound);
+        std::fflush(stdout);
+        int sig = 0;
+        sigwait(&stopSignals, &sig);
+        server.Stop();
+    } catch (const std::exception& e) {
+        std::cerr << "labsim: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

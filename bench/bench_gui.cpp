@@ -1,0 +1,210 @@
+// The GUI layer's two hot paths on a 1920x1080 window holding 2,000 controls:
+// a full layout pass and a full repaint. Each is measured beside a yardstick
+// doing the least Qt itself needs for the same picture: placing 2,000 plain
+// graphics items, and painting 2,000 rectangles straight into the window's
+// image (and through a plain graphics scene).
+
+#include "platform/gui/form.h"
+#include "platform/gui/shapes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 40;
+constexpr int kPerRow = 49; // 40 rows + 40 x 49 cells = 2,000 controls
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+// Rows aligned to the top, each holding cells aligned to the left with
+// margins, the last cell filling what is left: every control is placed by
+// alignment.
+std::unique_ptr<TForm> buildForm()
+{
+    auto form = std::make_unique<TForm>();
+    form->SetClientSize(kWidth, kHeight);
+    form->BeginUpdate();
+    for (int r = 0; r < kRows; ++r) {
+        auto* row = new TRectangle(form.get());
+        row->SetAlign(TAlignLayout::Top);
+        row->SetHeight(kHeight / float(kRows) - 2);
+        row->SetMargins({.Top = 1, .Bottom = 1});
+        row->SetPadding({2, 2, 2, 2});
+        row->SetFillColor(0xFFEEEEEE);
+        row->SetStrokeKind(TBrushKind::None);
+        row->SetPosition(TPointF(0, r));
+        row->SetParent(form.get());
+        for (int c = 0; c < kPerRow; ++c) {
+            auto* cell = new TRectangle(form.get());
+            cell->SetAlign(c == kPerRow - 1 ? TAlignLayout::Client : TAlignLayout::Left);
+            cell->SetWidth(34);
+            cell->SetMargins({.Left = 1, .Right = 2});
+            cell->SetFillColor(0xFF000000 | quint32((r * 6151 + c * 97) & 0xFFFFFF));
+            cell->SetStrokeKind(TBrushKind::None);
+            cell->SetXRadius(4);
+            cell->SetYRadius(4);
+            cell->SetPosition(TPointF(c, 0));
+            cell->SetParent(row);
+        }
+    }
+    form->EndUpdate();
+    return form;
+}
+
+std::vector<QRectF> controlRects(TForm& form)
+{
+    std::vector<QRectF> rects;
+    for (TControl* row : form.Controls()) {
+        rects.push_back(row->AbsoluteRect());
+        for (TControl* cell : row->Controls())
+            rects.push_back(cell->AbsoluteRect());
+    }
+    return rects;
+}
+
+void BM_Realign2000Controls(benchmark::State& state)
+{
+    auto form = buildForm();
+    for (auto _ : state) {
+        // A full pass: every container lays its children out once.
+        form->BeginUpdate();
+        form->EndUpdate();
+    }
+    state.counters["controls"] = kRows * (kPerRow + 1);
+}
+BENCHMARK(BM_Realign2000Controls)->Unit(benchmark::kMillisecond);
+
+void BM_Resize2000Controls(benchmark::State& state)
+{
+    auto form = buildForm();
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        form->SetClientSize(wide ? kWidth : kWidth - 40, wide ? kHeight : kHeight - 40);
+    }
+}
+BENCHMARK(BM_Resize2000Controls)->Unit(benchmark::kMillisecond);
+
+void BM_Yardstick_Place2000QtItems(benchmark::State& state)
+{
+    auto form = buildForm();
+    const std::vector<QRectF> rects = controlRects(*form);
+    QGraphicsScene scene(0, 0, kWidth, kHeight);
+    std::vector<QGraphicsRectItem*> items;
+    for (size_t i = 0; i < rects.size(); ++i)
+        items.push_back(scene.addRect(QRectF(0, 0, 10, 10)));
+    bool shift = false;
+    for (auto _ : state) {
+        shift = !shift;
+        for (size_t i = 0; i < items.size(); ++i) {
+            items[i]->setPos(rects[i].topLeft() + QPointF(shift ? 1 : 0, 0));
+            items[i]->setRect(QRectF(QPointF(0, 0), rects[i].size()));
+        }
+    }
+}
+BENCHMARK(BM_Yardstick_Place2000QtItems)->Unit(benchmark::kMillisecond);
+
+void BM_Repaint1920x1080(benchmark::State& state)
+{
+    auto form = buildForm();
+    QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        // What the window does on a full update: the whole scene into its surface.
+        QPainter p(&target);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+        form->Scene()->render(&p, QRectF(0, 0, kWidth, kHeight), QRectF(0, 0, kWidth, kHeight));
+    }
+}
+BENCHMARK(BM_Repaint1920x1080)->Unit(benchmark::kMillisecond);
+
+void BM_Yardstick_QPainter2000RoundRects(benchmark::State& state)
+{
+    auto form = buildForm();
+    const std::vector<QRectF> rects = controlRects(*form);
+    QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&target);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(QRectF(0, 0, kWidth, kHeight), Qt::white);
+        p.setPen(Qt::NoPen);
+        for (size_t i = 0; i < rects.size(); ++i) {
+            p.setBrush(QColor::fromRgb(quint32(i * 2654435761u)));
+            p.drawRoundedRect(rects[i], 4, 4);
+        }
+    }
+}
+BENCHMARK(BM_Yardstick_QPainter2000RoundRects)->Unit(benchmark::kMillisecond);
+
+void BM_Yardstick_QtScene2000RectItems(benchmark::State& state)
+{
+    auto form = buildForm();
+    const std::vector<QRectF> rects = controlRects(*form);
+    QGraphicsScene scene(0, 0, kWidth, kHeight);
+    scene.setBackgroundBrush(Qt::white);
+    for (size_t i = 0; i < rects.size(); ++i) {
+        auto* item = scene.addRect(QRectF(QPointF(0, 0), rects[i].size()), Qt::NoPen,
+                                   QColor::fromRgb(quint32(i * 2654435761u)));
+        item->setPos(rects[i].topLeft());
+    }
+    QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&target);
+        p.setRenderHint(QPainter::Antialiasing);
+        scene.render(&p, QRectF(0, 0, kWidth, kHeight), QRectF(0, 0, kWidth, kHeight));
+    }
+}
+BENCHMARK(BM_Yardstick_QtScene2000RectItems)->Unit(benchmark::kMillisecond);
+
+// Prints each measurement against its own yardstick.
+class TPairRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                fTimes[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const std::pair<const char*, const char*> pairs[] = {
+            {"BM_Realign2000Controls", "BM_Yardstick_Place2000QtItems"},
+            {"BM_Resize2000Controls", "BM_Yardstick_Place2000QtItems"},
+            {"BM_Repaint1920x1080", "BM_Yardstick_QPainter2000RoundRects"},
+            {"BM_Repaint1920x1080", "BM_Yardstick_QtScene2000RectItems"}};
+        for (const auto& [ours, yardstick] : pairs) {
+            const auto a = fTimes.find(ours), b = fTimes.find(yardstick);
+            if (a != fTimes.end() && b != fTimes.end() && b->second > 0)
+                std::printf("ratio %s / %s = %.2f\n", ours, yardstick, a->second / b->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> fTimes;
+};
+
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    TPairRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,183 @@
+#include "platform/gui/text.h"
+
+#include "foundation/texts/translate_hook.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+const QStringList kTextAligns = {"Center", "Leading", "Trailing"};
+
+}
+
+const TClassInfo& TText::StaticClassInfo()
+{
+    static const TClassInfo info =
+        TClassInfoBuilder<TText>("TText", &TControl::StaticClassInfo())
+            .Creatable()
+            .String("Text", &TText::Text, &TText::SetText)
+            .String("Font.Family", [](const TText& t) { return t.Font().Family; }, &TText::SetFontFamily)
+            .Float("Font.Size", [](const TText& t) { return t.Font().Size; }, &TText::SetFontSize, 12)
+            .Set("Font.Style", [](const TText& t) { return int(t.Font().Style.toInt()); },
+                 [](TText& t, int v) { t.SetFontStyle(TFontStyles::fromInt(v)); }, 0,
+                 {"Bold", "Italic", "Underline", "StrikeOut"})
+            .Color("Color", &TText::Color, &TText::SetColor, TAlphaColors::Black)
+            .Enum("HorzTextAlign", &TText::HorzTextAlign, &TText::SetHorzTextAlign, TTextAlign::Center,
+                  kTextAligns)
+            .Enum("VertTextAlign", &TText::VertTextAlign, &TText::SetVertTextAlign, TTextAlign::Center,
+                  kTextAligns)
+            .Bool("WordWrap", &TText::WordWrap, &TText::SetWordWrap, true)
+            .Enum("Trimming", &TText::Trimming, &TText::SetTrimming, TTextTrimming::None,
+                  {"None", "Character", "Word"})
+            .Bool("AutoSize", &TText::AutoSize, &TText::SetAutoSize, false)
+            .Build();
+    return info;
+}
+
+TText::TText(TComponent* owner) : TControl(owner) {}
+
+void TText::SetText(const QString& text)
+{
+    if (text == fText && !fText.isNull())
+        return;
+    fText = text;
+    fDisplayText = AutoTranslate() ? TranslateText(text) : text;
+    changed();
+}
+
+void TText::Retranslate()
+{
+    const QString shown = AutoTranslate() ? TranslateText(fText) : fText;
+    if (shown == fDisplayText)
+        return;
+    fDisplayText = shown;
+    changed();
+}
+
+void TText::SetFont(const TFont& font)
+{
+    if (font == fFont)
+        return;
+    fFont = font;
+    changed();
+}
+
+void TText::SetFontFamily(const QString& family)
+{
+    TFont f = fFont;
+    f.Family = family;
+    SetFont(f);
+}
+
+void TText::SetFontSize(float size)
+{
+    TFont f = fFont;
+    f.Size = size;
+    SetFont(f);
+}
+
+void TText::SetFontStyle(TFontStyles style)
+{
+    TFont f = fFont;
+    f.Style = style;
+    SetFont(f);
+}
+
+void TText::SetColor(TAlphaColor c)
+{
+    fColor = c;
+    Repaint();
+}
+
+void TText::SetHorzTextAlign(TTextAlign a)
+{
+    fHorzAlign = a;
+    Repaint();
+}
+
+void TText::SetVertTextAlign(TTextAlign a)
+{
+    fVertAlign = a;
+    Repaint();
+}
+
+void TText::SetWordWrap(bool w)
+{
+    if (w == fWordWrap)
+        return;
+    fWordWrap = w;
+    changed();
+}
+
+void TText::SetTrimming(TTextTrimming t)
+{
+    fTrimming = t;
+    Repaint();
+}
+
+void TText::SetAutoSize(bool a)
+{
+    if (a == fAutoSize)
+        return;
+    fAutoSize = a;
+    changed();
+}
+
+void TText::changed()
+{
+    fitSize();
+    Repaint();
+}
+
+void TText::Resize()
+{
+    // With word wrap the height follows a new width.
+    if (fAutoSize && fWordWrap)
+        fitSize();
+}
+
+void TText::fitSize()
+{
+    if (!fAutoSize || fFitting)
+        return;
+    fFitting = true;
+    const TSizeF s = MeasureSize(fWordWrap ? Width() : 0);
+    const float h = float(std::ceil(s.height()));
+    if (fWordWrap)
+        SetHeight(h);
+    else
+        SetSize(float(std::ceil(s.width())), h);
+    fFitting = false;
+}
+
+TTextLayout TText::Layout() const
+{
+    TTextLayout::Params p;
+    p.Text = fDisplayText;
+    p.Font = fFont;
+    p.Rect = LocalRect();
+    p.WordWrap = fWordWrap;
+    p.Trimming = fTrimming;
+    p.HorzAlign = fHorzAlign;
+    p.VertAlign = fVertAlign;
+    return TTextLayout(p);
+}
+
+TSizeF TText::MeasureSize(float maxWidth) const
+{
+    TTextLayout::Params p;
+    p.Text = fDisplayText;
+    p.Font = fFont;
+    p.Rect = TRectF(0, 0, maxWidth > 0 ? maxWidth : 0, 0);
+    p.WordWrap = fWordWrap && maxWidth > 0;
+    p.HorzAlign = TTextAlign::Leading;
+    p.VertAlign = TTextAlign::Leading;
+    return TTextLayout(p).TextSize();
+}
+
+void TText::Paint(TCanvas& canvas)
+{
+    if (QPainter* p = canvas.Painter())
+        Layout().Draw(*p, fColor, 1);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/text_layout.h"
+#include "platform/gui/control.h"
+
+// A text painted in the control's rect, with the layer's text layout (word
+// wrap, trimming, alignments). With automatic translation on, it shows the
+// translation of its text by the process-wide translation procedure.
+class TText : public TControl
+{
+    LC_GUI_CLASS(TText)
+
+public:
+    explicit TText(TComponent* owner = nullptr);
+
+    const QString& Text() const { return fText; }
+    void SetText(const QString& text);
+    // What is painted: the translation of Text, or Text itself.
+    const QString& DisplayText() const { return fDisplayText; }
+
+    const TFont& Font() const { return fFont; }
+    void SetFont(const TFont& font);
+    void SetFontFamily(const QString& family);
+    void SetFontSize(float size);
+    void SetFontStyle(TFontStyles style);
+    TAlphaColor Color() const { return fColor; }
+    void SetColor(TAlphaColor c);
+    TTextAlign HorzTextAlign() const { return fHorzAlign; }
+    void SetHorzTextAlign(TTextAlign a);
+    TTextAlign VertTextAlign() const { return fVertAlign; }
+    void SetVertTextAlign(TTextAlign a);
+    bool WordWrap() const { return fWordWrap; }
+    void SetWordWrap(bool w);
+    TTextTrimming Trimming() const { return fTrimming; }
+    void SetTrimming(TTextTrimming t);
+    // The control's size follows the text: its height with word wrap (the
+    // width stays), both sides without.
+    bool AutoSize() const { return fAutoSize; }
+    void SetAutoSize(bool a);
+
+    // The text laid out in the control's rect, as it is painted.
+    TTextLayout Layout() const;
+    // Size of the text laid out without limit (word wrap within maxWidth when
+    // maxWidth > 0).
+    TSizeF MeasureSize(float maxWidth = 0) const;
+
+    void Retranslate() override;
+
+protected:
+    void Paint(TCanvas& canvas) override;
+    void Resize() override;
+
+private:
+    void changed();
+    void fitSize();
+
+    QString fText;
+    QString fDisplayText;
+    TFont fFont;
+    TAlphaColor fColor = TAlphaColors::Black;
+    TTextAlign fHorzAlign = TTextAlign::Center;
+    TTextAlign fVertAlign = TTextAlign::Center;
+    bool fWordWrap = true;
+    TTextTrimming fTrimming = TTextTrimming::None;
+    bool fAutoSize = false;
+    bool fFitting = false;
+};

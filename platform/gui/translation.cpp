@@ -1,0 +1,19 @@
+#include "platform/gui/translation.h"
+
+#include "foundation/texts/translate_hook.h"
+#include "platform/gui/control.h"
+
+QString TranslateControlText(const TControl& control, const QString& text)
+{
+    return control.AutoTranslate() ? TranslateText(text) : text;
+}
+
+void RetranslateTree(TComponent* root)
+{
+    if (!root)
+        return;
+    root->ForEachInTree([](TComponent* c) {
+        if (auto* ctl = dynamic_cast<TControl*>(c))
+            ctl->Retranslate();
+    });
+}

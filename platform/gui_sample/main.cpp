@@ -1,0 +1,206 @@
+// A sample window of the GUI layer: the form comes from a resource file, a
+// screen binds its fields to the window's components by name, tiles are made
+// in code and a picture is drawn on a bitmap off the main thread.
+//
+//   lc_gui_sample                      the window
+//   lc_gui_sample --screenshot F.png   shows it, grabs the whole X screen, quits
+//   lc_gui_sample --render F.png       renders the form offscreen, quits
+//   lc_gui_sample --lang fr            with a small French dictionary
+//   --verify (with --screenshot)       fails unless the screen shows what the
+//                                      offscreen render of the form holds
+
+#include "foundation/texts/translate_hook.h"
+#include "platform/graphics/canvas.h"
+#include "platform/gui/application.h"
+#include "platform/gui/field_binder.h"
+#include "platform/gui/form.h"
+#include "platform/gui/form_loader.h"
+#include "platform/gui/image.h"
+#include "platform/gui/screenshot.h"
+#include "platform/gui/shapes.h"
+#include "platform/gui/text.h"
+#include "platform/gui/translation.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <future>
+
+namespace {
+
+// What a step of the station does with the window: its fields are the
+// window's components of the same names.
+struct TSampleStep
+{
+    TText* TextStepTitle = nullptr;
+    TRectangle* ButtonNext = nullptr;
+    TLayout* LayoutTiles = nullptr;
+
+    void BindFields(TFieldBinder& b)
+    {
+        LC_BIND(b, TextStepTitle);
+        LC_BIND(b, ButtonNext);
+        LC_BIND(b, LayoutTiles);
+    }
+};
+
+// A product picture drawn on a worker, as the order model renders pictures.
+TBitmap drawProductPicture(TAlphaColor color)
+{
+    TBitmap bmp(200, 140);
+    TCanvas& c = bmp.Canvas();
+    TCanvasScene scene(c);
+    c.Clear(0xFFFFFFFF);
+    c.Fill().Kind = TBrushKind::Gradient;
+    c.Fill().Gradient.Points = {{color, 0}, {0xFFFFFFFF, 1}};
+    c.FillRect(TRectF(0, 0, 200, 140), 0, 0, AllCorners, 1);
+    c.Fill().Kind = TBrushKind::Solid;
+    c.Fill().Color = 0xFFFFFFFF;
+    c.FillEllipse(TRectF(140, 14, 40, 40), 0.9f);
+    c.Fill().Color = 0xFF37474F;
+    TPathData hills;
+    hills.moveTo(0, 140);
+    hills.lineTo(60, 70);
+    hills.lineTo(110, 120);
+    hills.lineTo(150, 90);
+    hills.lineTo(200, 140);
+    hills.closeSubpath();
+    c.FillPath(hills, 0.8f);
+    return bmp;
+}
+
+void addTile(TForm& form, TLayout* tiles, int index, const QString& caption, TAlphaColor color,
+             const TBitmap& picture)
+{
+    auto* tile = new TRectangle(&form);
+    tile->SetAlign(TAlignLayout::Left);
+    tile->SetPosition(TPointF(index * 300.0, 0));
+    tile->SetWidth(220);
+    tile->SetMargins({.Right = 16, .Bottom = 40});
+    tile->SetXRadius(14);
+    tile->SetYRadius(14);
+    tile->SetFillColor(0xFFFFFFFF);
+    tile->SetStrokeColor(0xFFCFD8DC);
+    tile->SetPadding({10, 10, 10, 10});
+    tile->SetCursor(TCursor::HandPoint);
+    tile->SetParent(tiles);
+
+    auto* image = new TImage(&form);
+    image->SetAlign(TAlignLayout::Top);
+    image->SetHeight(150);
+    image->SetBitmap(picture);
+    image->SetParent(tile);
+
+    auto* label = new TText(&form);
+    label->SetAlign(TAlignLayout::Client);
+    label->SetText(caption);
+    label->SetFontFamily(QStringLiteral("DejaVu Sans"));
+    label->SetFontSize(18);
+    label->SetColor(0xFF263238);
+    label->SetParent(tile);
+
+    if (index == 0) {
+        auto* sticker = new TRectangle(&form);
+        sticker->SetBounds(130, 14, 110, 28);
+        sticker->SetRotationAngle(20);
+        sticker->SetFillColor(color);
+        sticker->SetStrokeKind(TBrushKind::None);
+        sticker->SetXRadius(6);
+        sticker->SetYRadius(6);
+        sticker->SetHitTest(false);
+        sticker->SetParent(tile);
+        auto* text = new TText(&form);
+        text->SetAlign(TAlignLayout::Client);
+        text->SetText(QStringLiteral("New"));
+        text->SetFontFamily(QStringLiteral("DejaVu Sans"));
+        text->SetFontSize(14);
+        text->SetFontStyle(TFontStyle::Bold);
+        text->SetColor(0xFFFFFFFF);
+        text->SetParent(sticker);
+    }
+}
+
+TTranslateProc frenchProc()
+{
+    static const QHash<QString, QString> table = {
+        {"Choose your prints", "Choisissez vos tirages"}, {"Prints", "Tirages"},
+        {"Photo books", "Livres photo"},                  {"Calendars", "Calendriers"},
+        {"Next Step", "Étape suivante"},                  {"Go Back", "Retour"},
+    };
+    return [](const QString& t) { return table.value(t, t); };
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    QApplication qapp(argc, argv);
+    TApplication& app = Application();
+    app.Initialize();
+    const QStringList args = QCoreApplication::arguments();
+    auto option = [&](const char* name) {
+        const int i = int(args.indexOf(QString::fromLatin1(name)));
+        return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
+    };
+    if (option("--lang") == QLatin1String("fr"))
+        SetTranslateProc(frenchProc());
+
+    TForm form;
+    try {
+        LoadFormFromFile(form, QStringLiteral(":/sample/sample_form.json"));
+        TSampleStep step;
+        TFieldBinder binder(QStringLiteral("TSampleStep"), [&](const QString& n) { return form.FieldByName(n); });
+        step.BindFields(binder);
+
+        // The pictures are drawn on worker threads while the tiles are made.
+        auto prints = std::async(std::launch::async, [] { return drawProductPicture(0xFF42A5F5); });
+        auto books = std::async(std::launch::async, [] { return drawProductPicture(0xFF66BB6A); });
+        auto calendars = std::async(std::launch::async, [] { return drawProductPicture(0xFFFFA726); });
+        step.LayoutTiles->BeginUpdate();
+        addTile(form, step.LayoutTiles, 0, QStringLiteral("Prints"), 0xFFE53935, prints.get());
+        addTile(form, step.LayoutTiles, 1, QStringLiteral("Photo books"), 0xFFE53935, books.get());
+        addTile(form, step.LayoutTiles, 2, QStringLiteral("Calendars"), 0xFFE53935, calendars.get());
+        step.LayoutTiles->EndUpdate();
+        RetranslateTree(&form);
+
+        step.ButtonNext->OnClick = [title = step.TextStepTitle](TComponent*) {
+            title->SetText(QStringLiteral("Next Step"));
+        };
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "lc_gui_sample: %s\n", e.what());
+        return 1;
+    }
+
+    const QString render = option("--render");
+    if (!render.isEmpty())
+        return RenderForm(form).save(render, "PNG") ? 0 : 2;
+
+    app.SetMainForm(&form);
+    form.Show();
+    const QString screenshot = option("--screenshot");
+    int status = 0;
+    if (!screenshot.isEmpty()) {
+        // Give the window manager-less X server a moment to map and paint.
+        QTimer::singleShot(700, [&] {
+            QScreen* screen = QGuiApplication::primaryScreen();
+            const QPixmap shot = screen ? screen->grabWindow(0) : QPixmap();
+            status = !shot.isNull() && shot.save(screenshot, "PNG") ? 0 : 3;
+            std::printf("lc_gui_sample: %s %dx%d\n", qPrintable(screenshot), shot.width(), shot.height());
+            if (status == 0 && args.contains(QStringLiteral("--verify"))) {
+                const QPoint at = form.Widget()->mapToGlobal(QPoint(0, 0));
+                const QImage shown = shot.toImage().copy(QRect(at, form.Widget()->size()));
+                const TImageDiff diff = CompareImages(shown, RenderForm(form), 48);
+                std::printf("lc_gui_sample: %lld of %lld pixels differ from the offscreen render (max %d)\n",
+                            diff.PixelsOverTolerance, diff.PixelCount, diff.MaxChannelDelta);
+                if (!diff.SameSize || diff.FractionOver() > 0.01)
+                    status = 4;
+            }
+            app.Terminate();
+        });
+    }
+    const int code = app.Run();
+    return screenshot.isEmpty() ? code : status;
+}

@@ -73,23 +73,27 @@ TEST(CatalogueLists, EveryListFindsTheFirstRecordOfItsKeyAndNamesWhatIsMissing)
     checkLookups<TTirageList>(&Tirage2::SetId, "Tirage not found", true);
 }
 
+// A record whose key field is `key` and whose other id field is `other`:
+// only the key finds it.
+template <class List, class Record, class Holder>
+void expectOnlyTheKeyFinds(void (Record::*setKey)(qint32), void (Holder::*setOther)(qint32))
+{
+    List list;
+    auto r = std::make_unique<Record>();
+    (r.get()->*setOther)(3);
+    (r.get()->*setKey)(70);
+    list.Add(std::move(r));
+    EXPECT_NE(list.findById(70), nullptr);
+    EXPECT_EQ(list.findById(3), nullptr);
+}
+
 TEST(CatalogueLists, KeysAreTheNamedFieldsNotTheRecordId)
 {
-    TPhotographerAlbumList albums;
-    auto album = std::make_unique<AlbumPhotographe2>();
-    album->SetAlbumVandrelId(3);
-    album->SetAlbumPhotographeId(70);
-    albums.Add(std::move(album));
-    EXPECT_NE(albums.findById(70), nullptr);
-    EXPECT_EQ(albums.findById(3), nullptr);
-
-    TProductGroupList groups;
-    auto group = std::make_unique<GroupeProduitPhotographe2>();
-    group->SetPositionAffichage(1);
-    group->SetNumeroRessource(12);
-    groups.Add(std::move(group));
-    EXPECT_NE(groups.findById(12), nullptr);
-    EXPECT_EQ(groups.findById(1), nullptr);
+    expectOnlyTheKeyFinds<TPhotographerAlbumList>(&AlbumPhotographe2::SetAlbumPhotographeId,
+                                                  &AlbumPhotographe2::SetAlbumVandrelId);
+    expectOnlyTheKeyFinds<TProductGroupList>(&GroupeProduitPhotographe2::SetNumeroRessource,
+                                             &GroupeProduitPhotographe2::SetPositionAffichage);
+    expectOnlyTheKeyFinds<TChannelList>(&Channel2::SetNumero, &Channel2::SetId);
 }
 
 TEST(CatalogueLists, ChannelsAreFoundByNumberAndZeroMeansNone)

@@ -2,9 +2,8 @@
 
 #include "foundation/tools/process_random.h"
 #include "foundation/tools/testsupport/message_of.h"
-#include "xml/serializer/xml_serializer.h"
+#include "order/testsupport/xml_round_trip.h"
 
-#include <QBuffer>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <set>
@@ -176,23 +175,8 @@ TEST(AlbumSize, SavedAndLoadedByTheSerializer)
     backgrounds.back()->SetDescription(QStringLiteral("Sand"));
     size.SetBackgrounds(std::move(backgrounds));
 
-    QByteArray bytes;
-    {
-        TXMLSerializer s;
-        QBuffer out(&bytes);
-        out.open(QIODevice::WriteOnly);
-        s.SaveObject(&size);
-        s.SaveToStream(out);
-    }
-    TXMLSerializer s;
-    s.ClassRegister<TAlbumSize>();
-    s.ClassRegister<PageModeleKZT>();
-    s.ClassRegister<FondAlbum2>();
-    auto in = std::make_unique<QBuffer>();
-    in->setData(bytes);
-    in->open(QIODevice::ReadOnly);
-    s.LoadFromStream(std::move(in));
-    const std::unique_ptr<TAlbumSize> back = s.LoadObjectAs<TAlbumSize>();
+    const QByteArray bytes = SaveToBytes(size);
+    const std::unique_ptr<TAlbumSize> back = LoadFromBytes<TAlbumSize, PageModeleKZT, FondAlbum2>(bytes);
 
     EXPECT_EQ(back->cx(), 210);
     EXPECT_EQ(back->cy(), 297);

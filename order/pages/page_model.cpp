@@ -43,6 +43,16 @@ QStringList fieldsOf(const QString& part, int needed, const char* owner)
     return fields;
 }
 
+// The frame parts after "|", each split into its fields.
+template <class F>
+void forEachFramePart(const QStringList& pieces, int needed, const char* owner, F&& onFields)
+{
+    if (pieces.size() < 2 || pieces[1].isEmpty())
+        return;
+    for (const QString& part : pieces[1].split(QLatin1Char('#')))
+        onFields(fieldsOf(part, needed, owner));
+}
+
 } // namespace
 
 LC_RTTI_IMPLEMENT(KZTtemplateVandrelFrameInfo)
@@ -67,10 +77,7 @@ void KZTtemplateVandrelFrameInfo::Setinfo(const QString& text)
     const QStringList pieces = text.split(QLatin1Char('|'));
     FId = toInt(pieces[0]);
     FCadres = std::make_unique<TOwnerList<TemplateVandrelFrame>>(true);
-    if (pieces.size() < 2 || pieces[1].isEmpty())
-        return;
-    for (const QString& part : pieces[1].split(QLatin1Char('#'))) {
-        const QStringList f = fieldsOf(part, 7, "KZTtemplateVandrelFrameInfo");
+    forEachFramePart(pieces, 7, "KZTtemplateVandrelFrameInfo", [this](const QStringList& f) {
         auto frame = std::make_unique<TemplateVandrelFrame>();
         frame->PageNum = toInt(f[0]);
         frame->X = toReal(f[1]);
@@ -80,7 +87,7 @@ void KZTtemplateVandrelFrameInfo::Setinfo(const QString& text)
         frame->Background = f[5] == QLatin1String("1");
         frame->AngleRot = toReal(f[6]);
         FCadres->Add(std::move(frame));
-    }
+    });
 }
 
 LC_RTTI_IMPLEMENT(PageModeleKZT)
@@ -117,15 +124,12 @@ void PageModeleKZT::Setinfo(const QString& text)
     FNombreCadreOrientationVerticale = toInt(counts[0]);
     FNombreCadreOrientationHorizontale = toInt(counts[1]);
     FCadres = std::make_unique<TOwnerList<PageModelFrameKZT>>(true);
-    if (pieces.size() < 2 || pieces[1].isEmpty())
-        return;
-    for (const QString& part : pieces[1].split(QLatin1Char('#'))) {
-        const QStringList f = fieldsOf(part, 4, "PageModeleKZT");
+    forEachFramePart(pieces, 4, "PageModeleKZT", [this](const QStringList& f) {
         auto frame = std::make_unique<PageModelFrameKZT>();
         frame->X = toInt(f[0]);
         frame->Y = toInt(f[1]);
         frame->Largeur = toInt(f[2]);
         frame->Hauteur = toInt(f[3]);
         FCadres->Add(std::move(frame));
-    }
+    });
 }

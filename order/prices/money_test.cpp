@@ -1,9 +1,8 @@
 #include "order/prices/money.h"
 
 #include "foundation/texts/exceptions.h"
-#include "xml/serializer/xml_serializer.h"
+#include "order/testsupport/xml_round_trip.h"
 
-#include <QBuffer>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
@@ -134,20 +133,7 @@ TEST(Money, SavedAsACurrencyProperty)
 {
     PricedThing thing;
     thing.fTotal = TMoney::FromScaled(-123456789);
-    QByteArray bytes;
-    {
-        TXMLSerializer s;
-        QBuffer out(&bytes);
-        out.open(QIODevice::WriteOnly);
-        s.SaveObject(&thing);
-        s.SaveToStream(out);
-    }
+    const QByteArray bytes = SaveToBytes(thing);
     EXPECT_TRUE(bytes.contains(">-12345.6789</PricedThing.Total>")) << bytes.toStdString();
-    TXMLSerializer s;
-    s.ClassRegister<PricedThing>();
-    auto in = std::make_unique<QBuffer>();
-    in->setData(bytes);
-    in->open(QIODevice::ReadOnly);
-    s.LoadFromStream(std::move(in));
-    EXPECT_EQ(s.LoadObjectAs<PricedThing>()->fTotal, thing.fTotal);
+    EXPECT_EQ(LoadFromBytes<PricedThing>(bytes)->fTotal, thing.fTotal);
 }

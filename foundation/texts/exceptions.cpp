@@ -68,12 +68,9 @@ QString reinsertText(const QString& keyLabel)
 
 } // namespace
 
-EUser::EUser(QObject* ctrl, const QString& message) : EappBase(message), fCtrl(ctrl), fNamesCtrl(ctrl != nullptr) {}
+EUser::EUser(TControl* ctrl, const QString& message) : EappBase(message), fCtrl(ctrl) {}
 
-EUser::EUser(QObject* ctrl, const TLangText& message)
-    : EappBase(message), fCtrl(ctrl), fNamesCtrl(ctrl != nullptr)
-{
-}
+EUser::EUser(TControl* ctrl, const TLangText& message) : EappBase(message), fCtrl(ctrl) {}
 
 void EUser::SetFocusHook(FocusHook hook)
 {
@@ -84,18 +81,16 @@ void EUser::SetFocusHook(FocusHook hook)
 void EUser::ProcessShowEnd()
 {
     EappBase::ProcessShowEnd();
-    if (!fNamesCtrl)
+    if (!fCtrl)
         return;
     try {
-        if (!fCtrl)
-            throw Exception(QStringLiteral("the control to focus no longer exists"));
         FocusHook hook;
         {
             std::lock_guard g(focusHookLock());
             hook = focusHook();
         }
         if (hook)
-            hook(fCtrl.data());
+            hook(fCtrl);
     } catch (const std::exception& e) {
         LogError(QStringLiteral("EUser.ProcessShowEnd"), e);
     }

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <exception>
 #include <functional>
 
 class TLangText;
+class TControl;
 
 // Root of every exception the station raises itself: a message text and an
 // optional inner exception, as the log and message boxes walk them.
@@ -100,27 +99,27 @@ LC_EXCEPTION_CLASS(Econnection, ESystem);
 LC_EXCEPTION_CLASS(ECdBurner, ESystem);
 
 // An error the customer must see and can fix, shown unchanged and not logged.
-// It may name the control to put the focus on once shown; the control is
-// held weakly, so one freed meanwhile is simply not focused.
+// It may name the control (not owned) to put the focus on once shown.
 class EUser : public EappBase
 {
 public:
     using EappBase::EappBase;
-    EUser(QObject* ctrl, const QString& message);
-    EUser(QObject* ctrl, const TLangText& message);
+    EUser(TControl* ctrl, const QString& message);
+    EUser(TControl* ctrl, const TLangText& message);
 
     QString ClassName() const override { return QStringLiteral("EUser"); }
+    // Focuses the control through the focus hook; a failure there is logged
+    // and goes no further.
     void ProcessShowEnd() override;
-    QObject* Control() const { return fCtrl.data(); }
-    bool NamesControl() const { return fNamesCtrl; }
+    TControl* Control() const { return fCtrl; }
 
-    // How a control gets the focus; installed by the GUI layer.
-    using FocusHook = std::function<void(QObject* ctrl)>;
+    // How a control gets the focus; installed by the GUI layer, which also
+    // refuses (raises for) a control that was freed or hidden meanwhile.
+    using FocusHook = std::function<void(TControl* ctrl)>;
     static void SetFocusHook(FocusHook hook);
 
 private:
-    QPointer<QObject> fCtrl;
-    bool fNamesCtrl = false;
+    TControl* fCtrl = nullptr;
 };
 
 // A function that is not supported.

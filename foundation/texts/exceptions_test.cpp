@@ -5,7 +5,6 @@
 #include "foundation/tools/app_tools.h"
 #include "foundation/tools/testsupport/log_capture.h"
 
-#include <QObject>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -116,44 +115,33 @@ TEST(Exceptions, MessageIsTakenInTheLanguageActiveWhenRaised)
 }
 
 // The focus hook of the GUI layer, recording what it was asked to focus.
+// Controls are the GUI layer's; here an address stands for one.
 class EUserFocusTest : public ::testing::Test
 {
 protected:
     void TearDown() override { EUser::SetFocusHook({}); }
-    std::vector<QObject*> fFocused;
+    static TControl* control(int& token) { return reinterpret_cast<TControl*>(&token); }
+    std::vector<TControl*> fFocused;
 };
 
 TEST_F(EUserFocusTest, ShowingMovesTheFocusToTheNamedControl)
 {
-    EUser::SetFocusHook([this](QObject* c) { fFocused.push_back(c); });
-    QObject field;
+    EUser::SetFocusHook([this](TControl* c) { fFocused.push_back(c); });
+    int field = 0;
     auto& t = TLangText::Create(QStringLiteral("Enter your e-mail address"));
-    EUser(&field, t).ProcessShowEnd();
-    EToDo(&field, QStringLiteral("later")).ProcessShowEnd();
+    EUser(control(field), t).ProcessShowEnd();
+    EToDo(control(field), QStringLiteral("later")).ProcessShowEnd();
     EUser(QStringLiteral("no control")).ProcessShowEnd();
     EUser(nullptr, QStringLiteral("no control either")).ProcessShowEnd();
-    EXPECT_EQ(fFocused, (std::vector<QObject*>{&field, &field}));
+    EXPECT_EQ(fFocused, (std::vector<TControl*>{control(field), control(field)}));
 }
 
 TEST_F(EUserFocusTest, AFailedFocusIsLoggedAndGoesNoFurther)
 {
     TLogCapture log;
-    EUser::SetFocusHook([](QObject*) { throw Exception(QStringLiteral("control hidden")); });
-    QObject field;
-    EXPECT_NO_THROW(EUser(&field, QStringLiteral("x")).ProcessShowEnd());
+    EUser::SetFocusHook([](TControl*) { throw Exception(QStringLiteral("control hidden")); });
+    int field = 0;
+    EXPECT_NO_THROW(EUser(control(field), QStringLiteral("x")).ProcessShowEnd());
     EXPECT_EQ(log.Count(QStringLiteral("EUser.ProcessShowEnd")), 1);
     EXPECT_EQ(log.Count(QStringLiteral("control hidden")), 1);
-}
-
-TEST_F(EUserFocusTest, AControlFreedBeforeShowingIsNotTouched)
-{
-    TLogCapture log;
-    EUser::SetFocusHook([this](QObject* c) { fFocused.push_back(c); });
-    auto field = std::make_unique<QObject>();
-    const EUser ex(field.get(), QStringLiteral("Enter your name"));
-    field.reset();
-    EUser copy = ex;
-    EXPECT_NO_THROW(copy.ProcessShowEnd());
-    EXPECT_TRUE(fFocused.empty());
-    EXPECT_EQ(log.Count(QStringLiteral("EUser.ProcessShowEnd")), 1);
 }

@@ -108,12 +108,14 @@ TEST(ShowEx, ProcessShowEndRunsOnceForEveryOwnException)
 
 TEST(ShowEx, ACustomerErrorFocusesItsControlWhenShown)
 {
-    QObject field;
-    QObject* focused = nullptr;
-    EUser::SetFocusHook([&](QObject* c) { focused = c; });
-    ShowExPrepare(EUser(&field, QStringLiteral("Enter your e-mail address")), false, {});
+    // Controls are the GUI layer's; an address stands for one.
+    int token = 0;
+    TControl* field = reinterpret_cast<TControl*>(&token);
+    TControl* focused = nullptr;
+    EUser::SetFocusHook([&](TControl* c) { focused = c; });
+    ShowExPrepare(EUser(field, QStringLiteral("Enter your e-mail address")), false, {});
     EUser::SetFocusHook({});
-    EXPECT_EQ(focused, &field);
+    EXPECT_EQ(focused, field);
 }
 
 TEST(ShowEx, InnerMessagesOnlyInDebugMode)

@@ -6,9 +6,9 @@
 
 // The main-thread dispatcher: how a worker runs code on the main thread.
 // Every wait of the main thread (queue waits, joins, modal loops) keeps calling
-// CheckSynchronize, so a worker never blocks forever on a waiting main thread.
-// The GUI layer installs a wake hook that posts to Qt's event loop; tests pump
-// CheckSynchronize themselves.
+// CheckSynchronize, or waits through WaitUntil, so a worker never blocks
+// forever on a waiting main thread. The GUI layer installs a wake hook that
+// posts to Qt's event loop; tests pump CheckSynchronize themselves.
 class TMainThread
 {
 public:
@@ -26,8 +26,17 @@ public:
     static void Queue(std::function<void()> fn);
 
     // Main thread only: runs the calls waiting for it, after waiting up to
-    // timeout for the first one. Returns whether any call ran.
+    // timeout for the first one (or for NotifyWaiters). Returns whether any
+    // call ran.
     static bool CheckSynchronize(std::chrono::milliseconds timeout = std::chrono::milliseconds(0));
+
+    // Waits until done() answers true or timeout has passed, and answers done().
+    // On the main thread it runs the workers' calls meanwhile; on any thread
+    // done() is asked again whenever a call arrives or NotifyWaiters is called,
+    // so whoever changes what a waiter waits for calls NotifyWaiters.
+    static bool WaitUntil(const std::function<bool()>& done,
+                          std::chrono::milliseconds timeout = std::chrono::milliseconds::max());
+    static void NotifyWaiters();
 
     // Called (from any thread) whenever a call is queued, so an event loop can
     // schedule CheckSynchronize. Empty by default.

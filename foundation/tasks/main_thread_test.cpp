@@ -50,3 +50,22 @@ TEST(MainThread, CallOnTheMainThreadRunsAtOnce)
     EXPECT_TRUE(TMainThread::CheckSynchronize());
     EXPECT_EQ(n, 2);
 }
+
+TEST(MainThread, WaitUntilServesWorkersAndEndsOnTheirNotification)
+{
+    TMainThread::SetMainThreadId(std::this_thread::get_id());
+    std::atomic<bool> served{false}, finished{false};
+    std::thread worker([&] {
+        TMainThread::Synchronize([&] { served = true; });
+        finished = true;
+        TMainThread::NotifyWaiters();
+    });
+    EXPECT_TRUE(TMainThread::WaitUntil([&] { return finished.load(); }, std::chrono::seconds(30)));
+    worker.join();
+    EXPECT_TRUE(served);
+}
+
+TEST(MainThread, WaitUntilAnswersFalseWhenNothingHappens)
+{
+    EXPECT_FALSE(TMainThread::WaitUntil([] { return false; }, 1ms));
+}

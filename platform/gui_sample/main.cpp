@@ -22,12 +22,15 @@
 #include "platform/gui/translation.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <future>
+#include <memory>
 
 namespace {
 
@@ -183,23 +186,37 @@ int main(int argc, char** argv)
     const QString screenshot = option("--screenshot");
     int status = 0;
     if (!screenshot.isEmpty()) {
-        // Give the window manager-less X server a moment to map and paint.
-        QTimer::singleShot(700, [&] {
+        QDir().mkpath(QFileInfo(screenshot).absolutePath());
+        // The X server maps and paints in its own time, slower on a loaded
+        // machine: grab until the screen shows the form, or give up.
+        auto timer = new QTimer(form.Widget());
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, [&, timer, tries] {
             QScreen* screen = QGuiApplication::primaryScreen();
             const QPixmap shot = screen ? screen->grabWindow(0) : QPixmap();
-            status = !shot.isNull() && shot.save(screenshot, "PNG") ? 0 : 3;
-            std::printf("lc_gui_sample: %s %dx%d\n", qPrintable(screenshot), shot.width(), shot.height());
-            if (status == 0 && args.contains(QStringLiteral("--verify"))) {
+            const bool verify = args.contains(QStringLiteral("--verify"));
+            TImageDiff diff{};
+            bool same = true;
+            if (verify && !shot.isNull()) {
                 const QPoint at = form.Widget()->mapToGlobal(QPoint(0, 0));
                 const QImage shown = shot.toImage().copy(QRect(at, form.Widget()->size()));
-                const TImageDiff diff = CompareImages(shown, RenderForm(form), 48);
+                diff = CompareImages(shown, RenderForm(form), 48);
+                same = diff.SameSize && diff.FractionOver() <= 0.01;
+            }
+            if (!same && ++*tries < 50)
+                return;
+            timer->stop();
+            status = !shot.isNull() && shot.save(screenshot, "PNG") ? 0 : 3;
+            std::printf("lc_gui_sample: %s %dx%d\n", qPrintable(screenshot), shot.width(), shot.height());
+            if (verify) {
                 std::printf("lc_gui_sample: %lld of %lld pixels differ from the offscreen render (max %d)\n",
                             diff.PixelsOverTolerance, diff.PixelCount, diff.MaxChannelDelta);
-                if (!diff.SameSize || diff.FractionOver() > 0.01)
+                if (status == 0 && !same)
                     status = 4;
             }
             app.Terminate();
         });
+        timer->start(200);
     }
     const int code = app.Run();
     return screenshot.isEmpty() ? code : status;

@@ -1,0 +1,213 @@
+// The station's XML parser and writer against libxml2 on the same 20 MB
+// documents, in the same run: a text-heavy one, a deep and attribute-heavy
+// one, and one of large Base64 texts (as pictures are stored). Parsing starts
+// from the bytes and ends with a complete DOM on both sides; writing produces
+// the bytes of a whole document.
+#include "bench_ratio.h"
+
+#include "xml/dom.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <random>
+
+namespace {
+
+constexpr qsizetype kTargetSize = 20 * 1000 * 1000;
+
+class Words
+{
+public:
+    explicit Words(unsigned seed) : fRng(seed) {}
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(fRng); }
+    QByteArray Word()
+    {
+        static const char* const words[] = {"photo", "print", "album", "order", "glossy", "matte", "size",
+                                            "qualit\xC3\xA9", "caf\xC3\xA9", "&amp;", "&lt;10x15&gt;", "\xE2\x82\xAC",
+                                            "laboratory", "shop", "customer", "delivery", "frame"};
+        return words[Pick(int(std::size(words)))];
+    }
+    QByteArray Sentence(int words)
+    {
+        QByteArray s;
+        for (int i = 0; i < words; ++i) {
+            if (i)
+                s += ' ';
+            s += Word();
+        }
+        return s;
+    }
+
+private:
+    std::mt19937 fRng;
+};
+
+QByteArray TextHeavy()
+{
+    Words w(1);
+    QByteArray out("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<catalog>\r\n");
+    for (int id = 0; out.size() < kTargetSize; ++id) {
+        out += "  <entry id=\"" + QByteArray::number(id) + "\" lang=\"fr\">\r\n";
+        out += "    <title>" + w.Sentence(4) + "</title>\r\n";
+        out += "    <body>" + w.Sentence(80 + w.Pick(200)) + "</body>\r\n";
+        out += "  </entry>\r\n";
+    }
+    return out + "</catalog>\r\n";
+}
+
+QByteArray DeepAndAttributeHeavy()
+{
+    Words w(2);
+    QByteArray out("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<tree>\r\n");
+    const int depth = 40;
+    while (out.size() < kTargetSize) {
+        for (int d = 0; d < depth; ++d) {
+            out += QByteArray(2 * (d + 1), ' ') + "<node level=\"" + QByteArray::number(d) + "\"";
+            for (int a = 0; a < 8; ++a)
+                out += " attr" + QByteArray::number(a) + "=\"" + w.Word() + QByteArray::number(w.Pick(1000)) + "\"";
+            out += ">\r\n";
+        }
+        out += QByteArray(2 * (depth + 1), ' ') + "<leaf id=\"" + QByteArray::number(w.Pick(100000)) + "\"/>\r\n";
+        for (int d = depth - 1; d >= 0; --d)
+            out += QByteArray(2 * (d + 1), ' ') + "</node>\r\n";
+    }
+    return out + "</tree>\r\n";
+}
+
+// Pictures as the serializer stores byte arrays: Base64 in lines of 76.
+QByteArray LargeBase64()
+{
+    std::mt19937 rng(3);
+    QByteArray out("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<XmlSerializerV1_0>\r\n<Pictures>\r\n");
+    for (int n = 0; out.size() < kTargetSize; ++n) {
+        QByteArray raw(750 * 1000, Qt::Uninitialized);
+        for (char& c : raw)
+            c = char(rng());
+        const QByteArray b64 = raw.toBase64();
+        out += "  <Picture.Data type=\"ArrayOfByte\" name=\"" + QByteArray::number(n) + "\">";
+        for (qsizetype i = 0; i < b64.size(); i += 76) {
+            if (i)
+                out += "\r\n";
+            out += b64.mid(i, 76);
+        }
+        out += "</Picture.Data>\r\n";
+    }
+    return out + "</Pictures>\r\n</XmlSerializerV1_0>\r\n";
+}
+
+const QByteArray& Document(int which)
+{
+    static const QByteArray docs[] = {TextHeavy(), DeepAndAttributeHeavy(), LargeBase64()};
+    return docs[which];
+}
+
+const char* const kNames[] = {"text", "deep_attributes", "base64"};
+
+TqrxRef<TqrxDOMDocument> ParseOurs(const QByteArray& bytes)
+{
+    auto doc = TqrxDOMDocument::Create();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (!doc->loadFromStream(buffer))
+        return nullptr;
+    return doc;
+}
+
+constexpr int kLibxml2Options = XML_PARSE_HUGE | XML_PARSE_NONET;
+
+void ParseWithOurs(benchmark::State& state, int which)
+{
+    const QByteArray& bytes = Document(which);
+    for (auto _ : state) {
+        auto doc = ParseOurs(bytes);
+        if (!doc) {
+            state.SkipWithError("parse failed");
+            break;
+        }
+        benchmark::DoNotOptimize(doc.get());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
+void ParseWithLibxml2(benchmark::State& state, int which)
+{
+    const QByteArray& bytes = Document(which);
+    for (auto _ : state) {
+        xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, kLibxml2Options);
+        if (!doc) {
+            state.SkipWithError("parse failed");
+            break;
+        }
+        benchmark::DoNotOptimize(doc);
+        xmlFreeDoc(doc);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
+void WriteWithOurs(benchmark::State& state, int which)
+{
+    auto doc = ParseOurs(Document(which));
+    qint64 written = 0;
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        doc->saveToStream(buffer);
+        written = buffer.size();
+        benchmark::DoNotOptimize(buffer.data().constData());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * written);
+}
+
+void WriteWithLibxml2(benchmark::State& state, int which)
+{
+    const QByteArray& bytes = Document(which);
+    xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, kLibxml2Options);
+    int written = 0;
+    for (auto _ : state) {
+        xmlChar* mem = nullptr;
+        xmlDocDumpMemoryEnc(doc, &mem, &written, "UTF-8");
+        benchmark::DoNotOptimize(mem);
+        xmlFree(mem);
+    }
+    xmlFreeDoc(doc);
+    state.SetBytesProcessed(int64_t(state.iterations()) * written);
+}
+
+const bool kRegistered = [] {
+    for (int which = 0; which < 3; ++which) {
+        const std::string name = kNames[which];
+        benchmark::RegisterBenchmark(("parse_" + name + "/ours").c_str(), ParseWithOurs, which)
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("parse_" + name + "/libxml2").c_str(), ParseWithLibxml2, which)
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("write_" + name + "/ours").c_str(), WriteWithOurs, which)
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("write_" + name + "/libxml2").c_str(), WriteWithLibxml2, which)
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    return true;
+}();
+
+std::string YardstickOf(const std::string& name)
+{
+    const auto slash = name.find("/ours");
+    return slash == std::string::npos ? name : name.substr(0, slash) + "/libxml2" + name.substr(slash + 5);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    xmlInitParser();
+    TRatioReporter reporter(YardstickOf);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    xmlCleanupParser();
+    return 0;
+}

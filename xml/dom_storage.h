@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class TqrxDOMDocument;
+
+// Memory of one document's nodes: small blocks come from size-class free
+// lists carved out of large chunks, so building and dropping nodes (the
+// parser, the serializer's streaming) costs no malloc per node. Element and
+// attribute names read by the parser are interned here, so a name repeated a
+// million times is stored once.
+//
+// The storage lives while its document or any of its nodes does: a node kept
+// after its document is gone stays valid and answers no owner document.
+// Like the document, it is used by one thread at a time.
+class TqrxDOMStorage
+{
+public:
+    static TqrxDOMStorage* Create(TqrxDOMDocument* document);
+
+    TqrxDOMDocument* Document() const noexcept { return fDocument; }
+
+    void* Allocate(std::size_t size);
+    void Deallocate(void* p, std::size_t size) noexcept;
+
+    void NodeCreated() noexcept { ++fLiveNodes; }
+    void NodeFreed() noexcept;
+    void DocumentGone() noexcept;
+
+    // The shared copy of a name; long or unusual names are simply copied.
+    QString InternName(QStringView name);
+
+private:
+    explicit TqrxDOMStorage(TqrxDOMDocument* document);
+    ~TqrxDOMStorage();
+
+    static constexpr std::size_t kGranule = 16;
+    static constexpr std::size_t kMaxPooled = 512;
+    static constexpr std::size_t kClasses = kMaxPooled / kGranule;
+    static constexpr std::size_t kChunkSize = 64 * 1024;
+
+    struct FreeBlock { FreeBlock* next; };
+    struct NameSlot { std::size_t hash = 0; QString name; };
+
+    TqrxDOMDocument* fDocument;
+    std::size_t fLiveNodes = 0;
+    FreeBlock* fFree[kClasses] = {};
+    std::vector<void*> fChunks;
+    char* fBump = nullptr;
+    char* fBumpEnd = nullptr;
+    std::vector<NameSlot> fNames;
+    std::size_t fNameCount = 0;
+    std::size_t fNameSeed;
+};

@@ -1,0 +1,311 @@
+#include "xml/text_stream.h"
+
+#include <QBuffer>
+#include <QIODevice>
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr char16_t kLf = u'\n';
+constexpr char16_t kCr = u'\r';
+
+// The index of the first CR at or after `from`, or n.
+qsizetype FindCr(const char16_t* p, qsizetype from, qsizetype n)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi16(short(kCr));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        if (const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, cr))))
+            return i + __builtin_ctz(m) / 2;
+    }
+#endif
+    while (i < n && p[i] != kCr)
+        ++i;
+    return i;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Encoding
+
+TTextEncoding TTextEncoding::ByName(const QString& name)
+{
+    const QByteArray wanted = name.trimmed().toLatin1();
+    if (auto builtin = QStringConverter::encodingForName(wanted.constData()))
+        return TTextEncoding(QByteArray(QStringConverter::nameForEncoding(*builtin)));
+    QStringDecoder probe(wanted.constData());
+    if (!wanted.isEmpty() && probe.isValid())
+        return TTextEncoding(QByteArray(probe.name()));
+    throw EEncodingError(QStringLiteral("Unknown text encoding: \"%1\"").arg(name));
+}
+
+std::optional<TTextEncoding> TTextEncoding::DetectBom(QByteArrayView head, int* bomLength)
+{
+    const auto starts = [&](std::initializer_list<unsigned char> bytes) {
+        if (head.size() < qsizetype(bytes.size()))
+            return false;
+        qsizetype i = 0;
+        for (unsigned char b : bytes)
+            if (static_cast<unsigned char>(head[i++]) != b)
+                return false;
+        return true;
+    };
+    if (starts({0xEF, 0xBB, 0xBF})) {
+        *bomLength = 3;
+        return ByName(QStringLiteral("UTF-8"));
+    }
+    if (starts({0xFF, 0xFE})) {
+        *bomLength = 2;
+        return ByName(QStringLiteral("UTF-16LE"));
+    }
+    if (starts({0xFE, 0xFF})) {
+        *bomLength = 2;
+        return ByName(QStringLiteral("UTF-16BE"));
+    }
+    *bomLength = 0;
+    return std::nullopt;
+}
+
+QByteArray TTextEncoding::Preamble() const
+{
+    const auto enc = QStringConverter::encodingForName(fName.constData());
+    if (!enc)
+        return {};
+    switch (*enc) {
+    case QStringConverter::Utf8: return QByteArray("\xEF\xBB\xBF", 3);
+    case QStringConverter::Utf16:
+        return QSysInfo::ByteOrder == QSysInfo::LittleEndian ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
+    case QStringConverter::Utf16LE: return QByteArray("\xFF\xFE", 2);
+    case QStringConverter::Utf16BE: return QByteArray("\xFE\xFF", 2);
+    case QStringConverter::Utf32:
+        return QSysInfo::ByteOrder == QSysInfo::LittleEndian ? QByteArray("\xFF\xFE\0\0", 4)
+                                                             : QByteArray("\0\0\xFE\xFF", 4);
+    case QStringConverter::Utf32LE: return QByteArray("\xFF\xFE\0\0", 4);
+    case QStringConverter::Utf32BE: return QByteArray("\0\0\xFE\xFF", 4);
+    default: return {};
+    }
+}
+
+QStringDecoder TTextEncoding::MakeDecoder() const
+{
+    // The reader deals with the byte order mark itself.
+    return QStringDecoder(fName.constData(), QStringConverter::Flag::ConvertInitialBom);
+}
+
+QStringEncoder TTextEncoding::MakeEncoder() const
+{
+    return QStringEncoder(fName.constData(), QStringConverter::Flag::Default);
+}
+
+// ---------------------------------------------------------------------------
+// Reader
+
+TTextStreamReader::TTextStreamReader(QIODevice& stream, const TTextEncoding& encoding, bool detectBom,
+                                     int bufferSize)
+    : fStream(stream), fMemory(qobject_cast<QBuffer*>(&stream)), fEncoding(encoding), fDetectBom(detectBom)
+{
+    fBytes.resize(qMax(bufferSize, 16));
+}
+
+bool TTextStreamReader::FillBuffer()
+{
+    if (fEof)
+        return false;
+    qsizetype got = 0;
+    QByteArrayView bytes;
+    if (fMemory && fMemory->isReadable()) {
+        const QByteArray& data = fMemory->data();
+        const qint64 pos = fMemory->pos();
+        got = qsizetype(qBound<qint64>(0, data.size() - pos, fBytes.size()));
+        bytes = QByteArrayView(data.constData() + pos, got);
+        fMemory->seek(pos + got);
+        fEof = got == 0;
+    } else {
+        // The first read gathers enough bytes to see a byte order mark.
+        const qsizetype want = fBytes.size();
+        do {
+            const qint64 n = fStream.read(fBytes.data() + got, want - got);
+            if (n < 0)
+                throw EReadError(QStringLiteral("Stream read error"));
+            if (n == 0) {
+                fEof = true;
+                break;
+            }
+            got += n;
+        } while (!fStarted && got < 3);
+        bytes = QByteArrayView(fBytes.constData(), got);
+    }
+    if (!fStarted) {
+        fStarted = true;
+        int bom = 0;
+        if (fDetectBom)
+            if (auto detected = TTextEncoding::DetectBom(bytes, &bom))
+                fEncoding = *detected;
+        bytes = bytes.sliced(bom);
+        fDecoder = fEncoding->MakeDecoder();
+    }
+    fText.resize(fDecoder.requiredSpace(bytes.size()));
+    QChar* end = fDecoder.appendToBuffer(fText.data(), bytes);
+    fText.truncate(end - fText.constData());
+    fTextPos = 0;
+    return got > 0 || !fText.isEmpty();
+}
+
+bool TTextStreamReader::EndOfStream()
+{
+    while (fTextPos >= fText.size())
+        if (!FillBuffer())
+            return true;
+    return false;
+}
+
+bool TTextStreamReader::ReadLine(QString& line)
+{
+    line.resize(0);
+    bool any = false;
+    for (;;) {
+        if (fTextPos >= fText.size() && !FillBuffer())
+            return any;
+        if (fSkipLf) {
+            fSkipLf = false;
+            if (fTextPos < fText.size() && fText[fTextPos] == kLf) {
+                ++fTextPos;
+                continue;
+            }
+        }
+        const QStringView rest = QStringView(fText).sliced(fTextPos);
+        if (rest.isEmpty())
+            continue;
+        any = true;
+        qsizetype i = 0;
+        while (i < rest.size() && rest[i] != kLf && rest[i] != kCr)
+            ++i;
+        line.append(rest.first(i));
+        fTextPos += i;
+        if (i < rest.size()) {
+            fSkipLf = rest[i] == kCr;
+            ++fTextPos;
+            return true;
+        }
+    }
+}
+
+bool TTextStreamReader::ReadNormalizedChunk(QString& chunk)
+{
+    for (;;) {
+        if (fTextPos >= fText.size() && !FillBuffer()) {
+            if (fAnyText && !fLastWasLineEnd) {
+                chunk = QStringLiteral("\n");
+                fLastWasLineEnd = true;
+                return true;
+            }
+            return false;
+        }
+        qsizetype from = fTextPos;
+        if (fSkipLf && from < fText.size()) {
+            fSkipLf = false;
+            if (fText[from] == kLf)
+                ++from;
+        }
+        fTextPos = fText.size();
+        if (from >= fText.size())
+            continue;
+        // Line ends become one LF in place, run by run: no copy of the text.
+        const char16_t* text = reinterpret_cast<const char16_t*>(fText.constData());
+        const qsizetype n = fText.size();
+        qsizetype cr = FindCr(text, from, n);
+        if (cr == n && from == 0) {
+            chunk.swap(fText);
+        } else {
+            QChar* d = fText.data();
+            text = reinterpret_cast<const char16_t*>(d);
+            qsizetype r = from;
+            qsizetype w = 0;
+            for (;;) {
+                if (r != w)
+                    std::memmove(d + w, d + r, std::size_t(cr - r) * sizeof(QChar));
+                w += cr - r;
+                if (cr == n)
+                    break;
+                d[w++] = QChar(kLf);
+                r = cr + 1;
+                if (r < n) {
+                    if (text[r] == kLf)
+                        ++r;
+                } else {
+                    fSkipLf = true;
+                }
+                cr = FindCr(text, r, n);
+            }
+            fText.truncate(w);
+            chunk.swap(fText);
+        }
+        fText.resize(0);
+        fTextPos = 0;
+        if (chunk.isEmpty())
+            continue;
+        fAnyText = true;
+        fLastWasLineEnd = chunk.back() == kLf;
+        return true;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+
+TTextStreamWriter::TTextStreamWriter(QIODevice& stream, const TTextEncoding& encoding, int bufferChars)
+    : fStream(stream),
+      fEncoder(encoding.MakeEncoder()),
+      fBuffer(new char16_t[std::size_t(qMax(bufferChars, 16))]),
+      fBufferChars(qMax(bufferChars, 16))
+{
+    const QByteArray preamble = encoding.Preamble();
+    if (!preamble.isEmpty())
+        WriteBytes(preamble.constData(), preamble.size());
+}
+
+TTextStreamWriter::~TTextStreamWriter()
+{
+    try {
+        Flush();
+    } catch (...) {
+        // Destruction must not raise; the caller's own Flush reports errors.
+    }
+}
+
+void TTextStreamWriter::WriteLong(QStringView text)
+{
+    Flush();
+    if (text.size() < fBufferChars) {
+        Write(text);
+        return;
+    }
+    fBytes.resize(fEncoder.requiredSpace(text.size()));
+    char* end = fEncoder.appendToBuffer(fBytes.data(), text);
+    WriteBytes(fBytes.constData(), end - fBytes.constData());
+}
+
+void TTextStreamWriter::Flush()
+{
+    if (fUsed == 0)
+        return;
+    const QStringView pending(fBuffer.get(), fUsed);
+    fBytes.resize(fEncoder.requiredSpace(pending.size()));
+    char* end = fEncoder.appendToBuffer(fBytes.data(), pending);
+    fUsed = 0;
+    WriteBytes(fBytes.constData(), end - fBytes.constData());
+}
+
+void TTextStreamWriter::WriteBytes(const char* data, qsizetype size)
+{
+    if (size > 0 && fStream.write(data, size) != size)
+        throw EWriteError(QStringLiteral("Stream write error"));
+}

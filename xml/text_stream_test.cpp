@@ -1,0 +1,170 @@
+#include "xml/text_stream.h"
+
+#include "xml/testsupport/xml_tree_dump.h"
+
+#include <QBuffer>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+QStringList Lines(const QByteArray& bytes, int bufferSize, const char* encoding = "UTF-8")
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TTextStreamReader reader(buffer, TTextEncoding::ByName(QString::fromLatin1(encoding)), true, bufferSize);
+    QStringList lines;
+    QString line;
+    while (reader.ReadLine(line))
+        lines << line;
+    return lines;
+}
+
+// A stream that hands out at most three bytes a read, like a slow pipe.
+class TrickleDevice : public QIODevice
+{
+public:
+    explicit TrickleDevice(QByteArray data) : fData(std::move(data)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* out, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>({max, 3, fData.size() - fPos});
+        std::memcpy(out, fData.constData() + fPos, size_t(n));
+        fPos += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray fData;
+    qint64 fPos = 0;
+};
+
+QString Chunks(QIODevice& device, int bufferSize)
+{
+    TTextStreamReader reader(device, TTextEncoding::Utf8(), true, bufferSize);
+    QString all, chunk;
+    while (reader.ReadNormalizedChunk(chunk))
+        all += chunk;
+    return all;
+}
+
+QString Chunks(const QByteArray& bytes, int bufferSize)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TTextStreamReader reader(buffer, TTextEncoding::Utf8(), true, bufferSize);
+    QString all, chunk;
+    while (reader.ReadNormalizedChunk(chunk))
+        all += chunk;
+    return all;
+}
+
+QByteArray Written(const char* encoding, const std::function<void(TTextStreamWriter&)>& write, int bufferChars = 4096)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TTextStreamWriter writer(buffer, TTextEncoding::ByName(QString::fromLatin1(encoding)), bufferChars);
+        write(writer);
+        writer.Flush();
+    }
+    return buffer.data();
+}
+
+} // namespace
+
+TEST(TextStream, LinesEndAtCrLfOrCrLf)
+{
+    struct Case { QByteArray bytes; QStringList lines; };
+    const Case cases[] = {
+        {"a\r\nb\rc\n\nd", {"a", "b", "c", "", "d"}},
+        {"a\n", {"a"}},
+        {"a\r\n\r\n", {"a", ""}},
+        {"", {}},
+        {"\xEF\xBB\xBF", {}},
+        {"\xEF\xBB\xBFx\r", {"x"}},
+        {"\r", {""}},
+    };
+    for (const Case& c : cases)
+        for (int size : {16, 17, 4096})
+            EXPECT_EQ(Lines(c.bytes, size), c.lines) << c.bytes.toStdString() << " buffer " << size;
+}
+
+// A piece-wise read gives the lines joined by line feeds, each ended by one,
+// wherever the buffer boundaries fall.
+TEST(TextStream, NormalizedChunksEqualTheLines)
+{
+    const QByteArray inputs[] = {
+        "a\r\nb\rc\n\nd",
+        "\r\n\r\n\r",
+        QByteArray("x\r").repeated(40) + "\n",
+        QByteArray("line one\r\nline two\n").repeated(30),
+        "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\n\xE2\x82\xAC",
+        "",
+    };
+    for (const QByteArray& in : inputs) {
+        QString expected;
+        for (const QString& line : Lines(in, 4096))
+            expected += line + u'\n';
+        for (int size : {16, 17, 19, 64, 4096}) {
+            EXPECT_EQ(Chunks(in, size), expected) << in.toStdString() << " buffer " << size;
+            TrickleDevice trickle(in);
+            EXPECT_EQ(Chunks(trickle, size), expected) << in.toStdString() << " trickled, buffer " << size;
+        }
+    }
+}
+
+TEST(TextStream, ByteOrderMarksChooseTheEncoding)
+{
+    EXPECT_EQ(Lines(QByteArray("\xFF\xFE" "a\0b\0", 6), 4096, "ISO-8859-1"), QStringList{"ab"});
+    EXPECT_EQ(Lines(QByteArray("\xFE\xFF\0a\0b", 6), 4096, "ISO-8859-1"), QStringList{"ab"});
+    EXPECT_EQ(Lines(QByteArray("\xEF\xBB\xBF\xC3\xA9"), 4096, "ISO-8859-1"), QStringList{QString::fromUtf8("\xC3\xA9")});
+    EXPECT_EQ(Lines(QByteArray("\xC3\xA9"), 4096, "ISO-8859-1"), QStringList{QString::fromUtf8("\xC3\x83\xC2\xA9")});
+    // Only the first mark is one: a second is a character of the text.
+    EXPECT_EQ(Lines(QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx"), 4096), QStringList{QString(QChar(0xFEFF)) + u'x'});
+}
+
+TEST(TextStream, WritersPutTheEncodingsMarkFirst)
+{
+    const auto text = [](TTextStreamWriter& w) { w.Write(QString::fromUtf8("a\xE2\x82\xAC")); };
+    EXPECT_EQ(Written("UTF-8", text), QByteArray("\xEF\xBB\xBF" "a\xE2\x82\xAC"));
+    EXPECT_EQ(Written("UTF-16", text), QByteArray("\xFF\xFE" "a\0\xAC\x20", 6));
+    EXPECT_EQ(Written("UTF-16BE", text), QByteArray("\xFE\xFF\0a\x20\xAC", 6));
+    EXPECT_EQ(Written("windows-1252", text), QByteArray("a\x80"));
+    EXPECT_EQ(Written("ISO-8859-1", [](TTextStreamWriter& w) { w.Write(QStringLiteral("ab")); }), QByteArray("ab"));
+}
+
+TEST(TextStream, APairSplitByTheBufferIsWrittenWhole)
+{
+    const QByteArray bytes = Written(
+        "UTF-8",
+        [](TTextStreamWriter& w) {
+            w.Write(QString(15, u'a'));
+            w.Write(QChar(0xD83D));
+            w.Write(QChar(0xDE00));
+            w.Write(QString(40, u'b'));
+        },
+        16);
+    EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF") + QByteArray(15, 'a') + "\xF0\x9F\x98\x80" + QByteArray(40, 'b'));
+}
+
+TEST(TextStream, UnknownEncodingsAreNamedInTheError)
+{
+    try {
+        TTextEncoding::ByName(QStringLiteral("klingon-8"));
+        FAIL();
+    } catch (const EEncodingError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Unknown text encoding: \"klingon-8\""));
+    }
+    EXPECT_THROW(TTextEncoding::ByName(QString()), EEncodingError);
+    EXPECT_EQ(TTextEncoding::ByName(QStringLiteral(" utf8 ")).Name(), QStringLiteral("UTF-8"));
+}

@@ -1,0 +1,426 @@
+#include "xml/xml_document_builder.h"
+
+#include "xml/dom_exception.h"
+#include "xml/dom_factory.h"
+#include "xml/dom_tools.h"
+#include "xml/text_stream.h"
+
+#include <QIODevice>
+
+namespace {
+
+constexpr int kStreamChunkBytes = 64 * 1024;
+// Up to this many attributes a start tag is searched in order.
+constexpr int kAttributesWithoutIndex = 32;
+
+// Characters up to U+0020 removed at both ends.
+QStringView Trimmed(QStringView s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && s[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && s[e - 1].unicode() <= 0x20)
+        --e;
+    return s.mid(b, e - b);
+}
+
+QStringView PrefixOf(QStringView name)
+{
+    const qsizetype colon = name.indexOf(u':');
+    return colon >= 1 ? name.left(colon) : QStringView();
+}
+
+bool IsPrefixDeclaration(QStringView name)
+{
+    return name.size() > 6 && name.first(6).compare(u"xmlns:", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TqrxXmlToDomParser::TqrxXmlToDomParser() = default;
+
+TqrxXmlToDomParser::~TqrxXmlToDomParser()
+{
+    fInParseError = true;
+    if (fDoc)
+        --fDoc->fVerbatimAttach;
+    TqrxXmlToDomParser::resetStack();
+}
+
+// ---------------------------------------------------------------------------
+// Entry points
+
+void TqrxXmlToDomParser::writeFromString(TqrxDOMNodeBase* aRoot, QStringView xml)
+{
+    parseStart(aRoot);
+    try {
+        parseText(xml);
+    } catch (...) {
+        fInParseError = true;
+        parseEnd(aRoot);
+        throw;
+    }
+    parseEnd(aRoot);
+}
+
+void TqrxXmlToDomParser::writeFromStream(TqrxDOMNodeBase* aRoot, TTextStreamReader& xml)
+{
+    parseStart(aRoot);
+    try {
+        // Pieces of normalized lines: the same text as line by line.
+        QString chunk;
+        while (xml.ReadNormalizedChunk(chunk))
+            parseText(chunk);
+    } catch (...) {
+        fInParseError = true;
+        parseEnd(aRoot);
+        throw;
+    }
+    parseEnd(aRoot);
+}
+
+void TqrxXmlToDomParser::writeFromStream(TqrxDOMNodeBase* aRoot, QIODevice& xml)
+{
+    TqrxDOMDocument* document = aRoot ? aRoot->ownerDocument() : nullptr;
+    if (!document)
+        parseStart(aRoot);
+    TTextStreamReader reader(xml, TTextEncoding::ByName(document->parserEncoding()), true, kStreamChunkBytes);
+    writeFromStream(aRoot, reader);
+}
+
+template <class Read>
+bool TqrxXmlToDomParser::reportingErrors(TqrxParseErrorInfo& errorInfo, Read&& read)
+{
+    parseErrorClear(errorInfo);
+    try {
+        read();
+        return true;
+    } catch (const std::exception& e) {
+        parseErrorFill(errorInfo, e);
+        return false;
+    }
+}
+
+bool TqrxXmlToDomParser::writeFromString(TqrxDOMNodeBase* aRoot, QStringView xml, TqrxParseErrorInfo& errorInfo)
+{
+    return reportingErrors(errorInfo, [&] { writeFromString(aRoot, xml); });
+}
+
+bool TqrxXmlToDomParser::writeFromStream(TqrxDOMNodeBase* aRoot, TTextStreamReader& xml,
+                                         TqrxParseErrorInfo& errorInfo)
+{
+    return reportingErrors(errorInfo, [&] { writeFromStream(aRoot, xml); });
+}
+
+bool TqrxXmlToDomParser::writeFromStream(TqrxDOMNodeBase* aRoot, QIODevice& xml, TqrxParseErrorInfo& errorInfo)
+{
+    return reportingErrors(errorInfo, [&] { writeFromStream(aRoot, xml); });
+}
+
+// ---------------------------------------------------------------------------
+// Start and end
+
+void TqrxXmlToDomParser::parseStart(TqrxDOMNodeBase* aRoot)
+{
+    if (fDoc)
+        throw DOMException(QStringLiteral("TqrxXmlToDomParser.parseStart: already called"));
+    parseReset();
+    TqrxDOMDocument* document = aRoot ? aRoot->ownerDocument() : nullptr;
+    if (!document)
+        throw DOMException(QStringLiteral("TqrxXmlToDomParser.parseStart: no document owner"));
+    fDoc = document;
+    try {
+        fManageNamespaces = document->manageNamespaces();
+        document->set_xmlDeclNode(nullptr);
+        document->setDocumentElement(nullptr);
+    } catch (...) {
+        resetStack();
+        fDoc = nullptr;
+        throw;
+    }
+    // The text carries its own namespace declarations: none are added.
+    ++document->fVerbatimAttach;
+}
+
+void TqrxXmlToDomParser::parseEnd(TqrxDOMNodeBase*)
+{
+    if (!fDoc)
+        throw DOMException(QStringLiteral("TqrxXmlToDomParser.parseEnd: parseStart: not called"));
+    std::exception_ptr failure;
+    try {
+        parseEndCheck();
+        if (!fInParseError && !fStack.empty()) {
+            fInParseError = true;
+            throw DOMException(QStringLiteral("Some XML sections are not closed !"));
+        }
+        if (!fInParseError && !fDoc->documentElementRaw()) {
+            fInParseError = true;
+            throw DOMException(QStringLiteral("Invalid XML file: no document element"));
+        }
+    } catch (const std::exception& e) {
+        onParseError(e);
+        failure = std::current_exception();
+    }
+    resetStack();
+    --fDoc->fVerbatimAttach;
+    fDoc = nullptr;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// ---------------------------------------------------------------------------
+// Stack
+
+void TqrxXmlToDomParser::resetStack()
+{
+    fStack.clear();
+    fDefaultNs.clear();
+    fDeclaredPrefixes.clear();
+    fPrefixScope.clear();
+    fIndexedElement = nullptr;
+    fAttributeIndex.clear();
+    fXmlHeader = nullptr;
+    fXmlNsToSolve.clear();
+    fDefaultNsToSolve = false;
+}
+
+void TqrxXmlToDomParser::onStackPush(TStackLevel&) {}
+void TqrxXmlToDomParser::onStackPop(TStackLevel&) {}
+void TqrxXmlToDomParser::onXmlDeclClosed(TqrxDOMxmlDclType*) {}
+
+void TqrxXmlToDomParser::stackPush(TqrxDOMNodeBase* node)
+{
+    TqrxDOMElement* element = qrxAsElement(node);
+    if (!element)
+        throw DOMException(QStringLiteral("TqrxXmlToDomParser.stackPush: invalid node"));
+    TStackLevel level;
+    level.fNode = element;
+    onStackPush(level);
+    fDefaultNs.push_back(fDefaultNs.empty() ? QString() : fDefaultNs.back());
+    fDeclaredPrefixes.emplace_back();
+    fStack.push_back(std::move(level));
+}
+
+void TqrxXmlToDomParser::stackPop(TqrxDOMNodeBase* node, std::optional<QStringView> name)
+{
+    if (fStack.empty())
+        qrxIndexOutOfRange();
+    TStackLevel& top = fStack.back();
+    if (node) {
+        if (!qrxAsElement(node))
+            throw DOMException(QStringLiteral("TqrxXmlToDomParser.stackPop: invalid node"));
+        if (top.fNode.get() != node)
+            throw DOMException(QStringLiteral("TqrxXmlToDomParser.stackPop: invalid node (2)"));
+    }
+    if (name && top.fNode->tagName() != *name)
+        throw DOMException(QStringLiteral("TqrxXmlToDomParser.stackPop: unexpected section closed"));
+    onStackPop(top);
+    for (const QString& prefix : fDeclaredPrefixes.back()) {
+        auto it = fPrefixScope.find(prefix);
+        it->removeLast();
+        if (it->isEmpty())
+            fPrefixScope.erase(it);
+    }
+    fDeclaredPrefixes.pop_back();
+    fDefaultNs.pop_back();
+    fStack.pop_back();
+}
+
+TqrxXmlToDomParser::TStackLevel& TqrxXmlToDomParser::stackTop()
+{
+    if (fStack.empty())
+        qrxIndexOutOfRange();
+    return fStack.back();
+}
+
+TqrxXmlToDomParser::TStackLevel& TqrxXmlToDomParser::stackAt(int index)
+{
+    if (index < 0 || std::size_t(index) >= fStack.size())
+        qrxIndexOutOfRange();
+    return fStack[std::size_t(index)];
+}
+
+TqrxDOMElement* TqrxXmlToDomParser::topElement()
+{
+    return stackTop().fNode;
+}
+
+QString TqrxXmlToDomParser::namespaceLookup(QStringView prefix)
+{
+    if (!fPrefixScope.isEmpty()) {
+        const auto it = fPrefixScope.constFind(prefix.toString().toCaseFolded());
+        if (it != fPrefixScope.constEnd())
+            return it->last();
+    }
+    // Bound by definition, declared or not.
+    if (prefix == u"xml")
+        return QrxXmlNamespace();
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Callbacks
+
+void TqrxXmlToDomParser::onStartTag(QStringView rawName, const TqrxParseLocation&)
+{
+    const QStringView name = Trimmed(rawName);
+    TqrxDOMStorage* storage = fDoc->storage();
+    if (name.startsWith(u'?')) {
+        if (!fStack.empty())
+            throw DOMException(QStringLiteral("Unexpected Xml declaration node"));
+        TqrxRef<TqrxDOMxmlDclType> declaration = TqrxDOMDocument::createXmlDeclNode(fDoc, storage->InternName(name));
+        fXmlHeader = declaration;
+        fDoc->set_xmlDeclNode(declaration);
+        stackPush(declaration);
+        return;
+    }
+    // Document types and entity declarations are not read, so none can
+    // reach outside the text or expand without bound.
+    if (name.startsWith(u'!'))
+        throw DOMException(QStringLiteral(
+            "TqrxXmlToDomParser.onStartTag: declarations beginning with \"<!\" are not supported"));
+    // A name of blanks alone would be written as text no parser reads back.
+    if (name.isEmpty())
+        throw DOMException(QStringLiteral("TqrxXmlToDomParser.onStartTag: empty element name"));
+    if (fStack.size() >= std::size_t(kQrxMaxDepth))
+        throw DOMException(
+            QStringLiteral("TqrxXmlToDomParser.onStartTag: XML nesting deeper than %1 levels").arg(kQrxMaxDepth));
+    QString namespaceURI;
+    if (fManageNamespaces) {
+        const QStringView prefix = PrefixOf(name);
+        if (!prefix.isEmpty()) {
+            namespaceURI = namespaceLookup(prefix);
+            // Looked up again at the tag's end: an own declaration wins.
+            fXmlNsToSolve = prefix.toString();
+        } else {
+            if (!fDefaultNs.empty())
+                namespaceURI = fDefaultNs.back();
+            fDefaultNsToSolve = true;
+        }
+    }
+    TqrxRef<TqrxDOMElement> element(
+        TqrxDOMNodeFactory::New<TqrxDOMElement>(storage, storage->InternName(name), namespaceURI));
+    if (fStack.empty()) {
+        if (fDoc->documentElementRaw())
+            throw DOMException(QStringLiteral("Invalid XML file"));
+        fDoc->setDocumentElement(element);
+    } else {
+        topElement()->appendNewChild(element);
+    }
+    stackPush(element);
+}
+
+void TqrxXmlToDomParser::onAttribute(QStringView name, const TqrxParseLocation&, bool valueSpecified,
+                                     QStringView value, const TqrxParseLocation&)
+{
+    TqrxDOMElement* element = topElement();
+    QString text;
+    if (valueSpecified)
+        text = wordMayHoldReferences() ? TqrxDOMtools::XmlUnescape(value) : value.toString();
+    const QStringView trimmed = Trimmed(name);
+    if (trimmed.isEmpty())
+        throw DOMException(QStringLiteral("TqrxXmlToDomParser.onAttribute: empty attribute name"));
+    const QString attrName = fDoc->storage()->InternName(trimmed);
+    if (element != fIndexedElement) {
+        if (element->attributeCount() < kAttributesWithoutIndex) {
+            element->setAttributeParsed(attrName, text);
+            return;
+        }
+        fIndexedElement = element;
+        fAttributeIndex.clear();
+        for (int i = 0; i < element->attributeCount(); ++i)
+            fAttributeIndex.insert(element->attributeAt(i)->nodeName().toCaseFolded(), i);
+    }
+    const QString folded = attrName.toCaseFolded();
+    const auto it = fAttributeIndex.constFind(folded);
+    if (it != fAttributeIndex.constEnd())
+        element->attributeAt(*it)->setNodeValue(text);
+    else
+        fAttributeIndex.insert(folded, element->appendAttributeParsed(attrName, text));
+}
+
+void TqrxXmlToDomParser::onStartTagClosed(bool selfClosing)
+{
+    if (fXmlHeader) {
+        TqrxRef<TqrxDOMxmlDclType> declaration = std::move(fXmlHeader);
+        stackPop(declaration, std::nullopt);
+        onXmlDeclClosed(declaration);
+        return;
+    }
+    TqrxDOMElement* element = topElement();
+    fIndexedElement = nullptr;
+    fAttributeIndex.clear();
+    if (fManageNamespaces && element->attributeCount() > 0)
+        resolveNamespaces(element);
+    fXmlNsToSolve.clear();
+    fDefaultNsToSolve = false;
+    if (selfClosing)
+        stackPop(nullptr, std::nullopt);
+}
+
+// Now that the element's own attributes are known: its declarations count
+// for itself, its children and its prefixed attributes.
+void TqrxXmlToDomParser::resolveNamespaces(TqrxDOMElement* element)
+{
+    const auto nameOf = [&](int i) -> QStringView {
+        TqrxDOMNodeBase* a = element->attributeAt(i);
+        return qrxAsAttr(a) ? QStringView(qrxAsAttr(a)->name()) : QStringView();
+    };
+    for (int i = 0; i < element->attributeCount(); ++i) {
+        const QStringView attrName = nameOf(i);
+        if (!IsPrefixDeclaration(attrName))
+            continue;
+        const QString value = element->attributeAt(i)->nodeValue();
+        // An empty declaration binds nothing: the look-up goes on outwards.
+        if (value.isEmpty())
+            continue;
+        const QString prefix = attrName.sliced(6).toString().toCaseFolded();
+        fPrefixScope[prefix].append(value);
+        fDeclaredPrefixes.back().append(prefix);
+    }
+    // An own xmlns, even empty, replaces the default in scope.
+    if (TqrxDOMNodeBase* declaration = element->mapGetNamedItem(u"xmlns")) {
+        fDefaultNs.back() = declaration->nodeValue();
+        if (fDefaultNsToSolve)
+            element->change_namespaceURI(fDefaultNs.back());
+    }
+    if (!fXmlNsToSolve.isEmpty()) {
+        const QString ns = namespaceLookup(fXmlNsToSolve);
+        if (!ns.isEmpty())
+            element->change_namespaceURI(ns);
+    }
+    for (int i = 0; i < element->attributeCount(); ++i) {
+        const QStringView prefix = PrefixOf(nameOf(i));
+        if (prefix.isEmpty() || prefix == u"xmlns")
+            continue;
+        const QString ns = namespaceLookup(prefix);
+        if (!ns.isEmpty())
+            static_cast<TqrxDOMNode*>(element->attributeAt(i))->change_namespaceURI(ns);
+    }
+}
+
+void TqrxXmlToDomParser::onEndTag(QStringView name, const TqrxParseLocation&)
+{
+    stackPop(nullptr, Trimmed(name));
+}
+
+void TqrxXmlToDomParser::onText(QStringView text, const TqrxParseLocation&)
+{
+    if (Trimmed(text).isEmpty())
+        return;
+    TqrxDOMElement* element = topElement();
+    TqrxRef<TqrxDOMText> node(TqrxDOMNodeFactory::New<TqrxDOMText>(
+        fDoc->storage(), wordMayHoldReferences() ? TqrxDOMtools::XmlUnescape(text) : takeText(text)));
+    element->appendNewChild(node);
+}
+
+void TqrxXmlToDomParser::onCData(QStringView text, const TqrxParseLocation&)
+{
+    TqrxDOMElement* element = topElement();
+    TqrxRef<TqrxDOMCDATASection> node(
+        TqrxDOMNodeFactory::New<TqrxDOMCDATASection>(fDoc->storage(), takeText(text)));
+    element->appendNewChild(node);
+}
+
+void TqrxXmlToDomParser::onComment(QStringView, const TqrxParseLocation&) {}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "xml/dom_document.h"
+#include "xml/xml_text_parser.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class QIODevice;
+class TTextStreamReader;
+
+// Builds a document from XML text (a string or a byte stream), keeping a
+// stack of the open elements with hooks on every push and pop so that a
+// subclass can act while the text is read (the serializer's loader does).
+//
+// A load succeeds only when the text was read completely: an error in the
+// text, a tag left open at the end or a text without document element is a
+// failure reported to the caller; the nodes read so far stay in the document.
+class TqrxXmlToDomParser : public TqrxXmlToObjectParser
+{
+public:
+    // One open element; fData and fType belong to the subclass that sets them.
+    struct TStackLevel
+    {
+        TqrxRef<TqrxDOMElement> fNode;
+        void* fData = nullptr;
+        qintptr fType = 0;
+    };
+
+    TqrxXmlToDomParser();
+    // A subclass that keeps data in its levels frees it in its own
+    // destructor (its resetStack no longer runs from here).
+    ~TqrxXmlToDomParser() override;
+
+    void writeFromString(TqrxDOMNodeBase* aRoot, QStringView xml);
+    void writeFromStream(TqrxDOMNodeBase* aRoot, TTextStreamReader& xml);
+    // Decoded in the document's parser encoding unless a byte order mark says otherwise.
+    void writeFromStream(TqrxDOMNodeBase* aRoot, QIODevice& xml);
+    // The same, answering false and filling errorInfo instead of raising.
+    bool writeFromString(TqrxDOMNodeBase* aRoot, QStringView xml, TqrxParseErrorInfo& errorInfo);
+    bool writeFromStream(TqrxDOMNodeBase* aRoot, TTextStreamReader& xml, TqrxParseErrorInfo& errorInfo);
+    bool writeFromStream(TqrxDOMNodeBase* aRoot, QIODevice& xml, TqrxParseErrorInfo& errorInfo);
+
+protected:
+    virtual void resetStack();
+    // Called before the level enters the stack: stackCount() is the number
+    // of open ancestors. The element holds only its name at that moment.
+    virtual void onStackPush(TStackLevel& level);
+    virtual void onStackPop(TStackLevel& level);
+    virtual void onXmlDeclClosed(TqrxDOMxmlDclType* declaration);
+    // The namespace an enclosing element declares for a prefix (xmlns:p).
+    virtual QString namespaceLookup(QStringView prefix);
+
+    void parseStart(TqrxDOMNodeBase* aRoot);
+    void parseEnd(TqrxDOMNodeBase* aRoot);
+    void stackPush(TqrxDOMNodeBase* node);
+    // With a node, it must be the top; with a name, the top's name must be it.
+    void stackPop(TqrxDOMNodeBase* node, std::optional<QStringView> name);
+    // Index errors when the stack is empty.
+    TStackLevel& stackTop();
+    int stackCount() const { return int(fStack.size()); }
+    TStackLevel& stackAt(int index);
+    TqrxDOMDocument* document() const { return fDoc; }
+
+    void onText(QStringView text, const TqrxParseLocation& pos) override;
+    void onCData(QStringView text, const TqrxParseLocation& pos) override;
+    void onComment(QStringView text, const TqrxParseLocation& pos) override;
+    void onStartTag(QStringView name, const TqrxParseLocation& pos) override;
+    void onEndTag(QStringView name, const TqrxParseLocation& pos) override;
+    void onStartTagClosed(bool selfClosing) override;
+    void onAttribute(QStringView name, const TqrxParseLocation& namePos, bool valueSpecified, QStringView value,
+                     const TqrxParseLocation& valuePos) override;
+
+private:
+    template <class Read>
+    bool reportingErrors(TqrxParseErrorInfo& errorInfo, Read&& read);
+    TqrxDOMElement* topElement();
+    void resolveNamespaces(TqrxDOMElement* element);
+
+    TqrxRef<TqrxDOMDocument> fDoc;
+    std::vector<TStackLevel> fStack;
+    TqrxRef<TqrxDOMxmlDclType> fXmlHeader;
+    QString fXmlNsToSolve;
+    bool fDefaultNsToSolve = false;
+    // Per open level, the default namespace in scope and the prefixes the
+    // element declares; for every declared prefix (letter case folded, as
+    // attribute names compare) the namespaces in scope, innermost last. A
+    // look-up costs the same however many declarations a text holds.
+    std::vector<QString> fDefaultNs;
+    std::vector<QStringList> fDeclaredPrefixes;
+    QHash<QString, QStringList> fPrefixScope;
+    // The attributes of a start tag with very many of them, by folded name,
+    // so that reading one stays a look-up, not a walk over all before it.
+    TqrxDOMElement* fIndexedElement = nullptr;
+    QHash<QString, int> fAttributeIndex;
+};

@@ -1,0 +1,214 @@
+#include "xml/xml_writer.h"
+
+#include "xml/testsupport/xml_tree_dump.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The writer's own example: a(k="1") holding b with the text x < y, and c.
+TqrxRef<TqrxDOMDocument> ExampleDocument()
+{
+    auto doc = TqrxDOMDocument::Create();
+    auto a = doc->createElement(QStringLiteral("a"));
+    a->setAttribute(QStringLiteral("k"), QStringLiteral("1"));
+    auto b = doc->createElement(QStringLiteral("b"));
+    b->appendChild(doc->createTextNode(QStringLiteral("x < y")));
+    a->appendChild(b);
+    a->appendChild(doc->createElement(QStringLiteral("c")));
+    doc->setDocumentElement(a);
+    doc->setEncoding(QStringLiteral("UTF-8"));
+    return doc;
+}
+
+const char kExample[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                        "<a k=\"1\">\r\n"
+                        "  <b>x &lt; y</b>\r\n"
+                        "  <c/>\r\n"
+                        "</a>\r\n";
+
+QByteArray SaveBytes(TqrxDOMDocument* doc)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    doc->saveToStream(buffer);
+    return buffer.data();
+}
+
+} // namespace
+
+TEST(XmlWriter, WritesTheExampleLineByLine)
+{
+    EXPECT_EQ(ExampleDocument()->xml(), QString::fromUtf8(kExample));
+}
+
+TEST(XmlWriter, StreamsStartWithTheEncodingsByteOrderMark)
+{
+    auto doc = ExampleDocument();
+    EXPECT_EQ(SaveBytes(doc), QByteArray("\xEF\xBB\xBF") + QByteArray(kExample));
+
+    doc->setParserEncoding(QStringLiteral("UTF-16"));
+    doc->setEncoding(QStringLiteral("UTF-16"));
+    const QString text = doc->xml();
+    QByteArray utf16("\xFF\xFE", 2);
+    for (QChar c : text)
+        utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    EXPECT_EQ(SaveBytes(doc), utf16);
+
+    doc->setParserEncoding(QStringLiteral("ISO-8859-1"));
+    EXPECT_EQ(SaveBytes(doc), doc->xml().toLatin1());
+}
+
+TEST(XmlWriter, ADocumentGainsItsDeclarationWhenWritten)
+{
+    auto doc = TqrxDOMDocument::Create();
+    doc->setDocumentElement(doc->createElement(QStringLiteral("a")));
+    EXPECT_EQ(doc->xml(), QStringLiteral("<?xml version=\"1.0\"?>\r\n<a/>\r\n"));
+    ASSERT_NE(doc->get_xmlDeclNode(), nullptr);
+    EXPECT_EQ(doc->firstChild().get(), doc->get_xmlDeclNode());
+}
+
+TEST(XmlWriter, LayoutOfTextElementsAndSections)
+{
+    auto doc = TqrxDOMDocument::Create();
+    struct Case { std::function<TqrxRef<TqrxDOMElement>()> build; const char* text; };
+    const auto el = [&](const char* name) { return doc->createElement(QString::fromUtf8(name)); };
+    const Case cases[] = {
+        {[&] { return el("a"); }, "<a/>\r\n"},
+        {[&] {
+             auto a = el("a");
+             a->appendChild(doc->createTextNode(QString()));
+             return a;
+         },
+         "<a></a>\r\n"},
+        {[&] {
+             auto a = el("a");
+             a->setAttribute(QStringLiteral("v"), QStringLiteral("\"'&<>"));
+             a->appendChild(doc->createTextNode(QStringLiteral("1\n2\t\"'&<>")));
+             return a;
+         },
+         "<a v=\"&quot;&apos;&amp;&lt;&gt;\">1\n2\t&quot;&apos;&amp;&lt;&gt;</a>\r\n"},
+        {[&] {
+             auto a = el("a");
+             a->appendChild(doc->createCDATASection(QStringLiteral("a<b")));
+             return a;
+         },
+         "<a><![CDATA[a<b]]></a>\r\n"},
+        {[&] {
+             auto a = el("a");
+             a->appendChild(doc->createTextNode(QStringLiteral("x")));
+             a->appendChild(el("b"));
+             a->appendChild(doc->createTextNode(QStringLiteral("y")));
+             return a;
+         },
+         "<a>x\r\n  <b/>\r\n  y</a>\r\n"},
+        {[&] {
+             auto a = el("a");
+             auto b = el("b");
+             auto c = el("c");
+             c->appendChild(el("d"));
+             b->appendChild(c);
+             a->appendChild(b);
+             return a;
+         },
+         "<a>\r\n  <b>\r\n    <c>\r\n      <d/>\r\n    </c>\r\n  </b>\r\n</a>\r\n"},
+    };
+    for (const Case& c : cases) {
+        TqrxDomToXmlParser writer;
+        writer.setIncludeXmlDecl(false);
+        EXPECT_EQ(writer.writeToString(c.build()), QString::fromUtf8(c.text)) << c.text;
+    }
+}
+
+TEST(XmlWriter, WithoutOuterTagsOnlyTheChildrenAreWritten)
+{
+    auto doc = ExampleDocument();
+    TqrxDomToXmlParser writer;
+    writer.setIncludeOuter(false);
+    writer.setIncludeXmlDecl(false);
+    EXPECT_EQ(writer.writeToString(doc->documentElement()), QStringLiteral("<b>x &lt; y</b>\r\n<c/>\r\n"));
+    TqrxDomToXmlParser fromDocument;
+    fromDocument.setIncludeOuter(false);
+    fromDocument.setIncludeXmlDecl(false);
+    EXPECT_EQ(fromDocument.writeToString(doc), QStringLiteral("<b>x &lt; y</b>\r\n<c/>\r\n"));
+    EXPECT_EQ(doc->documentElement()->xml(), QStringLiteral("<b>x &lt; y</b>\r\n<c/>\r\n"));
+}
+
+TEST(XmlWriter, OutputOutsideAWriteIsRefused)
+{
+    TqrxDomToXmlParser writer;
+    try {
+        writer.writeRaw(u"x");
+        FAIL();
+    } catch (const DOMException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("TqrxDomToXmlParser: not started"));
+    }
+}
+
+TEST(XmlWriter, NodesWithoutOutputFormFailTheWrite)
+{
+    auto doc = TqrxDOMDocument::Create();
+    const TqrxRef<TqrxDOMNodeBase> nodes[] = {
+        doc->createComment(QStringLiteral("c")),
+        doc->createProcessingInstruction(QStringLiteral("t"), QStringLiteral("d")),
+        doc->createEntityReference(QStringLiteral("e")),
+        doc->createDocumentFragment(),
+    };
+    for (const auto& n : nodes) {
+        auto a = doc->createElement(QStringLiteral("a"));
+        a->appendChild(n);
+        TqrxDomToXmlParser writer;
+        EXPECT_THROW(writer.writeToString(a), EIntfCastError) << n->nodeName().toStdString();
+        // The writer is usable again afterwards.
+        EXPECT_EQ(writer.writeToString(doc->createElement(QStringLiteral("z"))), QStringLiteral("<z/>\r\n"));
+    }
+}
+
+TEST(XmlWriter, TooDeepATreeIsRefusedNotOverflowed)
+{
+    auto doc = TqrxDOMDocument::Create();
+    TqrxRef<TqrxDOMElement> chain = doc->createElement(QStringLiteral("e"));
+    for (int i = 0; i < kQrxMaxDepth + 100; ++i) {
+        auto parent = doc->createElement(QStringLiteral("e"));
+        parent->appendChild(chain);
+        chain = parent;
+    }
+    doc->setDocumentElement(chain);
+    EXPECT_THROW(doc->xml(), DOMException);
+}
+
+TEST(XmlWriter, AStreamThatRefusesBytesFailsTheSave)
+{
+    auto doc = ExampleDocument();
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    try {
+        doc->saveToStream(readOnly);
+        FAIL();
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Stream write error"));
+    }
+}
+
+TEST(XmlWriter, SubclassesSeeEveryNodeAndAttribute)
+{
+    class Renaming : public TqrxDomToXmlParser
+    {
+    public:
+        QStringList begun;
+        void beginNode(TqrxDOMNodeBase* node) override { begun << node->nodeName(); }
+        void writeAttribute(const QString& name, const QString& value) override
+        {
+            TqrxDomToXmlParser::writeAttribute(name == u"Type_" ? QStringLiteral("Type") : name, value);
+        }
+    };
+    auto doc = TqrxDOMDocument::Create();
+    auto a = doc->createElement(QStringLiteral("a"));
+    a->setAttribute(QStringLiteral("Type_"), QStringLiteral("1"));
+    a->appendChild(doc->createTextNode(QStringLiteral("t")));
+    Renaming writer;
+    writer.setIncludeXmlDecl(false);
+    EXPECT_EQ(writer.writeToString(a), QStringLiteral("<a Type=\"1\">t</a>\r\n"));
+    EXPECT_EQ(writer.begun.join(u','), QStringLiteral("a,Type_,#Text"));
+}

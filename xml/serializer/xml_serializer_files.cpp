@@ -1,0 +1,66 @@
+#include "xml/serializer/xml_serializer.h"
+
+// The serializer's file operations, apart from the XML writer and builder
+// (both the file tools and the XML text streams declare a TTextEncoding).
+
+#include "foundation/tools/app_tools.h"
+#include "foundation/tools/file_tools.h"
+
+#include <QBuffer>
+#include <QSaveFile>
+
+namespace {
+
+[[noreturn]] void Misuse(const char* what)
+{
+    throw Exception(QString::fromLatin1(what) + QStringLiteral(": unexpected context for call"));
+}
+
+// Through a temporary file beside the target, renamed over it on success:
+// a failed or interrupted save leaves the old file as it was.
+void WriteAtomically(const QString& path, const std::function<void(QIODevice&)>& write)
+{
+    std::unique_ptr<QSaveFile> f = TFileTools::StreamOpenForSave(path);
+    write(*f); // an exception drops the temporary file with f
+    if (!f->commit())
+        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, f->errorString()));
+}
+
+} // namespace
+
+void TXMLSerializer::LoadFromFile(const QString& aFileName)
+{
+    std::unique_ptr<QFile> f = TFileTools::StreamOpenForRead(aFileName);
+    xmlReaderStart(); // the file just opened is closed by its owner when this raises
+    fXMLparserStream = std::move(f);
+}
+
+void TXMLSerializer::LoadFromCryptedFile(const QString& aFileName)
+{
+    const QByteArray plain = TAppTools::LoadByteArrayFromCryptedFile(aFileName);
+    xmlReaderStart();
+    auto buf = std::make_unique<QBuffer>();
+    buf->setData(plain);
+    buf->open(QIODevice::ReadOnly);
+    fXMLparserStream = std::move(buf);
+}
+
+void TXMLSerializer::SaveToFile(const QString& aFileName)
+{
+    if (!fXMLparserObject || fXMLparserRunning)
+        Misuse("TXMLSerializer.SaveToFile");
+    try {
+        WriteAtomically(aFileName, [this](QIODevice& f) { SaveToStream(f); });
+    } catch (...) {
+        fXMLparserObject = nullptr; // every save needs its own SaveObject
+        throw;
+    }
+}
+
+void TXMLSerializer::SaveToCryptedFile(const QString& aFileName)
+{
+    QByteArray plain;
+    SaveToBytes(plain, "TXMLSerializer.SaveToCryptedFile");
+    TFileTools::StreamSaveToFile(TAppTools::CryptXOR(plain, TAppTools::ScrambleKey()), aFileName);
+}
+

@@ -1,33 +1,17 @@
 #pragma once
 
-#include "xml/serializer/xml_serializer.h"
+#include "xml/serializer/testsupport/serializer_test_support.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <memory>
 
-// Saves `obj` with a fresh serializer and answers the bytes.
-inline QByteArray SaveToBytes(const TRttiObject& obj)
-{
-    QByteArray bytes;
-    TXMLSerializer s;
-    QBuffer out(&bytes);
-    out.open(QIODevice::WriteOnly);
-    s.SaveObject(&obj);
-    s.SaveToStream(out);
-    return bytes;
-}
-
-// Loads a T from `bytes`, with T and the classes `Items` of its arrays registered.
+// Loads a T from `bytes` (as SaveToBytes wrote it), with T and the classes
+// `Items` of its arrays registered.
 template <class T, class... Items>
 std::unique_ptr<T> LoadFromBytes(const QByteArray& bytes)
 {
     TXMLSerializer s;
     s.ClassRegister<T>();
     (s.ClassRegister<Items>(), ...);
-    auto in = std::make_unique<QBuffer>();
-    in->setData(bytes);
-    in->open(QIODevice::ReadOnly);
-    s.LoadFromStream(std::move(in));
+    s.LoadFromStream(StreamOf(bytes));
     return s.LoadObjectAs<T>();
 }

@@ -3,7 +3,7 @@
 // input: no crash, leak or undefined behaviour; the same outcome, error and
 // tree whole or in pieces; and a document that loaded writes text that loads.
 #include "xml/dom.h"
-#include "xml/testsupport/xml_tree_dump.h"
+#include "xml/testsupport/xml_test_support.h"
 
 #include <QBuffer>
 
@@ -89,9 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.close();
         out.open(QIODevice::ReadOnly);
         auto reread = TqrxDOMDocument::Create();
-        // A stream's line ends are normalized: a CR that string input kept
-        // inside a name comes back as a blank.
-        if (!reread->loadFromStream(out) && !written.contains(u'\r'))
+        if (!reread->loadFromStream(out))
             Fail("saved bytes do not load", written, reread->parseError().reason);
     }
 

@@ -2,6 +2,7 @@
 # Runs the sample window of the GUI layer under Xvfb (a real X server, the xcb
 # platform of Qt) and saves a screenshot of the whole X screen.
 #   bash scripts/screenshot.sh [output.png] [extra sample options...]
+#   bash scripts/screenshot.sh build/default/screenshots/gallery-xvfb.png --gallery
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -90,8 +90,34 @@ Photographe2* TFakeMainFrameBase::GetWebSvcPhotographer()
 #undef LC_MAIN_FRAME_OP
 
 TFakeMainFrame::TFakeMainFrame()
-    : fGuiQueue(std::make_unique<TThreadTaskQueueWithoutThread>(nullptr, this, QStringLiteral("GUI Queue")))
+    : fGuiQueue(std::make_unique<TThreadTaskQueueWithoutThread>(nullptr, this, QStringLiteral("GUI Queue"))),
+      fBitmapCache(std::make_unique<TOrderBitmapCache>(this))
 {
+}
+
+std::shared_ptr<IOrderBitmap> TFakeMainFrame::BitmapCache(TImageSource* imageParent, qint32 bitmapWidthMax,
+                                                          qint32 bitmapHeightMax, TOrderBitmapMode bitmapMode)
+{
+    record("BitmapCache");
+    return fBitmapCache->Access(imageParent, bitmapWidthMax, bitmapHeightMax, bitmapMode);
+}
+
+void TFakeMainFrame::BitmapCacheCtrlStartUse(TComponent* ctrl)
+{
+    record("BitmapCacheCtrlStartUse");
+    fBitmapCache->controlStartUse(ctrl);
+}
+
+void TFakeMainFrame::BitmapCacheCtrlEndUse(TComponent* ctrl, bool bUseCleanEnabled)
+{
+    record("BitmapCacheCtrlEndUse");
+    fBitmapCache->controlEndUse(ctrl, bUseCleanEnabled);
+}
+
+void TFakeMainFrame::BitmapCacheCtrlDestroyed(TComponent* ctrl)
+{
+    record("BitmapCacheCtrlDestroyed");
+    fBitmapCache->controlDestroyed(ctrl);
 }
 
 TFakeMainFrame::~TFakeMainFrame() = default;

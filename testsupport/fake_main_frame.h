@@ -2,6 +2,7 @@
 
 #include "foundation/tasks/task_queue.h"
 #include "order/base/show_ex.h"
+#include "order/bitmapcache/order_bitmap_cache.h"
 #include "order/main_frame.h"
 
 #include <QString>
@@ -124,6 +125,8 @@ public:
     int GuiWaitLockCount() const;
     // The queue the main window pumps on the main thread ("GUI Queue").
     TThreadTaskQueueWithoutThread& GuiQueue() { return *fGuiQueue; }
+    // The bitmap cache the main window owns; the BitmapCache operations reach it.
+    TOrderBitmapCache& BitmapCacheObject() { return *fBitmapCache; }
 
     Demandeur2* GetWebSvcAsker() override;
     Photographe2* GetWebSvcPhotographer() override;
@@ -173,6 +176,11 @@ public:
     TAlbumPriceList* GetWebSvcAlbumPrice() override;
     TAlbumCoverList* GetWebSvcAlbumCover() override;
     TMaterColorList* GetWebSvcMaterColor() override;
+    std::shared_ptr<IOrderBitmap> BitmapCache(TImageSource* imageParent, qint32 bitmapWidthMax, qint32 bitmapHeightMax,
+                                              TOrderBitmapMode bitmapMode) override;
+    void BitmapCacheCtrlStartUse(TComponent* ctrl) override;
+    void BitmapCacheCtrlEndUse(TComponent* ctrl, bool bUseCleanEnabled) override;
+    void BitmapCacheCtrlDestroyed(TComponent* ctrl) override;
 
 private:
     mutable std::mutex fLock;
@@ -203,4 +211,5 @@ private:
     template <class L>
     L* catalogueList(const char* name, L* TCatalogue::*list);
     std::shared_ptr<IThreadTask> queued(std::shared_ptr<IThreadTask> task);
+    std::unique_ptr<TOrderBitmapCache> fBitmapCache;
 };

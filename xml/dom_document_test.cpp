@@ -1,30 +1,10 @@
 #include "xml/dom_document.h"
 
-#include "xml/testsupport/xml_tree_dump.h"
+#include "xml/testsupport/xml_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-
-namespace {
-
-QString MessageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return ExceptionMessage(e);
-    }
-    return QStringLiteral("<no error>");
-}
-
-QString Refusal(const char* name)
-{
-    return QStringLiteral("Property or Method \"%1\" is not supported by DOM Vendor \"XML QRX-WDN\"")
-        .arg(QLatin1String(name));
-}
-
-} // namespace
 
 TEST(XmlDomDocument, ANewDocumentIsEmpty)
 {

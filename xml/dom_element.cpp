@@ -371,12 +371,17 @@ void TqrxDOMElement::writeOuterToXml(IqrxDomToXmlOutput& output)
     }
 }
 
-bool TqrxDOMElement::writeHeaderToXml(IqrxDomToXmlOutput& output)
+void TqrxDOMElement::writeTagStart(IqrxDomToXmlOutput& output)
 {
     output.beginNode(this);
     output.startLine(u"<");
     output.writeRaw(fNodeName);
     mapWriteToXml(output);
+}
+
+bool TqrxDOMElement::writeHeaderToXml(IqrxDomToXmlOutput& output)
+{
+    writeTagStart(output);
     if (fChildren.fSize) {
         output.writeRaw(u">");
         return true;
@@ -407,10 +412,7 @@ void TqrxDOMxmlDclType::writeOuterToXml(IqrxDomToXmlOutput& output)
 
 bool TqrxDOMxmlDclType::writeHeaderToXml(IqrxDomToXmlOutput& output)
 {
-    output.beginNode(this);
-    output.startLine(u"<");
-    output.writeRaw(fNodeName);
-    mapWriteToXml(output);
+    writeTagStart(output);
     output.endLine(u"?>");
     return false;
 }

@@ -66,6 +66,8 @@ protected:
     {
     }
     void ReleaseOwned() noexcept override;
+    // "<", the name and the attributes: the common start of every tag written.
+    void writeTagStart(IqrxDomToXmlOutput& output);
 
     QString fNodeName;
     TqrxNodeArray fAttributes;

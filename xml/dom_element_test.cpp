@@ -1,22 +1,12 @@
 #include "xml/dom_element.h"
 
-#include "xml/testsupport/xml_tree_dump.h"
+#include "xml/testsupport/xml_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
-
-QString MessageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return ExceptionMessage(e);
-    }
-    return QStringLiteral("<no error>");
-}
 
 const QString kXmlns = QStringLiteral("{http://www.w3.org/2000/xmlns/}");
 

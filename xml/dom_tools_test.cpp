@@ -1,7 +1,7 @@
 #include "xml/dom_tools.h"
 
 #include "xml/dom_exception.h"
-#include "xml/testsupport/xml_tree_dump.h"
+#include "xml/testsupport/xml_test_support.h"
 
 #include <gtest/gtest.h>
 

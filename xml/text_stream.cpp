@@ -36,18 +36,18 @@ qsizetype FindCr(const char16_t* p, qsizetype from, qsizetype n)
 // ---------------------------------------------------------------------------
 // Encoding
 
-TTextEncoding TTextEncoding::ByName(const QString& name)
+TTextCodec TTextCodec::ByName(const QString& name)
 {
     const QByteArray wanted = name.trimmed().toLatin1();
     if (auto builtin = QStringConverter::encodingForName(wanted.constData()))
-        return TTextEncoding(QByteArray(QStringConverter::nameForEncoding(*builtin)));
+        return TTextCodec(QByteArray(QStringConverter::nameForEncoding(*builtin)));
     QStringDecoder probe(wanted.constData());
     if (!wanted.isEmpty() && probe.isValid())
-        return TTextEncoding(QByteArray(probe.name()));
+        return TTextCodec(QByteArray(probe.name()));
     throw EEncodingError(QStringLiteral("Unknown text encoding: \"%1\"").arg(name));
 }
 
-std::optional<TTextEncoding> TTextEncoding::DetectBom(QByteArrayView head, int* bomLength)
+std::optional<TTextCodec> TTextCodec::DetectBom(QByteArrayView head, int* bomLength)
 {
     const auto starts = [&](std::initializer_list<unsigned char> bytes) {
         if (head.size() < qsizetype(bytes.size()))
@@ -74,7 +74,7 @@ std::optional<TTextEncoding> TTextEncoding::DetectBom(QByteArrayView head, int* 
     return std::nullopt;
 }
 
-QByteArray TTextEncoding::Preamble() const
+QByteArray TTextCodec::Preamble() const
 {
     const auto enc = QStringConverter::encodingForName(fName.constData());
     if (!enc)
@@ -94,13 +94,13 @@ QByteArray TTextEncoding::Preamble() const
     }
 }
 
-QStringDecoder TTextEncoding::MakeDecoder() const
+QStringDecoder TTextCodec::MakeDecoder() const
 {
     // The reader deals with the byte order mark itself.
     return QStringDecoder(fName.constData(), QStringConverter::Flag::ConvertInitialBom);
 }
 
-QStringEncoder TTextEncoding::MakeEncoder() const
+QStringEncoder TTextCodec::MakeEncoder() const
 {
     return QStringEncoder(fName.constData(), QStringConverter::Flag::Default);
 }
@@ -108,7 +108,7 @@ QStringEncoder TTextEncoding::MakeEncoder() const
 // ---------------------------------------------------------------------------
 // Reader
 
-TTextStreamReader::TTextStreamReader(QIODevice& stream, const TTextEncoding& encoding, bool detectBom,
+TTextStreamReader::TTextStreamReader(QIODevice& stream, const TTextCodec& encoding, bool detectBom,
                                      int bufferSize)
     : fStream(stream), fMemory(qobject_cast<QBuffer*>(&stream)), fEncoding(encoding), fDetectBom(detectBom)
 {
@@ -147,7 +147,7 @@ bool TTextStreamReader::FillBuffer()
         fStarted = true;
         int bom = 0;
         if (fDetectBom)
-            if (auto detected = TTextEncoding::DetectBom(bytes, &bom))
+            if (auto detected = TTextCodec::DetectBom(bytes, &bom))
                 fEncoding = *detected;
         bytes = bytes.sliced(bom);
         fDecoder = fEncoding->MakeDecoder();
@@ -261,7 +261,7 @@ bool TTextStreamReader::ReadNormalizedChunk(QString& chunk)
 // ---------------------------------------------------------------------------
 // Writer
 
-TTextStreamWriter::TTextStreamWriter(QIODevice& stream, const TTextEncoding& encoding, int bufferChars)
+TTextStreamWriter::TTextStreamWriter(QIODevice& stream, const TTextCodec& encoding, int bufferChars)
     : fStream(stream),
       fEncoder(encoding.MakeEncoder()),
       fBuffer(new char16_t[std::size_t(qMax(bufferChars, 16))]),

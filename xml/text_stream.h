@@ -19,15 +19,15 @@ LC_EXCEPTION_CLASS(EWriteError, Exception);
 
 // A text encoding found by name ("UTF-8", "UTF-16", "ISO-8859-1",
 // "windows-1252" ...), with the byte order mark it writes.
-class TTextEncoding
+class TTextCodec
 {
 public:
     // Raises EEncodingError for a name no converter knows.
-    static TTextEncoding ByName(const QString& name);
-    static TTextEncoding Utf8() { return ByName(QStringLiteral("UTF-8")); }
+    static TTextCodec ByName(const QString& name);
+    static TTextCodec Utf8() { return ByName(QStringLiteral("UTF-8")); }
     // The encoding a byte order mark at the start of data announces, and the
     // mark's length; nothing when there is none.
-    static std::optional<TTextEncoding> DetectBom(QByteArrayView head, int* bomLength);
+    static std::optional<TTextCodec> DetectBom(QByteArrayView head, int* bomLength);
 
     QString Name() const { return QString::fromLatin1(fName); }
     QByteArray Preamble() const;
@@ -35,7 +35,7 @@ public:
     QStringEncoder MakeEncoder() const;
 
 private:
-    explicit TTextEncoding(QByteArray name) : fName(std::move(name)) {}
+    explicit TTextCodec(QByteArray name) : fName(std::move(name)) {}
     QByteArray fName;
 };
 
@@ -44,7 +44,7 @@ private:
 class TTextStreamReader
 {
 public:
-    TTextStreamReader(QIODevice& stream, const TTextEncoding& encoding, bool detectBom = true,
+    TTextStreamReader(QIODevice& stream, const TTextCodec& encoding, bool detectBom = true,
                       int bufferSize = 4096);
 
     // One line without its line end (CR, LF or CR LF); false at the end.
@@ -60,7 +60,7 @@ private:
     QIODevice& fStream;
     // An in-memory stream is read where it lies, without a copy.
     class QBuffer* fMemory = nullptr;
-    std::optional<TTextEncoding> fEncoding;
+    std::optional<TTextCodec> fEncoding;
     bool fDetectBom;
     QStringDecoder fDecoder;
     QByteArray fBytes;
@@ -79,7 +79,7 @@ private:
 class TTextStreamWriter
 {
 public:
-    TTextStreamWriter(QIODevice& stream, const TTextEncoding& encoding, int bufferChars = 4096);
+    TTextStreamWriter(QIODevice& stream, const TTextCodec& encoding, int bufferChars = 4096);
     // Writes out what is buffered; an error there is swallowed.
     ~TTextStreamWriter();
 

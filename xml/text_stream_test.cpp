@@ -1,6 +1,6 @@
 #include "xml/text_stream.h"
 
-#include "xml/testsupport/xml_tree_dump.h"
+#include "xml/testsupport/xml_test_support.h"
 
 #include <QBuffer>
 #include <QStringList>
@@ -17,7 +17,7 @@ QStringList Lines(const QByteArray& bytes, int bufferSize, const char* encoding 
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    TTextStreamReader reader(buffer, TTextEncoding::ByName(QString::fromLatin1(encoding)), true, bufferSize);
+    TTextStreamReader reader(buffer, TTextCodec::ByName(QString::fromLatin1(encoding)), true, bufferSize);
     QStringList lines;
     QString line;
     while (reader.ReadLine(line))
@@ -49,7 +49,7 @@ private:
 
 QString Chunks(QIODevice& device, int bufferSize)
 {
-    TTextStreamReader reader(device, TTextEncoding::Utf8(), true, bufferSize);
+    TTextStreamReader reader(device, TTextCodec::Utf8(), true, bufferSize);
     QString all, chunk;
     while (reader.ReadNormalizedChunk(chunk))
         all += chunk;
@@ -61,7 +61,7 @@ QString Chunks(const QByteArray& bytes, int bufferSize)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    TTextStreamReader reader(buffer, TTextEncoding::Utf8(), true, bufferSize);
+    TTextStreamReader reader(buffer, TTextCodec::Utf8(), true, bufferSize);
     QString all, chunk;
     while (reader.ReadNormalizedChunk(chunk))
         all += chunk;
@@ -73,7 +73,7 @@ QByteArray Written(const char* encoding, const std::function<void(TTextStreamWri
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
-        TTextStreamWriter writer(buffer, TTextEncoding::ByName(QString::fromLatin1(encoding)), bufferChars);
+        TTextStreamWriter writer(buffer, TTextCodec::ByName(QString::fromLatin1(encoding)), bufferChars);
         write(writer);
         writer.Flush();
     }
@@ -160,11 +160,11 @@ TEST(TextStream, APairSplitByTheBufferIsWrittenWhole)
 TEST(TextStream, UnknownEncodingsAreNamedInTheError)
 {
     try {
-        TTextEncoding::ByName(QStringLiteral("klingon-8"));
+        TTextCodec::ByName(QStringLiteral("klingon-8"));
         FAIL();
     } catch (const EEncodingError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Unknown text encoding: \"klingon-8\""));
     }
-    EXPECT_THROW(TTextEncoding::ByName(QString()), EEncodingError);
-    EXPECT_EQ(TTextEncoding::ByName(QStringLiteral(" utf8 ")).Name(), QStringLiteral("UTF-8"));
+    EXPECT_THROW(TTextCodec::ByName(QString()), EEncodingError);
+    EXPECT_EQ(TTextCodec::ByName(QStringLiteral(" utf8 ")).Name(), QStringLiteral("UTF-8"));
 }

@@ -51,11 +51,14 @@ TqrxXmlToDomParser::~TqrxXmlToDomParser()
 // ---------------------------------------------------------------------------
 // Entry points
 
-void TqrxXmlToDomParser::writeFromString(TqrxDOMNodeBase* aRoot, QStringView xml)
+// parseEnd runs in every case; after an error it only cleans up, so the
+// error that stopped the text is the one passed on.
+template <class Feed>
+void TqrxXmlToDomParser::parseWhole(TqrxDOMNodeBase* aRoot, Feed&& feed)
 {
     parseStart(aRoot);
     try {
-        parseText(xml);
+        feed();
     } catch (...) {
         fInParseError = true;
         parseEnd(aRoot);
@@ -64,20 +67,19 @@ void TqrxXmlToDomParser::writeFromString(TqrxDOMNodeBase* aRoot, QStringView xml
     parseEnd(aRoot);
 }
 
+void TqrxXmlToDomParser::writeFromString(TqrxDOMNodeBase* aRoot, QStringView xml)
+{
+    parseWhole(aRoot, [&] { parseText(xml); });
+}
+
 void TqrxXmlToDomParser::writeFromStream(TqrxDOMNodeBase* aRoot, TTextStreamReader& xml)
 {
-    parseStart(aRoot);
-    try {
+    parseWhole(aRoot, [&] {
         // Pieces of normalized lines: the same text as line by line.
         QString chunk;
         while (xml.ReadNormalizedChunk(chunk))
             parseText(chunk);
-    } catch (...) {
-        fInParseError = true;
-        parseEnd(aRoot);
-        throw;
-    }
-    parseEnd(aRoot);
+    });
 }
 
 void TqrxXmlToDomParser::writeFromStream(TqrxDOMNodeBase* aRoot, QIODevice& xml)
@@ -85,7 +87,7 @@ void TqrxXmlToDomParser::writeFromStream(TqrxDOMNodeBase* aRoot, QIODevice& xml)
     TqrxDOMDocument* document = aRoot ? aRoot->ownerDocument() : nullptr;
     if (!document)
         parseStart(aRoot);
-    TTextStreamReader reader(xml, TTextEncoding::ByName(document->parserEncoding()), true, kStreamChunkBytes);
+    TTextStreamReader reader(xml, TTextCodec::ByName(document->parserEncoding()), true, kStreamChunkBytes);
     writeFromStream(aRoot, reader);
 }
 
@@ -280,9 +282,6 @@ void TqrxXmlToDomParser::onStartTag(QStringView rawName, const TqrxParseLocation
     if (name.startsWith(u'!'))
         throw DOMException(QStringLiteral(
             "TqrxXmlToDomParser.onStartTag: declarations beginning with \"<!\" are not supported"));
-    // A name of blanks alone would be written as text no parser reads back.
-    if (name.isEmpty())
-        throw DOMException(QStringLiteral("TqrxXmlToDomParser.onStartTag: empty element name"));
     if (fStack.size() >= std::size_t(kQrxMaxDepth))
         throw DOMException(
             QStringLiteral("TqrxXmlToDomParser.onStartTag: XML nesting deeper than %1 levels").arg(kQrxMaxDepth));
@@ -318,10 +317,7 @@ void TqrxXmlToDomParser::onAttribute(QStringView name, const TqrxParseLocation&,
     QString text;
     if (valueSpecified)
         text = wordMayHoldReferences() ? TqrxDOMtools::XmlUnescape(value) : value.toString();
-    const QStringView trimmed = Trimmed(name);
-    if (trimmed.isEmpty())
-        throw DOMException(QStringLiteral("TqrxXmlToDomParser.onAttribute: empty attribute name"));
-    const QString attrName = fDoc->storage()->InternName(trimmed);
+    const QString attrName = fDoc->storage()->InternName(Trimmed(name));
     if (element != fIndexedElement) {
         if (element->attributeCount() < kAttributesWithoutIndex) {
             element->setAttributeParsed(attrName, text);

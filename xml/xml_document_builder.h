@@ -76,6 +76,8 @@ protected:
                      const TqrxParseLocation& valuePos) override;
 
 private:
+    template <class Feed>
+    void parseWhole(TqrxDOMNodeBase* aRoot, Feed&& feed);
     template <class Read>
     bool reportingErrors(TqrxParseErrorInfo& errorInfo, Read&& read);
     TqrxDOMElement* topElement();

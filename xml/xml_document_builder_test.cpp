@@ -1,6 +1,6 @@
 #include "xml/xml_document_builder.h"
 
-#include "xml/testsupport/xml_tree_dump.h"
+#include "xml/testsupport/xml_test_support.h"
 
 #include <QBuffer>
 #include <QStringList>
@@ -15,14 +15,11 @@ TqrxRef<TqrxDOMDocument> Load(const QString& text)
     return doc;
 }
 
-TqrxRef<TqrxDOMDocument> LoadBytes(const QByteArray& bytes, const QString& parserEncoding = QStringLiteral("UTF-8"))
+TqrxRef<TqrxDOMDocument> Loaded(const QByteArray& bytes, const QString& parserEncoding = QStringLiteral("UTF-8"))
 {
-    TqrxRef<TqrxDOMDocument> doc = TqrxDOMDocument::Create();
-    doc->setParserEncoding(parserEncoding);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    EXPECT_TRUE(doc->loadFromStream(buffer)) << doc->parseError().reason.toStdString();
+    bool ok = false;
+    auto doc = LoadBytes(bytes, &ok, parserEncoding);
+    EXPECT_TRUE(ok) << doc->parseError().reason.toStdString();
     return doc;
 }
 
@@ -50,6 +47,8 @@ TEST(XmlDocumentBuilder, BuildsTheTreeOfWellFormedText)
         {"<a>x<b/>y</a>", "<a(\"x\"<b>\"y\")>"},
         {"<a>x\r\ny</a>", "<a(\"x\\r\\ny\")>"},
         {"<a\n  b=\"1\"\n/>\n", "<a[b=1]>"},
+        // Windows line ends inside tags of string input.
+        {"<a\r\n  b=\"1\"\r\n>x\r\n</a>", "<a[b=1](\"x\\r\\n\")>"},
         {"\n\n<a/>\n\n", "<a>"},
         {"<a\t/>", "<a>"},
     };
@@ -124,9 +123,9 @@ TEST(XmlDocumentBuilder, MalformedTextFailsWithTextAndPosition)
         {"", "DOMException", "Invalid XML file: no document element", 1, 0, 0},
         {"  \n ", "DOMException", "Invalid XML file: no document element", 2, 1, 4},
         {"<!-- only a comment -->", "DOMException", "Invalid XML file: no document element", 1, 23, 23},
-        // A name of characters up to U+0020 only (a CR in string input).
-        {"<a \r=\"1\"/>", "DOMException", "TqrxXmlToDomParser.onAttribute: empty attribute name", 1, 6, 7},
-        {"<a><\r/></a>", "DOMException", "TqrxXmlToDomParser.onStartTag: empty element name", 1, 4, 5},
+        // A CR inside markup is a blank: it cannot make a name.
+        {"<a \r=\"1\"/>", "DOMException", "XML contains an invalid character. (MS.InSectionStartTagWaiting)", 1, 5, 5},
+        {"<\r\r\"\" d=\"x\"/>", "DOMException", "XML contains an invalid character. (MS.InSection)", 1, 4, 4},
     };
     for (const Case& c : cases) {
         auto doc = TqrxDOMDocument::Create();
@@ -247,17 +246,17 @@ TEST(XmlDocumentBuilder, ReadsByteStreamsByTheirByteOrderMark)
         {QByteArray("<a>\xE9\x80</a>"), "windows-1252"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DumpTree(LoadBytes(c.bytes, QString::fromLatin1(c.parserEncoding))), expected) << c.parserEncoding;
+        EXPECT_EQ(DumpTree(Loaded(c.bytes, QString::fromLatin1(c.parserEncoding))), expected) << c.parserEncoding;
 
-    EXPECT_EQ(DumpTree(LoadBytes(QByteArray("<a>\xE9</a>"), QStringLiteral("ISO-8859-1"))),
+    EXPECT_EQ(DumpTree(Loaded(QByteArray("<a>\xE9</a>"), QStringLiteral("ISO-8859-1"))),
               QString::fromUtf8("<a(\"\xC3\xA9\")>"));
 }
 
 TEST(XmlDocumentBuilder, StreamLinesEndWithOneLineFeed)
 {
-    auto doc = LoadBytes(QByteArray("<a>x\r\ny\rz\n\nw</a>\r\n"));
+    auto doc = Loaded(QByteArray("<a>x\r\ny\rz\n\nw</a>\r\n"));
     EXPECT_EQ(DumpTree(doc), QStringLiteral("<a(\"x\\ny\\nz\\n\\nw\")>"));
-    EXPECT_EQ(DumpTree(LoadBytes(QByteArray("<a v=\"1\r\n2\"/>"))), QStringLiteral("<a[v=1\\n2]>"));
+    EXPECT_EQ(DumpTree(Loaded(QByteArray("<a v=\"1\r\n2\"/>"))), QStringLiteral("<a[v=1\\n2]>"));
 }
 
 TEST(XmlDocumentBuilder, AnUnknownParserEncodingFailsTheLoad)
@@ -344,6 +343,31 @@ TEST(XmlDocumentBuilder, PlainFormRaisesAndUnbinds)
     }
     parser.writeFromString(doc, QStringLiteral("<ok/>"));
     EXPECT_EQ(DumpTree(doc), QStringLiteral("<ok>"));
+}
+
+// An unclosed text is logged as the parser's error and reported to the
+// caller as a failed load.
+TEST(XmlDocumentBuilder, OpenSectionsAreLoggedAndReported)
+{
+    class Logging : public TqrxXmlToDomParser
+    {
+    public:
+        QStringList logged;
+
+    protected:
+        void onParseError(const std::exception& e) override { logged << ExceptionMessage(e); }
+    };
+    Logging parser;
+    auto doc = TqrxDOMDocument::Create();
+    TqrxParseErrorInfo info;
+    EXPECT_FALSE(parser.writeFromString(doc, QStringLiteral("<a><b/>"), info));
+    EXPECT_EQ(parser.logged, QStringList{QStringLiteral("Some XML sections are not closed !")});
+    EXPECT_EQ(info.reason, QStringLiteral("Some XML sections are not closed !"));
+    EXPECT_EQ(DumpTree(doc), QStringLiteral("<a(<b>)>"));
+    // An error inside the text is not logged twice: it reaches the caller only.
+    parser.logged.clear();
+    EXPECT_FALSE(parser.writeFromString(doc, QStringLiteral("<a></b>"), info));
+    EXPECT_TRUE(parser.logged.isEmpty());
 }
 
 TEST(XmlDocumentBuilder, ParseStartNeedsADocumentOfItsOwn)

@@ -1,4 +1,4 @@
-#include "xml/testsupport/xml_tree_dump.h"
+#include "xml/testsupport/xml_test_support.h"
 
 #include <QBuffer>
 #include <QMap>
@@ -230,21 +230,12 @@ private:
     TqrxRef<TqrxDOMDocument> fExpected;
 };
 
-QByteArray Save(TqrxDOMDocument* doc)
+// Loads bytes, failing the test when they do not load.
+TqrxRef<TqrxDOMDocument> Loaded(const QByteArray& bytes)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    doc->saveToStream(buffer);
-    return buffer.data();
-}
-
-TqrxRef<TqrxDOMDocument> LoadBytes(const QByteArray& bytes)
-{
-    auto doc = TqrxDOMDocument::Create();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    EXPECT_TRUE(doc->loadFromStream(buffer)) << doc->parseError().reason.toStdString();
+    bool ok = false;
+    auto doc = LoadBytes(bytes, &ok);
+    EXPECT_TRUE(ok) << doc->parseError().reason.toStdString();
     return doc;
 }
 
@@ -270,11 +261,11 @@ TEST(XmlRoundTrip, WrittenDocumentsReadBackTheSame)
         ASSERT_EQ(DumpTree(again), tree) << "seed " << seed << "\n" << written.toStdString();
         EXPECT_EQ(again->xml(), written) << "seed " << seed;
 
-        ASSERT_EQ(DumpTree(LoadBytes(Save(first))), tree) << "seed " << seed;
-        auto fromBytes = LoadBytes(g.text.toUtf8());
+        ASSERT_EQ(DumpTree(Loaded(SaveBytes(first))), tree) << "seed " << seed;
+        auto fromBytes = Loaded(g.text.toUtf8());
         fromBytes->get_xmlDeclNodeForced();
         ASSERT_EQ(DumpTree(fromBytes), tree) << "seed " << seed;
         first->setParserEncoding(QStringLiteral("UTF-16"));
-        ASSERT_EQ(DumpTree(LoadBytes(Save(first))), tree) << "seed " << seed;
+        ASSERT_EQ(DumpTree(Loaded(SaveBytes(first))), tree) << "seed " << seed;
     }
 }

@@ -43,8 +43,8 @@ constexpr ScanTable MakeTable(std::u16string_view stops, bool lineFeedContinues)
 }
 
 constexpr ScanTable kUnquotedTable = MakeTable(u">/\"", true);
-constexpr ScanTable kTagNameTable = MakeTable(u"> \t\n/", false);
-constexpr ScanTable kAttrNameTable = MakeTable(u">/= \t\n\"", false);
+constexpr ScanTable kTagNameTable = MakeTable(u"> \t\n\r/", false);
+constexpr ScanTable kAttrNameTable = MakeTable(u">/= \t\n\r\"", false);
 
 #if defined(__x86_64__)
 // Sixteen characters at a time; stops at a hit or when fewer are left.
@@ -164,7 +164,9 @@ qsizetype ScanContent(const char16_t* p, qsizetype i, qsizetype n, char16_t stop
     return n;
 }
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == kLf; }
+// A CR is a blank too: string input keeps a text's CR LF line ends, and a
+// name must never take one in (it would come back as a blank from a file).
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == kLf || c == u'\r'; }
 
 int Clamp(qint64 v)
 {

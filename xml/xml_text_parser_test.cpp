@@ -1,7 +1,7 @@
 #include "xml/xml_text_parser.h"
 
 #include "xml/dom_document.h"
-#include "xml/testsupport/xml_tree_dump.h"
+#include "xml/testsupport/xml_test_support.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -82,6 +82,7 @@ TEST(XmlTextParser, ReportsEveryKindOfWord)
         {u"<?xml version=\"1.0\"?>", u"S(?xml) A(version=1.0) C"},
         {u"<a\tb=\"1\"\tc=\"2\">", u"S(a) A(b=1) A(c=2) C"},
         {u"<a\nb=\"1\n2\"/>", u"S(a) A(b=1\n2) C/"},
+        {u"<a\r\nb=\"1\r\"\r></a>", u"S(a) A(b=1\r) C E(a)"},
         {u"< a ></a>", u"S(a) C E(a)"},
         {u"<a/ >", u"S(a) C/"},
         {u"</>", u""},
@@ -110,6 +111,7 @@ TEST(XmlTextParser, InvalidCharacterNamesTheState)
         {u"<a\x01", "MS.InSectionStart", 3},
         {u"<a></a\x01", "MS.InSectionStop", 7},
         {u"<a></a >", "MS.InSectionStop", 7},
+        {u"<a></a\r>", "MS.InSectionStop", 7},
         {u"<a \x01", "MS.InSectionStartTagWaiting", 4},
         {u"<a b = \"1\">", "MS.InSectionStartTagWaiting", 6},
         {u"<a /\x01", "MS.InSectionStartClose", 5},

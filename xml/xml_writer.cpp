@@ -33,20 +33,14 @@ QString TqrxDomToXmlParser::writeToString(TqrxDOMNodeBase* aNode)
 void TqrxDomToXmlParser::writeToString(TqrxDOMNodeBase* aNode, TStrBuilder& strBuilder)
 {
     outputStartString(strBuilder);
-    try {
-        writeBody(aNode);
-    } catch (...) {
-        outputEnd();
-        throw;
-    }
-    outputEnd();
+    writeBodyAndEnd(aNode);
 }
 
 void TqrxDomToXmlParser::writeToStream(TqrxDOMNodeBase* aNode, QIODevice& stream)
 {
     TqrxDOMDocument* document = aNode ? aNode->ownerDocument() : nullptr;
-    const TTextEncoding encoding =
-        TTextEncoding::ByName(document ? document->parserEncoding() : QStringLiteral("UTF-8"));
+    const TTextCodec encoding =
+        TTextCodec::ByName(document ? document->parserEncoding() : QStringLiteral("UTF-8"));
     TTextStreamWriter writer(stream, encoding, 4096);
     writeToStream(aNode, writer);
     writer.Flush();
@@ -55,6 +49,12 @@ void TqrxDomToXmlParser::writeToStream(TqrxDOMNodeBase* aNode, QIODevice& stream
 void TqrxDomToXmlParser::writeToStream(TqrxDOMNodeBase* aNode, TTextStreamWriter& writer)
 {
     outputStartStream(writer);
+    writeBodyAndEnd(aNode);
+}
+
+// The output ends in every case, also when a node fails to write itself.
+void TqrxDomToXmlParser::writeBodyAndEnd(TqrxDOMNodeBase* aNode)
+{
     try {
         writeBody(aNode);
     } catch (...) {

@@ -68,4 +68,5 @@ private:
     [[noreturn]] static void notStarted();
     void putEscaped(QStringView text);
     void writeBody(TqrxDOMNodeBase* aNode);
+    void writeBodyAndEnd(TqrxDOMNodeBase* aNode);
 };

@@ -1,6 +1,6 @@
 #include "xml/xml_writer.h"
 
-#include "xml/testsupport/xml_tree_dump.h"
+#include "xml/testsupport/xml_test_support.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -28,13 +28,6 @@ const char kExample[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                         "  <c/>\r\n"
                         "</a>\r\n";
 
-QByteArray SaveBytes(TqrxDOMDocument* doc)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    doc->saveToStream(buffer);
-    return buffer.data();
-}
 
 } // namespace
 

@@ -12,6 +12,8 @@
 class IMainFrame;
 class IOrderBitmap;
 class TImageSource;
+class TBitmapSurface;
+class TKZTbitmap;
 
 // What the bitmap cache keeps per request: the size wanted and how.
 enum TOrderBitmapMode : std::uint8_t {
@@ -54,6 +56,11 @@ public:
     // another, as an error picture does).
     virtual TImageSource* GetImageCacheRef() { return this; }
     virtual void CacheInvalidate(const std::shared_ptr<IOrderBitmap>& exceptBmp);
+    // Builds the bitmap of a cache entry, on any thread: sets either the
+    // surface (main-memory pixels) or the drawing bitmap.
+    virtual void onAsyncBitmapBuild(IMainFrame* main, qint32 bitmapWidthMax, qint32 bitmapHeightMax,
+                                    TOrderBitmapMode bitmapMode, std::unique_ptr<TBitmapSurface>& surface,
+                                    std::unique_ptr<TKZTbitmap>& bitmap) = 0;
     // Raises when already attached to another cache.
     virtual void onImageCacheAttached(TImageCache* cache);
     virtual void onBitmapLoadErrorClear(IMainFrame* main);

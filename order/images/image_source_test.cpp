@@ -14,6 +14,10 @@ class TestSource final : public TImageSource
 public:
     QSizeF GetImageSize() const override { return {40, 30}; }
     QSizeF ImageSizeForMax(qint32 w, qint32 h, TOrderBitmapMode) const override { return QSizeF(w, h); }
+    void onAsyncBitmapBuild(IMainFrame*, qint32, qint32, TOrderBitmapMode, std::unique_ptr<TBitmapSurface>&,
+                            std::unique_ptr<TKZTbitmap>&) override
+    {
+    }
     QString DebugLabel() const override { return QStringLiteral("test source"); }
     const TRttiClass* SetParent(TRttiObject*) override { return nullptr; }
 };

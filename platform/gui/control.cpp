@@ -8,6 +8,7 @@
 
 #include <QGraphicsObject>
 #include <QGraphicsScene>
+#include <QInputMethodEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,11 @@ public:
         fControl->paintItem(canvas);
     }
     void geometryChanging() { prepareGeometryChange(); }
+    void inputMethodEvent(QInputMethodEvent* event) override { fControl->InputMethod(*event); }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
+    {
+        return fControl->InputMethodQuery(query);
+    }
     TControl* Control() const { return fControl; }
 
 private:
@@ -248,6 +254,8 @@ void TControl::SetPosition(const TPointF& p)
     fItem->setPos(p);
     if (fAlign != TAlignLayout::None)
         parentRealign();
+    if (TControl* parent = ParentControl())
+        parent->ChildGeometryChanged(this);
 }
 
 void TControl::SetSize(float w, float h)
@@ -301,14 +309,16 @@ void TControl::setAlignedBounds(const TRectF& footprint)
 void TControl::applyGeometry(bool sizeChanged)
 {
     fItem->setPos(fPosition);
-    if (!sizeChanged)
-        return;
-    fItem->geometryChanging();
-    updateTransform();
-    Resize();
-    if (OnResize)
-        OnResize(this);
-    Realign();
+    if (sizeChanged) {
+        fItem->geometryChanging();
+        updateTransform();
+        Resize();
+        if (OnResize)
+            OnResize(this);
+        Realign();
+    }
+    if (TControl* parent = ParentControl())
+        parent->ChildGeometryChanged(this);
 }
 
 void TControl::updateTransform()
@@ -404,6 +414,23 @@ void TControl::SetVisible(bool v)
         formForget(false);
     if (fAlign != TAlignLayout::None)
         parentRealign();
+    VisibleChanged();
+}
+
+void TControl::SetAcceptsInputMethod(bool accept)
+{
+    fItem->setFlag(QGraphicsItem::ItemAcceptsInputMethod, accept);
+    fItem->setFlag(QGraphicsItem::ItemIsFocusable, accept);
+}
+
+void TControl::InputMethod(QInputMethodEvent& event)
+{
+    event.ignore();
+}
+
+QVariant TControl::InputMethodQuery(Qt::InputMethodQuery) const
+{
+    return {};
 }
 
 bool TControl::ParentedVisible() const

@@ -5,9 +5,11 @@
 #include "platform/gui/component.h"
 #include "platform/gui/gui_events.h"
 
+#include <QVariant>
 #include <vector>
 
 class QGraphicsObject;
+class QInputMethodEvent;
 class TCanvas;
 class TControlItem;
 class TForm;
@@ -242,6 +244,26 @@ protected:
     virtual void FreeStyle() {}
     // The area the control paints in (local); the local rect by default.
     virtual TRectF PaintRect() const { return LocalRect(); }
+    // A container that scrolls by touch sees the presses, moves and releases
+    // of the controls inside it (absolute points); when ChildMoved answers
+    // true it takes over the gesture: the form captures the mouse for it and
+    // the pressed control is released without a click.
+    virtual void ChildPressed(const TPointF& /*absolute*/) {}
+    virtual bool ChildMoved(const TPointF& /*absolute*/) { return false; }
+    virtual void ChildReleased(const TPointF& /*absolute*/) {}
+    // After a child moved or was resized (a scroll content follows its children).
+    virtual void ChildGeometryChanged(TControl* /*child*/) {}
+    // After Visible changed (a styled control drops its style while hidden).
+    virtual void VisibleChanged() {}
+    // Text fields take Qt's input-method events (composition of Chinese,
+    // Japanese and Korean text) once they ask for them.
+    void SetAcceptsInputMethod(bool accept);
+
+public:
+    virtual void InputMethod(QInputMethodEvent& event);
+    virtual QVariant InputMethodQuery(Qt::InputMethodQuery query) const;
+
+protected:
 
     void ValidateParent(TComponent* parent) override;
     void ChildAdded(TComponent* child) override;

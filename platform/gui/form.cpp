@@ -720,6 +720,10 @@ void TForm::MouseDown(TMouseButton button, TShiftState shift, float x, float y)
     fMouseDownControl = c;
     if (c->AutoCapture())
         fCaptured = c;
+    for (TControl* a = c->ParentControl(); a; a = a->ParentControl())
+        a->ChildPressed(p);
+    if (!target.get())
+        return;
     c->dispatchMouseDown(button, shift | buttonFlag(button), c->AbsoluteToLocal(p));
 }
 
@@ -733,6 +737,23 @@ void TForm::MouseMove(TShiftState shift, float x, float y)
         return;
     }
     updateHover(p);
+    if (fMouseButtonDown && fMouseDownControl && fCaptured != fMouseDownControl) {
+        // an enclosing scroller may take the gesture over
+        for (TControl* a = fMouseDownControl->ParentControl(); a; a = a->ParentControl()) {
+            if (fCaptured == a)
+                break;
+            if (a->ChildMoved(p)) {
+                TControl* first = fMouseDownControl;
+                if (first->fPressed) {
+                    first->fPressed = false;
+                    first->StartTriggerAnimation(QStringLiteral("IsPressed"));
+                }
+                fCaptured = a;
+                fMouseDownControl = a;
+                return;
+            }
+        }
+    }
     TControl* target = fCaptured ? fCaptured : fHovered;
     if (target && target->AbsoluteEnabled())
         target->dispatchMouseMove(shift, target->AbsoluteToLocal(p));
@@ -749,6 +770,16 @@ void TForm::MouseUp(TMouseButton button, TShiftState shift, float x, float y)
     }
     TControlWatch target(*this, fCaptured ? fCaptured : ObjectAtPoint(p));
     TControlWatch pressed(*this, fMouseDownControl);
+    if (TControl* first = fMouseDownControl) {
+        std::vector<TControl*> chain;
+        for (TControl* a = first->ParentControl(); a; a = a->ParentControl())
+            chain.push_back(a);
+        for (TControl* a : chain) {
+            TControlWatch w(*this, a);
+            if (w.get())
+                a->ChildReleased(p);
+        }
+    }
     fCaptured = nullptr;
     fMouseDownControl = nullptr;
     if (target.get() && target.get()->AbsoluteEnabled()) {

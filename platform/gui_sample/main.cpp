@@ -6,6 +6,7 @@
 //   lc_gui_sample --screenshot F.png   shows it, grabs the whole X screen, quits
 //   lc_gui_sample --render F.png       renders the form offscreen, quits
 //   lc_gui_sample --lang fr            with a small French dictionary
+//   lc_gui_sample --gallery            the styled controls instead of the sample
 //   --verify (with --screenshot)       fails unless the screen shows what the
 //                                      offscreen render of the form holds
 
@@ -18,6 +19,7 @@
 #include "platform/gui/image.h"
 #include "platform/gui/screenshot.h"
 #include "platform/gui/shapes.h"
+#include "platform/gui/styled/styled_control.h"
 #include "platform/gui/text.h"
 #include "platform/gui/translation.h"
 
@@ -136,7 +138,38 @@ TTranslateProc frenchProc()
     return [](const QString& t) { return table.value(t, t); };
 }
 
+// The sample step: a form file, fields bound by name, tiles made in code.
+void buildSample(TForm& form)
+{
+    LoadFormFromFile(form, QStringLiteral(":/sample/sample_form.json"));
+    TSampleStep step;
+    TFieldBinder binder(QStringLiteral("TSampleStep"), [&](const QString& n) { return form.FieldByName(n); });
+    step.BindFields(binder);
+
+    // The pictures are drawn on worker threads while the tiles are made.
+    auto prints = std::async(std::launch::async, [] { return drawProductPicture(0xFF42A5F5); });
+    auto books = std::async(std::launch::async, [] { return drawProductPicture(0xFF66BB6A); });
+    auto calendars = std::async(std::launch::async, [] { return drawProductPicture(0xFFFFA726); });
+    step.LayoutTiles->BeginUpdate();
+    addTile(form, step.LayoutTiles, 0, QStringLiteral("Prints"), 0xFFE53935, prints.get());
+    addTile(form, step.LayoutTiles, 1, QStringLiteral("Photo books"), 0xFFE53935, books.get());
+    addTile(form, step.LayoutTiles, 2, QStringLiteral("Calendars"), 0xFFE53935, calendars.get());
+    step.LayoutTiles->EndUpdate();
+    RetranslateTree(&form);
+
+    step.ButtonNext->OnClick = [title = step.TextStepTitle](TComponent*) {
+        title->SetText(QStringLiteral("Next Step"));
+    };
 }
+
+// Every styled control of the built-in style book, in a few of its states.
+void buildGallery(TForm& form)
+{
+    LoadFormFromFile(form, QStringLiteral(":/sample/gallery_form.json"));
+    ApplyPendingStyles(&form);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -153,25 +186,10 @@ int main(int argc, char** argv)
 
     TForm form;
     try {
-        LoadFormFromFile(form, QStringLiteral(":/sample/sample_form.json"));
-        TSampleStep step;
-        TFieldBinder binder(QStringLiteral("TSampleStep"), [&](const QString& n) { return form.FieldByName(n); });
-        step.BindFields(binder);
-
-        // The pictures are drawn on worker threads while the tiles are made.
-        auto prints = std::async(std::launch::async, [] { return drawProductPicture(0xFF42A5F5); });
-        auto books = std::async(std::launch::async, [] { return drawProductPicture(0xFF66BB6A); });
-        auto calendars = std::async(std::launch::async, [] { return drawProductPicture(0xFFFFA726); });
-        step.LayoutTiles->BeginUpdate();
-        addTile(form, step.LayoutTiles, 0, QStringLiteral("Prints"), 0xFFE53935, prints.get());
-        addTile(form, step.LayoutTiles, 1, QStringLiteral("Photo books"), 0xFFE53935, books.get());
-        addTile(form, step.LayoutTiles, 2, QStringLiteral("Calendars"), 0xFFE53935, calendars.get());
-        step.LayoutTiles->EndUpdate();
-        RetranslateTree(&form);
-
-        step.ButtonNext->OnClick = [title = step.TextStepTitle](TComponent*) {
-            title->SetText(QStringLiteral("Next Step"));
-        };
+        if (args.contains(QStringLiteral("--gallery")))
+            buildGallery(form);
+        else
+            buildSample(form);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "lc_gui_sample: %s\n", e.what());
         return 1;

@@ -1,7 +1,6 @@
 #include "xml/serializer/xml_serializer.h"
 
-// The serializer's file operations, apart from the XML writer and builder
-// (both the file tools and the XML text streams declare a TTextEncoding).
+// The serializer's file operations, apart from the XML writer and builder.
 
 #include "foundation/tools/app_tools.h"
 #include "foundation/tools/file_tools.h"

@@ -10,7 +10,7 @@ using namespace xs_text;
 
 TXMLSerializerParserToXml::TXMLSerializerParserToXml(TXMLSerializer& aSerializer, QIODevice& aStm)
     : fSerializer(aSerializer),
-      fText(std::make_unique<TTextStreamWriter>(aStm, TTextEncoding::ByName(aSerializer.XMLData().parserEncoding()),
+      fText(std::make_unique<TTextStreamWriter>(aStm, TTextCodec::ByName(aSerializer.XMLData().parserEncoding()),
                                                 4096)),
       fDotNetExport(aSerializer.StorageOptions().Contains(TxsStorageOptionTypes::soDotNetExport))
 {

@@ -2,8 +2,10 @@
 
 #include "xml/dom.h"
 
+#include <QBuffer>
 #include <QString>
 
+#include <functional>
 #include <ostream>
 
 // A one-line picture of a tree, for comparing trees in tests:
@@ -61,6 +63,48 @@ inline QString DumpTree(TqrxDOMNodeBase* node)
     default:
         return u'#' + node->nodeName();
     }
+}
+
+// The message of what the call raised, or "<no error>".
+inline QString MessageOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const std::exception& e) {
+        return ExceptionMessage(e);
+    }
+    return QStringLiteral("<no error>");
+}
+
+// The text of the refusal of an operation this DOM does not implement.
+inline QString Refusal(const char* operation)
+{
+    return QStringLiteral("Property or Method \"%1\" is not supported by DOM Vendor \"XML QRX-WDN\"")
+        .arg(QLatin1String(operation));
+}
+
+// A document loaded from bytes, and whether the load succeeded.
+inline TqrxRef<TqrxDOMDocument> LoadBytes(const QByteArray& bytes, bool* ok = nullptr,
+                                          const QString& parserEncoding = QStringLiteral("UTF-8"))
+{
+    auto doc = TqrxDOMDocument::Create();
+    doc->setParserEncoding(parserEncoding);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const bool loaded = doc->loadFromStream(buffer);
+    if (ok)
+        *ok = loaded;
+    return doc;
+}
+
+// The bytes a document saves.
+inline QByteArray SaveBytes(TqrxDOMDocument* doc)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    doc->saveToStream(buffer);
+    return buffer.data();
 }
 
 // gtest prints QStrings readably with this.

@@ -1,0 +1,78 @@
+#include "labservice/lang/lang_apply.h"
+
+#include "foundation/texts/lang_text.h"
+#include "labservice/lang/lang_tools.h"
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+struct TApplyState {
+    std::mutex applying; // one application at a time
+    // Guards the tables below; the procedure may be called by the GUI layer's
+    // controls during the refresh as well as by the texts.
+    std::mutex tables;
+    std::shared_ptr<const TLangDico> dico;
+    TLangDico previousReverse; // translation -> source key, previous language
+    TLangDico nextReverse;
+};
+
+TApplyState& state()
+{
+    static auto* s = new TApplyState;
+    return *s;
+}
+
+} // namespace
+
+QString TLangApply::Translate(const QString& text)
+{
+    TApplyState& s = state();
+    const QString k = TLangTools::trPrepare(text);
+    std::lock_guard lock(s.tables);
+    const QString source = s.previousReverse.value(k, k);
+    const QString result = s.dico ? s.dico->value(source, source) : source;
+    if (!s.nextReverse.contains(result))
+        s.nextReverse.insert(result, source);
+    return result;
+}
+
+void TLangApply::Apply(const TLangDico& dico, const std::function<void()>& refreshControls)
+{
+    TApplyState& s = state();
+    std::lock_guard applying(s.applying);
+    auto table = std::make_shared<const TLangDico>(dico);
+    {
+        std::lock_guard lock(s.tables);
+        s.dico = table;
+        s.nextReverse.clear();
+        s.nextReverse.reserve(dico.size());
+    }
+    // The identity comes back whatever happens on the way.
+    struct TRestore {
+        ~TRestore()
+        {
+            SetTranslateProc(nullptr);
+            SetLangDicoApplied(nullptr);
+        }
+    } restore;
+    SetTranslateProc(&TLangApply::Translate);
+    SetLangDicoApplied(table);
+    if (refreshControls)
+        refreshControls();
+    TLangTextBase::CollectConstTranslate();
+    std::lock_guard lock(s.tables);
+    s.previousReverse = std::move(s.nextReverse);
+    s.nextReverse = {};
+    s.dico.reset();
+}
+
+void TLangApply::Reset()
+{
+    TApplyState& s = state();
+    std::lock_guard applying(s.applying);
+    std::lock_guard lock(s.tables);
+    s.previousReverse.clear();
+    s.nextReverse.clear();
+}

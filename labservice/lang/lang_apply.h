@@ -1,0 +1,25 @@
+#pragma once
+
+#include "foundation/texts/translate_hook.h"
+
+#include <QString>
+#include <functional>
+
+// Applies a language's merged table to every text of the process. A text may
+// hold its English source or its translation into the previous language: a
+// reverse table kept from the previous application leads the latter back to
+// its key. Main thread only; one application at a time.
+class TLangApply
+{
+public:
+    TLangApply() = delete;
+
+    // Installs the translation procedure and the table being applied, runs
+    // `refreshControls` (the GUI layer re-translates its controls there),
+    // re-translates every text, then restores the identity translation.
+    static void Apply(const TLangDico& dico, const std::function<void()>& refreshControls = {});
+    // The procedure itself, for a text, while a table is being applied.
+    static QString Translate(const QString& text);
+    // Forgets the previous language (its texts are taken as source texts).
+    static void Reset();
+};

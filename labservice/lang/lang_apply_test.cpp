@@ -1,0 +1,83 @@
+#include "labservice/lang/lang_apply.h"
+
+#include "foundation/texts/lang_text.h"
+#include "labservice/lang/lang_tools.h"
+#include "labservice/lang/testsupport/lang_fixture.h"
+
+namespace {
+
+// Texts are process-wide: each test makes its own and forgets the language.
+class LangApplyTest : public LangFixture
+{
+protected:
+    void TearDown() override
+    {
+        TLangApply::Reset();
+        LangFixture::TearDown();
+    }
+};
+
+TEST_F(LangApplyTest, TextsGoFromLanguageToLanguageThroughTheirKeys)
+{
+    auto& prints = TLangText::Create(QStringLiteral("Apply.Prints  "));
+    auto& lines = TLangText::Create(QStringLiteral("Apply.One\r\nTwo"));
+    auto& unknown = TLangText::Create(QStringLiteral("Apply.Unknown "));
+    auto fr = makeDico(QStringLiteral("fr"), {{QStringLiteral("Apply.Prints"), QStringLiteral("Tirages")},
+                                              {QStringLiteral("Apply.One\nTwo"), QStringLiteral("Un\nDeux")}});
+    auto de = makeDico(QStringLiteral("de"), {{QStringLiteral("Apply.Prints"), QStringLiteral("Abz\u00fcge")}});
+    const TLangDico frTable = TLangTools::PrepareLangDico(fr.get(), nullptr);
+    const TLangDico deTable = TLangTools::PrepareLangDico(de.get(), nullptr);
+
+    bool refreshed = false;
+    TLangApply::Apply(frTable, [&] { refreshed = HasTranslateProc() && LangDicoApplied(); });
+    EXPECT_TRUE(refreshed);
+    EXPECT_EQ(prints.Text(), QStringLiteral("Tirages"));
+    EXPECT_EQ(lines.Text(), QStringLiteral("Un\nDeux"));
+    // A key the table lacks leaves the normalised source text.
+    EXPECT_EQ(unknown.Text(), QStringLiteral("Apply.Unknown"));
+    EXPECT_FALSE(HasTranslateProc());
+    EXPECT_EQ(LangDicoApplied(), nullptr);
+
+    // German is reached from the French texts; a key German lacks goes back
+    // to English rather than staying French.
+    TLangApply::Apply(deTable);
+    EXPECT_EQ(prints.Text(), QStringLiteral("Abz\u00fcge"));
+    EXPECT_EQ(lines.Text(), QStringLiteral("Apply.One\nTwo"));
+
+    TLangApply::Apply(frTable);
+    EXPECT_EQ(prints.Text(), QStringLiteral("Tirages"));
+    // Twice into the same language changes nothing.
+    TLangApply::Apply(frTable);
+    EXPECT_EQ(prints.Text(), QStringLiteral("Tirages"));
+    EXPECT_EQ(lines.Text(), QStringLiteral("Un\nDeux"));
+}
+
+TEST_F(LangApplyTest, EqualTranslationsLeadBackToTheirOwnKeys)
+{
+    auto& save = TLangText::Create(QStringLiteral("Apply.Save"));
+    auto& store = TLangText::Create(QStringLiteral("Apply.Store"));
+    auto fr = makeDico(QStringLiteral("fr"), {{QStringLiteral("Apply.Save"), QStringLiteral("Enregistrer")},
+                                              {QStringLiteral("Apply.Store"), QStringLiteral("Enregistrer")}});
+    auto de = makeDico(QStringLiteral("de"), {{QStringLiteral("Apply.Save"), QStringLiteral("Speichern")},
+                                              {QStringLiteral("Apply.Store"), QStringLiteral("Ablegen")}});
+    TLangApply::Apply(TLangTools::PrepareLangDico(fr.get(), nullptr));
+    EXPECT_TRUE(TLangTools::trEqual(save.Text(), store.Text()));
+    TLangApply::Apply(TLangTools::PrepareLangDico(de.get(), nullptr));
+    EXPECT_EQ(save.Text(), QStringLiteral("Speichern"));
+    EXPECT_EQ(store.Text(), QStringLiteral("Ablegen"));
+}
+
+TEST_F(LangApplyTest, FamiliesAreCutToTheIdsTheTableKnows)
+{
+    auto& family = TLangTextArray::Create(QStringLiteral("Apply.Format%03d"), 1, 5);
+    auto com = makeDico(QStringLiteral("fr"), {{QStringLiteral("Apply.Format001"), QStringLiteral("10x15")},
+                                               {QStringLiteral("Apply.Format002"), QString()},
+                                               {QStringLiteral("Apply.Format004"), QStringLiteral("20x30")}});
+    TLangApply::Apply(TLangTools::PrepareLangDico(nullptr, com.get()));
+    EXPECT_EQ(family.MaxId(), 2);
+    EXPECT_EQ(family.Text(1), QStringLiteral("10x15"));
+    EXPECT_EQ(family.Text(2), QStringLiteral("Apply.Format002"));
+    EXPECT_EQ(family.Text(3), QString());
+}
+
+} // namespace

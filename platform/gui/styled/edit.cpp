@@ -1,0 +1,285 @@
+#include "platform/gui/styled/edit.h"
+
+#include "platform/gui/gui_hooks.h"
+#include "platform/gui/shapes.h"
+
+#include <QGraphicsObject>
+#include <QGraphicsScene>
+#include <QInputMethodEvent>
+
+namespace {
+
+const QChar kBullet(0x2022);
+
+} // namespace
+
+const TClassInfo& TEdit::StaticClassInfo()
+{
+    static const TClassInfo info =
+        TClassInfoBuilder<TEdit>("TEdit", &TStyledControl::StaticClassInfo())
+            .Creatable()
+            .String("Text", &TEdit::Text, &TEdit::SetText)
+            .String("TextPrompt", &TEdit::TextPrompt, &TEdit::SetTextPrompt)
+            .Bool("Password", &TEdit::Password, &TEdit::SetPassword, false)
+            .Int("MaxLength", &TEdit::MaxLength, &TEdit::SetMaxLength, 0)
+            .Bool("ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly, false)
+            .Enum("KeyboardType", &TEdit::KeyboardType, &TEdit::SetKeyboardType, TVirtualKeyboardType::Default,
+                  {"Default", "NumbersAndPunctuation", "NumberPad", "PhonePad", "Alphabet", "URL",
+                   "NamePhonePad", "EmailAddress", "DecimalNumberPad"})
+            .Enum("ImeMode", &TEdit::ImeMode, &TEdit::SetImeMode, TImeMode::imDontCare,
+                  {"imDontCare", "imDisable", "imClose", "imOpen", "imSAlpha", "imAlpha", "imHira", "imSKata",
+                   "imKata"})
+            .Build();
+    return info;
+}
+
+TEdit::TEdit(TComponent* owner) : TStyledControl(owner)
+{
+    SetCanFocus(true);
+    SetCursor(TCursor::IBeam);
+}
+
+void TEdit::SetText(const QString& text)
+{
+    fPreedit.clear();
+    setTextInternal(text, int(text.size()));
+    fTextAtLastChange = fText; // set by code: no pending change
+}
+
+void TEdit::setTextInternal(const QString& text, int caret)
+{
+    QString t = text;
+    if (!Multiline())
+        t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (fMaxLength > 0 && t.size() > fMaxLength)
+        t.truncate(fMaxLength);
+    fCaret = std::clamp(caret, 0, int(t.size()));
+    if (t == fText) {
+        updateParts();
+        return;
+    }
+    if (HasMacroRecord())
+        if (auto rec = GetMacroRecord())
+            rec->recordTextChanged(this, t);
+    fText = t;
+    updateParts();
+    if (OnChangeTracking)
+        OnChangeTracking(this);
+}
+
+void TEdit::changeDone()
+{
+    if (fText == fTextAtLastChange)
+        return;
+    fTextAtLastChange = fText;
+    if (OnChange)
+        OnChange(this);
+}
+
+void TEdit::SetTextPrompt(const QString& p)
+{
+    fPrompt = p;
+    updateParts();
+}
+
+void TEdit::SetPassword(bool p)
+{
+    fPassword = p;
+    updateParts();
+}
+
+void TEdit::SetCaretPosition(int pos)
+{
+    fCaret = std::clamp(pos, 0, int(fText.size()));
+    updateParts();
+}
+
+QString TEdit::DisplayText() const
+{
+    QString shown = fPassword ? QString(fText.size(), kBullet) : fText;
+    if (!fPreedit.isEmpty())
+        shown.insert(fCaret, fPassword ? QString(fPreedit.size(), kBullet) : fPreedit);
+    return shown;
+}
+
+void TEdit::insertText(const QString& s)
+{
+    if (fReadOnly)
+        return;
+    QString t = fText;
+    t.insert(fCaret, s);
+    if (fMaxLength > 0 && t.size() > fMaxLength)
+        return; // refused whole, as typing would be cut in the middle
+    setTextInternal(t, fCaret + int(s.size()));
+}
+
+void TEdit::KeyDown(quint16& key, QChar& keyChar, TShiftState shift)
+{
+    TStyledControl::KeyDown(key, keyChar, shift);
+    if (key == 0 && keyChar.isNull())
+        return;
+    switch (key) {
+    case vk::Back:
+        if (!fReadOnly && fCaret > 0) {
+            QString t = fText;
+            t.remove(fCaret - 1, 1);
+            setTextInternal(t, fCaret - 1);
+        }
+        key = 0;
+        return;
+    case vk::Delete:
+        if (!fReadOnly && fCaret < fText.size()) {
+            QString t = fText;
+            t.remove(fCaret, 1);
+            setTextInternal(t, fCaret);
+        }
+        key = 0;
+        return;
+    case vk::Left: SetCaretPosition(fCaret - 1); key = 0; return;
+    case vk::Right: SetCaretPosition(fCaret + 1); key = 0; return;
+    case vk::Home: SetCaretPosition(0); key = 0; return;
+    case vk::End: SetCaretPosition(int(fText.size())); key = 0; return;
+    case vk::Return:
+        if (Multiline())
+            insertText(QStringLiteral("\n"));
+        else
+            changeDone();
+        key = 0;
+        return;
+    default: break;
+    }
+    if (!keyChar.isNull() && keyChar.isPrint()) {
+        insertText(QString(keyChar));
+        keyChar = QChar();
+        key = 0;
+    }
+}
+
+void TEdit::InputMethod(QInputMethodEvent& event)
+{
+    if (fReadOnly) {
+        event.ignore();
+        return;
+    }
+    QString t = fText;
+    int caret = fCaret;
+    if (event.replacementLength() > 0 || event.replacementStart() != 0) {
+        const int from = std::clamp(caret + event.replacementStart(), 0, int(t.size()));
+        const int len = std::clamp(event.replacementLength(), 0, int(t.size()) - from);
+        t.remove(from, len);
+        caret = from;
+    }
+    const QString commit = event.commitString();
+    fPreedit = event.preeditString();
+    if (!commit.isEmpty()) {
+        t.insert(caret, commit);
+        caret += int(commit.size());
+        if (fMaxLength > 0 && t.size() > fMaxLength) {
+            t = fText; // over the limit: the commit is dropped
+            caret = fCaret;
+        }
+    }
+    setTextInternal(t, caret);
+    event.accept();
+}
+
+QVariant TEdit::InputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled: return !fReadOnly;
+    case Qt::ImSurroundingText: return fPassword ? QString() : fText;
+    case Qt::ImCursorPosition: return fCaret;
+    case Qt::ImAnchorPosition: return fCaret;
+    case Qt::ImCursorRectangle: return QRectF(0, 0, 1, Height());
+    case Qt::ImHints:
+        return int(fPassword ? Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText
+                             : Qt::ImhNone);
+    default: return {};
+    }
+}
+
+void TEdit::DoEnter()
+{
+    TStyledControl::DoEnter();
+    SetAcceptsInputMethod(true);
+    if (GraphicsItem()->scene())
+        GraphicsItem()->setFocus();
+    updateParts();
+    VirtualKeyboardFieldEntered(this);
+}
+
+void TEdit::DoExit()
+{
+    TStyledControl::DoExit();
+    fPreedit.clear();
+    if (GraphicsItem()->scene())
+        GraphicsItem()->clearFocus();
+    updateParts();
+    changeDone();
+    VirtualKeyboardFieldLeft(this);
+}
+
+void TEdit::StyleApplied()
+{
+    updateParts();
+}
+
+void TEdit::DoRealign()
+{
+    TStyledControl::DoRealign();
+    updateParts();
+}
+
+void TEdit::updateParts()
+{
+    auto* text = FindStyleResource<TText>(QStringLiteral("text"));
+    if (text)
+        text->SetText(DisplayText());
+    if (auto* prompt = FindStyleResource<TText>(QStringLiteral("prompt")))
+        prompt->SetVisible(fText.isEmpty() && fPreedit.isEmpty() && !fPrompt.isEmpty());
+    if (auto* prompt = FindStyleResource<TText>(QStringLiteral("prompt")))
+        prompt->SetText(fPrompt);
+    if (auto* caret = FindStyleResource<TControl>(QStringLiteral("caret"))) {
+        caret->SetVisible(IsFocused() && !fReadOnly);
+        if (text && !Multiline()) {
+            QString before = (fPassword ? QString(fText.size(), kBullet) : fText).left(fCaret) + fPreedit;
+            TText probe;
+            probe.SetFont(text->Font());
+            probe.SetWordWrap(false);
+            probe.SetText(before);
+            const float w = before.isEmpty() ? 0.f : float(probe.MeasureSize().width());
+            const TPointF origin = text->ConvertLocalPointTo(ResourceLink(), TPointF(0, 0));
+            caret->SetPosition(TPointF(origin.x() + w, caret->Position().y()));
+        }
+    }
+    Repaint();
+}
+
+// --- TMemo
+
+const TClassInfo& TMemo::StaticClassInfo()
+{
+    static const TClassInfo info = TClassInfoBuilder<TMemo>("TMemo", &TEdit::StaticClassInfo())
+                                       .Creatable()
+                                       .Bool("WordWrap", &TMemo::WordWrap, &TMemo::SetWordWrap, true)
+                                       .Build();
+    return info;
+}
+
+TMemo::TMemo(TComponent* owner) : TEdit(owner) {}
+
+void TMemo::SetWordWrap(bool w)
+{
+    fWordWrap = w;
+    StyleApplied();
+}
+
+void TMemo::StyleApplied()
+{
+    if (auto* text = FindStyleResource<TText>(QStringLiteral("text"))) {
+        text->SetWordWrap(fWordWrap);
+        text->SetHorzTextAlign(TTextAlign::Leading);
+        text->SetVertTextAlign(TTextAlign::Leading);
+    }
+    TEdit::StyleApplied();
+}

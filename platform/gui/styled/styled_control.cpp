@@ -1,0 +1,228 @@
+#include "platform/gui/styled/styled_control.h"
+
+#include "platform/gui/styled/animation.h"
+#include "platform/gui/styled/style_book.h"
+
+namespace {
+
+void applyTriggersNow(TComponent* root, TComponent* instance)
+{
+    root->ForEachInTree([instance](TComponent* c) {
+        if (auto* a = dynamic_cast<TAnimation*>(c))
+            a->ApplyTriggerNow(instance);
+    });
+}
+
+} // namespace
+
+const TClassInfo& TStyledControl::StaticClassInfo()
+{
+    static const TClassInfo info =
+        TClassInfoBuilder<TStyledControl>("TStyledControl", &TControl::StaticClassInfo())
+            .Creatable()
+            .String("StyleLookup", &TStyledControl::StyleLookup, &TStyledControl::SetStyleLookup)
+            .Build();
+    return info;
+}
+
+TStyledControl::TStyledControl(TComponent* owner) : TControl(owner)
+{
+    NeedStyleLookup();
+}
+
+TStyledControl::~TStyledControl()
+{
+    DestroyChildrenAndComponents();
+    fResource = nullptr;
+}
+
+void TStyledControl::SetStyleLookup(const QString& name)
+{
+    if (name == fStyleLookup)
+        return;
+    fStyleLookup = name;
+    NeedStyleLookup();
+}
+
+QString TStyledControl::DefaultStyleLookupName() const
+{
+    QString name = ClassName();
+    if (name.startsWith(QLatin1Char('T')))
+        name.remove(0, 1);
+    return name.toLower() + QStringLiteral("style");
+}
+
+void TStyledControl::SetStyleBook(const TStyleBook* book)
+{
+    fBook = book;
+    NeedStyleLookup();
+}
+
+const TStyleBook& TStyledControl::StyleBook() const
+{
+    return fBook ? *fBook : TStyleBook::Default();
+}
+
+TComponent* TStyledControl::FindStyleResource(const QString& styleName)
+{
+    if (!fResource || styleName.isEmpty())
+        return nullptr;
+    if (fResource->StyleName().compare(styleName, Qt::CaseInsensitive) == 0)
+        return fResource;
+    TComponent* found = nullptr;
+    fResource->ForEachInTree([&](TComponent* c) {
+        if (!found && c != fResource && c->StyleName().compare(styleName, Qt::CaseInsensitive) == 0)
+            found = c;
+    });
+    return found;
+}
+
+void TStyledControl::ApplyStyle()
+{
+    FreeStyle();
+    if (!Visible())
+        return; // built again when shown
+    const TStyleBook& book = StyleBook();
+    QString name = fStyleLookup;
+    if (name.isEmpty() || !book.Contains(name))
+        name = DefaultStyleLookupName();
+    fResource = book.CreateStyle(name, nullptr);
+    if (!fResource)
+        return;
+    fAppliedName = book.Resolve(name);
+    fResource->SetAlign(TAlignLayout::None);
+    fResource->SetHitTest(false);
+    fResource->SetParent(this);
+    fResource->SetChildIndex(0);
+    fResource->SetBounds(0, 0, Width(), Height());
+    StyleApplied();
+    applyTriggersNow(fResource, this);
+    if (OnApplyStyleLookup)
+        OnApplyStyleLookup(this);
+}
+
+void TStyledControl::FreeStyle()
+{
+    if (!fResource)
+        return;
+    TControl* r = fResource;
+    fResource = nullptr;
+    fAppliedName.clear();
+    delete r;
+}
+
+void TStyledControl::VisibleChanged()
+{
+    if (!Visible())
+        FreeStyle();
+    else
+        NeedStyleLookup();
+}
+
+void TStyledControl::DoRealign()
+{
+    if (fResource)
+        fResource->SetBounds(0, 0, Width(), Height());
+    TControl::DoRealign();
+}
+
+void TStyledControl::ChildAdded(TComponent* child)
+{
+    TControl::ChildAdded(child);
+    // the style stays below what the form adds
+    if (fResource && child != fResource)
+        fResource->SetChildIndex(0);
+}
+
+void TStyledControl::TriggerStateChanged(const QString& trigger)
+{
+    StartTriggerAnimation(trigger);
+}
+
+// --- TTextControl
+
+const TClassInfo& TTextControl::StaticClassInfo()
+{
+    static const TClassInfo info =
+        TClassInfoBuilder<TTextControl>("TTextControl", &TStyledControl::StaticClassInfo())
+            .String("Text", &TTextControl::Text, &TTextControl::SetText)
+            .Float("FontSize", &TTextControl::FontSize, &TTextControl::SetFontSize, 0)
+            .Color("FontColor", &TTextControl::FontColor, &TTextControl::SetFontColor, 0)
+            .Set("FontStyle", [](const TTextControl& t) { return int(t.FontStyle().toInt()); },
+                 [](TTextControl& t, int v) { t.SetFontStyle(TFontStyles::fromInt(v)); }, 0,
+                 {"Bold", "Italic", "Underline", "StrikeOut"})
+            .Bool("WordWrap", &TTextControl::WordWrap, &TTextControl::SetWordWrap, false)
+            .Build();
+    return info;
+}
+
+TTextControl::TTextControl(TComponent* owner) : TStyledControl(owner) {}
+
+void TTextControl::SetText(const QString& text)
+{
+    if (text == fText)
+        return;
+    fText = text;
+    updateTextObject();
+    if (OnChangeText)
+        OnChangeText(this);
+}
+
+void TTextControl::SetFontSize(float size)
+{
+    fFontSize = size;
+    updateTextObject();
+}
+
+void TTextControl::SetFontColor(TAlphaColor c)
+{
+    fFontColor = c;
+    updateTextObject();
+}
+
+void TTextControl::SetFontStyle(TFontStyles s)
+{
+    fFontStyle = s;
+    fFontStyleSet = true;
+    updateTextObject();
+}
+
+void TTextControl::SetWordWrap(bool w)
+{
+    fWordWrap = w;
+    updateTextObject();
+}
+
+void TTextControl::StyleApplied()
+{
+    updateTextObject();
+}
+
+void TTextControl::updateTextObject()
+{
+    TText* t = TextObject();
+    if (!t)
+        return;
+    t->SetAutoTranslate(AutoTranslate());
+    t->SetText(ShownText());
+    if (fFontSize > 0)
+        t->SetFontSize(fFontSize);
+    if (fFontColor != 0)
+        t->SetColor(fFontColor);
+    if (fFontStyleSet)
+        t->SetFontStyle(fFontStyle);
+    if (fWordWrap)
+        t->SetWordWrap(true);
+    Repaint();
+}
+
+void ApplyPendingStyles(TComponent* root)
+{
+    std::vector<TControl*> pending;
+    root->ForEachInTree([&](TComponent* c) {
+        if (auto* ctl = dynamic_cast<TControl*>(c); ctl && ctl->StyleLookupNeeded())
+            pending.push_back(ctl);
+    });
+    for (TControl* c : pending)
+        c->ApplyStyleLookup();
+}

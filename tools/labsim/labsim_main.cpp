@@ -2,7 +2,11 @@
 // on, then serves until SIGINT or SIGTERM.
 #include "labservice/net/net_transfer.h"
 #include "tools/labsim/sim/file_transfer_page.h"
+#include "tools/labsim/sim/lab_service_page.h"
+#include "tools/labsim/sim/lab_shop.h"
 #include "tools/labsim/sim/labsim_server.h"
+
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <cstdio>
@@ -14,8 +18,10 @@
 namespace {
 void usage()
 {
-    std::cerr << "usage: labsim --root DIR [--port N] [--host 127.0.0.1] [--login L] [--password P]"
-                 " [--salt S]\n"
+    std::cerr << "usage: labsim --root DIR [--shop DIR] [--port N] [--host 127.0.0.1] [--login L]"
+                 " [--password P] [--salt S]\n"
+                 "  --root: the file-transfer folder; --shop: the web service's shop folder, seeded\n"
+                 "  with the demonstration shop when empty (default: a temporary copy).\n"
                  "  --port 0 (the default) picks a free port; the port is printed on stdout.\n"
                  "  an empty --login turns the credential check off.\n";
 }
@@ -29,6 +35,7 @@ int main(int argc, char** argv)
         {"--login", "demo"},
         {"--password", "demo"},
         {"--salt", TNetTransfer::DefaultCredentialSalt().toStdString()},
+        {"--shop", ""},
     };
     for (int k = 1; k < argc; ++k) {
         const std::string key = argv[k];
@@ -70,9 +77,22 @@ int main(int argc, char** argv)
         if (!args["--login"].empty())
             options.accounts.push_back({args["--login"], args["--password"]});
         TLabSimFileTransferPage page(std::move(options));
+        QTemporaryDir scratch;
+        QString shopFolder = QString::fromStdString(args["--shop"]);
+        if (shopFolder.isEmpty()) {
+            if (!scratch.isValid())
+                throw std::runtime_error("no temporary folder for the shop");
+            shopFolder = scratch.path();
+        }
+        TLabSimShop::SeedDemo(shopFolder);
+        TLabSimShop shop(shopFolder);
+        TLabSimLabServicePage service(shop);
         TLabSimServer server;
         page.Register(server);
+        service.Register(server);
         const int bound = server.Start(args["--host"], int(port));
+        shop.SetTransferServer(QStringLiteral("%1:%2").arg(QString::fromStdString(args["--host"])).arg(bound),
+                               QString::fromStdString(args["--login"]), QString::fromStdString(args["--password"]));
         std::printf("%d\n", bound);
         std::fflush(stdout);
         int sig = 0;

@@ -15,8 +15,14 @@ TLabSimFixture::TLabSimFixture(const std::string& salt)
         salt.empty() ? TNetTransfer::DefaultCredentialSalt().toStdString() : salt,
     });
     fRoot = std::filesystem::canonical(fRoot);
+    const QString shop = fDir.path() + QStringLiteral("/shop");
+    TLabSimShop::SeedDemo(shop);
+    fShop = std::make_unique<TLabSimShop>(shop);
+    fServicePage = std::make_unique<TLabSimLabServicePage>(*fShop);
     fPage->Register(fServer);
+    fServicePage->Register(fServer);
     fServer.Start("127.0.0.1", 0);
+    fShop->SetTransferServer(Address(), QString::fromUtf8(kLogin), QString::fromUtf8(kPassword));
 }
 
 TLabSimFixture::~TLabSimFixture()
@@ -27,6 +33,21 @@ TLabSimFixture::~TLabSimFixture()
 QString TLabSimFixture::Address() const
 {
     return QStringLiteral("127.0.0.1:%1").arg(fServer.Port());
+}
+
+QString TLabSimFixture::ServerUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/").arg(fServer.Port());
+}
+
+QString TLabSimFixture::ServiceUrl() const
+{
+    return ServerUrl() + QStringLiteral("WVXLabService.svc");
+}
+
+QString TLabSimFixture::ShopPath(const QString& relative) const
+{
+    return fShop->Folder() + QLatin1Char('/') + relative;
 }
 
 QString TLabSimFixture::RootPath(const QString& relative) const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "tools/labsim/sim/file_transfer_page.h"
+#include "tools/labsim/sim/lab_service_page.h"
+#include "tools/labsim/sim/lab_shop.h"
 #include "tools/labsim/sim/labsim_server.h"
 
 #include <QString>
@@ -10,13 +12,22 @@
 #include <memory>
 #include <string>
 
-// The simulator for one test: a fresh root folder, one transfer account, a
-// server on an ephemeral loopback port; all gone when the fixture is.
+// The simulator for one test: a fresh root folder, one transfer account, the
+// web service over a fresh copy of the demonstration shop, a server on an
+// ephemeral loopback port; all gone when the fixture is.
 class TLabSimFixture
 {
 public:
     static constexpr const char* kLogin = "station";
     static constexpr const char* kPassword = "p\xC3\xA4ss w0rd";
+    // The demonstration shop's accounts: the kiosk, a consumer, the shop.
+    static constexpr const char* kKioskLogin = "kiosk";
+    static constexpr const char* kKioskPassword = "demo";
+    static constexpr const char* kConsumerLogin = "alice";
+    static constexpr const char* kConsumerPassword = "alice";
+    static constexpr int kKioskId = 101;
+    static constexpr int kConsumerId = 102;
+    static constexpr int kShopId = 1;
 
     // salt: the one the page expects; empty takes the station's built-in one.
     explicit TLabSimFixture(const std::string& salt = {});
@@ -24,6 +35,10 @@ public:
 
     // The station's server address for this simulator ("127.0.0.1:port").
     QString Address() const;
+    // The configured server address of a station using this simulator
+    // ("http://127.0.0.1:port/") and the web service's address.
+    QString ServerUrl() const;
+    QString ServiceUrl() const;
     int Port() const { return fServer.Port(); }
     const std::filesystem::path& Root() const { return fRoot; }
     // A path under the root, for seeding and checking files.
@@ -32,10 +47,15 @@ public:
     const TLabSimServer& Server() const { return fServer; }
     TLabSimFaults& Faults() { return fServer.Faults(); }
     const TLabSimFileTransferPage& Page() const { return *fPage; }
+    TLabSimShop& Shop() { return *fShop; }
+    // The shop's folder, for checking what the service stored.
+    QString ShopPath(const QString& relative) const;
 
 private:
     QTemporaryDir fDir;
     std::filesystem::path fRoot;
     TLabSimServer fServer;
     std::unique_ptr<TLabSimFileTransferPage> fPage;
+    std::unique_ptr<TLabSimShop> fShop;
+    std::unique_ptr<TLabSimLabServicePage> fServicePage;
 };

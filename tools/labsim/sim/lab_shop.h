@@ -1,0 +1,141 @@
+#pragma once
+
+#include "labservice/soap/wvx_lab_service.h"
+
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <map>
+#include <mutex>
+#include <vector>
+
+// The simulator's laboratory: a shop kept as files in one folder (seeded
+// from the demonstration shop), serving the operations of the laboratory
+// service. Every call is checked against the folder's accounts: the
+// requester's login and its password in the wrapped form the station sends.
+// A consumer only reaches its own account, addresses and orders and its own
+// shop. Changes (addresses, consumer, orders) are written to the folder at
+// once. Thread-safe: the server's workers call it concurrently.
+class TLabSimShop : public IWVXLabService
+{
+public:
+    // Raises std::runtime_error when the folder cannot be read.
+    explicit TLabSimShop(const QString& folder);
+    ~TLabSimShop() override;
+
+    // Copies the demonstration shop into folder, unless it already holds a shop.
+    static void SeedDemo(const QString& folder);
+
+    // What the shop record tells the station about the file transfer: the
+    // server address ("127.0.0.1:port"), the protocol and the account.
+    void SetTransferServer(const QString& address, const QString& login, const QString& password);
+
+    const QString& Folder() const { return fFolder; }
+    // The file a registered order is kept in.
+    QString OrderFile(qint32 orderId) const;
+
+    // The service.
+#define LC_WVX_OP(Name, Req, Result, ...) \
+    LC_WVX_RT_##Result Name(LC_WVX_SIGNATURE(Req, __VA_ARGS__)) override;
+#include "labservice/soap/wvx_lab_expand.h"
+
+private:
+    struct TAccount
+    {
+        QString login;
+        QString password;
+        Demandeur_Profil profile = Demandeur_Profil::Consommateur;
+        qint32 id = 0; // consumer or shop id
+    };
+    struct TShopFiles
+    {
+        QString logo, priceList, calibration;
+        QString termsOfUse, termsOfSale;
+        bool kioskUseEnabled = false;
+        QString kioskUseText;
+        bool frontPrint = false;
+        QString frontPrintFormat, withDate, withDateTime, withoutDate;
+        QList<qint32> altReceiveAddresses;
+    };
+    struct TOrder
+    {
+        qint32 id = 0;
+        qint32 consumerId = 0;
+        qint32 mainId = 0;
+        QString numero;
+        QString status;
+        QString payment;
+        bool validated = false;
+        double amount = 0;
+        Commande_TypeCommande kind = Commande_TypeCommande::Tirages;
+        QString date; // XML Schema text
+    };
+
+    const TAccount& admit(const Demandeur2* demandeur) const;
+    void checkConsumer(const TAccount& a, qint32 consumerId) const;
+    void checkShop(const TAccount& a, qint32 shopId) const;
+    qint32 shopOf(const TAccount& a) const;
+    const Consommateur2* consumerById(qint32 id) const;
+    const Consommateur2* consumerByLogin(const QString& login) const;
+    // The consumer of that login, when the requester may see it.
+    const Consommateur2* consumerFor(const Demandeur2* demandeur, const QString& login) const;
+    Adresse2* addressById(qint32 id) const;
+    QByteArray pictureBytes(const QString& relativePath) const;
+    // Fills a picture record from the picture table: name, digest, bytes.
+    void fillVignette(Vignette2* v, bool withBytes) const;
+    std::unique_ptr<Vignette2> shopFile(const QString& relativePath, const QString& md5) const;
+    std::unique_ptr<Vignette2> shopFileFor(const Demandeur2* demandeur, qint32 photId, const QString& md5,
+                                           QString TShopFiles::*file) const;
+    const TShopFiles& filesOf(qint32 shopId) const;
+    template <class R>
+    TRecordArray<R> copies(const TRecordArray<R>& from, const std::function<bool(const R&)>& keep = {}) const;
+    std::unique_ptr<Commande2> registerOrder(const TAccount& a, const Commande2* order,
+                                             const ArrayOfLigneDeCommande& lignes,
+                                             const ArrayOfCommandeAlbumPage* pages);
+    void saveOrder(const TOrder& o, const Commande2& order, const ArrayOfLigneDeCommande& lignes,
+                   const ArrayOfCommandeAlbumPage* pages) const;
+    void saveOrderState(const TOrder& o) const;
+    void loadOrders();
+    qint32 addAddress(const TAccount& owner, const Adresse2* adresse);
+    // The requester's own addresses may change; the shop's ones are also seen.
+    bool ownsAddress(const TAccount& a, qint32 id) const;
+    bool seesAddress(const TAccount& a, qint32 id) const;
+    void saveAddresses() const;
+    void saveConsumers() const;
+    void saveLinks() const;
+    TOrder* orderOf(const TAccount& a, qint32 id);
+    bool setOrderText(const Demandeur2* demandeur, qint32 id, const QString& text, QString TOrder::*field);
+    QString path(const QString& relative) const;
+
+    QString fFolder;
+    mutable std::mutex fLock;
+    std::vector<TAccount> fAccounts;
+    ArrayOfPhotographe fShops;
+    ArrayOfConsommateur fConsumers;
+    ArrayOfKZTconsumer fKioskConsumers;
+    ArrayOfAdresse fAddresses;
+    ArrayOfChannel fChannels;
+    ArrayOfTirage fPrints;
+    ArrayOfTarif fTarifs;
+    ArrayOfGroupeProduitPhotographe fGroups;
+    ArrayOfKZTtemplateVandrel fTemplates;
+    ArrayOfTemplateCalendrier fCalendars;
+    ArrayOfAlbumPhotographe fAlbums;
+    ArrayOfPrixAlbum fAlbumPrices;
+    ArrayOfCouverture fCovers;
+    ArrayOfCouleurMatiere fColours;
+    ArrayOfFondAlbum fBackgrounds;
+    ArrayOfGammeFond fRanges;
+    ArrayOfScrapFrame fScrapFrames;
+    ArrayOfLangChoice fLanguages;
+    std::map<qint32, TShopFiles> fShopFiles;
+    QHash<qint32, QString> fPictures;    // catalogue picture id -> file
+    QMap<QString, QString> fDecorations; // decoration name -> file
+    std::map<qint32, QList<qint32>> fShippingLinks;
+    std::map<qint32, QList<qint32>> fCreatedAddresses; // by consumer
+    std::map<std::tuple<qint32, qint32, qint32>, QStringList> fTemplateFrames; // theme, smaller, larger
+    std::map<std::pair<qint32, qint32>, QStringList> fPageModels;              // width, height
+    std::map<qint32, TOrder> fOrders;
+    QString fTransferAddress, fTransferLogin, fTransferPassword;
+    QString fVersion;
+};

@@ -12,7 +12,9 @@ if(LC_SANITIZER STREQUAL "asan")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 elseif(LC_SANITIZER STREQUAL "tsan")
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  # GCC 12's may-be-uninitialized analysis misfires on the instrumented code
+  # (std::variant temporaries in the type registry); a warning there, not an error.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-error=maybe-uninitialized)
   add_link_options(-fsanitize=thread)
 endif()
 

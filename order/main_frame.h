@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/tasks/thread_task.h"
-#include "order/money.h"
+#include "order/prices/money.h"
 #include "order/web_svc_info.h"
 
 #include <QSizeF>

@@ -6,6 +6,7 @@
 #include "foundation/tasks/worker_queue.h"
 #include "foundation/texts/exceptions.h"
 #include "order/main_thread_guard.h"
+#include "order/prices/product_price.h"
 
 #include <QSet>
 #include <type_traits>
@@ -165,21 +166,21 @@ bool TFakeMainFrame::TaskShouldStop()
     return TThreadTaskQueueWithoutThread::TaskToCancel();
 }
 
-std::shared_ptr<IThreadTask> TFakeMainFrame::GuiQueueAddCall(TProc proc, bool bGuiLock, TTaskData data)
-{
-    ignoreArguments(bGuiLock);
-    record("GuiQueueAddCall");
-    return fGuiQueue->AddCall(std::move(proc), std::move(data), false);
-}
-
+// Decides and logs as the main window does; the box counts as closed at once.
 void TFakeMainFrame::ShowEx(const std::exception& ex, TProc closeProc)
 {
     record("ShowEx");
     if (fShowExFails)
         throw Exception(QStringLiteral("TFakeMainFrame.ShowEx: message box failed"));
+    TNetErrorTest isNetError;
     {
         std::lock_guard g(fLock);
-        fShown.push_back({ExceptionClassName(ex), ExceptionMessage(ex), std::this_thread::get_id()});
+        isNetError = fNetErrorTest;
+    }
+    const TShowExDecision shown = ShowExPrepare(ex, fDebugMode, isNetError);
+    {
+        std::lock_guard g(fLock);
+        fShown.push_back({ExceptionClassName(ex), ExceptionMessage(ex), std::this_thread::get_id(), shown.box, shown.text});
     }
     if (closeProc)
         closeProc();
@@ -291,3 +292,159 @@ TWorkflowStep TFakeMainFrame::WorkflowStep()
     std::lock_guard g(fLock);
     return TWorkflowStep(fWorkflowStep);
 }
+
+std::shared_ptr<IThreadTask> TFakeMainFrame::queued(std::shared_ptr<IThreadTask> task)
+{
+    if (fQueuesInline && TMainThread::IsMainThread())
+        RunQueuedTasks();
+    return task;
+}
+
+std::shared_ptr<IThreadTask> TFakeMainFrame::GuiQueueAddCall(TProc proc, bool bGuiLock, TTaskData data)
+{
+    ignoreArguments(bGuiLock);
+    record("GuiQueueAddCall");
+    return queued(fGuiQueue->AddCall(std::move(proc), std::move(data), false));
+}
+
+std::shared_ptr<IThreadTask> TFakeMainFrame::WebSvcAddCall(TProc proc)
+{
+    record("WebSvcAddCall");
+    return queued(fGuiQueue->AddCall(std::move(proc), {}, false));
+}
+
+int TFakeMainFrame::RunQueuedTasks(int maxTasks)
+{
+    CheckMainThreadOnly();
+    int ran = 0;
+    while (ran < maxTasks && fGuiQueue->onProcessTask())
+        ++ran;
+    return ran;
+}
+
+void TFakeMainFrame::setWorkflowData(TWorkflowDataType dataType, const std::shared_ptr<IWorkflowData>& data)
+{
+    record("setWorkflowData");
+    std::shared_ptr<IWorkflowData> dropped;
+    std::lock_guard g(fLock);
+    auto it = fWorkflowData.find(dataType);
+    if (it != fWorkflowData.end()) {
+        // Freed outside the lock: a destructor may call back.
+        dropped = std::move(it->second);
+        fWorkflowData.erase(it);
+    }
+    if (data)
+        fWorkflowData.emplace(dataType, data);
+}
+
+std::shared_ptr<IWorkflowData> TFakeMainFrame::getWorkflowData(TWorkflowDataType dataType)
+{
+    record("getWorkflowData");
+    return WorkflowDataHeld(dataType);
+}
+
+std::shared_ptr<IWorkflowData> TFakeMainFrame::WorkflowDataHeld(TWorkflowDataType type) const
+{
+    std::lock_guard g(fLock);
+    auto it = fWorkflowData.find(type);
+    return it == fWorkflowData.end() ? nullptr : it->second;
+}
+
+int TFakeMainFrame::WorkflowDataCount() const
+{
+    std::lock_guard g(fLock);
+    return int(fWorkflowData.size());
+}
+
+void TFakeMainFrame::SetNetErrorTest(TNetErrorTest test)
+{
+    std::lock_guard g(fLock);
+    fNetErrorTest = std::move(test);
+}
+
+void TFakeMainFrame::SetCatalogue(const TCatalogue& catalogue)
+{
+    std::lock_guard g(fLock);
+    fCatalogue = catalogue;
+}
+
+void TFakeMainFrame::SetConfig(TConfigInfo* config)
+{
+    std::lock_guard g(fLock);
+    fConfig = config;
+}
+
+TConfigInfo* TFakeMainFrame::Config()
+{
+    record("Config");
+    std::lock_guard g(fLock);
+    return fConfig;
+}
+
+bool TFakeMainFrame::IsGuiReady()
+{
+    record("IsGuiReady");
+    return fGuiReady;
+}
+
+bool TFakeMainFrame::GetDebugMode()
+{
+    record("GetDebugMode");
+    return fDebugMode;
+}
+
+TMoney TFakeMainFrame::priceRound(TMoney price)
+{
+    record("priceRound");
+    return price.Rounded(fCurrencyDecimals, TMoneyRounding::HalfAwayFromZero);
+}
+
+void TFakeMainFrame::priceRound(TProductPrice& price)
+{
+    record("priceRound");
+    switch (price.priceType) {
+    case Tarif_TypeTarif::Packs:
+        price.price = price.price.Rounded(0, TMoneyRounding::HalfAwayFromZero);
+        break;
+    case Tarif_TypeTarif::EurosMagasin:
+    case Tarif_TypeTarif::EurosCB:
+        price.price = price.price.Rounded(fCurrencyDecimals, TMoneyRounding::HalfAwayFromZero);
+        break;
+    default:
+        throw Exception(QStringLiteral("TMainNavi.priceRound: invalid price"));
+    }
+}
+
+template <class L>
+L* TFakeMainFrame::catalogueList(const char* name, L* TCatalogue::*list)
+{
+    record(name);
+    if (fCatalogueNotReady)
+        throw ETaskNotReady(QStringLiteral("%1: shop information not loaded").arg(QLatin1String(name)));
+    std::lock_guard g(fLock);
+    return fCatalogue.*list;
+}
+
+#define LC_FAKE_CATALOGUE(Type, Name, Field) \
+    Type* TFakeMainFrame::Name() { return catalogueList(#Name, &TCatalogue::Field); }
+LC_FAKE_CATALOGUE(TAdresseList, GetWebSvcAddressesDelivery, addressesDelivery)
+LC_FAKE_CATALOGUE(TAdresseList, GetWebSvcAltShopAddresses, altShopAddresses)
+LC_FAKE_CATALOGUE(TChannelList, GetWebSvcChannels, channels)
+LC_FAKE_CATALOGUE(TTirageList, GetWebSvcPrintProducts, printProducts)
+LC_FAKE_CATALOGUE(TMediaSaveList, GetWebSvcMediaSaveProducts, mediaSaveProducts)
+LC_FAKE_CATALOGUE(TPrintTarifList, GetWebSvcPrintPrices, printPrices)
+LC_FAKE_CATALOGUE(TTirageVisualList, GetWebSvcPrintVisuals, printVisuals)
+LC_FAKE_CATALOGUE(TProductGroupList, GetWebSvcPrintGroups, printGroups)
+LC_FAKE_CATALOGUE(TProductGroupList, GetWebSvcPrintSurfaces, printSurfaces)
+LC_FAKE_CATALOGUE(TPrintTarifList, GetWebSvcTemplatePrices, templatePrices)
+LC_FAKE_CATALOGUE(TTirageVisualList, GetWebSvcTemplateVisuals, templateVisuals)
+LC_FAKE_CATALOGUE(TTemplateVandrelList, GetWebSvcTemplatesVandrel, templatesVandrel)
+LC_FAKE_CATALOGUE(TTirageList, GetWebSvcTemplateProducts, templateProducts)
+LC_FAKE_CATALOGUE(TTemplateCalendarList, GetWebSvcTemplateCalendars, templateCalendars)
+LC_FAKE_CATALOGUE(TPhotographerAlbumList, GetWebSvcAlbumProducts, albumProducts)
+LC_FAKE_CATALOGUE(TAlbumSizeList, GetWebSvcAlbumSize, albumSize)
+LC_FAKE_CATALOGUE(TBackgroundRangeList, GetWebSvcBackgroundRange, backgroundRange)
+LC_FAKE_CATALOGUE(TAlbumPriceList, GetWebSvcAlbumPrice, albumPrice)
+LC_FAKE_CATALOGUE(TAlbumCoverList, GetWebSvcAlbumCover, albumCover)
+LC_FAKE_CATALOGUE(TMaterColorList, GetWebSvcMaterColor, materColor)
+#undef LC_FAKE_CATALOGUE

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "foundation/tasks/task_queue.h"
+#include "order/base/show_ex.h"
 #include "order/bitmapcache/order_bitmap_cache.h"
 #include "order/main_frame.h"
 
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -42,9 +44,12 @@ private:
     std::vector<TCall> fCalls;
 };
 
-// The main window as the queues see it: message boxes, the GUI wait lock,
-// product visibility, display factors, the server address and the laboratory
-// client set-up behave as the main window's do, and are recorded.
+// The main window as the queues and the model see it: message boxes, the
+// GUI wait lock, product visibility, display factors, the server address, the
+// laboratory client set-up, the workflow-data dictionary, the catalogue lists,
+// the configuration and price rounding behave as the main window's do, and
+// are recorded. Tasks for the GUI and web-service queues wait on one test
+// dispatcher (the "GUI Queue") until the test runs them, or run at once.
 class TFakeMainFrame final : public TFakeMainFrameBase
 {
 public:
@@ -52,6 +57,33 @@ public:
         QString className;
         QString message;
         std::thread::id thread;
+        // What the main window's box would be, and its text.
+        TShowExBox box = TShowExBox::None;
+        QString text;
+    };
+
+    // What the catalogue accessors answer; null until the test sets it.
+    struct TCatalogue {
+        TAdresseList* addressesDelivery = nullptr;
+        TAdresseList* altShopAddresses = nullptr;
+        TChannelList* channels = nullptr;
+        TTirageList* printProducts = nullptr;
+        TMediaSaveList* mediaSaveProducts = nullptr;
+        TPrintTarifList* printPrices = nullptr;
+        TTirageVisualList* printVisuals = nullptr;
+        TProductGroupList* printGroups = nullptr;
+        TProductGroupList* printSurfaces = nullptr;
+        TPrintTarifList* templatePrices = nullptr;
+        TTirageVisualList* templateVisuals = nullptr;
+        TTemplateVandrelList* templatesVandrel = nullptr;
+        TTirageList* templateProducts = nullptr;
+        TTemplateCalendarList* templateCalendars = nullptr;
+        TPhotographerAlbumList* albumProducts = nullptr;
+        TAlbumSizeList* albumSize = nullptr;
+        TBackgroundRangeList* backgroundRange = nullptr;
+        TAlbumPriceList* albumPrice = nullptr;
+        TAlbumCoverList* albumCover = nullptr;
+        TMaterColorList* materColor = nullptr;
     };
 
     TFakeMainFrame();
@@ -64,6 +96,30 @@ public:
     void SetWebSvcInitFails(bool fails) { fWebSvcInitFails = fails; }
     // ShowEx itself fails, as a broken message box would.
     void SetShowExFails(bool fails) { fShowExFails = fails; }
+    // Which exceptions ShowEx takes for network failures (none by default).
+    void SetNetErrorTest(TNetErrorTest test);
+
+    // The catalogue lists; with not-ready set, every accessor raises
+    // ETaskNotReady as the shop information does while its part loads.
+    void SetCatalogue(const TCatalogue& catalogue);
+    void SetCatalogueNotReady(bool notReady) { fCatalogueNotReady = notReady; }
+    void SetConfig(TConfigInfo* config);
+    void SetGuiReady(bool ready) { fGuiReady = ready; }
+    void SetDebugMode(bool debug) { fDebugMode = debug; }
+    // Decimals of the shop's currency for priceRound (2 by default).
+    void SetCurrencyDecimals(int decimals) { fCurrencyDecimals = decimals; }
+
+    // GUI and web-service tasks run as soon as they are added on the main
+    // thread, instead of waiting for RunQueuedTasks.
+    void SetQueuesInline(bool runInline) { fQueuesInline = runInline; }
+    // Main thread: runs the waiting GUI and web-service tasks, at most
+    // maxTasks of them (a task that keeps retrying would never end), and
+    // answers how many ran.
+    int RunQueuedTasks(int maxTasks = 1000);
+
+    // The workflow-data dictionary, read without the main-thread rule.
+    std::shared_ptr<IWorkflowData> WorkflowDataHeld(TWorkflowDataType type) const;
+    int WorkflowDataCount() const;
 
     std::vector<TShown> Shown() const;
     int GuiWaitLockCount() const;
@@ -91,6 +147,35 @@ public:
     TProductVisibilityMode getProductVisibility(TProductVisibilityType prod) override;
     void goWorkflowNext(bool bTransitionAnim) override;
     TWorkflowStep WorkflowStep() override;
+    std::shared_ptr<IThreadTask> WebSvcAddCall(TProc proc) override;
+    void setWorkflowData(TWorkflowDataType dataType, const std::shared_ptr<IWorkflowData>& data) override;
+    std::shared_ptr<IWorkflowData> getWorkflowData(TWorkflowDataType dataType) override;
+    TConfigInfo* Config() override;
+    bool IsGuiReady() override;
+    bool GetDebugMode() override;
+    TMoney priceRound(TMoney price) override;
+    void priceRound(TProductPrice& price) override;
+
+    TAdresseList* GetWebSvcAddressesDelivery() override;
+    TAdresseList* GetWebSvcAltShopAddresses() override;
+    TChannelList* GetWebSvcChannels() override;
+    TTirageList* GetWebSvcPrintProducts() override;
+    TMediaSaveList* GetWebSvcMediaSaveProducts() override;
+    TPrintTarifList* GetWebSvcPrintPrices() override;
+    TTirageVisualList* GetWebSvcPrintVisuals() override;
+    TProductGroupList* GetWebSvcPrintGroups() override;
+    TProductGroupList* GetWebSvcPrintSurfaces() override;
+    TPrintTarifList* GetWebSvcTemplatePrices() override;
+    TTirageVisualList* GetWebSvcTemplateVisuals() override;
+    TTemplateVandrelList* GetWebSvcTemplatesVandrel() override;
+    TTirageList* GetWebSvcTemplateProducts() override;
+    TTemplateCalendarList* GetWebSvcTemplateCalendars() override;
+    TPhotographerAlbumList* GetWebSvcAlbumProducts() override;
+    TAlbumSizeList* GetWebSvcAlbumSize() override;
+    TBackgroundRangeList* GetWebSvcBackgroundRange() override;
+    TAlbumPriceList* GetWebSvcAlbumPrice() override;
+    TAlbumCoverList* GetWebSvcAlbumCover() override;
+    TMaterColorList* GetWebSvcMaterColor() override;
     std::shared_ptr<IOrderBitmap> BitmapCache(TImageSource* imageParent, qint32 bitmapWidthMax, qint32 bitmapHeightMax,
                                               TOrderBitmapMode bitmapMode) override;
     void BitmapCacheCtrlStartUse(TComponent* ctrl) override;
@@ -111,6 +196,20 @@ private:
     std::atomic<bool> fPhotographerNotReady{false};
     std::atomic<bool> fWebSvcInitFails{false};
     std::atomic<bool> fShowExFails{false};
+    // Under fLock: workers reach them through forwarded operations.
+    TNetErrorTest fNetErrorTest;
+    std::map<TWorkflowDataType, std::shared_ptr<IWorkflowData>> fWorkflowData;
+    TCatalogue fCatalogue;
+    TConfigInfo* fConfig = nullptr;
+    std::atomic<bool> fCatalogueNotReady{false};
+    std::atomic<bool> fGuiReady{true};
+    std::atomic<bool> fDebugMode{false};
+    std::atomic<int> fCurrencyDecimals{2};
+    std::atomic<bool> fQueuesInline{false};
     std::unique_ptr<TThreadTaskQueueWithoutThread> fGuiQueue;
+
+    template <class L>
+    L* catalogueList(const char* name, L* TCatalogue::*list);
+    std::shared_ptr<IThreadTask> queued(std::shared_ptr<IThreadTask> task);
     std::unique_ptr<TOrderBitmapCache> fBitmapCache;
 };

@@ -1,10 +1,12 @@
 #include "foundation/texts/exceptions.h"
 
+#include "foundation/log/log_file.h"
 #include "foundation/texts/lang_text.h"
 
 #include <cxxabi.h>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <typeinfo>
 
 Exception::Exception(const QString& message) : fMessage(message), fWhat(message.toUtf8()) {}
@@ -29,7 +31,84 @@ EappBase::EappBase(const TLangText& message, std::exception_ptr inner)
 {
 }
 
+ENotFound::ENotFound(const TLangText& message) : Exception(message.Text()) {}
+EImgNotSupported::EImgNotSupported(const TLangText& message) : Exception(message.Text()) {}
 EImgTooBig::EImgTooBig(const TLangText& message) : Exception(message.Text()) {}
+
+namespace {
+
+TLangText& textToDo = TLangText::Create(QStringLiteral("This function is not yet supported"));
+TLangText& textImgTooBig = TLangText::Create(QStringLiteral(
+    "The output resolution required by at least one of your selected print products is too high for your device"));
+TLangText& textReinsertNamed = TLangText::Create(
+    QStringLiteral("Please reinsert/reconnect your device named \"%s\".\r\n"
+                   "{APP} needs it to place the images you ordered in cache."));
+TLangText& textReinsert = TLangText::Create(
+    QStringLiteral("Please reinsert/reconnect your usb key/smartphone/...\r\n"
+                   "{APP} needs it to place the images you ordered in cache."));
+
+std::mutex& focusHookLock()
+{
+    static auto* m = new std::mutex;
+    return *m;
+}
+
+EUser::FocusHook& focusHook()
+{
+    static auto* h = new EUser::FocusHook;
+    return *h;
+}
+
+QString reinsertText(const QString& keyLabel)
+{
+    if (keyLabel.isEmpty() || keyLabel == QLatin1String("?"))
+        return textReinsert.Text();
+    return textReinsertNamed.Text({keyLabel});
+}
+
+} // namespace
+
+EUser::EUser(TControl* ctrl, const QString& message) : EappBase(message), fCtrl(ctrl) {}
+
+EUser::EUser(TControl* ctrl, const TLangText& message) : EappBase(message), fCtrl(ctrl) {}
+
+void EUser::SetFocusHook(FocusHook hook)
+{
+    std::lock_guard g(focusHookLock());
+    focusHook() = std::move(hook);
+}
+
+void EUser::ProcessShowEnd()
+{
+    EappBase::ProcessShowEnd();
+    if (!fCtrl)
+        return;
+    try {
+        FocusHook hook;
+        {
+            std::lock_guard g(focusHookLock());
+            hook = focusHook();
+        }
+        if (hook)
+            hook(fCtrl);
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("EUser.ProcessShowEnd"), e);
+    }
+}
+
+EToDo::EToDo() : EUser(textToDo) {}
+EUserImgTooBig::EUserImgTooBig() : EUser(textImgTooBig) {}
+EUserImgBroken::EUserImgBroken() : EUser(textImgTooBig) {}
+
+EMediaEjected::EMediaEjected(const QString& keyLabel, const QString& msg)
+    : ECancel(reinsertText(keyLabel)), fMsgDetails(msg)
+{
+}
+
+EMediaEjected::EMediaEjected(const QString& keyLabel, const TLangText& msg)
+    : ECancel(reinsertText(keyLabel)), fMsgDetails(msg.Text())
+{
+}
 
 QString ExceptionClassName(const std::exception& ex)
 {

@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QString>
 #include <exception>
+#include <functional>
 
 class TLangText;
+class TControl;
 
 // Root of every exception the station raises itself: a message text and an
 // optional inner exception, as the log and message boxes walk them.
@@ -42,18 +44,28 @@ QString ExceptionMessage(const std::exception& ex);
 
 LC_EXCEPTION_CLASS(EConvertError, Exception);
 LC_EXCEPTION_CLASS(EArgumentOutOfRangeException, Exception);
-LC_EXCEPTION_CLASS(ENotFound, Exception);
-LC_EXCEPTION_CLASS(EImgNotSupported, Exception);
+// An object of another class than the one asked for.
+LC_EXCEPTION_CLASS(EInvalidCast, Exception);
+// A key that a dictionary does not hold.
+LC_EXCEPTION_CLASS(EListError, Exception);
+
+// Plain exceptions (not the program's own errors) whose message may also be
+// the current translation of a TLangText.
+#define LC_EXCEPTION_CLASS_LANG(Name, Base)                                \
+    class Name : public Base                                               \
+    {                                                                      \
+    public:                                                                \
+        using Base::Base;                                                  \
+        explicit Name(const TLangText& message);                           \
+        QString ClassName() const override { return QStringLiteral(#Name); } \
+    }
+
+LC_EXCEPTION_CLASS_LANG(ENotFound, Exception);
+LC_EXCEPTION_CLASS_LANG(EImgNotSupported, Exception);
 
 // A picture too large to handle; not one of the program's own errors, so it
 // is not an EappBase.
-class EImgTooBig : public Exception
-{
-public:
-    using Exception::Exception;
-    explicit EImgTooBig(const TLangText& message);
-    QString ClassName() const override { return QStringLiteral("EImgTooBig"); }
-};
+LC_EXCEPTION_CLASS_LANG(EImgTooBig, Exception);
 
 // Platform-level failures the tools raise in place of the runtime's own.
 LC_EXCEPTION_CLASS(EArgumentException, Exception);
@@ -85,11 +97,78 @@ LC_EXCEPTION_CLASS(EOrder, EappBase);
 LC_EXCEPTION_CLASS(ESystem, EappBase);
 LC_EXCEPTION_CLASS(Econnection, ESystem);
 LC_EXCEPTION_CLASS(ECdBurner, ESystem);
-LC_EXCEPTION_CLASS(EUser, EappBase);
-LC_EXCEPTION_CLASS(EToDo, EUser);
-LC_EXCEPTION_CLASS(EUserImgTooBig, EUser);
-LC_EXCEPTION_CLASS(EUserImgBroken, EUser);
+
+// An error the customer must see and can fix, shown unchanged and not logged.
+// It may name the control (not owned) to put the focus on once shown.
+class EUser : public EappBase
+{
+public:
+    using EappBase::EappBase;
+    EUser(TControl* ctrl, const QString& message);
+    EUser(TControl* ctrl, const TLangText& message);
+
+    QString ClassName() const override { return QStringLiteral("EUser"); }
+    // Focuses the control through the focus hook; a failure there is logged
+    // and goes no further.
+    void ProcessShowEnd() override;
+    TControl* Control() const { return fCtrl; }
+
+    // How a control gets the focus; installed by the GUI layer, which also
+    // refuses (raises for) a control that was freed or hidden meanwhile.
+    using FocusHook = std::function<void(TControl* ctrl)>;
+    static void SetFocusHook(FocusHook hook);
+
+private:
+    TControl* fCtrl = nullptr;
+};
+
+// A function that is not supported.
+class EToDo : public EUser
+{
+public:
+    using EUser::EUser;
+    EToDo();
+    QString ClassName() const override { return QStringLiteral("EToDo"); }
+};
+
+// A picture too large for the output resolution, and a broken one: the
+// customer is told the same either way.
+class EUserImgTooBig : public EUser
+{
+public:
+    using EUser::EUser;
+    EUserImgTooBig();
+    QString ClassName() const override { return QStringLiteral("EUserImgTooBig"); }
+};
+
+class EUserImgBroken : public EUser
+{
+public:
+    using EUser::EUser;
+    EUserImgBroken();
+    QString ClassName() const override { return QStringLiteral("EUserImgBroken"); }
+};
+
+// A cancelled operation: silent without a message, else shown as information.
 LC_EXCEPTION_CLASS(ECancel, EappBase);
-LC_EXCEPTION_CLASS(EMediaEjected, ECancel);
+
+// A medium removed while its pictures were still needed. The message asks to
+// put it back (naming it when its name is known); the details say what was
+// being done.
+class EMediaEjected : public ECancel
+{
+public:
+    using ECancel::ECancel;
+    EMediaEjected(const QString& keyLabel, const QString& msg);
+    EMediaEjected(const QString& keyLabel, const TLangText& msg);
+
+    QString ClassName() const override { return QStringLiteral("EMediaEjected"); }
+    QString MessageDetails() const override { return fMsgDetails; }
+
+private:
+    QString fMsgDetails;
+};
+
+// A queued task must run again later; ETaskNotReady: it needs data still loading.
 LC_EXCEPTION_CLASS(ETaskRetry, EappBase);
 LC_EXCEPTION_CLASS(ETaskNotReady, ETaskRetry);

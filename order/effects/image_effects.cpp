@@ -640,9 +640,17 @@ void TImageEffects::fillInCorrec(TImageEffectInfo& info, const QPointF& move, bo
     info.offset = QPointF((info.offset.x() * z + dx) / z, (info.offset.y() * z + dy) / z);
     float e = TPrintOrderEffects::fillInZoom(info);
     LogDebugFmt(QStringLiteral("TImageEffects.fillInCorrec: fill-in zoom after move=%f"), {double(e)});
-    if (e <= 0)
-        throw Exception(FormatText(QStringLiteral("TImageEffects.fillInCorrec: fill-in failed, calcZoom=%.2f"),
-                                   {double(e)}));
+    if (e <= 0) {
+        // A shift that takes the frame centre off the picture leaves no zoom
+        // to compute: drop it and correct by the zoom alone.
+        keep.Restore();
+        e = TPrintOrderEffects::fillInZoom(info);
+        if (e <= 0)
+            throw Exception(FormatText(QStringLiteral("TImageEffects.fillInCorrec: fill-in failed, calcZoom=%.2f"),
+                                       {double(e)}));
+        ZoomMultiplyCorrec(e);
+        return;
+    }
     if (userMoved) {
         OffsetAdd(dx, dy);
         if (roundEven(double(e) * 100) < 101)
@@ -673,9 +681,17 @@ void TImageEffects::fitInCorrec(TImageEffectInfo& info, const QPointF& move, boo
     info.offset = QPointF((info.offset.x() * z + dx) / z, (info.offset.y() * z + dy) / z);
     float e = TPrintOrderEffects::fitInZoom(info);
     LogDebugFmt(QStringLiteral("TImageEffects.fitInCorrec: fit-in zoom after move=%f"), {double(e)});
-    if (e <= 0)
-        throw Exception(FormatText(QStringLiteral("TImageEffects.fitInCorrec: fit-in failed, calcZoom=%.2f"),
-                                   {double(e)}));
+    if (e <= 0) {
+        // A shift that takes the frame centre off the picture leaves no zoom
+        // to compute: drop it and correct by the zoom alone.
+        keep.Restore();
+        e = TPrintOrderEffects::fitInZoom(info);
+        if (e <= 0)
+            throw Exception(FormatText(QStringLiteral("TImageEffects.fitInCorrec: fit-in failed, calcZoom=%.2f"),
+                                       {double(e)}));
+        ZoomMultiplyCorrec(e);
+        return;
+    }
     if (userMoved) {
         OffsetAdd(dx, dy);
         if (roundEven(double(e) * 100) > 99)

@@ -71,7 +71,7 @@ TProductPrice GetUnitPrice(const TMediaSaveProduct& prod, qint32 qty, const QStr
 TProductPrice GetBasicPrice(const TMediaSaveProduct& prod);
 TProductPrice GetMediaPrice(const TMediaSaveProduct& prod);
 // Copies times pictures on the picture rows, plus both charges.
-TProductPrice CalcPrice(TMediaSaveProduct& prod, TReceiptOutput* receiptOut);
-TProductPrice GetPrice(TMediaSaveProduct& prod);
+TProductPrice CalcPrice(const TMediaSaveProduct& prod, TReceiptOutput* receiptOut);
+TProductPrice GetPrice(const TMediaSaveProduct& prod);
 
 } // namespace TMediaSaveProductPrices

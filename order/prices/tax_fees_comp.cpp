@@ -68,8 +68,10 @@ TMoney TTaxFeesComp::Sum() const
 }
 
 TMoney TTaxFeesComp::Compensate(TMoney diff, TMoney raw, const std::function<TMoney(TMoney)>& priceRound,
-                                const TCompensationLog& log)
+                                const TCompensationLog& log, bool* usedSecondPass)
 {
+    if (usedSecondPass)
+        *usedSecondPass = false;
     TMoney remaining = diff;
     const TMoney zero;
     // Indices, latest first: the second pass starts from the last entry.
@@ -93,6 +95,8 @@ TMoney TTaxFeesComp::Compensate(TMoney diff, TMoney raw, const std::function<TMo
     }
     if (remaining == zero)
         return remaining;
+    if (usedSecondPass)
+        *usedSecondPass = true;
     for (std::size_t i : backwards) {
         const TMoney c = fEntries[i].second;
         TMoney share = remaining;

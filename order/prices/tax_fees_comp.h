@@ -37,9 +37,10 @@ public:
     // fee taxes) over the entries: first in proportion to each tax (shares
     // rounded by `priceRound`, never more than what is left nor than the
     // tax itself), then what is left on the entries from the last one set
-    // backwards. Answers what could not be placed (0 when all was).
+    // backwards. Answers what could not be placed (0 when all was);
+    // `usedSecondPass` tells whether the proportional shares fell short.
     TMoney Compensate(TMoney diff, TMoney raw, const std::function<TMoney(TMoney)>& priceRound,
-                      const TCompensationLog& log = {});
+                      const TCompensationLog& log = {}, bool* usedSecondPass = nullptr);
 
 private:
     std::vector<TEntry> fEntries;

@@ -4,6 +4,8 @@
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/image_tools.h"
 #include "order/effects/print_order_effects.h"
+#include "order/images/image_use.h"
+#include "order/images/order_image.h"
 #include "order/main_frame.h"
 #include "platform/graphics/bitmap.h"
 #include "xml/serializer/xml_serializer.h"
@@ -743,6 +745,20 @@ void TImageEffects::fitInCorrec(TImageEffectInfo& info)
     LogDebugFmt(QStringLiteral("TImageEffects.fitInCorrec: fit-in zoom (=%f), move correc=%f%%,%f%%"),
                 {double(x), p.x(), p.y()});
     fitInCorrec(info, m, false);
+}
+
+void TImageEffects::framingCorrect(IMainFrame* main, TImageWithEffects* img)
+{
+    try {
+        // Without a picture there is nothing to frame.
+        if (!img || !img->ImageSource())
+            return;
+        const QSizeF src = img->ImageSource()->ImageSize();
+        const QSizeF dst = img->GetImageSizeInMm(main);
+        framingCorrect(main, src, dst, img->ImageRotateIfBetter());
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("TImageEffects.framingCorrect"), e);
+    }
 }
 
 void TImageEffects::framingCorrect(IMainFrame* main, const QSizeF& srcPx, const QSizeF& dstMm, bool rotateIfBetter)

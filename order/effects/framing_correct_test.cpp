@@ -2,7 +2,14 @@
 #include "order/effects/print_order_effects.h"
 #include "order/effects/testsupport/render_main_frame.h"
 
+#include "foundation/log/log_file.h"
+
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 using T = TImageEffectOpType;
 using E = TPrintOrderEffects;
@@ -144,4 +151,35 @@ TEST(FramingCorrect, APortraitPrintTurnsTheFrameForALandscapePicture)
     e.framingCorrect(&main, kSrc, QSizeF(30, 40), true);
     EXPECT_NEAR(e.Offset().x(), 0, 1e-3);
     EXPECT_NEAR(e.Offset().y(), 0, 1e-3);
+}
+
+TEST(FramingCorrect, LogsEachStepWithItsNumbers)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    TLogFile::GlobalOpen(tmp.path(), TLogLevel::Debug, 0, QStringLiteral("effects test"), false);
+    TRenderMainFrame main;
+    TImageEffects moved;
+    moved.SetOffset({20, 10});
+    moved.framingCorrect(&main, kSrc, kDst, false);
+    TImageEffects zoomed;
+    zoomed.SetZoom(0.9f);
+    zoomed.SetOffset({5, 0});
+    zoomed.framingCorrect(&main, kSrc, kDst, false);
+    TLogFile::GlobalClose();
+
+    QString text;
+    for (const QString& name : QDir(tmp.path()).entryList(QDir::Files)) {
+        QFile f(QDir(tmp.path()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        text += QString::fromUtf8(f.readAll());
+    }
+    const char* patterns[] = {
+        R"(TImageEffects\.framingCorrect: fill-in zoom=\d+\.\d+)",
+        R"(TImageEffects\.framingCorrect: fill-in, move correc=-?\d+\.\d+%,-?\d+\.\d+%)",
+        R"(TImageEffects\.fillInCorrec: fill-in zoom after move=\d+\.\d+)",
+    };
+    for (const char* p : patterns)
+        EXPECT_TRUE(QRegularExpression(QString::fromLatin1(p)).match(text).hasMatch()) << p << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("ERROR"))) << text.toStdString();
 }

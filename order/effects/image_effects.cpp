@@ -799,14 +799,14 @@ void TImageEffects::framingCorrect(IMainFrame* main, const QSizeF& srcPx, const 
             o = prev;
             --i;
         }
-        auto moveLog = [&](const char* text, double zoom, const QPointF& m) {
+        auto moveLog = [&](const char* text, const QPointF& m) {
             const QPointF p = percentOf(info, m);
-            if (zoom != zoom) // no zoom in this text
-                LogDebugFmt(QString::fromLatin1(text), {p.x(), p.y()});
-            else
-                LogDebugFmt(QString::fromLatin1(text), {zoom, p.x(), p.y()});
+            LogDebugFmt(QString::fromLatin1(text), {p.x(), p.y()});
         };
-        const double none = std::nan("");
+        auto zoomMoveLog = [&](const char* text, float zoom, const QPointF& m) {
+            const QPointF p = percentOf(info, m);
+            LogDebugFmt(QString::fromLatin1(text), {double(zoom), p.x(), p.y()});
+        };
 
         if (limit == TImageEffectFrameLimit::StayFitIn) {
             const float f = TPrintOrderEffects::fitInZoom(info);
@@ -818,15 +818,15 @@ void TImageEffects::framingCorrect(IMainFrame* main, const QSizeF& srcPx, const 
                 }
             } else if (o->OpType() == T::Move) {
                 const QPointF m = TPrintOrderEffects::calcFitInMove(info);
-                moveLog("TImageEffects.framingCorrect: fit-in, move correc=%f%%,%f%%", none, m);
+                moveLog("TImageEffects.framingCorrect: fit-in, move correc=%f%%,%f%%", m);
                 fitInCorrec(info, m, true);
             } else if (f <= 0) {
                 const QPointF m = TPrintOrderEffects::calcFitInMove(info);
-                moveLog("TImageEffects.framingCorrect: fit-in failed(calc zoom=%f), move correc=%f%%,%f%%", f, m);
+                zoomMoveLog("TImageEffects.framingCorrect: fit-in failed(calc zoom=%f), move correc=%f%%,%f%%", f, m);
                 fitInCorrec(info, m, false);
             } else if (o->OpType() == T::Zoom) {
                 const QPointF m = TPrintOrderEffects::calcFitInMove(info);
-                moveLog("TImageEffects.framingCorrect: fit-in zoom(=%f), move correc instead=%f%%,%f%%", f, m);
+                zoomMoveLog("TImageEffects.framingCorrect: fit-in zoom(=%f), move correc instead=%f%%,%f%%", f, m);
                 fitInCorrec(info, m, false);
             } else if (CanZoomMultiply(info.zoomUser * f)) {
                 if (o->OpType() != T::Rotate)
@@ -835,7 +835,7 @@ void TImageEffects::framingCorrect(IMainFrame* main, const QSizeF& srcPx, const 
                 OffsetMultiplyCorrec(f);
             } else {
                 const QPointF m = TPrintOrderEffects::calcFitInMove(info);
-                moveLog("TImageEffects.framingCorrect: fit-in zoom out of bounds(=%f), move correc=%f%%,%f%%", f, m);
+                zoomMoveLog("TImageEffects.framingCorrect: fit-in zoom out of bounds(=%f), move correc=%f%%,%f%%", f, m);
                 fitInCorrec(info, m, false);
             }
             return;
@@ -861,15 +861,15 @@ void TImageEffects::framingCorrect(IMainFrame* main, const QSizeF& srcPx, const 
         bool replayCheck = false;
         if (o->OpType() == T::Move) {
             const QPointF m = TPrintOrderEffects::calcFillInMove(info);
-            moveLog("TImageEffects.framingCorrect: fill-in, move correc=%f%%,%f%%", none, m);
+            moveLog("TImageEffects.framingCorrect: fill-in, move correc=%f%%,%f%%", m);
             fillInCorrec(info, m, true);
         } else if (f <= 0) {
             const QPointF m = TPrintOrderEffects::calcFillInMove(info);
-            moveLog("TImageEffects.framingCorrect: fill-in failed(calc zoom=%f), move correc=%f%%,%f%%", f, m);
+            zoomMoveLog("TImageEffects.framingCorrect: fill-in failed(calc zoom=%f), move correc=%f%%,%f%%", f, m);
             fillInCorrec(info, m, false);
         } else if (o->OpType() == T::Zoom) {
             const QPointF m = TPrintOrderEffects::calcFillInMove(info);
-            moveLog("TImageEffects.framingCorrect: fill-in zoom(=%f), move correc instead=%f%%,%f%%", f, m);
+            zoomMoveLog("TImageEffects.framingCorrect: fill-in zoom(=%f), move correc instead=%f%%,%f%%", f, m);
             fillInCorrec(info, m, false);
             replayCheck = true;
         } else if (CanZoomMultiply(info.zoomUser * f)) {
@@ -880,7 +880,7 @@ void TImageEffects::framingCorrect(IMainFrame* main, const QSizeF& srcPx, const 
             replayCheck = true;
         } else {
             const QPointF m = TPrintOrderEffects::calcFillInMove(info);
-            moveLog("TImageEffects.framingCorrect: fill-in zoom out of bounds(=%f), move correc=%f%%,%f%%", f, m);
+            zoomMoveLog("TImageEffects.framingCorrect: fill-in zoom out of bounds(=%f), move correc=%f%%,%f%%", f, m);
             fillInCorrec(info, m, false);
         }
         if (debug && replayCheck) {

@@ -5,11 +5,11 @@
 #include "bench_ratio.h"
 
 #include "order/effects/image_effect.h"
+#include "order/effects/testsupport/oil_reference.h"
 #include "platform/graphics/bitmap.h"
 
 #include <QImage>
 #include <QRandomGenerator>
-#include <cmath>
 
 namespace {
 
@@ -78,37 +78,6 @@ void BM_OilPainting(benchmark::State& state)
     runEffect(state, [](TBitmapSurface& s) { TImageEffect::ConvertToOilPainting(s, 2, 7); });
 }
 
-// The filter as first written: four full tables cleared per pixel.
-void oilClearingAll(TBitmapSurface& s, int r, int levels)
-{
-    static int count[256], s0[256], s1[256], s2[256];
-    for (int y = r; y <= s.Height() - r - 1; ++y) {
-        for (int x = r; x <= s.Width() - r - 1; ++x) {
-            std::fill(std::begin(count), std::end(count), 0);
-            std::fill(std::begin(s0), std::end(s0), 0);
-            std::fill(std::begin(s1), std::end(s1), 0);
-            std::fill(std::begin(s2), std::end(s2), 0);
-            for (int dy = -r; dy <= r; ++dy)
-                for (int dx = -r; dx <= r; ++dx) {
-                    const uchar* p = s.Scanline(y + dy) + (x + dx) * 4;
-                    const int l = std::min(int(std::nearbyint((p[0] + p[1] + p[2]) / 3.0 * levels)) / 255, 255);
-                    ++count[l];
-                    s0[l] += p[0];
-                    s1[l] += p[1];
-                    s2[l] += p[2];
-                }
-            int best = 0;
-            for (int l = 1; l < 256; ++l)
-                if (count[l] > count[best])
-                    best = l;
-            uchar* p = s.Scanline(y) + x * 4;
-            p[0] = uchar(s0[best] / count[best]);
-            p[1] = uchar(s1[best] / count[best]);
-            p[2] = uchar(s2[best] / count[best]);
-        }
-    }
-}
-
 void BM_OilPaintingSlice(benchmark::State& state)
 {
     runEffect(state, [](TBitmapSurface& s) { TImageEffect::ConvertToOilPainting(s, 2, 7); }, kHeight / 10);
@@ -116,7 +85,7 @@ void BM_OilPaintingSlice(benchmark::State& state)
 
 void BM_OilPaintingSliceClearingAll(benchmark::State& state)
 {
-    runEffect(state, [](TBitmapSurface& s) { oilClearingAll(s, 2, 7); }, kHeight / 10);
+    runEffect(state, [](TBitmapSurface& s) { OilPaintingReference(s, 2, 7); }, kHeight / 10);
 }
 
 } // namespace

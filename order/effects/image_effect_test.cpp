@@ -1,6 +1,7 @@
 #include "order/effects/image_effect.h"
 
 #include "foundation/texts/exceptions.h"
+#include "order/effects/testsupport/oil_reference.h"
 #include "platform/graphics/bitmap.h"
 
 #include <gtest/gtest.h>
@@ -175,40 +176,6 @@ TEST(ImageEffect, UnsupportedFormatsRaiseBeforeAnyChange)
     }
 }
 
-namespace {
-
-// The filter written straight from its definition: fresh tables per pixel,
-// every neighbour read from the surface as it is at that moment.
-void oilReference(TBitmapSurface& s, int r, int levels)
-{
-    if (s.Height() < 2 * r + 1 || s.Width() < 2 * r + 1)
-        return;
-    for (int y = r; y <= s.Height() - r - 1; ++y) {
-        for (int x = r; x <= s.Width() - r - 1; ++x) {
-            int count[256] = {}, s0[256] = {}, s1[256] = {}, s2[256] = {};
-            for (int dy = -r; dy <= r; ++dy)
-                for (int dx = -r; dx <= r; ++dx) {
-                    const uchar* p = s.Scanline(y + dy) + (x + dx) * 4;
-                    int l = int(std::nearbyint((p[0] + p[1] + p[2]) / 3.0 * levels)) / 255;
-                    l = std::min(l, 255);
-                    ++count[l];
-                    s0[l] += p[0];
-                    s1[l] += p[1];
-                    s2[l] += p[2];
-                }
-            int best = 0;
-            for (int l = 1; l < 256; ++l)
-                if (count[l] > count[best])
-                    best = l;
-            uchar* p = s.Scanline(y) + x * 4;
-            p[0] = uchar(s0[best] / count[best]);
-            p[1] = uchar(s1[best] / count[best]);
-            p[2] = uchar(s2[best] / count[best]);
-        }
-    }
-}
-
-} // namespace
 
 TEST(ImageEffect, OilPaintingMatchesItsDefinition)
 {
@@ -218,7 +185,7 @@ TEST(ImageEffect, OilPaintingMatchesItsDefinition)
         TBitmapSurface got = randomSurface(c.w, c.h, c.seed);
         TBitmapSurface want = TBitmapSurface::FromImageKeepFormat(got.Image().copy());
         TImageEffect::ConvertToOilPainting(got, c.r, c.levels);
-        oilReference(want, c.r, c.levels);
+        OilPaintingReference(want, c.r, c.levels);
         EXPECT_EQ(got.Image(), want.Image()) << c.w << "x" << c.h << " r=" << c.r;
     }
 }

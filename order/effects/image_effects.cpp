@@ -622,95 +622,88 @@ private:
     QPointF fKept;
 };
 
-struct TCorrecTexts
+// What tells a fill-in correction from a fit-in one.
+struct TCorrecKind
 {
+    float (*zoom)(TImageEffectInfo&);
+    // Whether the zoom after the shift needs no zoom correction.
+    bool (*shiftEnough)(qint64 zoomPercent);
     const char* after;
     const char* failed;
     const char* cancelled;
 };
+
+float fillZoom(TImageEffectInfo& info)
+{
+    return TPrintOrderEffects::fillInZoom(info);
+}
+
+const TCorrecKind kFillIn{
+    fillZoom, [](qint64 z) { return z <= 100; },
+    "TImageEffects.fillInCorrec: fill-in zoom after move=%f",
+    "TImageEffects.fillInCorrec: fill-in failed, calcZoom=%.2f",
+    "TImageEffects.fillInCorrec: fill-in zoom / move cancelled, calcZoom=%f, applied=%f"};
+
+const TCorrecKind kFitIn{
+    TPrintOrderEffects::fitInZoom, [](qint64 z) { return z > 99; },
+    "TImageEffects.fitInCorrec: fit-in zoom after move=%f",
+    "TImageEffects.fitInCorrec: fit-in failed, calcZoom=%.2f",
+    "TImageEffects.fitInCorrec: fit-in zoom / move cancelled, calcZoom=%f, applied=%f"};
+
+// The shift m (frame units) applied to the placement, then the move or
+// zoom corrections that keep the picture framed.
+void correcAfterMove(TImageEffects& effects, TImageEffectInfo& info, const QPointF& move, bool userMoved,
+                     const TCorrecKind& kind)
+{
+    const double z = info.ZoomCalc();
+    const QRectF fr = info.frameRect();
+    const float dx = float(move.x() * 100 / fr.width());
+    const float dy = float(move.y() * 100 / fr.height());
+    TOffsetKeeper keep(info);
+    info.offset = QPointF((info.offset.x() * z + dx) / z, (info.offset.y() * z + dy) / z);
+    float e = kind.zoom(info);
+    LogDebugFmt(QString::fromLatin1(kind.after), {double(e)});
+    if (e <= 0) {
+        // A shift that takes the frame centre off the picture leaves no zoom
+        // to compute: drop it and correct by the zoom alone.
+        keep.Restore();
+        e = kind.zoom(info);
+        if (e <= 0)
+            throw Exception(FormatText(QString::fromLatin1(kind.failed), {double(e)}));
+        effects.ZoomMultiplyCorrec(e);
+        return;
+    }
+    const bool enough = kind.shiftEnough(roundEven(double(e) * 100));
+    if (userMoved) {
+        effects.OffsetAdd(dx, dy);
+        if (enough)
+            return;
+    } else {
+        if (enough) {
+            effects.OffsetAddCorrec(dx, dy);
+            return;
+        }
+        keep.Restore();
+        const float f = kind.zoom(info);
+        if (f > 0)
+            e = f;
+        LogDebugFmt(QString::fromLatin1(kind.cancelled), {double(f), double(e)});
+    }
+    effects.ZoomMultiplyCorrec(e);
+}
 
 } // namespace
 
 void TImageEffects::fillInCorrec(TImageEffectInfo& info, const QPointF& move, bool userMoved)
 {
     TLock lock = editLock();
-    const double z = info.ZoomCalc();
-    const QRectF fr = info.frameRect();
-    const float dx = float(move.x() * 100 / fr.width());
-    const float dy = float(move.y() * 100 / fr.height());
-    TOffsetKeeper keep(info);
-    info.offset = QPointF((info.offset.x() * z + dx) / z, (info.offset.y() * z + dy) / z);
-    float e = TPrintOrderEffects::fillInZoom(info);
-    LogDebugFmt(QStringLiteral("TImageEffects.fillInCorrec: fill-in zoom after move=%f"), {double(e)});
-    if (e <= 0) {
-        // A shift that takes the frame centre off the picture leaves no zoom
-        // to compute: drop it and correct by the zoom alone.
-        keep.Restore();
-        e = TPrintOrderEffects::fillInZoom(info);
-        if (e <= 0)
-            throw Exception(FormatText(QStringLiteral("TImageEffects.fillInCorrec: fill-in failed, calcZoom=%.2f"),
-                                       {double(e)}));
-        ZoomMultiplyCorrec(e);
-        return;
-    }
-    if (userMoved) {
-        OffsetAdd(dx, dy);
-        if (roundEven(double(e) * 100) < 101)
-            return;
-    } else {
-        if (roundEven(double(e) * 100) <= 100) {
-            OffsetAddCorrec(dx, dy);
-            return;
-        }
-        keep.Restore();
-        const float f = TPrintOrderEffects::fillInZoom(info);
-        if (f > 0)
-            e = f;
-        LogDebugFmt(QStringLiteral("TImageEffects.fillInCorrec: fill-in zoom / move cancelled, calcZoom=%f, applied=%f"),
-                    {double(f), double(e)});
-    }
-    ZoomMultiplyCorrec(e);
+    correcAfterMove(*this, info, move, userMoved, kFillIn);
 }
 
 void TImageEffects::fitInCorrec(TImageEffectInfo& info, const QPointF& move, bool userMoved)
 {
     TLock lock = editLock();
-    const double z = info.ZoomCalc();
-    const QRectF fr = info.frameRect();
-    const float dx = float(move.x() * 100 / fr.width());
-    const float dy = float(move.y() * 100 / fr.height());
-    TOffsetKeeper keep(info);
-    info.offset = QPointF((info.offset.x() * z + dx) / z, (info.offset.y() * z + dy) / z);
-    float e = TPrintOrderEffects::fitInZoom(info);
-    LogDebugFmt(QStringLiteral("TImageEffects.fitInCorrec: fit-in zoom after move=%f"), {double(e)});
-    if (e <= 0) {
-        // A shift that takes the frame centre off the picture leaves no zoom
-        // to compute: drop it and correct by the zoom alone.
-        keep.Restore();
-        e = TPrintOrderEffects::fitInZoom(info);
-        if (e <= 0)
-            throw Exception(FormatText(QStringLiteral("TImageEffects.fitInCorrec: fit-in failed, calcZoom=%.2f"),
-                                       {double(e)}));
-        ZoomMultiplyCorrec(e);
-        return;
-    }
-    if (userMoved) {
-        OffsetAdd(dx, dy);
-        if (roundEven(double(e) * 100) > 99)
-            return;
-    } else {
-        if (roundEven(double(e) * 100) > 99) {
-            OffsetAddCorrec(dx, dy);
-            return;
-        }
-        keep.Restore();
-        const float f = TPrintOrderEffects::fitInZoom(info);
-        if (f > 0)
-            e = f;
-        LogDebugFmt(QStringLiteral("TImageEffects.fitInCorrec: fit-in zoom / move cancelled, calcZoom=%f, applied=%f"),
-                    {double(f), double(e)});
-    }
-    ZoomMultiplyCorrec(e);
+    correcAfterMove(*this, info, move, userMoved, kFitIn);
 }
 
 namespace {

@@ -90,6 +90,22 @@ float distance(const QPointF& a, const QPointF& b)
     return float(std::hypot(b.x() - a.x(), b.y() - a.y()));
 }
 
+// The frame's corners, the picture's corners where the placement puts them,
+// and the frame centre the zoom searches cast their rays from.
+struct TPlaced
+{
+    TCorners4 frame;
+    TCorners4 picture;
+    QPointF centre;
+};
+
+TPlaced placed(TImageEffectInfo& info)
+{
+    TPlaced p{cornersOf(info.frameRect()), cornersOf(info.sourceDrawRect()), info.frameCenter()};
+    TPrintOrderEffects::MatrixTransfo(TPrintOrderEffects::MatrixCalc(info), p.picture.data(), 3);
+    return p;
+}
+
 void framingStart(TImageEffectInfo& info, TImageEffectFrameLimit limit, const char* who)
 {
     if (!(info.zoomFillInStart > 0))
@@ -171,11 +187,10 @@ void TPrintOrderEffects::MatrixTransfo(const TMatrix& matrix, QPointF* points, i
 
 float TPrintOrderEffects::fillInZoom(TImageEffectInfo& info, bool /*traceRects*/)
 {
-    const TMatrix m = MatrixCalc(info);
-    const TCorners4 f = cornersOf(info.frameRect());
-    TCorners4 s = cornersOf(info.sourceDrawRect());
-    MatrixTransfo(m, s.data(), 3);
-    const QPointF c = info.frameCenter();
+    const TPlaced pl = placed(info);
+    const TCorners4& f = pl.frame;
+    const TCorners4& s = pl.picture;
+    const QPointF c = pl.centre;
     float best = std::numeric_limits<float>::max();
     for (const QPointF& fi : f) {
         bool hit = false;
@@ -195,11 +210,10 @@ float TPrintOrderEffects::fillInZoom(TImageEffectInfo& info, bool /*traceRects*/
 
 float TPrintOrderEffects::fitInZoom(TImageEffectInfo& info)
 {
-    const TMatrix m = MatrixCalc(info);
-    const TCorners4 f = cornersOf(info.frameRect());
-    TCorners4 s = cornersOf(info.sourceDrawRect());
-    MatrixTransfo(m, s.data(), 3);
-    const QPointF c = info.frameCenter();
+    const TPlaced pl = placed(info);
+    const TCorners4& f = pl.frame;
+    const TCorners4& s = pl.picture;
+    const QPointF c = pl.centre;
     float best = std::numeric_limits<float>::max();
     for (const QPointF& sj : s) {
         const float l = distance(c, sj);

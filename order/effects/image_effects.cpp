@@ -4,8 +4,6 @@
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/image_tools.h"
 #include "order/effects/print_order_effects.h"
-#include "order/images/image_use.h"
-#include "order/images/order_image.h"
 #include "order/main_frame.h"
 #include "platform/graphics/bitmap.h"
 #include "xml/serializer/xml_serializer.h"
@@ -249,6 +247,40 @@ TImageEffectFrameLimit TImageEffects::FrameLimit() const
 
 // --- values -----------------------------------------------------------------
 
+namespace {
+
+// A value the customer sets: a correction found is not theirs to change.
+void setOwnValue(TImageEffects& e, T t, float v)
+{
+    TImageEffectOpItem* o = e.FindLastToAdd(t);
+    if (o && o->OpGroupId() == -1)
+        o = nullptr;
+    if (o)
+        o->SetOpArg1(v);
+    else
+        e.Add(std::make_unique<TImageEffectOpItem>(t, v));
+}
+
+} // namespace
+
+void TImageEffects::setLastValue(TImageEffectOpType t, float v, bool isChange)
+{
+    // The operation goes to the end of the list unless it is there already.
+    if (TImageEffectOpItem* o = FindLastToAdd(t)) {
+        if (!isChange) {
+            Remove(o);
+            return;
+        }
+        if (o == fOpList.back().get()) {
+            o->SetOpArg1(v);
+            return;
+        }
+        Remove(o);
+    }
+    if (isChange)
+        Add(std::make_unique<TImageEffectOpItem>(t, v));
+}
+
 float TImageEffects::Angle() const
 {
     const TImageEffectOpItem* o = FindLast(T::Rotate);
@@ -283,14 +315,7 @@ float TImageEffects::Zoom() const
 void TImageEffects::SetZoom(float v)
 {
     TLock lock = editLock();
-    v = std::clamp(v, ZoomMin(), ZoomMaxMax());
-    TImageEffectOpItem* o = FindLastToAdd(T::Zoom);
-    if (o && o->OpGroupId() == -1)
-        o = nullptr;
-    if (o)
-        o->SetOpArg1(v);
-    else
-        Add(std::make_unique<TImageEffectOpItem>(T::Zoom, v));
+    setOwnValue(*this, T::Zoom, std::clamp(v, ZoomMin(), ZoomMaxMax()));
 }
 
 float TImageEffects::Brightness() const
@@ -303,20 +328,8 @@ void TImageEffects::SetBrightness(float v)
 {
     TLock lock = editLock();
     v = std::clamp(v, BrightnessMin(), BrightnessMax());
-    if (TImageEffectOpItem* o = FindLastToAdd(T::Brightness)) {
-        if (v == 0) {
-            Remove(o);
-            return;
-        }
-        if (o == fOpList.back().get()) {
-            o->SetOpArg1(v);
-            return;
-        }
-        Remove(o);
-    }
     // Zero is no change; the darkest value is a value like any other.
-    if (v != BrightnessDefault())
-        Add(std::make_unique<TImageEffectOpItem>(T::Brightness, v));
+    setLastValue(T::Brightness, v, v != BrightnessDefault());
 }
 
 float TImageEffects::Lightness() const
@@ -329,19 +342,7 @@ void TImageEffects::SetLightness(float v)
 {
     TLock lock = editLock();
     v = std::min(v, LightnessMax());
-    if (TImageEffectOpItem* o = FindLastToAdd(T::Lightness)) {
-        if (v <= LightnessMin()) {
-            Remove(o);
-            return;
-        }
-        if (o == fOpList.back().get()) {
-            o->SetOpArg1(v);
-            return;
-        }
-        Remove(o);
-    }
-    if (v > LightnessMin())
-        Add(std::make_unique<TImageEffectOpItem>(T::Lightness, v));
+    setLastValue(T::Lightness, v, v > LightnessMin());
 }
 
 float TImageEffects::AspectRatioAdjust() const
@@ -353,13 +354,7 @@ float TImageEffects::AspectRatioAdjust() const
 void TImageEffects::SetAspectRatioAdjust(float v)
 {
     TLock lock = editLock();
-    TImageEffectOpItem* o = FindLastToAdd(T::AspectRatioAdjust);
-    if (o && o->OpGroupId() == -1)
-        o = nullptr;
-    if (o)
-        o->SetOpArg1(v);
-    else
-        Add(std::make_unique<TImageEffectOpItem>(T::AspectRatioAdjust, v));
+    setOwnValue(*this, T::AspectRatioAdjust, v);
 }
 
 QPointF TImageEffects::Offset() const
@@ -738,20 +733,6 @@ void TImageEffects::fitInCorrec(TImageEffectInfo& info)
     LogDebugFmt(QStringLiteral("TImageEffects.fitInCorrec: fit-in zoom (=%f), move correc=%f%%,%f%%"),
                 {double(x), p.x(), p.y()});
     fitInCorrec(info, m, false);
-}
-
-void TImageEffects::framingCorrect(IMainFrame* main, TImageWithEffects* img)
-{
-    try {
-        // Without a picture there is nothing to frame.
-        if (!img || !img->ImageSource())
-            return;
-        const QSizeF src = img->ImageSource()->ImageSize();
-        const QSizeF dst = img->GetImageSizeInMm(main);
-        framingCorrect(main, src, dst, img->ImageRotateIfBetter());
-    } catch (const std::exception& e) {
-        LogError(QStringLiteral("TImageEffects.framingCorrect"), e);
-    }
 }
 
 void TImageEffects::framingCorrect(IMainFrame* main, const QSizeF& srcPx, const QSizeF& dstMm, bool rotateIfBetter)

@@ -150,37 +150,35 @@ void TImageEffect::ConvertToOilPainting(TBitmapSurface& surface, int pixelRadius
     }
     // One histogram for the window, kept while it slides along a row: only
     // the levels that occur (0 .. maxLevel) are cleared and scanned.
-    std::vector<int> count(maxLevel + 1), sum0(maxLevel + 1), sum1(maxLevel + 1), sum2(maxLevel + 1);
+    struct TBin { int count, sum0, sum1, sum2; };
+    std::vector<TBin> bins(maxLevel + 1);
     auto add = [&](const uchar* p, int sign) {
-        const int l = levelOf[p[0] + p[1] + p[2]];
-        count[l] += sign;
-        sum0[l] += sign * p[0];
-        sum1[l] += sign * p[1];
-        sum2[l] += sign * p[2];
+        TBin& b = bins[levelOf[p[0] + p[1] + p[2]]];
+        b.count += sign;
+        b.sum0 += sign * p[0];
+        b.sum1 += sign * p[1];
+        b.sum2 += sign * p[2];
     };
     std::vector<uchar*> rows(h);
     for (int y = 0; y < h; ++y)
         rows[y] = surface.Scanline(y);
 
     for (int y = r; y <= h - r - 1; ++y) {
-        std::fill(count.begin(), count.end(), 0);
-        std::fill(sum0.begin(), sum0.end(), 0);
-        std::fill(sum1.begin(), sum1.end(), 0);
-        std::fill(sum2.begin(), sum2.end(), 0);
+        std::fill(bins.begin(), bins.end(), TBin{0, 0, 0, 0});
         for (int dy = -r; dy <= r; ++dy)
             for (int dx = -r; dx <= r; ++dx)
                 add(rows[y + dy] + (r + dx) * 4, 1);
         for (int x = r; x <= w - r - 1; ++x) {
             int best = 0;
             for (int l = 1; l <= maxLevel; ++l)
-                if (count[l] > count[best])
+                if (bins[l].count > bins[best].count)
                     best = l;
             uchar* p = rows[y] + x * 4;
             const uchar old[3] = {p[0], p[1], p[2]};
-            const int n = count[best];
-            p[0] = uchar(sum0[best] / n);
-            p[1] = uchar(sum1[best] / n);
-            p[2] = uchar(sum2[best] / n);
+            const TBin& b = bins[best];
+            p[0] = uchar(b.sum0 / b.count);
+            p[1] = uchar(b.sum1 / b.count);
+            p[2] = uchar(b.sum2 / b.count);
             if (x == w - r - 1)
                 break;
             // The next window sees this pixel as just written, drops the left

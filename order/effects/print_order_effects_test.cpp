@@ -64,6 +64,18 @@ TEST(PrintOrderEffects, FillAndFitZooms)
     }
 }
 
+TEST(PrintOrderEffects, CornersOnTheRaysStillMeetTheEdges)
+{
+    // Turned by quarter turns the corners land on the frame's corners only
+    // to within rounding: the rays still meet the edges at their ends.
+    for (float angle : {0.0f, 90.0f, 180.0f, 270.0f, 360.0f}) {
+        TImageEffectInfo info = placement(300, 300, 300, 300);
+        info.angle = angle;
+        EXPECT_NEAR(E::fillInZoom(info), 1, 1e-3) << angle;
+        EXPECT_NEAR(E::fitInZoom(info), 1, 1e-3) << angle;
+    }
+}
+
 TEST(PrintOrderEffects, RotationOfALandscapePictureInALandscapeFrame)
 {
     TImageEffectInfo info = placement(400, 300, 400, 300);

@@ -41,7 +41,7 @@ public:
     int ImgsAvailableCount() const;
     // New lists: the valid pictures, once each, in group order; and every
     // print entry of the product.
-    std::shared_ptr<IArcList<TOrderImageBase*>> ImgsAvailableList() const;
+    std::shared_ptr<TOrderImageList> ImgsAvailableList() const override;
     std::shared_ptr<IArcList<TImageTirageData*>> ImgsDataList() const;
 
     // Printed on the station's own printer: the format names the printer
@@ -77,7 +77,7 @@ public:
     // The pictures to copy, in order (the order owns them).
     std::vector<TOrderImageBase*> Images() const;
     void SetImgsAvailableList(std::shared_ptr<IArcList<TOrderImageBase*>> imgList);
-    const std::shared_ptr<IArcList<TOrderImageBase*>>& ImgsAvailableList() const { return fImgsAvailableLst; }
+    std::shared_ptr<TOrderImageList> ImgsAvailableList() const override { return fImgsAvailableLst; }
     int ImgsAvailableCount() const;
     bool HasImgsAvailable() const override { return ImgsAvailableCount() > 0; }
     bool IsImageUsed(const TOrderImageBase* img) const override;

@@ -127,7 +127,13 @@ qint32 TImageWithEffects::GetImageDPI(IMainFrame* main) const
     info.src = dst;
     if (eff)
         eff->play(info);
-    return TPrintGeometry::EffectiveDpi(dpi, srcPx, info.RecommandedSourceSize(srcPx));
+    // What the frame needs of the picture at this zoom, not capped at what the
+    // picture has (as a load size is): a capped need would always give the
+    // printer's own resolution, however small the picture.
+    float needW = float(info.src.width() * info.zoomUser), needH = float(info.src.height() * info.zoomUser);
+    if (srcPx.width() > 0 && srcPx.height() > 0)
+        TImageTools::AspectRatioSizeCoerceMinF(needW, needH, float(srcPx.width()), float(srcPx.height()));
+    return TPrintGeometry::EffectiveDpi(dpi, srcPx, QSizeF(needW, needH));
 }
 
 TImageQuality TImageWithEffects::GetImageQuality(IMainFrame* main) const

@@ -63,13 +63,17 @@ void TImageTirageData::SetQuantity(qint32 v)
 
 void TImageTirageData::SetEffects(std::unique_ptr<TImageEffects> effects)
 {
-    feffects = std::move(effects);
+    // An entry always has a list; a file without one gives an empty list.
+    feffects = effects ? std::move(effects) : std::make_unique<TImageEffects>();
 }
 
 qint32 TImageTirageData::ProductOrder() const
 {
+    // Just loaded, no product yet: the stored position is what attaches it.
+    if (!fTirageProd)
+        return fProductOrder;
     TPrintOrder* order = fGroup ? fGroup->Order() : nullptr;
-    if (!order || !fTirageProd)
+    if (!order)
         return -1;
     qint32 pos = 0;
     const TOwnerList<TTirageProduct>& prods = order->TirageProducts();
@@ -77,7 +81,7 @@ qint32 TImageTirageData::ProductOrder() const
         TTirageProduct* p = prods[i];
         if (p == fTirageProd)
             return pos;
-        if (p->GetTirageId() == fTirageProd->GetTirageId())
+        if (p->Tirage() && p->Tirage()->Id() == fTirageId)
             ++pos;
     }
     return -1;
@@ -126,6 +130,8 @@ bool TImageTirageData::IsVariableLength() const
 QSizeF TImageTirageData::GetPrintProductSizeInMm(IMainFrame* main) const
 {
     if (fChannel != 0) {
+        if (!main)
+            throw ESystem(QStringLiteral("TImageTirageData.GetPrintProductSizeInMm: no main window"));
         Channel2* ch = main->GetWebSvcChannels()->byId(fChannel);
         return QSizeF(ch->Largeur(), ch->Longueur());
     }
@@ -325,6 +331,8 @@ void TImageTirageGroupData::TirageDel(IMainFrame*, TImageTirageData* tirDta, boo
 TImageTirageData* TImageTirageGroupData::TirageDuplicate(IMainFrame*, TImageTirageData* tirDta)
 {
     TTirageProduct* prod = tirDta->Product();
+    if (!prod)
+        throw ESystem(QStringLiteral("TImageTirageGroupData.TirageDuplicate: print entry without product"));
     fLstFormats.push_back(std::make_unique<TImageTirageData>(this, prod, prod->Quantity()));
     return fLstFormats.back().get();
 }

@@ -76,12 +76,12 @@ LC_RTTI_IMPLEMENT(TImageWithEffects) {}
 bool TImageWithEffects::GetIsImageValid() const
 {
     TOrderImageBase* src = GetImageSource();
-    return fErrorImage.load() == nullptr && src && src->IsImageValid();
+    return fErrorImage.Get() == nullptr && src && src->IsImageValid();
 }
 
 bool TImageWithEffects::GetIsImageValidOrBroken() const
 {
-    if (fErrorImage.load())
+    if (fErrorImage.Get())
         return true;
     TOrderImageBase* src = GetImageSource();
     return src && src->IsImageValidOrBroken();
@@ -163,47 +163,38 @@ QSizeF TImageWithEffects::ImageSizeForMax(qint32, qint32, TOrderBitmapMode) cons
 
 TImageSource* TImageWithEffects::GetImageCacheRef()
 {
-    if (TOrderImageBase* err = fErrorImage.load())
+    if (TOrderImageBase* err = fErrorImage.Get())
         return err;
     return this;
 }
 
 void TImageWithEffects::CacheInvalidate(const std::shared_ptr<IOrderBitmap>& exceptBmp)
 {
-    fErrorImage.store(nullptr);
+    fErrorImage.Clear();
     TImageToTransfer::CacheInvalidate(exceptBmp);
 }
 
 void TImageWithEffects::onBitmapLoadErrorClear(IMainFrame* main)
 {
-    fErrorImage.store(nullptr);
+    fErrorImage.Clear();
     if (TOrderImageBase* src = GetImageSource())
         src->onBitmapLoadErrorClear(main);
 }
 
 bool TImageWithEffects::onBitmapLoadError(IMainFrame* main, const std::exception& ex)
 {
-    fErrorImage.store(TAppTools::IsOutOfMem(ex) ? main->GetImgTooBig() : main->GetImgNotFound());
-    LogDebugFmt(QStringLiteral("%s.onBitmapLoadError"), {DebugLabel()}, ex);
+    fErrorImage.SetFor(main, ex, DebugLabel());
     return true;
 }
 
 QString TImageWithEffects::DebugLabel() const
 {
-    QString cls;
-    try {
-        cls = ClassName();
-    } catch (...) {
-        return QStringLiteral("???");
-    }
+    const QString cls = DebugClassName(*this);
+    if (cls == QLatin1String("???"))
+        return cls;
     TOrderImageBase* src = GetImageSource();
-    if (!src)
-        return cls + QStringLiteral("(image=nil)");
-    try {
-        return cls + QLatin1Char('(') + src->DebugLabel() + QLatin1Char(')');
-    } catch (...) {
-        return cls + QStringLiteral("(?\?\?)");
-    }
+    return cls + DebugLabelPart(src ? std::function<QString()>([src] { return src->DebugLabel(); }) : nullptr,
+                                QStringLiteral("image=nil"));
 }
 
 QString TImageWithEffects::TransferSourceId() const
@@ -478,14 +469,10 @@ QString TImageMediaSaveData::FTPFilepathGet(IMainFrame* main, bool bRawFmt)
 
 QString TImageMediaSaveData::DebugLabel() const
 {
-    const QString use = TImageWithEffects::DebugLabel();
-    if (!fMediaSaveProd)
-        return use + QStringLiteral("(prod=nil)");
-    try {
-        return use + QLatin1Char('(') + fMediaSaveProd->DebugLabel() + QLatin1Char(')');
-    } catch (...) {
-        return use + QStringLiteral("(?\?\?)");
-    }
+    TMediaSaveProduct* prod = fMediaSaveProd;
+    return TImageWithEffects::DebugLabel() +
+           DebugLabelPart(prod ? std::function<QString()>([prod] { return prod->DebugLabel(); }) : nullptr,
+                          QStringLiteral("prod=nil"));
 }
 
 QString TImageMediaSaveData::ImageLabel() const

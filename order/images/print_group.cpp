@@ -197,14 +197,10 @@ QSizeF TImageTirageData::ImageSizeForMax(qint32 bitmapWidthMax, qint32 bitmapHei
 
 QString TImageTirageData::DebugLabel() const
 {
-    const QString use = TImageWithEffects::DebugLabel();
-    if (!fTirageProd)
-        return use + QStringLiteral("(prod=nil)");
-    try {
-        return use + QLatin1Char('(') + fTirageProd->DebugLabel() + QLatin1Char(')');
-    } catch (...) {
-        return use + QStringLiteral("(?\?\?)");
-    }
+    TTirageProduct* prod = fTirageProd;
+    return TImageWithEffects::DebugLabel() +
+           DebugLabelPart(prod ? std::function<QString()>([prod] { return prod->DebugLabel(); }) : nullptr,
+                          QStringLiteral("prod=nil"));
 }
 
 // ---------------------------------------------------------------- group
@@ -381,19 +377,12 @@ void TImageTirageGroupData::onAsyncBitmapBuild(IMainFrame* main, qint32 bitmapWi
 
 QString TImageTirageGroupData::DebugLabel() const
 {
-    QString cls;
-    try {
-        cls = ClassName();
-    } catch (...) {
-        return QStringLiteral("???");
-    }
-    if (!fImage)
-        return cls + QStringLiteral("(image=nil)");
-    try {
-        return cls + QLatin1Char('(') + fImage->DebugLabel() + QLatin1Char(')');
-    } catch (...) {
-        return cls + QStringLiteral("(?\?\?)");
-    }
+    const QString cls = DebugClassName(*this);
+    if (cls == QLatin1String("???"))
+        return cls;
+    TOrderImageBase* img = fImage;
+    return cls + DebugLabelPart(img ? std::function<QString()>([img] { return img->DebugLabel(); }) : nullptr,
+                                QStringLiteral("image=nil"));
 }
 
 void RegisterPrintGroupClasses(TXMLSerializer& serializer)

@@ -9,6 +9,7 @@
 #include "order/images/order_image.h"
 #include "order/images/print_group.h"
 #include "order/main_frame.h"
+#include "order/prices/tax_fees_comp.h"
 #include "order/products/album_product.h"
 #include "order/products/print_product.h"
 #include "order/products/template_product.h"
@@ -73,25 +74,29 @@ TPrintOrder::TPrintOrder(IMainFrame* main)
       fprodMediaSavesList(MakeOrderList<TMediaSaveProduct>()),
       fprodTemplatesList(MakeOrderList<TTemplateProduct>()),
       fprodAlbumsList(MakeOrderList<TAlbumProduct>()),
-      fMainFrame(main)
+      fMainFrame(main),
+      fTaxFeesComp(std::make_unique<TTaxFeesComp>())
 {
 }
 
 TPrintOrder::~TPrintOrder()
 {
-    // Products and groups go before the pictures they use.
-    fprodAlbumsList.reset();
-    fprodTemplatesList.reset();
-    fImagesSelectionneesTirage.reset();
-    fprodPrintsList.reset();
-    fprodMediaSavesList.reset();
-    try {
-        for (TOrderImageBase* img : *fimgList)
+    fTaxFeesComp.reset();
+    // Products and groups go before the pictures they use; the lists stay
+    // until the end, for a product that asks the order on its way out.
+    fprodAlbumsList->Clear();
+    fprodTemplatesList->Clear();
+    fImagesSelectionneesTirage->Clear();
+    fprodPrintsList->Clear();
+    fprodMediaSavesList->Clear();
+    for (TOrderImageBase* img : *fimgList) {
+        try {
             img->waitingTasksCancelled();
-    } catch (const std::exception& e) {
-        LogFatal(QStringLiteral("TPrintOrder.Destroy / images tasks cancelled"), e);
+        } catch (const std::exception& e) {
+            LogFatal(QStringLiteral("TPrintOrder.Destroy / images tasks cancelled"), e);
+        }
     }
-    fimgList.reset();
+    fimgList->Clear();
     postalAddressFree();
     tempFolderDel();
     fSendActivePage = nullptr;
@@ -337,6 +342,8 @@ void TPrintOrder::SetDirty()
 {
     TOrderLock::TWrite w(fLock);
     forgetSentLabOrders();
+    if (fTaxFeesComp)
+        fTaxFeesComp->Clear();
     fDirty = true;
 }
 

@@ -8,6 +8,7 @@
 #include "order/base/product_workflow_data.h"
 #include "order/catalogue/catalogue_lists.h"
 #include "order/images/print_group.h"
+#include "order/prices/tax_fees_comp.h"
 #include "order/products/album_product.h"
 #include "order/products/print_product.h"
 #include "order/products/template_product.h"
@@ -356,7 +357,9 @@ TEST_F(OrderProducts, AChangeForgetsWhatEveryProductSent)
     o.SetWebSvcFirstLabOrderSent(sent.get());
     p->SetSentLabOrder(std::move(sent));
     m->SetSentLabOrder(std::make_unique<Commande2>());
+    o.TaxFeesComp().Set(p, 1200);
     o.SetComments("changed");
+    EXPECT_TRUE(o.TaxFeesComp().IsEmpty());
     EXPECT_FALSE(o.IsSentToLabInProgress());
     EXPECT_FALSE(p->IsSentToLab());
     EXPECT_FALSE(m->IsSentToLab());
@@ -548,6 +551,23 @@ TEST_F(OrderProducts, ProductsOfAnotherClassCannotBeDeleted)
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), "TPrintOrder.ProductDel: unsupported product type");
     }
+}
+
+// A picture whose task cancelling fails does not keep the others' from
+// running, and every picture leaves with the order.
+TEST_F(OrderProducts, DestroyingCancelsEveryPictureTaskEvenAfterAFailure)
+{
+    auto o = std::make_unique<TPrintOrder>(&main);
+    TTirageProduct* p = o->TirageProductAdd(&lab, 1);
+    int cancels = 0;
+    for (const char* id : {"a", "b"}) {
+        auto* img = static_cast<TUsedPicture*>(used(p, id));
+        img->cancelCount = &cancels;
+        img->cancelFails = true;
+        EXPECT_EQ(img->prepared, 1);
+    }
+    o.reset();
+    EXPECT_EQ(cancels, 2);
 }
 
 // A worker that reads under the lock always sees every print group's

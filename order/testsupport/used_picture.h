@@ -29,6 +29,8 @@ public:
     void waitingTasksCancelled() override
     {
         ++cancelled;
+        if (cancelCount)
+            ++*cancelCount;
         if (cancelFails)
             throw std::runtime_error("cancel failed");
     }
@@ -39,6 +41,8 @@ public:
     int prepared = 0;
     int cancelled = 0;
     bool cancelFails = false;
+    // Counts past the picture's life.
+    int* cancelCount = nullptr;
 
 private:
     QString fId;

@@ -357,7 +357,7 @@ TEST_F(OrderProducts, AChangeForgetsWhatEveryProductSent)
     o.SetWebSvcFirstLabOrderSent(sent.get());
     p->SetSentLabOrder(std::move(sent));
     m->SetSentLabOrder(std::make_unique<Commande2>());
-    o.TaxFeesComp().Set(p, 1200);
+    o.TaxFeesComp().Set(p, TMoney::FromDouble(0.12));
     o.SetComments("changed");
     EXPECT_TRUE(o.TaxFeesComp().IsEmpty());
     EXPECT_FALSE(o.IsSentToLabInProgress());

@@ -57,6 +57,14 @@ protected:
             if (k.get() == img)
                 k.release();
     }
+    // A picture the order uses without any product.
+    TOrderImageBase* owned(TPrintOrder& o, const QString& id)
+    {
+        TOrderImageBase* img = image(id);
+        EXPECT_EQ(o.GlobalImageUsedAdd(img), img);
+        given(img);
+        return img;
+    }
     TOrderImageBase* used(TTirageProduct* p, const QString& id)
     {
         TOrderImageBase* img = image(id);
@@ -177,9 +185,7 @@ TEST_F(OrderProducts, OnlyOneDiscIsBurntOnTheStation)
 TEST_F(OrderProducts, AddingASecondObjectOfAUsedPictureAnswersTheUsedOne)
 {
     TPrintOrder o(&main);
-    TOrderImageBase* first = image("IMG_1");
-    ASSERT_EQ(o.GlobalImageUsedAdd(first), first);
-    given(first);
+    TOrderImageBase* first = owned(o, "IMG_1");
     o.UnsetDirty();
     TOrderImageBase* second = image("IMG_1");
     EXPECT_EQ(o.GlobalImageUsedAdd(second), first);
@@ -195,12 +201,8 @@ TEST_F(OrderProducts, AddingASecondObjectOfAUsedPictureAnswersTheUsedOne)
 TEST_F(OrderProducts, FindingAUsedPictureRespectsLetterCase)
 {
     TPrintOrder o(&main);
-    TOrderImageBase* lower = image("img_1.jpg");
-    TOrderImageBase* upper = image("IMG_1.JPG");
-    o.GlobalImageUsedAdd(lower);
-    o.GlobalImageUsedAdd(upper);
-    given(lower);
-    given(upper);
+    TOrderImageBase* lower = owned(o, "img_1.jpg");
+    TOrderImageBase* upper = owned(o, "IMG_1.JPG");
     EXPECT_EQ(o.ImageUsedCount(), 2);
     EXPECT_EQ(o.ImageUsedFind("img_1.jpg"), lower);
     EXPECT_EQ(o.ImageUsedFind("IMG_1.JPG"), upper);
@@ -211,12 +213,8 @@ TEST_F(OrderProducts, FindingAUsedPictureRespectsLetterCase)
 TEST_F(OrderProducts, ReplacingAPictureNobodyUsesDeletesIt)
 {
     TPrintOrder o(&main);
-    TOrderImageBase* a = image("a");
-    TOrderImageBase* b = image("b");
-    o.GlobalImageUsedAdd(a);
-    o.GlobalImageUsedAdd(b);
-    given(a);
-    given(b);
+    TOrderImageBase* a = owned(o, "a");
+    TOrderImageBase* b = owned(o, "b");
     TOrderImageBase* fresh = image("a");
     o.UnsetDirty();
     EXPECT_FALSE(o.ImageUsedReplace(a, fresh));
@@ -277,12 +275,8 @@ TEST_F(OrderProducts, APictureLeavingTheLastProductGoesToTheBrowserOrIsFreed)
     TPrintOrder o(&main);
     TTirageProduct* p = o.TirageProductAdd(&lab, 1);
     TOrderImageBase* stillPrinted = used(p, "p");
-    TOrderImageBase* browsed = image("b");
-    TOrderImageBase* gone = image("g");
-    o.GlobalImageUsedAdd(browsed);
-    o.GlobalImageUsedAdd(gone);
-    given(browsed);
-    given(gone);
+    TOrderImageBase* browsed = owned(o, "b");
+    TOrderImageBase* gone = owned(o, "g");
     auto browsing = TArcList<TOrderImageBase*>::Create();
     browsing->Add(browsed);
     TOwnerList<TOrderImageBase> browserOwned(true);
@@ -395,8 +389,7 @@ TEST_F(OrderProducts, ContentQueries)
          false, true, true, true, false, false, false, false},
         {"pictures with an empty print product and an empty template",
          [this](TPrintOrder& o) {
-             o.GlobalImageUsedAdd(image("a"));
-             given(kept.back().get());
+             owned(o, "a");
              o.TirageProductAdd(&lab, 1);
              o.TemplateProductAdd(&lab2, 1);
          },

@@ -1,10 +1,21 @@
 #include "order/pages/frame_border.h"
 
+#include "foundation/log/log_file.h"
+#include "foundation/tasks/task_queue.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/texts/lang_text.h"
+#include "foundation/tools/app_tools.h"
+#include "foundation/tools/image_tools.h"
+#include "foundation/tools/jfif_check.h"
+#include "labservice/contract/records.h"
+#include "order/bitmapcache/order_bitmap.h"
 #include "order/images/order_image.h"
+#include "order/main_frame.h"
 #include "order/pages/customized_frame.h"
+#include "order/pages/page_seams.h"
+#include "platform/graphics/bitmap.h"
 
+#include <QFileInfo>
 #include <cmath>
 
 namespace {
@@ -65,6 +76,28 @@ LC_RTTI_IMPLEMENT(TClipartFrame)
 }
 
 TClipartFrame::TClipartFrame() : fImageToFree(true) {}
+
+TClipartFrame::TClipartFrame(const ScrapFrame2& scrapFrame, IMainFrame* main)
+    : fBorderBottom(scrapFrame.BorderBottom()), fBorderLeft(scrapFrame.BorderLeft()),
+      fBorderRight(scrapFrame.BorderRight()), fBorderTop(scrapFrame.BorderTop()), fDpiX(scrapFrame.DpiX()),
+      fDpiY(scrapFrame.DpiY())
+{
+    bool toFree = false;
+    fImage = main->ScrapImageLoad(scrapFrame.Nom(), toFree);
+    fImageToFree = toFree;
+}
+
+TClipartFrame::TClipartFrame(TClipartFrame& clipartFrame, IMainFrame* main)
+    : fBorderBottom(clipartFrame.fBorderBottom), fBorderLeft(clipartFrame.fBorderLeft),
+      fBorderRight(clipartFrame.fBorderRight), fBorderTop(clipartFrame.fBorderTop), fDpiX(clipartFrame.fDpiX),
+      fDpiY(clipartFrame.fDpiY)
+{
+    fImage = seams::OrderImageUsedAdd(main, clipartFrame.fImage);
+    fImageToFree = false;
+    // The order took the source's own picture: the source no longer frees it.
+    if (fImage && fImage == clipartFrame.fImage)
+        clipartFrame.fImageToFree = false;
+}
 
 TClipartFrame::~TClipartFrame()
 {
@@ -150,6 +183,13 @@ LC_RTTI_IMPLEMENT(TFrameBorder)
 
 TFrameBorder::TFrameBorder() = default;
 
+TFrameBorder::TFrameBorder(TCustomizedFrame* frame, TClipartFrame* clipartFrame, IMainFrame* main)
+    : fBorderThickness(100), fFrame(frame)
+{
+    if (clipartFrame && main)
+        fClipartFrame = std::make_unique<TClipartFrame>(*clipartFrame, main);
+}
+
 TFrameBorder::~TFrameBorder() = default;
 
 const TRttiClass* TFrameBorder::SetParent(TRttiObject* parent)
@@ -186,6 +226,144 @@ QString TFrameBorder::DebugLabel() const
     } catch (...) {
         return cls + QStringLiteral("(?\?\?)");
     }
+}
+
+TRectF TFrameBorder::GetBorderRectInMm() const
+{
+    if (fBorderThickness <= 0 || !fClipartFrame)
+        return TRectF(QPointF(0, 0), QPointF(0, 0));
+    const TClipartFrame& cf = *fClipartFrame;
+    QSizeF own;
+    if ((cf.DpiX() == 0 || cf.DpiY() == 0) && cf.Image())
+        own = seams::PictureDpi(*cf.Image());
+    const float dx = cf.DpiX() != 0 ? float(cf.DpiX()) : float(own.width());
+    const float dy = cf.DpiY() != 0 ? float(cf.DpiY()) : float(own.height());
+    const float s = fBorderThickness / 100;
+    const float mmPerPxX = 25.4f / dx;
+    const float mmPerPxY = 25.4f / dy;
+    return TRectF(QPointF(cf.BorderLeft() * mmPerPxX * s, cf.BorderTop() * mmPerPxY * s),
+                  QPointF(cf.BorderRight() * mmPerPxX * s, cf.BorderBottom() * mmPerPxY * s));
+}
+
+QSizeF TFrameBorder::GetImageSize() const
+{
+    return fClipartFrame && fClipartFrame->Image() ? fClipartFrame->Image()->GetImageSize() : QSizeF();
+}
+
+QString TFrameBorder::TransferSourceId() const
+{
+    return fClipartFrame && fClipartFrame->Image() ? seams::PictureId(*fClipartFrame->Image()) : QString();
+}
+
+qint32 TFrameBorder::GetChannel() const
+{
+    return fFrame ? fFrame->GetChannel() : 0;
+}
+
+namespace {
+
+QString borderModeName(TOrderBitmapMode mode)
+{
+    static const char* const names[] = {"obm_sizeMax", "obm_sizeMaxNoRender", "obm_sizeMaxNoRotate",
+                                        "obm_sizeMinForCrop", "obm_sizeMaxNoCrop"};
+    return unsigned(mode) < std::size(names) ? QString::fromLatin1(names[mode]) : QString::number(int(mode));
+}
+
+} // namespace
+
+void TFrameBorder::onAsyncBitmapBuild(IMainFrame* main, qint32 bitmapWidthMax, qint32 bitmapHeightMax,
+                                      TOrderBitmapMode bitmapMode, std::unique_ptr<TBitmapSurface>&,
+                                      std::unique_ptr<TKZTbitmap>& bitmap)
+{
+    if (!fClipartFrame || !fClipartFrame->Image())
+        throw Exception(QStringLiteral("ClipartFrame must not be nil here!"));
+    if (!fFrame)
+        throw Exception(QStringLiteral("TFrameBorder.onAsyncBitmapBuild: no frame"));
+    const TRectF margins = GetBorderRectInMm();
+    const float mmWidth = float(margins.left() + fFrame->Width() + margins.right());
+    const float mmHeight = float(margins.top() + fFrame->Height() + margins.bottom());
+    float pxWidth = float(bitmapWidthMax);
+    float pxHeight = float(bitmapHeightMax);
+    if (bitmapWidthMax == 0) {
+        qint32 dpi = 0;
+        const QSizeF px = main->BitmapSizeMmToPixel(GetChannel(), QSizeF(mmWidth, mmHeight), &dpi, true);
+        pxWidth = float(px.width());
+        pxHeight = float(px.height());
+    }
+    TImageTools::AspectRatioSizeCoerceF(pxWidth, pxHeight, mmWidth, mmHeight);
+    const float r = mmWidth / pxWidth;
+    const TBounds marginsPx{float(margins.left() / r), float(margins.top() / r), float(margins.right() / r),
+                            float(margins.bottom() / r)};
+    const TSizeF innerPx(fFrame->Width() / r, fFrame->Height() / r);
+
+    std::shared_ptr<IOrderBitmap> cached = main->BitmapCache(fClipartFrame->Image(), 0, 0, obm_sizeMax);
+    const QString label = DebugLabel();
+    if (!cached || !cached->IsBitmapLoadedCanRaiseEx(nullptr, nullptr, true))
+        throw ETaskNotReady(label + QStringLiteral(".onAsyncBitmapBuild: bmpBorderCache not ready"));
+
+    const TClipartFrame& cf = *fClipartFrame;
+    TThreadTaskQueueWithoutThread::MainThreadSynchro([&] {
+        if (!main->Is2DrenderingReady())
+            throw ETaskNotReady(label + QStringLiteral(".onAsyncBitmapBuild: 2D rendering not ready"));
+        const bool debug = main->GetDebugMode();
+        if (debug)
+            LogDebugFmt(QStringLiteral("%s.onAsyncBitmapBuild: START: asked size=%dx%d(%s) %s"),
+                        {label, bitmapWidthMax, bitmapHeightMax, borderModeName(bitmapMode), main->AppMemoryUsageStr()});
+        const std::shared_ptr<IOrderBitmap2D> picture2D = cached->Bitmap();
+        if (!picture2D)
+            throw ETaskNotReady(label + QStringLiteral(".onAsyncBitmapBuild: bmpBorderCache not ready"));
+        const TKZTbitmap& picture = picture2D->Data();
+        const int width = int(std::lround(pxWidth));
+        const int height = int(std::lround(pxHeight));
+        auto bmp = std::make_unique<TKZTbitmap>(width, height);
+        {
+            TCanvas& c = bmp->Canvas();
+            TCanvasScene scene(c);
+            c.Clear(TAlphaColors::Null);
+            for (const TNineSlicePart& part :
+                 NineSliceParts(picture.Size(), cf.BorderLeft(), cf.BorderTop(), cf.BorderRight(), cf.BorderBottom(),
+                                TSizeF(width, height), marginsPx, innerPx))
+                c.DrawBitmap(picture, part.source, part.target, 1, false);
+        }
+        if (debug)
+            LogDebugFmt(QStringLiteral("%s.onAsyncBitmapBuild: END: asked size=%dx%d(%s), bmp(std) generated=%dx%d %s"),
+                        {label, bitmapWidthMax, bitmapHeightMax, borderModeName(bitmapMode), bmp->Width(),
+                         bmp->Height(), main->AppMemoryUsageStr()});
+        bitmap = std::move(bmp);
+    });
+}
+
+QString TFrameBorder::ImageTransfo(IMainFrame* main, bool)
+{
+    const QString path = seams::BorderTransferPath(*this, main);
+    if (QFileInfo::exists(path))
+        return path;
+    std::unique_ptr<TBitmapSurface> surface;
+    std::unique_ptr<TKZTbitmap> bitmap;
+    onAsyncBitmapBuild(main, 0, 0, obm_sizeMax, surface, bitmap);
+    TOrderImageBase* img = fClipartFrame ? fClipartFrame->Image() : nullptr;
+    if (!img || !seams::PictureIsValid(*img)) {
+        FreeAndNilSync(bitmap);
+        if (img && seams::PictureIsTooBig(*img))
+            throw EUserImgTooBig();
+        throw EUserImgBroken();
+    }
+    if (!surface) {
+        TThreadTaskQueueWithoutThread::MainThreadSynchro([&] {
+            surface = std::make_unique<TBitmapSurface>();
+            surface->Assign(*bitmap);
+            bitmap.reset();
+        });
+    }
+    // The border keeps its transparency: the file is a PNG.
+    TJFIFchecker::SaveToFileAndCheck(path, [&](const QString& fileName) {
+        return surface->Image().save(fileName, "PNG");
+    });
+    if (main->FilesToCrypt())
+        TAppTools::CryptFile(path);
+    surface.reset();
+    FreeAndNilSync(bitmap);
+    return path;
 }
 
 bool TFrameBorder::ImageReplace(TOrderImageBase* oldImg, TOrderImageBase* newImg)

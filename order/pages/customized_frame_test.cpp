@@ -1,0 +1,261 @@
+#include "order/pages/customized_frame.h"
+
+#include "foundation/texts/exceptions.h"
+#include "labservice/contract/records.h"
+#include "order/pages/frame_border.h"
+#include "order/pages/page_model.h"
+#include "order/pages/testsupport/page_fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+TCustomizedFrame* addFrame(TCustomizedPageBase& page, TTypeFrame kind, TRectF mm, float angle = 0)
+{
+    auto f = std::make_unique<TCustomizedFrame>(&page);
+    f->SetTypeFrame(kind);
+    f->SetPositionX(float(mm.x()));
+    f->SetPositionY(float(mm.y()));
+    f->SetWidth(float(mm.width()));
+    f->SetHeight(float(mm.height()));
+    f->SetRotationAngle(angle);
+    TCustomizedFrame* raw = f.get();
+    page.FrameAdd(std::move(f));
+    return raw;
+}
+
+// Left and right quarters red, the middle half blue.
+QImage threeBands(int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(Qt::red);
+    QPainter p(&img);
+    p.fillRect(QRect(w / 4, 0, w / 2, h), Qt::blue);
+    return img;
+}
+
+bool near(QRgb a, QRgb b, int tol = 24)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tol && std::abs(qGreen(a) - qGreen(b)) <= tol
+           && std::abs(qBlue(a) - qBlue(b)) <= tol && std::abs(qAlpha(a) - qAlpha(b)) <= tol;
+}
+
+} // namespace
+
+TEST(CustomizedFrame, RulesOfEachKind)
+{
+    using K = TTypeFrame;
+    // clickable, send, move+resize, border editable, deletable, image customisable, droppable
+    struct Case {
+        K kind;
+        bool clickable, send, moveResize, borderEditable, deletable, imageCustomizable, droppable;
+    };
+    const Case cases[] = {
+        {K::FrameBackground, false, false, false, false, false, false, false},
+        {K::FrameFixedUnderBg, true, true, false, false, false, true, true},
+        {K::FrameFixed, true, true, false, false, false, true, true},
+        {K::FrameUser, true, true, true, true, true, true, true},
+        {K::FrameCalendarGrid, false, false, false, false, false, false, false},
+        {K::FrameBgEditable, false, true, false, false, true, true, true},
+        {K::FrameBgUser, true, true, false, false, true, true, false},
+        {K::FrameFromModel, true, true, true, true, true, true, true},
+    };
+    TTestPage page(100, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(RttiEnumTypeOf(c.kind).NameOf(qint64(c.kind)).toStdString());
+        TCustomizedFrame f(&page);
+        f.SetTypeFrame(c.kind);
+        EXPECT_EQ(f.isClickable(), c.clickable);
+        EXPECT_EQ(f.isMagnetVisible(), c.clickable);
+        EXPECT_EQ(f.isToSendToWVXlab(), c.send);
+        EXPECT_EQ(f.isMoveableAndResizable(), c.moveResize);
+        EXPECT_EQ(f.isBorderEditable(), c.borderEditable);
+        EXPECT_EQ(f.isDeletable(), c.deletable);
+        EXPECT_EQ(f.IsFrameCustomizable(), c.deletable);
+        EXPECT_EQ(f.isImageCustomizable(), c.imageCustomizable);
+        EXPECT_EQ(f.isDroppable(), c.droppable);
+        EXPECT_EQ(f.isFrameBackground(), c.kind == K::FrameBackground);
+        EXPECT_EQ(f.isCalendarGrid(), c.kind == K::FrameCalendarGrid);
+
+        f.SetTextBloc(std::make_unique<TTextBloc>());
+        EXPECT_TRUE(f.isText());
+        EXPECT_FALSE(f.isImageCustomizable()) << "a text frame shows no picture";
+        EXPECT_FALSE(f.isDroppable());
+    }
+}
+
+TEST(CustomizedFrame, PopupEditableTextOnlyInTheMobileDesign)
+{
+    TPageMainFrame main;
+    TTestPage page(100, 100);
+    TCustomizedFrame text(&page);
+    text.SetTextBloc(std::make_unique<TTextBloc>());
+    TCustomizedFrame picture(&page);
+    struct Case {
+        int design; // noop, home, kiosk, mobile
+        bool text;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, false}, Case{2, false}, Case{3, true}}) {
+        SCOPED_TRACE(c.design);
+        main.design = c.design;
+        EXPECT_EQ(text.isPopupEditable(&main), c.text);
+        EXPECT_TRUE(picture.isPopupEditable(&main)) << "a picture frame follows isImageCustomizable";
+    }
+}
+
+TEST(CustomizedFrame, BuiltFromTemplatesAndAlbums)
+{
+    TTestPage page(100, 100);
+    TCustomizedFrame user(&page);
+    EXPECT_EQ(user.TypeFrame(), TTypeFrame::FrameUser);
+    EXPECT_EQ(user.RectInMm(), TRectF(0, 0, 100, 100));
+
+    TemplateVandrelFrame tf;
+    tf.X = 12;
+    tf.Y = 8;
+    tf.Largeur = 30;
+    tf.Hauteur = 20;
+    tf.AngleRot = 10;
+    TCustomizedFrame fromTemplate(&page, &tf, nullptr, TTypeFrame::FrameFixed);
+    EXPECT_EQ(fromTemplate.RotationAngle(), -10);
+    EXPECT_EQ(fromTemplate.RectInMm(), TRectF(12, 8, 30, 20));
+    EXPECT_EQ(fromTemplate.TypeFrame(), TTypeFrame::FrameFixed);
+    TCustomizedFrame noTemplateFrame(&page, static_cast<const TemplateVandrelFrame*>(nullptr), nullptr,
+                                     TTypeFrame::FrameFixed);
+    EXPECT_EQ(noTemplateFrame.RectInMm(), TRectF(0, 0, 100, 100));
+
+    KZTtemplateVandrel2 tpl;
+    tpl.SetLargeurPapier(210);
+    tpl.SetHauteurPapier(148);
+    TCustomizedFrame paper(&page, &tpl, nullptr, TTypeFrame::FrameBackground);
+    EXPECT_EQ(paper.RectInMm(), TRectF(0, 0, 210, 148));
+    EXPECT_THROW(TCustomizedFrame(&page, static_cast<const KZTtemplateVandrel2*>(nullptr), nullptr,
+                                  TTypeFrame::FrameBackground),
+                 Exception);
+
+    AlbumPhotographe2 alb;
+    alb.SetLargeurPage(300);
+    alb.SetHauteurPage(300);
+    TCustomizedFrame albumPage(&page, &alb, nullptr, TTypeFrame::FrameBackground);
+    EXPECT_EQ(albumPage.RectInMm(), TRectF(0, 0, 300, 300));
+    EXPECT_THROW(TCustomizedFrame(&page, static_cast<const AlbumPhotographe2*>(nullptr), nullptr,
+                                  TTypeFrame::FrameBackground),
+                 Exception);
+}
+
+TEST(CustomizedFrame, GeometryOfADrawing)
+{
+    // A 100 x 100 mm page on 200 x 200 pixels: 0.5 mm a pixel.
+    TPageMainFrame main;
+    TTestPage page(100, 100);
+    TCustomizedFrame* f = addFrame(page, TTypeFrame::FrameUser, TRectF(10, 20, 30, 40), 90);
+    TDrawRecorder rec;
+    DrawPage(main, page, 200, 200, TPagePlacement::PageCenter, &rec);
+    ASSERT_FALSE(rec.drawn.empty());
+    const TRectF dst(20, 40, 60, 80);
+    EXPECT_EQ(rec.drawn[0].frame, f);
+    EXPECT_EQ(rec.drawn[0].dst, dst);
+    // Turned a quarter about its centre (50, 80), clockwise on screen.
+    const TPointF corner = rec.drawn[0].canvasMatrix.Map(dst.topLeft());
+    EXPECT_NEAR(corner.x(), 90, 1e-6);
+    EXPECT_NEAR(corner.y(), 50, 1e-6);
+    EXPECT_EQ(f->getLocMatrix(), rec.drawn[0].canvasMatrix);
+
+    float w = 300, h = 300;
+    EXPECT_FLOAT_EQ(f->getRatioMmPerPx(w, h), 30.0f / 225);
+    EXPECT_FLOAT_EQ(w, 225);
+    EXPECT_FLOAT_EQ(h, 300);
+}
+
+TEST(CustomizedFrame, PictureWithoutEffectsIsACentredCrop)
+{
+    TPageMainFrame main;
+    TMemoryPicture wide(threeBands(400, 100));
+    TTestPage page(100, 100);
+    TCustomizedFrame* f = addFrame(page, TTypeFrame::FrameUser, TRectF(25, 25, 50, 50));
+    f->SetImage(&wide);
+    EXPECT_EQ(f->PictureBitmapSource(), TFrameBitmapSource::fbs_picture);
+    const QImage img = DrawPage(main, page, 100, 100);
+    EXPECT_TRUE(main.Cache().Contains({&wide, 50, 50, obm_sizeMinForCrop}));
+    // Only the middle of the wide picture shows: blue to the frame's edges.
+    for (int x : {26, 50, 73})
+        for (int y : {26, 50, 73})
+            EXPECT_TRUE(near(img.pixel(x, y), qRgb(0, 0, 255))) << x << "," << y;
+    EXPECT_TRUE(near(img.pixel(10, 10), qRgb(255, 255, 255)));
+}
+
+TEST(CustomizedFrame, PlainBorderLineWidth)
+{
+    // Thickness 10 (1 mm) at 0.5 mm a pixel: a 2-pixel line just around the
+    // picture's rectangle.
+    TPageMainFrame main;
+    TMemoryPicture green(MakeTestPattern(50, 50, Qt::green, Qt::green));
+    TTestPage page(100, 100);
+    TCustomizedFrame* f = addFrame(page, TTypeFrame::FrameUser, TRectF(20, 20, 50, 50));
+    f->SetImage(&green);
+    auto border = std::make_unique<TFrameBorder>(f, nullptr, nullptr);
+    border->SetBorderThickness(10);
+    border->SetBorderAlphaColor(0xFFFF0000);
+    f->SetFrameBorder(std::move(border));
+    const QImage img = DrawPage(main, page, 200, 200);
+    // The frame covers pixels 40..139.
+    const int mid = 90;
+    EXPECT_TRUE(near(img.pixel(38, mid), qRgb(255, 0, 0)));
+    EXPECT_TRUE(near(img.pixel(39, mid), qRgb(255, 0, 0)));
+    EXPECT_TRUE(near(img.pixel(40, mid), qRgb(0, 255, 0)));
+    EXPECT_TRUE(near(img.pixel(37, mid), qRgb(255, 255, 255)));
+    EXPECT_TRUE(near(img.pixel(140, mid), qRgb(255, 0, 0)));
+    EXPECT_TRUE(near(img.pixel(141, mid), qRgb(255, 0, 0)));
+    EXPECT_TRUE(near(img.pixel(142, mid), qRgb(255, 255, 255)));
+}
+
+TEST(CustomizedFrame, ClipartBorderWithoutThicknessIsTheFrameSizeAndNoLine)
+{
+    TPageMainFrame main;
+    TMemoryPicture green(MakeTestPattern(50, 50, Qt::green, Qt::green));
+    TMemoryPicture clipart(MakeTestPattern(30, 30, Qt::black, Qt::black), QStringLiteral("clip.png"));
+    TTestPage page(100, 100);
+    TCustomizedFrame* f = addFrame(page, TTypeFrame::FrameUser, TRectF(20, 20, 50, 50));
+    f->SetImage(&green);
+    auto border = std::make_unique<TFrameBorder>(f, nullptr, nullptr);
+    auto cf = std::make_unique<TClipartFrame>();
+    cf->SetImage(&clipart);
+    cf->SetBorderLeft(10);
+    cf->SetBorderTop(10);
+    cf->SetBorderRight(10);
+    cf->SetBorderBottom(10);
+    cf->SetDpiX(254);
+    cf->SetDpiY(254);
+    border->SetClipartFrame(std::move(cf));
+    border->SetBorderThickness(0);
+    border->SetBorderAlphaColor(0xFFFF0000);
+    TFrameBorder* b = border.get();
+    f->SetFrameBorder(std::move(border));
+    EXPECT_FALSE(f->HasClipartFrame());
+    const QImage img = DrawPage(main, page, 200, 200);
+    EXPECT_TRUE(main.Cache().Contains({b, 100, 100, obm_sizeMax}));
+    EXPECT_FALSE(near(img.pixel(39, 90), qRgb(255, 0, 0))) << "no plain line";
+}
+
+TEST(CustomizedFrame, ReplacesItsPictureAndItsBorders)
+{
+    TMemoryPicture a(MakeTestPattern(20, 10, Qt::green, Qt::white));
+    TMemoryPicture b(MakeTestPattern(20, 10, Qt::red, Qt::white));
+    TTestPage page(100, 100);
+    TCustomizedFrame f(&page);
+    auto border = std::make_unique<TFrameBorder>(&f, nullptr, nullptr);
+    auto cf = std::make_unique<TClipartFrame>();
+    cf->SetImage(&a);
+    border->SetClipartFrame(std::move(cf));
+    f.SetFrameBorder(std::move(border));
+    EXPECT_TRUE(f.ImageReplace(&a, &b));
+    EXPECT_EQ(f.FrameBorder()->ClipartFrame()->Image(), &b);
+    EXPECT_EQ(f.Image(), nullptr);
+    f.SetImage(&a);
+    EXPECT_TRUE(f.ImageReplace(&a, &b));
+    EXPECT_EQ(f.Image(), &b);
+    EXPECT_FALSE(f.ImageReplace(&a, &b));
+}

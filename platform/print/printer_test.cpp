@@ -1,0 +1,173 @@
+#include "platform/print/printer.h"
+
+#include "platform/graphics/canvas.h"
+#include "platform/print/testsupport/pdf_summary.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cmath>
+
+namespace {
+
+const QPageSize kPhoto10x15(QSizeF(100, 150), QPageSize::Millimeter);
+
+class PrinterTest : public ::testing::Test
+{
+protected:
+    QString pdf(const QString& name) const { return fDir.filePath(name); }
+
+    // One page filled by a bitmap of the page's own size.
+    void printPage(TPrinter& printer, TAlphaColor colour)
+    {
+        TBitmap page(printer.PageWidth(), printer.PageHeight());
+        page.Clear(colour);
+        printer.Canvas().DrawBitmap(page, page.BoundsF(), page.BoundsF(), 1);
+    }
+
+    QTemporaryDir fDir;
+    TPrinter fPrinter{TPrinter::WithoutSystemPrinters};
+};
+
+TEST_F(PrinterTest, AFilePrinterWritesThePageOnItsPaperWithThePictureAtPrinterDots)
+{
+    fPrinter.AddFilePrinter(QStringLiteral("Kiosk 10x15"), pdf("a.pdf"), kPhoto10x15, 300);
+    // 100 mm and 150 mm at 300 dpi.
+    EXPECT_NEAR(fPrinter.PageWidth(), 1181, 2);
+    EXPECT_NEAR(fPrinter.PageHeight(), 1772, 2);
+
+    fPrinter.BeginDoc();
+    printPage(fPrinter, TAlphaColors::Red);
+    fPrinter.EndDoc();
+    EXPECT_FALSE(fPrinter.Printing());
+
+    const TPdfSummary s = TPdfSummary::Of(pdf("a.pdf"));
+    ASSERT_TRUE(s.Read);
+    ASSERT_EQ(s.PagesInPoints.size(), 1u);
+    EXPECT_NEAR(TPdfSummary::Mm(s.PagesInPoints[0].width()), 100, 0.5);
+    EXPECT_NEAR(TPdfSummary::Mm(s.PagesInPoints[0].height()), 150, 0.5);
+    ASSERT_EQ(s.Images.size(), 1u);
+    EXPECT_EQ(s.Images[0].size(), QSize(fPrinter.PageWidth(), fPrinter.PageHeight()));
+    const QColor c = s.Images[0].pixelColor(s.Images[0].width() / 2, s.Images[0].height() / 2);
+    EXPECT_GT(c.red(), 240);
+    EXPECT_LT(c.green(), 20);
+}
+
+TEST_F(PrinterTest, CopiesRepeatTheWholeDocumentOnAPrinterThatCannotCopy)
+{
+    struct Case { int copies; int pages; };
+    for (const Case k : {Case{1, 1}, Case{3, 1}, Case{2, 2}}) {
+        SCOPED_TRACE(testing::Message() << k.copies << " copies of " << k.pages << " pages");
+        const QString file = pdf(QStringLiteral("c%1-%2.pdf").arg(k.copies).arg(k.pages));
+        TPrinterDevice* dev = fPrinter.AddFilePrinter(file, file, kPhoto10x15, 150);
+        fPrinter.SetActivePrinter(dev);
+        fPrinter.SetCopies(k.copies);
+        fPrinter.BeginDoc();
+        for (int p = 0; p < k.pages; ++p) {
+            if (p)
+                fPrinter.NewPage();
+            printPage(fPrinter, p ? TAlphaColors::Blue : TAlphaColors::Red);
+        }
+        fPrinter.EndDoc();
+        EXPECT_EQ(fPrinter.Copies(), k.copies);
+        const TPdfSummary s = TPdfSummary::Of(file);
+        EXPECT_EQ(int(s.PagesInPoints.size()), k.copies * k.pages);
+        ASSERT_EQ(int(s.Images.size()), k.copies * k.pages);
+        // Copies are collated: page order repeats.
+        for (int i = 0; i < int(s.Images.size()); ++i) {
+            const QColor c = s.Images[size_t(i)].pixelColor(5, 5);
+            EXPECT_EQ(c.blue() > 200, i % k.pages == 1) << "image " << i;
+        }
+    }
+}
+
+TEST_F(PrinterTest, AbortSendsNothingAndTheServiceTakesTheNextDocument)
+{
+    fPrinter.AddFilePrinter(QStringLiteral("Kiosk"), pdf("b.pdf"), kPhoto10x15, 100);
+    fPrinter.BeginDoc();
+    printPage(fPrinter, TAlphaColors::Red);
+    fPrinter.Abort();
+    EXPECT_FALSE(fPrinter.Printing());
+    EXPECT_FALSE(QFileInfo::exists(pdf("b.pdf")));
+    EXPECT_THROW(fPrinter.Canvas(), EPrinter);
+
+    fPrinter.BeginDoc();
+    printPage(fPrinter, TAlphaColors::Red);
+    fPrinter.EndDoc();
+    EXPECT_EQ(TPdfSummary::Of(pdf("b.pdf")).PagesInPoints.size(), 1u);
+}
+
+TEST_F(PrinterTest, PrintersAreFoundByNameIgnoringCaseOrByTheLastPartOfTheirPath)
+{
+    TPrinterDevice* a = fPrinter.AddFilePrinter(QStringLiteral("Receipt"), pdf("r.pdf"), kPhoto10x15, 100);
+    TPrinterDevice* b = fPrinter.AddFilePrinter(QStringLiteral("\\\\shop-srv\\DNP DS40"), pdf("d.pdf"), kPhoto10x15, 100);
+    TPrinterDevice* c = fPrinter.AddFilePrinter(QStringLiteral("ipp://localhost/printers/Mitsu"), pdf("m.pdf"), kPhoto10x15, 100);
+    EXPECT_EQ(fPrinter.ActivePrinter(), a);
+    EXPECT_EQ(fPrinter.FindPrinterById(QStringLiteral("RECEIPT")), a);
+    EXPECT_EQ(fPrinter.FindPrinterById(QStringLiteral("dnp ds40")), b);
+    EXPECT_EQ(fPrinter.FindPrinterById(QStringLiteral("mitsu")), c);
+    EXPECT_EQ(fPrinter.FindPrinterById(QStringLiteral("DS40")), nullptr);
+
+    fPrinter.SetActivePrinterById(QStringLiteral("dnp ds40"));
+    EXPECT_EQ(fPrinter.ActivePrinter(), b);
+    try {
+        fPrinter.SetActivePrinterById(QStringLiteral("Canon"));
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& ex) {
+        EXPECT_EQ(ex.Message(), QStringLiteral("Printer not found (Canon)"));
+    }
+    EXPECT_EQ(fPrinter.ActivePrinter(), b);
+}
+
+TEST_F(PrinterTest, TheDocumentStateIsGuarded)
+{
+    EXPECT_THROW(fPrinter.BeginDoc(), EPrinter); // no printer at all
+    EXPECT_EQ(fPrinter.ActivePrinter(), nullptr);
+    TPrinterDevice* a = fPrinter.AddFilePrinter(QStringLiteral("A"), pdf("a.pdf"), kPhoto10x15, 100);
+    TPrinter other(TPrinter::WithoutSystemPrinters);
+    TPrinterDevice* foreign = other.AddFilePrinter(QStringLiteral("B"), pdf("b.pdf"), kPhoto10x15, 100);
+    EXPECT_THROW(fPrinter.SetActivePrinter(foreign), EPrinter);
+    EXPECT_THROW(fPrinter.SetCopies(0), EArgumentOutOfRangeException);
+    EXPECT_THROW(fPrinter.EndDoc(), EPrinter);
+    EXPECT_THROW(fPrinter.NewPage(), EPrinter);
+
+    fPrinter.BeginDoc();
+    EXPECT_THROW(fPrinter.BeginDoc(), EPrinter);
+    EXPECT_THROW(fPrinter.SetCopies(2), EPrinter);
+    EXPECT_THROW(fPrinter.SetActivePrinter(a), EPrinter);
+    EXPECT_THROW(fPrinter.SetPageSize(QPageSize(QPageSize::A4)), EPrinter);
+    fPrinter.Abort();
+    EXPECT_EQ(fPrinter.Copies(), 1);
+}
+
+TEST_F(PrinterTest, APrinterThatRefusesTheDocumentRaisesAndClosesIt)
+{
+    fPrinter.AddFilePrinter(QStringLiteral("Gone"), fDir.filePath("missing/folder/x.pdf"), kPhoto10x15, 100);
+    fPrinter.BeginDoc();
+    printPage(fPrinter, TAlphaColors::Red);
+    EXPECT_THROW(fPrinter.EndDoc(), EPrinter);
+    EXPECT_FALSE(fPrinter.Printing());
+    fPrinter.BeginDoc(); // the service is usable again
+    fPrinter.Abort();
+}
+
+TEST_F(PrinterTest, ThePaperOfTheActivePrinterCanBeChanged)
+{
+    fPrinter.AddFilePrinter(QStringLiteral("A"), pdf("a4.pdf"), kPhoto10x15, 200);
+    fPrinter.SetPageSize(QPageSize(QPageSize::A4));
+    EXPECT_EQ(fPrinter.PageSize().id(), QPageSize::A4);
+    EXPECT_NEAR(fPrinter.PageWidth(), std::lround(210 / 25.4 * 200), 2);
+    EXPECT_NEAR(fPrinter.PageHeight(), std::lround(297 / 25.4 * 200), 2);
+    EXPECT_EQ(fPrinter.DotsPerInch(), 200);
+    fPrinter.BeginDoc();
+    printPage(fPrinter, TAlphaColors::Green);
+    fPrinter.EndDoc();
+    const TPdfSummary s = TPdfSummary::Of(pdf("a4.pdf"));
+    ASSERT_EQ(s.PagesInPoints.size(), 1u);
+    EXPECT_NEAR(TPdfSummary::Mm(s.PagesInPoints[0].width()), 210, 0.5);
+    EXPECT_NEAR(TPdfSummary::Mm(s.PagesInPoints[0].height()), 297, 0.5);
+}
+
+} // namespace

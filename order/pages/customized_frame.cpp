@@ -6,12 +6,12 @@
 #include "foundation/tools/image_tools.h"
 #include "labservice/contract/records.h"
 #include "order/bitmapcache/order_bitmap.h"
+#include "order/effects/image_effects.h"
 #include "order/images/order_image.h"
 #include "order/main_frame.h"
 #include "order/pages/customized_page.h"
 #include "order/pages/frame_border.h"
 #include "order/pages/page_model.h"
-#include "order/pages/page_seams.h"
 
 #include <cmath>
 #include <numbers>
@@ -21,16 +21,20 @@ namespace {
 // The screen design of the mobile layout (the enumeration's fourth value).
 constexpr TKZTdesign kDesignMobile = TKZTdesign(3);
 
-QString modeName(TOrderBitmapMode mode)
+// Copies of the operations that pass, in order, with their groups.
+template <class Pred>
+std::vector<std::unique_ptr<TImageEffectOpItem>> copiesOf(const TImageEffects& effects, Pred keep)
 {
-    static const char* const names[] = {"obm_sizeMax", "obm_sizeMaxNoRender", "obm_sizeMaxNoRotate",
-                                        "obm_sizeMinForCrop", "obm_sizeMaxNoCrop"};
-    return unsigned(mode) < std::size(names) ? QString::fromLatin1(names[mode]) : QString::number(int(mode));
+    std::vector<std::unique_ptr<TImageEffectOpItem>> out;
+    for (const TImageEffectOpItem* op : effects.Operations())
+        if (keep(*op))
+            out.push_back(std::make_unique<TImageEffectOpItem>(*op));
+    return out;
 }
 
 } // namespace
 
-TMatrix FrameMatrix(const TRectF& dst, float angleDegrees)
+TMatrix TCustomizedFrame::FrameMatrix(const TRectF& dst, float angleDegrees)
 {
     const TPointF c = dst.center();
     return TMatrix::CreateTranslation(-c.x(), -c.y())
@@ -55,13 +59,13 @@ LC_RTTI_IMPLEMENT(TCustomizedFrame)
 TCustomizedFrame::TCustomizedFrame() = default;
 
 TCustomizedFrame::TCustomizedFrame(TCustomizedPageBase* page)
-    : fWidth(100), fHeight(100), fImgEffects(seams::NewEffects()), fTypeFrame(TTypeFrame::FrameUser), fPage(page)
+    : fWidth(100), fHeight(100), fImgEffects(std::make_unique<TImageEffects>()), fTypeFrame(TTypeFrame::FrameUser), fPage(page)
 {
 }
 
 TCustomizedFrame::TCustomizedFrame(TCustomizedPageBase* page, const TemplateVandrelFrame* frame, TOrderImageBase* img,
                                    TTypeFrame typeFrame)
-    : fWidth(100), fHeight(100), fImgEffects(seams::NewEffects()), fImage(img), fTypeFrame(typeFrame), fPage(page)
+    : fWidth(100), fHeight(100), fImgEffects(std::make_unique<TImageEffects>()), fImage(img), fTypeFrame(typeFrame), fPage(page)
 {
     if (frame) {
         fWidth = float(frame->Largeur);
@@ -80,7 +84,7 @@ TCustomizedFrame::TCustomizedFrame(TCustomizedPageBase* page, const KZTtemplateV
         throw Exception(QStringLiteral("TCustomizedFrame.Create: tplVan nil"));
     fWidth = float(tplVan->LargeurPapier());
     fHeight = float(tplVan->HauteurPapier());
-    fImgEffects = seams::NewEffects();
+    fImgEffects = std::make_unique<TImageEffects>();
 }
 
 TCustomizedFrame::TCustomizedFrame(TCustomizedPageBase* page, const AlbumPhotographe2* alb, TOrderImageBase* img,
@@ -91,7 +95,7 @@ TCustomizedFrame::TCustomizedFrame(TCustomizedPageBase* page, const AlbumPhotogr
         throw Exception(QStringLiteral("TCustomizedFrame.Create: alb nil"));
     fWidth = float(alb->LargeurPage());
     fHeight = float(alb->HauteurPage());
-    fImgEffects = seams::NewEffects();
+    fImgEffects = std::make_unique<TImageEffects>();
 }
 
 TCustomizedFrame::~TCustomizedFrame()
@@ -164,26 +168,11 @@ qint32 TCustomizedFrame::GetChannel() const
     return fPage ? fPage->OutputChannelId() : 0;
 }
 
-QSizeF TCustomizedFrame::GetImageSize() const
-{
-    return fImage ? fImage->GetImageSize() : QSizeF();
-}
-
-QSizeF TCustomizedFrame::ImageSizeForMax(qint32, qint32, TOrderBitmapMode) const
-{
-    return QSizeF(0, 0);
-}
-
 void TCustomizedFrame::CacheInvalidate(const std::shared_ptr<IOrderBitmap>& exceptBmp)
 {
-    seams::PictureUseCacheInvalidate(*this, exceptBmp);
+    TImageWithEffects::CacheInvalidate(exceptBmp);
     if (fPage)
         fPage->CacheInvalidate(exceptBmp);
-}
-
-QString TCustomizedFrame::DebugLabel() const
-{
-    return seams::PictureUseDebugLabel(*this);
 }
 
 IMainFrame* TCustomizedFrame::mainFrame() const
@@ -255,13 +244,13 @@ bool TCustomizedFrame::isImageCustomizableForAutoFill() const
 {
     // A frame without a picture is not filled automatically: every frame the
     // builders make holds at least a placeholder.
-    return isImageCustomizable() && fImage && !seams::PictureIsScrap(*fImage)
+    return isImageCustomizable() && fImage && !fImage->IsImageScrap()
            && fTypeFrame != TTypeFrame::FrameBgUser;
 }
 
 bool TCustomizedFrame::isImageMoveable() const
 {
-    return isImageCustomizable() && seams::PictureUseIsValid(*this);
+    return isImageCustomizable() && IsImageValid();
 }
 
 bool TCustomizedFrame::isDroppable() const
@@ -279,12 +268,21 @@ bool TCustomizedFrame::HasClipartFrame() const
 
 std::unique_ptr<TImageEffects> TCustomizedFrame::copyImgEffect() const
 {
-    return seams::EffectsCopy(fImgEffects.get());
+    auto copy = std::make_unique<TImageEffects>();
+    if (fImgEffects)
+        copy->SetOperations(copiesOf(*fImgEffects, [](const TImageEffectOpItem&) { return true; }));
+    return copy;
 }
 
 void TCustomizedFrame::RemoveMovingEffects()
 {
-    fImgEffects = seams::EffectsWithoutMoving(std::move(fImgEffects));
+    auto kept = std::make_unique<TImageEffects>();
+    if (fImgEffects)
+        kept->SetOperations(copiesOf(*fImgEffects, [](const TImageEffectOpItem& op) {
+            return op.OpType() != TImageEffectOpType::Move && op.OpType() != TImageEffectOpType::Zoom
+                   && op.OpType() != TImageEffectOpType::Rotate;
+        }));
+    fImgEffects = std::move(kept);
 }
 
 void TCustomizedFrame::SwapImageAndEffectsWithFrame(TCustomizedFrame* frm)
@@ -318,7 +316,7 @@ TFrameBitmapSource TCustomizedFrame::PictureBitmapSource() const
 {
     if (isText() || !fImage)
         return TFrameBitmapSource::fbs_frame;
-    if (seams::PictureUseIsValid(*this) && !seams::EffectsEmpty(fImgEffects.get()))
+    if (IsImageValid() && fImgEffects && !fImgEffects->isEmpty())
         return TFrameBitmapSource::fbs_frame;
     return TFrameBitmapSource::fbs_picture;
 }
@@ -411,7 +409,7 @@ void TCustomizedFrame::onAsyncBitmapBuild(IMainFrame* main, qint32 bitmapWidthMa
                                           std::unique_ptr<TKZTbitmap>& bitmap)
 {
     if (!isText()) {
-        seams::PictureUseBitmapBuild(*this, main, bitmapWidthMax, bitmapHeightMax, bitmapMode, surface, bitmap);
+        TImageWithEffects::onAsyncBitmapBuild(main, bitmapWidthMax, bitmapHeightMax, bitmapMode, surface, bitmap);
         return;
     }
     buildTextBitmap(main, bitmapWidthMax, bitmapHeightMax, bitmapMode, bitmap);
@@ -437,11 +435,11 @@ void TCustomizedFrame::buildTextBitmap(IMainFrame* main, qint32 bitmapWidthMax, 
             if (fromMm)
                 LogDebugFmt(QStringLiteral("%s.onAsyncBitmapBuild/text: START: asked size=%.0fmmx%.0fmm(%.0fdpi/%s), "
                                            "calc size=%dx%d %s"),
-                            {label, double(fWidth), double(fHeight), double(dpi), modeName(bitmapMode), bitmapWidthMax,
+                            {label, double(fWidth), double(fHeight), double(dpi), OrderBitmapModeName(bitmapMode), bitmapWidthMax,
                              bitmapHeightMax, main->AppMemoryUsageStr()});
             else
                 LogDebugFmt(QStringLiteral("%s.onAsyncBitmapBuild/text: START: asked size=%dx%d(%s) %s"),
-                            {label, bitmapWidthMax, bitmapHeightMax, modeName(bitmapMode), main->AppMemoryUsageStr()});
+                            {label, bitmapWidthMax, bitmapHeightMax, OrderBitmapModeName(bitmapMode), main->AppMemoryUsageStr()});
         }
         float pw = float(bitmapWidthMax);
         float ph = float(bitmapHeightMax);
@@ -464,7 +462,7 @@ void TCustomizedFrame::buildTextBitmap(IMainFrame* main, qint32 bitmapWidthMax, 
         }
         if (debug)
             LogDebugFmt(QStringLiteral("%s.onAsyncBitmapBuild/text: END: asked size=%dx%d(%s), bmp(std) generated=%dx%d %s"),
-                        {label, bitmapWidthMax, bitmapHeightMax, modeName(bitmapMode), bmp->Width(), bmp->Height(),
+                        {label, bitmapWidthMax, bitmapHeightMax, OrderBitmapModeName(bitmapMode), bmp->Width(), bmp->Height(),
                          main->AppMemoryUsageStr()});
         bitmap = std::move(bmp);
     });

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/rtti/rtti.h"
-#include "order/images/image_source.h"
+#include "order/images/image_use.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/matrix.h"
 
@@ -45,9 +45,9 @@ enum class TFrameBitmapSource : std::uint8_t {
 // One rectangle of a designed page, in millimetres of the page: the page
 // background, a calendar grid, a picture window, or a text box, optionally
 // with a border. Each frame is a picture use sent as its own file.
-class TCustomizedFrame : public TImageSource
+class TCustomizedFrame : public TImageWithEffects
 {
-    LC_RTTI_CLASS(TCustomizedFrame, TImageSource)
+    LC_RTTI_CLASS(TCustomizedFrame, TImageWithEffects)
 public:
     // For the serializer: all zero, no effects.
     TCustomizedFrame();
@@ -104,23 +104,21 @@ public:
     bool ImageToFree() const { return fImageToFree; }
 
     // What a picture use answers for a frame.
-    TImageEffects* GetEffects() const { return fImgEffects.get(); }
-    TOrderImageBase* GetImageSource() const { return fImage; }
-    bool GetImageRotateIfBetter() const { return false; }
-    QSizeF GetImageSizeInMm(IMainFrame* main) const;
-    qint32 TransferQuantity() const { return 0; }
-    qint32 TransferChannel() const { return 0; }
+    TImageEffects* GetEffects() const override { return fImgEffects.get(); }
+    TOrderImageBase* GetImageSource() const override { return fImage; }
+    bool GetImageRotateIfBetter() const override { return false; }
+    QSizeF GetImageSizeInMm(IMainFrame* main) const override;
+    // Frames go out one file each, named without quantity or channel.
+    qint32 TransferQuantity() const override { return 0; }
+    qint32 TransferChannel() const override { return 0; }
     // The page's output channel.
-    qint32 GetChannel() const;
+    qint32 GetChannel() const override;
 
-    QSizeF GetImageSize() const override;
-    QSizeF ImageSizeForMax(qint32 bitmapWidthMax, qint32 bitmapHeightMax, TOrderBitmapMode bitmapMode) const override;
     // Also drops the page's previews.
     void CacheInvalidate(const std::shared_ptr<IOrderBitmap>& exceptBmp) override;
     // A text frame renders its text; another frame its picture with effects.
     void onAsyncBitmapBuild(IMainFrame* main, qint32 bitmapWidthMax, qint32 bitmapHeightMax, TOrderBitmapMode bitmapMode,
                             std::unique_ptr<TBitmapSurface>& surface, std::unique_ptr<TKZTbitmap>& bitmap) override;
-    QString DebugLabel() const override;
 
     // Draws the frame into the page's rectangle (pixels of the canvas).
     void draw(IMainFrame* main, TCanvas& canvas, const TRectF& localRect, TThreadTaskQueueBase* taskQueue,
@@ -131,6 +129,8 @@ public:
     TMatrix getLocMatrix() const { return fMatrix; }
     void setLocMatrix(const TMatrix& mat) { fMatrix = mat; }
     TRectF RectInMm() const;
+    // A turn by the angle (degrees, clockwise on screen) about dst's centre.
+    static TMatrix FrameMatrix(const TRectF& dst, float angleDegrees);
     // Where the picture layer takes its bitmap from.
     TFrameBitmapSource PictureBitmapSource() const;
 

@@ -9,11 +9,12 @@
 #include "labservice/contract/records.h"
 #include "order/bitmapcache/order_bitmap.h"
 #include "order/catalogue/catalogue_lists.h"
+#include "order/images/order_image.h"
 #include "order/main_frame.h"
 #include "order/pages/customized_frame.h"
 #include "order/pages/page_model.h"
-#include "order/pages/page_seams.h"
 #include "order/products/product.h"
+#include "order/products/template_product.h"
 #include "platform/graphics/bitmap.h"
 
 #include <cmath>
@@ -21,13 +22,6 @@
 namespace {
 
 TLangText& kImageUsedInFrame = TLangText::Create(QStringLiteral("You have used the image %0:s in a frame of %1:s !"));
-
-QString modeName(TOrderBitmapMode mode)
-{
-    static const char* const names[] = {"obm_sizeMax", "obm_sizeMaxNoRender", "obm_sizeMaxNoRotate",
-                                        "obm_sizeMinForCrop", "obm_sizeMaxNoCrop"};
-    return unsigned(mode) < std::size(names) ? QString::fromLatin1(names[mode]) : QString::number(int(mode));
-}
 
 } // namespace
 
@@ -94,22 +88,22 @@ std::vector<std::unique_ptr<TCustomizedFrame>> TCustomizedPageBase::framesExtrac
 
 IMainFrame* TCustomizedPageBase::mainFrame() const
 {
-    return fProduct ? seams::ProductMainFrame(*fProduct) : nullptr;
+    return fProduct ? fProduct->mainFrame() : nullptr;
 }
 
 QString TCustomizedPageBase::PageLabel() const
 {
-    return fProduct ? seams::ProductPageLabel(*fProduct, fPageNum, false) : QStringLiteral("?\?\?");
+    return fProduct ? fProduct->PageLabel(fPageNum, plm_std) : QStringLiteral("?\?\?");
 }
 
 QString TCustomizedPageBase::PageShortLabel() const
 {
-    return fProduct ? seams::ProductPageLabel(*fProduct, fPageNum, true) : QStringLiteral("?\?\?");
+    return fProduct ? fProduct->PageLabel(fPageNum, plm_short) : QStringLiteral("?\?\?");
 }
 
 qint32 TCustomizedPageBase::OutputChannelId() const
 {
-    return fProduct ? seams::ProductChannelId(*fProduct) : 0;
+    return fProduct ? fProduct->ChannelId() : 0;
 }
 
 QSizeF TCustomizedPageBase::GetImageSize() const
@@ -144,7 +138,7 @@ void TCustomizedPageBase::ImageUsedDel(IMainFrame* main, TOrderImageBase* img, b
         if (f->Image() != img)
             continue;
         if (!force)
-            throw EUser(FormatText(kImageUsedInFrame.Text(), {seams::PictureLabel(*img), PageLabel()}));
+            throw EUser(FormatText(kImageUsedInFrame.Text(), {img->ImageLabel(), PageLabel()}));
         f->SetImage(main->GetDropImgExample(f->Width(), f->Height()));
         f->CacheInvalidate(nullptr);
     }
@@ -236,7 +230,7 @@ void TCustomizedPageBase::onAsyncBitmapBuild(IMainFrame* main, qint32 bitmapWidt
         const bool debug = main->GetDebugMode();
         if (debug)
             LogDebugFmt(QStringLiteral("%s.onAsyncBitmapBuild: START: asked size=%dx%d(%s) %s"),
-                        {label, bitmapWidthMax, bitmapHeightMax, modeName(bitmapMode), main->AppMemoryUsageStr()});
+                        {label, bitmapWidthMax, bitmapHeightMax, OrderBitmapModeName(bitmapMode), main->AppMemoryUsageStr()});
         const int width = int(std::lround(panelWidth));
         const int height = int(std::lround(panelHeight));
         auto bmp = std::make_unique<TKZTbitmap>(width, height);
@@ -248,7 +242,7 @@ void TCustomizedPageBase::onAsyncBitmapBuild(IMainFrame* main, qint32 bitmapWidt
         }
         if (debug)
             LogDebugFmt(QStringLiteral("%s.onAsyncBitmapBuild: END: asked size=%dx%d(%s), bmp(std) generated=%dx%d %s"),
-                        {label, bitmapWidthMax, bitmapHeightMax, modeName(bitmapMode), bmp->Width(), bmp->Height(),
+                        {label, bitmapWidthMax, bitmapHeightMax, OrderBitmapModeName(bitmapMode), bmp->Width(), bmp->Height(),
                          main->AppMemoryUsageStr()});
         bitmap = std::move(bmp);
     });
@@ -268,7 +262,7 @@ QString TCustomizedPageBase::DebugLabel() const
         s += QStringLiteral("(?\?\?");
     }
     try {
-        s += fProduct ? QStringLiteral(", ") + seams::ProductDebugLabel(*fProduct) + QLatin1Char(')')
+        s += fProduct ? QStringLiteral(", ") + fProduct->DebugLabel() + QLatin1Char(')')
                       : QStringLiteral(", nil)");
     } catch (...) {
         s += QStringLiteral(", ?\?\?)");
@@ -288,7 +282,7 @@ TCustomizedPage::TCustomizedPage() = default;
 TCustomizedPage::TCustomizedPage(TTemplateProduct* prod, IMainFrame* mainFrame, KZTtemplateVandrel2* tplVandrel,
                                  KZTtemplateVandrelFrameInfo* tplVandrelInfo, TOrderImageBase* img, qint32 PageNum,
                                  TOrderImageBase* calImg)
-    : TCustomizedPageBase(seams::AsProduct(prod)), fTplVandrel(tplVandrel),
+    : TCustomizedPageBase(prod), fTplVandrel(tplVandrel),
       fFramesInfoOk(tplVandrelInfo != nullptr)
 {
     if (tplVandrelInfo)
@@ -302,7 +296,7 @@ TCustomizedPage::TCustomizedPage(TTemplateProduct* prod, IMainFrame* mainFrame, 
 }
 
 TCustomizedPage::TCustomizedPage(TTemplateProduct* prod, TCustomizedPage* page)
-    : TCustomizedPageBase(seams::AsProduct(prod)), fTplVandrel(page->TplVandrel())
+    : TCustomizedPageBase(prod), fTplVandrel(page->TplVandrel())
 {
 }
 
@@ -346,8 +340,8 @@ qint32 TCustomizedPage::PageHeight() const
 
 bool TCustomizedPage::isMonthCalendar() const
 {
-    auto* prod = seams::AsTemplateProduct(Product());
-    return prod && seams::ProductIsMonthCalendar(*prod);
+    auto* prod = dynamic_cast<TTemplateProduct*>(Product());
+    return prod && prod->IsCalendarMonthly();
 }
 
 void TCustomizedPage::addUnderBackgroundFrames(IMainFrame* mainFrame, KZTtemplateVandrelFrameInfo* info, qint32 pageNum)
@@ -402,7 +396,7 @@ bool TCustomizedPage::XMLloadFinalize(TPrintOrder*, IMainFrame* main)
     if (found == fTplVandrel)
         return true;
     SetTplVandrel(found);
-    auto* prod = seams::AsTemplateProduct(Product());
+    auto* prod = dynamic_cast<TTemplateProduct*>(Product());
     DataPrepare(main, main->GetBackgroundImg(prod, this), main->GetCalImg(prod, this));
     return true;
 }

@@ -11,8 +11,8 @@
 #include "order/bitmapcache/order_bitmap.h"
 #include "order/images/order_image.h"
 #include "order/main_frame.h"
+#include "order/order/print_order.h"
 #include "order/pages/customized_frame.h"
-#include "order/pages/page_seams.h"
 #include "platform/graphics/bitmap.h"
 
 #include <QFileInfo>
@@ -30,6 +30,16 @@ constexpr std::pair<TFontStyle, TFontStyleName> kStyleNames[] = {
 };
 
 } // namespace
+
+// The order's instance of a picture it starts using; null for a picture
+// that is not valid and not used yet.
+static TOrderImageBase* orderInstanceOf(IMainFrame* main, TOrderImageBase* img)
+{
+    TPrintOrder* order = main->GetOrder();
+    if (!order)
+        throw Exception(QStringLiteral("TClipartFrame.Create: no order"));
+    return order->GlobalImageUsedAdd(img);
+}
 
 TFontStyleSet FontStyleSetOf(TFontStyles styles)
 {
@@ -92,7 +102,7 @@ TClipartFrame::TClipartFrame(TClipartFrame& clipartFrame, IMainFrame* main)
       fBorderRight(clipartFrame.fBorderRight), fBorderTop(clipartFrame.fBorderTop), fDpiX(clipartFrame.fDpiX),
       fDpiY(clipartFrame.fDpiY)
 {
-    fImage = seams::OrderImageUsedAdd(main, clipartFrame.fImage);
+    fImage = orderInstanceOf(main, clipartFrame.fImage);
     fImageToFree = false;
     // The order took the source's own picture: the source no longer frees it.
     if (fImage && fImage == clipartFrame.fImage)
@@ -233,11 +243,8 @@ TRectF TFrameBorder::GetBorderRectInMm() const
     if (fBorderThickness <= 0 || !fClipartFrame)
         return TRectF(QPointF(0, 0), QPointF(0, 0));
     const TClipartFrame& cf = *fClipartFrame;
-    QSizeF own;
-    if ((cf.DpiX() == 0 || cf.DpiY() == 0) && cf.Image())
-        own = seams::PictureDpi(*cf.Image());
-    const float dx = cf.DpiX() != 0 ? float(cf.DpiX()) : float(own.width());
-    const float dy = cf.DpiY() != 0 ? float(cf.DpiY()) : float(own.height());
+    const float dx = cf.DpiX() != 0 ? float(cf.DpiX()) : cf.Image() ? cf.Image()->DpiX() : 0;
+    const float dy = cf.DpiY() != 0 ? float(cf.DpiY()) : cf.Image() ? cf.Image()->DpiY() : 0;
     const float s = fBorderThickness / 100;
     const float mmPerPxX = 25.4f / dx;
     const float mmPerPxY = 25.4f / dy;
@@ -252,24 +259,13 @@ QSizeF TFrameBorder::GetImageSize() const
 
 QString TFrameBorder::TransferSourceId() const
 {
-    return fClipartFrame && fClipartFrame->Image() ? seams::PictureId(*fClipartFrame->Image()) : QString();
+    return fClipartFrame && fClipartFrame->Image() ? fClipartFrame->Image()->ImageID() : QString();
 }
 
 qint32 TFrameBorder::GetChannel() const
 {
     return fFrame ? fFrame->GetChannel() : 0;
 }
-
-namespace {
-
-QString borderModeName(TOrderBitmapMode mode)
-{
-    static const char* const names[] = {"obm_sizeMax", "obm_sizeMaxNoRender", "obm_sizeMaxNoRotate",
-                                        "obm_sizeMinForCrop", "obm_sizeMaxNoCrop"};
-    return unsigned(mode) < std::size(names) ? QString::fromLatin1(names[mode]) : QString::number(int(mode));
-}
-
-} // namespace
 
 void TFrameBorder::onAsyncBitmapBuild(IMainFrame* main, qint32 bitmapWidthMax, qint32 bitmapHeightMax,
                                       TOrderBitmapMode bitmapMode, std::unique_ptr<TBitmapSurface>&,
@@ -308,7 +304,7 @@ void TFrameBorder::onAsyncBitmapBuild(IMainFrame* main, qint32 bitmapWidthMax, q
         const bool debug = main->GetDebugMode();
         if (debug)
             LogDebugFmt(QStringLiteral("%s.onAsyncBitmapBuild: START: asked size=%dx%d(%s) %s"),
-                        {label, bitmapWidthMax, bitmapHeightMax, borderModeName(bitmapMode), main->AppMemoryUsageStr()});
+                        {label, bitmapWidthMax, bitmapHeightMax, OrderBitmapModeName(bitmapMode), main->AppMemoryUsageStr()});
         const std::shared_ptr<IOrderBitmap2D> picture2D = cached->Bitmap();
         if (!picture2D)
             throw ETaskNotReady(label + QStringLiteral(".onAsyncBitmapBuild: bmpBorderCache not ready"));
@@ -327,7 +323,7 @@ void TFrameBorder::onAsyncBitmapBuild(IMainFrame* main, qint32 bitmapWidthMax, q
         }
         if (debug)
             LogDebugFmt(QStringLiteral("%s.onAsyncBitmapBuild: END: asked size=%dx%d(%s), bmp(std) generated=%dx%d %s"),
-                        {label, bitmapWidthMax, bitmapHeightMax, borderModeName(bitmapMode), bmp->Width(),
+                        {label, bitmapWidthMax, bitmapHeightMax, OrderBitmapModeName(bitmapMode), bmp->Width(),
                          bmp->Height(), main->AppMemoryUsageStr()});
         bitmap = std::move(bmp);
     });
@@ -335,16 +331,16 @@ void TFrameBorder::onAsyncBitmapBuild(IMainFrame* main, qint32 bitmapWidthMax, q
 
 QString TFrameBorder::ImageTransfo(IMainFrame* main, bool)
 {
-    const QString path = seams::BorderTransferPath(*this, main);
+    const QString path = FTPFilepathGet(main, false);
     if (QFileInfo::exists(path))
         return path;
     std::unique_ptr<TBitmapSurface> surface;
     std::unique_ptr<TKZTbitmap> bitmap;
     onAsyncBitmapBuild(main, 0, 0, obm_sizeMax, surface, bitmap);
     TOrderImageBase* img = fClipartFrame ? fClipartFrame->Image() : nullptr;
-    if (!img || !seams::PictureIsValid(*img)) {
+    if (!img || !img->IsImageValid()) {
         FreeAndNilSync(bitmap);
-        if (img && seams::PictureIsTooBig(*img))
+        if (img && img->IsImageTooBig(main))
             throw EUserImgTooBig();
         throw EUserImgBroken();
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/rtti/set_of.h"
-#include "order/images/image_source.h"
+#include "order/images/image_use.h"
 #include "platform/graphics/graphic_types.h"
 #include "xml/serializer/xml_serializable.h"
 
@@ -102,9 +102,9 @@ std::array<TNineSlicePart, 8> NineSliceParts(const TSizeF& pictureSize, qint32 b
 // The border a frame wears: a plain line, or a clip-art frame stretched
 // around the frame's rectangle. A clip-art border is a picture of its own:
 // it renders through the bitmap cache and is sent as a PNG file.
-class TFrameBorder : public TImageSource
+class TFrameBorder : public TImageToTransfer
 {
-    LC_RTTI_CLASS(TFrameBorder, TImageSource)
+    LC_RTTI_CLASS(TFrameBorder, TImageToTransfer)
 public:
     // For the serializer: all zero.
     TFrameBorder();
@@ -142,15 +142,16 @@ public:
     QString DebugLabel() const override;
 
     // What the laboratory receives for the border.
-    QString TransferSourceId() const;
-    bool TransferRedEyes() const { return false; }
-    qint32 TransferQuantity() const { return 1; }
-    qint32 GetChannel() const;
-    qint32 TransferChannel() const { return 0; }
-    bool transparencyAllowedForOutput() const { return true; }
+    QString TransferSourceId() const override;
+    bool TransferRedEyes() const override { return false; }
+    qint32 TransferQuantity() const override { return 1; }
+    qint32 GetChannel() const override;
+    qint32 TransferChannel() const override { return 0; }
+    // The file is a PNG.
+    bool transparencyAllowedForOutput() const override { return true; }
     // The border's transfer file, rendered at print size once; forceCrop has
     // no effect.
-    QString ImageTransfo(IMainFrame* main, bool forceCrop);
+    QString ImageTransfo(IMainFrame* main, bool forceCrop) override;
 
     virtual bool ImageReplace(TOrderImageBase* oldImg, TOrderImageBase* newImg);
 

@@ -17,48 +17,45 @@
 #include <memory>
 
 // A source picture whose pixels are a QImage.
-class TMemoryPicture : public TOrderImageBase
+class TMemoryPicture final : public TOrderImageBase
 {
 public:
-    explicit TMemoryPicture(QImage image, QString id = QStringLiteral("memory.png"))
-        : fImage(std::move(image)), fId(std::move(id))
+    explicit TMemoryPicture(QImage image, QString id = QStringLiteral("memory.png"), float dpi = 96)
+        : fImage(std::move(image)), fId(std::move(id)), fDpi(dpi)
     {
     }
 
+    QString GetImageID() const override { return fId; }
     QSizeF GetImageSize() const override { return QSizeF(fImage.size()); }
-    QSizeF ImageSizeForMax(qint32 w, qint32 h, TOrderBitmapMode) const override { return QSizeF(w, h); }
-    // Full size for 0 x 0; covering the asked size for a crop; inside it otherwise.
-    void onAsyncBitmapBuild(IMainFrame*, qint32 w, qint32 h, TOrderBitmapMode mode,
-                            std::unique_ptr<TBitmapSurface>& surface, std::unique_ptr<TKZTbitmap>&) override
+    QDateTime GetImageDate() const override { return {}; }
+    std::optional<TSimplifiedExifData> GetExifData() const override { return std::nullopt; }
+    bool hasExifDate() const override { return false; }
+    float GetDpiX() const override { return fDpi; }
+    float GetDpiY() const override { return fDpi; }
+    void SortAndDesignInfoPreLoad() override {}
+    void CopyToFile(const QString& path) override { fImage.save(path); }
+    // The whole picture for 0 x 0, else the size the cache asked for.
+    void LoadBitmap(TBitmapSurface& surface, qint32 w, qint32 h, TOrderBitmapMode mode) override
     {
         builds += 1;
         if (w == 0 || h == 0) {
-            surface = std::make_unique<TBitmapSurface>(fImage);
+            surface = TBitmapSurface(fImage);
             return;
         }
-        float sw = float(fImage.width());
-        float sh = float(fImage.height());
-        float tw = float(w);
-        float th = float(h);
-        if (mode == obm_sizeMinForCrop)
-            TImageTools::AspectRatioSizeCoerceMinF(tw, th, sw, sh);
-        else
-            TImageTools::AspectRatioSizeCoerceF(tw, th, sw, sh);
-        surface = std::make_unique<TBitmapSurface>(
-            fImage.scaled(std::max(1, int(std::lround(tw))), std::max(1, int(std::lround(th))), Qt::IgnoreAspectRatio,
-                          Qt::SmoothTransformation));
+        const QSizeF size = ImageSizeForMax(w, h, mode);
+        surface = TBitmapSurface(fImage.scaled(std::max(1, int(std::lround(size.width()))),
+                                               std::max(1, int(std::lround(size.height()))), Qt::IgnoreAspectRatio,
+                                               Qt::SmoothTransformation));
     }
-    QString DebugLabel() const override { return QStringLiteral("TMemoryPicture(") + fId + QLatin1Char(')'); }
-    const TRttiClass* SetParent(TRttiObject*) override { return nullptr; }
 
     const QImage& Image() const { return fImage; }
-    const QString& Id() const { return fId; }
 
     std::atomic<int> builds{0};
 
 private:
     QImage fImage;
     QString fId;
+    float fDpi;
 };
 
 // A picture of one colour with a darker cross, so crops and turns show.

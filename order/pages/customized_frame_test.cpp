@@ -2,6 +2,7 @@
 
 #include "foundation/texts/exceptions.h"
 #include "labservice/contract/records.h"
+#include "order/effects/image_effects.h"
 #include "order/pages/frame_border.h"
 #include "order/pages/page_model.h"
 #include "order/pages/testsupport/page_fakes.h"
@@ -150,8 +151,10 @@ TEST(CustomizedFrame, GeometryOfADrawing)
 {
     // A 100 x 100 mm page on 200 x 200 pixels: 0.5 mm a pixel.
     TPageMainFrame main;
+    TMemoryPicture picture(MakeTestPattern(30, 40, Qt::green, Qt::white));
     TTestPage page(100, 100);
     TCustomizedFrame* f = addFrame(page, TTypeFrame::FrameUser, TRectF(10, 20, 30, 40), 90);
+    f->SetImage(&picture);
     TDrawRecorder rec;
     DrawPage(main, page, 200, 200, TPagePlacement::PageCenter, &rec);
     ASSERT_FALSE(rec.drawn.empty());
@@ -258,4 +261,95 @@ TEST(CustomizedFrame, ReplacesItsPictureAndItsBorders)
     EXPECT_TRUE(f.ImageReplace(&a, &b));
     EXPECT_EQ(f.Image(), &b);
     EXPECT_FALSE(f.ImageReplace(&a, &b));
+}
+
+namespace {
+
+std::unique_ptr<TImageEffects> effectsOf(std::initializer_list<TImageEffectOpItem> ops)
+{
+    std::vector<std::unique_ptr<TImageEffectOpItem>> items;
+    for (const TImageEffectOpItem& op : ops)
+        items.push_back(std::make_unique<TImageEffectOpItem>(op));
+    auto e = std::make_unique<TImageEffects>();
+    e->SetOperations(std::move(items));
+    return e;
+}
+
+std::vector<TImageEffectOpType> typesOf(const TImageEffects* e)
+{
+    std::vector<TImageEffectOpType> out;
+    for (const TImageEffectOpItem* op : e->Operations())
+        out.push_back(op->OpType());
+    return out;
+}
+
+} // namespace
+
+TEST(CustomizedFrame, AnyEffectSwitchesToTheFramesOwnBitmap)
+{
+    TPageMainFrame main;
+    TMemoryPicture picture(threeBands(400, 100));
+    TTestPage page(100, 100);
+    TCustomizedFrame* f = addFrame(page, TTypeFrame::FrameUser, TRectF(25, 25, 50, 50));
+    f->SetImage(&picture);
+    EXPECT_EQ(f->PictureBitmapSource(), TFrameBitmapSource::fbs_picture);
+    f->ImageEffects()->SetSepia(true);
+    EXPECT_EQ(f->PictureBitmapSource(), TFrameBitmapSource::fbs_frame);
+    DrawPage(main, page, 100, 100);
+    EXPECT_TRUE(main.Cache().Contains({f, 50, 50, obm_sizeMax}));
+    EXPECT_FALSE(main.Cache().Contains({&picture, 50, 50, obm_sizeMinForCrop}));
+
+    TCustomizedFrame text(&page);
+    text.SetTextBloc(std::make_unique<TTextBloc>());
+    EXPECT_EQ(text.PictureBitmapSource(), TFrameBitmapSource::fbs_frame);
+}
+
+TEST(CustomizedFrame, RemovingTheMovingEffects)
+{
+    using T = TImageEffectOpType;
+    TTestPage page(100, 100);
+    TCustomizedFrame f(&page);
+    f.SetImageEffects(effectsOf({TImageEffectOpItem(T::Move, 5, 6), TImageEffectOpItem(T::Sepia),
+                                 TImageEffectOpItem(T::Zoom, 2), TImageEffectOpItem(T::Brightness, 30),
+                                 TImageEffectOpItem(T::Rotate, 90)}));
+    f.RemoveMovingEffects();
+    EXPECT_EQ(typesOf(f.ImageEffects()), (std::vector<T>{T::Sepia, T::Brightness}));
+    EXPECT_EQ(f.ImageEffects()->Operations()[1]->OpArg1(), 30);
+}
+
+TEST(CustomizedFrame, CopiedEffectsKeepTypesGroupsAndArguments)
+{
+    using T = TImageEffectOpType;
+    TTestPage page(100, 100);
+    TCustomizedFrame f(&page);
+    TImageEffectOpItem zoom(T::Zoom, 1.5f, 0.25f);
+    zoom.SetOpGroupId(7);
+    f.SetImageEffects(effectsOf({TImageEffectOpItem(T::Move, 5, 6), zoom}));
+    const auto copy = f.copyImgEffect();
+    ASSERT_EQ(copy->Count(), 2);
+    const TImageEffectOpItem* c = copy->Operations()[1];
+    EXPECT_EQ(c->OpType(), T::Zoom);
+    EXPECT_EQ(c->OpGroupId(), 7);
+    EXPECT_EQ(c->OpArg1(), 1.5f);
+    EXPECT_EQ(c->OpArg2(), 0.25f);
+    EXPECT_NE(c, f.ImageEffects()->Operations()[1]) << "a copy, not the same operation";
+}
+
+TEST(CustomizedFrame, SwapsPicturesAndStillEffectsWithAnotherFrame)
+{
+    using T = TImageEffectOpType;
+    TMemoryPicture a(MakeTestPattern(20, 10, Qt::green, Qt::white));
+    TMemoryPicture b(MakeTestPattern(20, 10, Qt::red, Qt::white));
+    TTestPage page(100, 100);
+    TCustomizedFrame f1(&page);
+    TCustomizedFrame f2(&page);
+    f1.SetImage(&a);
+    f2.SetImage(&b);
+    f1.SetImageEffects(effectsOf({TImageEffectOpItem(T::Zoom, 2), TImageEffectOpItem(T::Sepia)}));
+    f2.SetImageEffects(effectsOf({TImageEffectOpItem(T::Move, 1, 1)}));
+    f1.SwapImageAndEffectsWithFrame(&f2);
+    EXPECT_EQ(f1.Image(), &b);
+    EXPECT_EQ(f2.Image(), &a);
+    EXPECT_TRUE(f1.ImageEffects()->isEmpty());
+    EXPECT_EQ(typesOf(f2.ImageEffects()), (std::vector<T>{T::Sepia}));
 }

@@ -3,6 +3,7 @@
 #include "foundation/texts/exceptions.h"
 #include "labservice/contract/records.h"
 #include "order/catalogue/catalogue_lists.h"
+#include "order/effects/image_effects.h"
 #include "order/pages/customized_frame.h"
 #include "order/pages/frame_border.h"
 #include "order/pages/page_model.h"
@@ -243,8 +244,10 @@ TEST(CustomizedPage, PlacementInAWiderRectangle)
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.placement));
         TPageMainFrame main;
+        TMemoryPicture picture(MakeTestPattern(30, 40, Qt::green, Qt::white));
         TTestPage page(100, 100);
         page.FrameAdd(frameOf(&page, TTypeFrame::FrameUser, TRectF(10, 20, 30, 40)));
+        page.CustomizedFrameList().GetItem(0)->SetImage(&picture);
         TDrawRecorder rec;
         DrawPage(main, page, 300, 100, c.placement, &rec);
         ASSERT_FALSE(rec.drawn.empty());
@@ -332,6 +335,8 @@ TEST(TemplatePage, ComesBackFromTheOrderFile)
         s.ClassRegister<TFrameBorder>();
         s.ClassRegister<TTextBloc>();
         s.ClassRegister<KZTtemplateVandrel2>();
+        s.ClassRegister<TImageEffects>();
+        s.ClassRegister<TImageEffectOpItem>();
     };
     const QByteArray bytes = SaveToBytes(page, setup);
     TXMLSerializer s;

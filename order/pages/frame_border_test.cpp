@@ -3,7 +3,13 @@
 #include "foundation/texts/exceptions.h"
 #include "order/pages/customized_frame.h"
 #include "order/pages/testsupport/page_fakes.h"
+#include "order/images/testsupport/picture_fixtures.h"
+#include "order/order/print_order.h"
 #include "order/testsupport/xml_round_trip.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -259,4 +265,53 @@ TEST(FrameBorder, TransferDataAndLabel)
     EXPECT_EQ(alone.SetParent(&page), &TCustomizedFrame::StaticClass());
     EXPECT_EQ(alone.SetParent(&frame), nullptr);
     EXPECT_EQ(alone.Frame(), &frame);
+}
+
+TEST(FrameBorder, ClipartWithoutResolutionTakesThePictures)
+{
+    TMemoryPicture picture(clipartPicture(30, 10), QStringLiteral("clip.png"), 127);
+    TFrameBorder border;
+    border.SetClipartFrame(clipartOf(&picture, 10, 0));
+    border.ClipartFrame()->SetDpiY(254);
+    border.SetBorderThickness(100);
+    const TRectF mm = border.GetBorderRectInMm();
+    EXPECT_NEAR(mm.left(), 2.0, 1e-5) << "10 pixels at the picture's 127 dpi";
+    EXPECT_NEAR(mm.top(), 1.0, 1e-5) << "its own vertical resolution is kept";
+}
+
+TEST(FrameBorder, TransferFileIsAPngMadeOnce)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    TPageMainFrame main;
+    TTestConfig config(tmp.path());
+    TPrintOrder order(&main);
+    main.config = &config;
+    main.order = &order;
+    TMemoryPicture picture(clipartPicture(30, 10), QStringLiteral("clip.png"));
+    TTestPage page(100, 100);
+    TCustomizedFrame frame(&page);
+    frame.SetWidth(40);
+    frame.SetHeight(20);
+    TFrameBorder border(&frame, nullptr, nullptr);
+    border.SetClipartFrame(clipartOf(&picture, 10, 254));
+
+    const QString path = border.ImageTransfo(&main, false);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^1_\\d{9}\\.png$")).match(QFileInfo(path).fileName()).hasMatch())
+        << path.toStdString();
+    QImage sent(path);
+    ASSERT_FALSE(sent.isNull());
+    EXPECT_EQ(sent.size(), QSize(165, 87)) << "42 x 22 mm at the channel's 100 dpi";
+    EXPECT_EQ(qAlpha(sent.pixel(82, 43)), 0) << "the centre stays transparent in the file";
+    EXPECT_EQ(sent.pixel(1, 1), qRgb(255, 0, 0));
+
+    // A second call answers the file already made.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("kept");
+    f.close();
+    EXPECT_EQ(border.ImageTransfo(&main, true), path);
+    QFile again(path);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray("kept"));
 }

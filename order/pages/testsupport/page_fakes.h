@@ -8,6 +8,7 @@
 #include "order/bitmapcache/order_bitmap_cache.h"
 #include "order/images/order_image.h"
 #include "platform/graphics/bitmap.h"
+#include "foundation/tasks/main_thread.h"
 #include "testsupport/fake_main_frame.h"
 
 #include <QImage>
@@ -82,6 +83,8 @@ public:
                        QStringLiteral("dropzone.png")),
           fNotFound(MakeTestPattern(40, 40, QColor(255, 0, 255), QColor(0, 0, 0)), QStringLiteral("notfound.png"))
     {
+        // Made on the test's thread, which plays the main thread.
+        TMainThread::SetMainThreadId(std::this_thread::get_id());
     }
 
     TOrderBitmapCache& Cache() { return *fCache; }
@@ -109,6 +112,8 @@ public:
     TOrderImageBase* GetBackgroundImg(TTemplateProduct*, TCustomizedPage*) override { return backgroundImg; }
     TOrderImageBase* GetCalImg(TTemplateProduct*, TCustomizedPage*) override { return calendarImg; }
     bool FilesToCrypt() override { return filesToCrypt; }
+    TPrintOrder* GetOrder() override { return order; }
+    TConfigInfo* Config() override { return config; }
 
     bool renderingReady = true;
     bool debugMode = false;
@@ -118,6 +123,8 @@ public:
     TTemplateVandrelList* templates = nullptr;
     TOrderImageBase* backgroundImg = nullptr;
     TOrderImageBase* calendarImg = nullptr;
+    TPrintOrder* order = nullptr;
+    TConfigInfo* config = nullptr;
 
 private:
     // Declared first: the pictures tell the cache when they go.
@@ -127,6 +134,7 @@ private:
 };
 
 #include "foundation/tasks/main_thread.h"
+#include "foundation/texts/exceptions.h"
 #include "foundation/tasks/task_queue.h"
 #include "foundation/tasks/worker_queue.h"
 
@@ -190,25 +198,32 @@ inline QImage RenderThroughCache(TPageMainFrame& main, TImageSource* src, qint32
     return bmp->Bitmap()->Data().Image();
 }
 
-// Draws the page on a bitmap of that size, on the main thread, after the
-// bitmaps it needs are in the cache.
+// Draws the page on a bitmap of that size on the main thread, as the page
+// editor does: the bitmaps it lacks load on a worker queue, and the page is
+// drawn again once they are in.
 inline QImage DrawPage(TPageMainFrame& main, TCustomizedPageBase& page, int w, int h,
                        TPagePlacement placement = TPagePlacement::PageCenter, IOrderBitmapNotif* notif = nullptr)
 {
-    TThreadTaskQueueWithoutThread queue(QCoreApplication::instance(), &main, QStringLiteral("test draw"));
+    auto queue = TThreadTaskQueue::Create(QCoreApplication::instance(), &main, QStringLiteral("test draw"));
     TKZTbitmap bmp(w, h);
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 4; ++round) {
+        if (notif)
+            if (auto* rec = dynamic_cast<TDrawRecorder*>(notif))
+                rec->drawn.clear();
         {
             TCanvas& c = bmp.Canvas();
             TCanvasScene scene(c);
             c.Clear(TAlphaColors::White);
-            page.draw(&main, c, TRectF(0, 0, w, h), &queue, notif, placement, nullptr);
+            try {
+                page.draw(&main, c, TRectF(0, 0, w, h), queue.get(), notif, placement, nullptr);
+            } catch (const ETaskRetry&) {
+                // drawn again below, once the queue has run
+            }
         }
-        bool ran = false;
-        while (queue.onProcessTask())
-            ran = true;
-        if (!ran)
-            break;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((queue->hasTasks() || queue->hasTaskInProgress()) && std::chrono::steady_clock::now() < deadline)
+            TMainThread::WaitUntil([] { return false; }, std::chrono::milliseconds(2));
     }
+    queue.reset();
     return bmp.Image();
 }

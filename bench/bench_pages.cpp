@@ -3,7 +3,8 @@
 // same picture, cropped the same way, into the same rectangle of a bitmap
 // of the page's size. "Cold" pays for reducing the picture too (the first
 // preview after the picture was chosen); "Warm" finds the reduced picture
-// in the cache (every later preview of the page).
+// in the cache (every later preview of the page). Cold is also compared with
+// Qt reducing the picture first, which is what the picture does for it.
 #include "bench_ratio.h"
 
 #include "order/pages/customized_frame.h"
@@ -90,6 +91,24 @@ void BM_QPainterDrawsThePicture(benchmark::State& state)
     }
 }
 
+// The cold preview's own yardstick: Qt reduces the picture smoothly to the
+// frame (as the picture does for the cache), then draws it.
+void BM_QImageScaledThenDrawn(benchmark::State& state)
+{
+    const QImage& big = Bench().picture.Image();
+    const QRectF dst(kFrameMm.x() / 0.2, kFrameMm.y() / 0.2, kFrameMm.width() / 0.2, kFrameMm.height() / 0.2);
+    for (auto _ : state) {
+        const QImage reduced = big.scaled(1125, 750, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage out(kPageWidthPx, kPageHeightPx, QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::transparent);
+        QPainter p(&out);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(dst, reduced, QRectF(62.5, 0, 1000, 750));
+        p.end();
+        benchmark::DoNotOptimize(out.constBits());
+    }
+}
+
 void BM_PageRenderCold(benchmark::State& state)
 {
     TBenchPage& b = Bench();
@@ -115,6 +134,7 @@ void BM_PageRenderWarm(benchmark::State& state)
 }
 
 BENCHMARK(BM_QPainterDrawsThePicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QImageScaledThenDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PageRenderCold)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PageRenderWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -126,7 +146,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter("BM_QPainterDrawsThePicture");
+    TRatioReporter reporter([](const std::string& name) {
+        return name.rfind("BM_PageRenderCold", 0) == 0 ? std::string("BM_QImageScaledThenDrawn/real_time")
+                                                       : std::string("BM_QPainterDrawsThePicture/real_time");
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -8,6 +8,7 @@
 #include "order/pages/frame_border.h"
 #include "order/pages/page_model.h"
 #include "order/pages/testsupport/page_fakes.h"
+#include "order/products/template_product.h"
 #include "order/testsupport/xml_round_trip.h"
 
 #include <gtest/gtest.h>
@@ -369,4 +370,34 @@ TEST(CustomizedPage, DebugLabelWithoutProduct)
     page.SetPageNum(4);
     EXPECT_TRUE(page.DebugLabel().endsWith(QStringLiteral("(n°4, lab:4, nil)"))) << page.DebugLabel().toStdString();
     EXPECT_EQ(page.PageLabel(), QStringLiteral("???"));
+}
+
+TEST(TemplatePage, MonthlyCalendarPages)
+{
+    TPageMainFrame main;
+    TMemoryPicture background(MakeTestPattern(20, 10, Qt::blue, Qt::white));
+    TMemoryPicture grid(MakeTestPattern(20, 10, Qt::white, Qt::black));
+    auto tpl = makeTemplate(5, 200, 100);
+    auto info = makeInfo();
+    TTemplateProduct prod;
+    prod.SetTplType(TTemplateType::MonthCalendar);
+    // Every frame of the info lies under the background, whatever its page.
+    const std::vector<TFrameSeen> under = {{TTypeFrame::FrameFixedUnderBg, 10, 50},
+                                           {TTypeFrame::FrameFixedUnderBg, 70, 60},
+                                           {TTypeFrame::FrameFixedUnderBg, 5, 20},
+                                           {TTypeFrame::FrameFixedUnderBg, 30, 40}};
+    TCustomizedPage cover(&prod, &main, tpl.get(), info.get(), &background, 1, &grid);
+    auto expected = under;
+    expected.push_back({TTypeFrame::FrameBackground, 0, 200});
+    expectFrames(cover, expected);
+    EXPECT_EQ(cover.Product(), &prod);
+
+    TCustomizedPage month(&prod, &main, tpl.get(), info.get(), &background, 2, &grid);
+    expected.push_back({TTypeFrame::FrameCalendarGrid, 0, 200});
+    expectFrames(month, expected);
+    EXPECT_EQ(month.CustomizedFrameList().GetItem(5)->Image(), &grid);
+
+    TCustomizedPage late(&prod, &main, tpl.get(), nullptr, &background, 2, &grid);
+    late.FramesInfoComplete(&main, tpl.get(), info.get());
+    expectFrames(late, expected);
 }

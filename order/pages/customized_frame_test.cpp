@@ -353,3 +353,33 @@ TEST(CustomizedFrame, SwapsPicturesAndStillEffectsWithAnotherFrame)
     EXPECT_TRUE(f1.ImageEffects()->isEmpty());
     EXPECT_EQ(typesOf(f2.ImageEffects()), (std::vector<T>{T::Sepia}));
 }
+
+TEST(CustomizedFrame, AutoFillLeavesScrapsAndUserBackgroundsAlone)
+{
+    struct TScrap final : TOrderImageBase {
+        QString GetImageID() const override { return QStringLiteral("scrap:\\x.png"); }
+        QSizeF GetImageSize() const override { return QSizeF(10, 10); }
+        QDateTime GetImageDate() const override { return {}; }
+        std::optional<TSimplifiedExifData> GetExifData() const override { return std::nullopt; }
+        bool hasExifDate() const override { return false; }
+        bool GetIsImageScrap() const override { return true; }
+        void LoadBitmap(TBitmapSurface&, qint32, qint32, TOrderBitmapMode) override {}
+        void CopyToFile(const QString&) override {}
+        void SortAndDesignInfoPreLoad() override {}
+    } scrap;
+    TMemoryPicture photo(MakeTestPattern(20, 10, Qt::green, Qt::white));
+    TTestPage page(100, 100);
+    TCustomizedFrame f(&page);
+    f.SetImage(&photo);
+    EXPECT_TRUE(f.isImageCustomizableForAutoFill());
+    EXPECT_TRUE(f.isImageMoveable());
+    f.SetImage(&scrap);
+    EXPECT_FALSE(f.isImageCustomizableForAutoFill());
+    f.SetImage(&photo);
+    f.SetTypeFrame(TTypeFrame::FrameBgUser);
+    EXPECT_FALSE(f.isImageCustomizableForAutoFill());
+    f.SetImage(nullptr);
+    f.SetTypeFrame(TTypeFrame::FrameUser);
+    EXPECT_FALSE(f.isImageCustomizableForAutoFill()) << "no picture to keep";
+    EXPECT_FALSE(f.isImageMoveable());
+}

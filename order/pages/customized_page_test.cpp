@@ -401,3 +401,34 @@ TEST(TemplatePage, MonthlyCalendarPages)
     late.FramesInfoComplete(&main, tpl.get(), info.get());
     expectFrames(late, expected);
 }
+
+TEST(CustomizedPage, OnlyTheSelectedMovableFrameLoadsAtOnce)
+{
+    TPageMainFrame main;
+    TMemoryPicture picture(MakeTestPattern(30, 40, Qt::green, Qt::white));
+    TTestPage page(100, 100);
+    page.FrameAdd(frameOf(&page, TTypeFrame::FrameUser, TRectF(0, 0, 30, 40)));
+    page.FrameAdd(frameOf(&page, TTypeFrame::FrameUser, TRectF(50, 0, 30, 40)));
+    page.FrameAdd(frameOf(&page, TTypeFrame::FrameFixed, TRectF(0, 50, 30, 40)));
+    for (TCustomizedFrame* f : page.CustomizedFrameList())
+        f->SetImage(&picture);
+    const auto& frames = page.CustomizedFrameList();
+    struct Case {
+        int selected;
+        std::vector<bool> forced;
+    };
+    // A fixed frame holding a valid picture is selected for its picture's
+    // sake: its picture can be moved.
+    for (const Case& c : {Case{1, {false, true, false}}, Case{2, {false, false, true}}, Case{-1, {false, false, false}}}) {
+        SCOPED_TRACE(c.selected);
+        TDrawRecorder rec;
+        TKZTbitmap bmp(100, 100);
+        TCanvas& canvas = bmp.Canvas();
+        TCanvasScene scene(canvas);
+        page.drawFrames(&main, canvas, TRectF(0, 0, 100, 100), nullptr, &rec,
+                        c.selected < 0 ? nullptr : frames.GetItem(c.selected));
+        ASSERT_EQ(rec.drawn.size(), 3u);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(rec.drawn[i].forced, c.forced[i]) << i;
+    }
+}

@@ -65,7 +65,7 @@ TCustomizedFrame::TCustomizedFrame(TCustomizedPageBase* page)
 
 TCustomizedFrame::TCustomizedFrame(TCustomizedPageBase* page, const TemplateVandrelFrame* frame, TOrderImageBase* img,
                                    TTypeFrame typeFrame)
-    : fWidth(100), fHeight(100), fImgEffects(std::make_unique<TImageEffects>()), fImage(img), fTypeFrame(typeFrame), fPage(page)
+    : fWidth(100), fHeight(100), fImgEffects(std::make_unique<TImageEffects>()), fImage(img, false), fTypeFrame(typeFrame), fPage(page)
 {
     if (frame) {
         fWidth = float(frame->Largeur);
@@ -78,7 +78,7 @@ TCustomizedFrame::TCustomizedFrame(TCustomizedPageBase* page, const TemplateVand
 
 TCustomizedFrame::TCustomizedFrame(TCustomizedPageBase* page, const KZTtemplateVandrel2* tplVan, TOrderImageBase* img,
                                    TTypeFrame typeFrame)
-    : fImage(img), fTypeFrame(typeFrame), fPage(page)
+    : fImage(img, false), fTypeFrame(typeFrame), fPage(page)
 {
     if (!tplVan)
         throw Exception(QStringLiteral("TCustomizedFrame.Create: tplVan nil"));
@@ -89,7 +89,7 @@ TCustomizedFrame::TCustomizedFrame(TCustomizedPageBase* page, const KZTtemplateV
 
 TCustomizedFrame::TCustomizedFrame(TCustomizedPageBase* page, const AlbumPhotographe2* alb, TOrderImageBase* img,
                                    TTypeFrame typeFrame)
-    : fImage(img), fTypeFrame(typeFrame), fPage(page)
+    : fImage(img, false), fTypeFrame(typeFrame), fPage(page)
 {
     if (!alb)
         throw Exception(QStringLiteral("TCustomizedFrame.Create: alb nil"));
@@ -98,17 +98,16 @@ TCustomizedFrame::TCustomizedFrame(TCustomizedPageBase* page, const AlbumPhotogr
     fImgEffects = std::make_unique<TImageEffects>();
 }
 
-TCustomizedFrame::~TCustomizedFrame()
+TCustomizedFrame::~TCustomizedFrame() = default;
+
+void TCustomizedFrame::SetImage(TOrderImageBase* img)
 {
-    freeImage();
+    fImage.setBorrowed(img);
 }
 
-void TCustomizedFrame::freeImage()
+void TCustomizedFrame::SetImageOwned(std::unique_ptr<TOrderImageBase> img)
 {
-    if (fImageToFree)
-        delete fImage;
-    fImage = nullptr;
-    fImageToFree = false;
+    fImage.setOwned(std::move(img));
 }
 
 const TRttiClass* TCustomizedFrame::SetParent(TRttiObject* parent)
@@ -135,27 +134,6 @@ void TCustomizedFrame::SetFrameBorder(std::unique_ptr<TFrameBorder> border)
 void TCustomizedFrame::SetTextBloc(std::unique_ptr<TTextBloc> textBloc)
 {
     fTextBloc = std::move(textBloc);
-}
-
-void TCustomizedFrame::SetImage(TOrderImageBase* img)
-{
-    if (img == fImage) {
-        fImageToFree = false;
-        return;
-    }
-    freeImage();
-    fImage = img;
-}
-
-void TCustomizedFrame::SetImageOwned(std::unique_ptr<TOrderImageBase> img)
-{
-    if (img && img.get() == fImage) {
-        img.release();
-    } else {
-        freeImage();
-        fImage = img.release();
-    }
-    fImageToFree = fImage != nullptr;
 }
 
 QSizeF TCustomizedFrame::GetImageSizeInMm(IMainFrame*) const
@@ -244,7 +222,7 @@ bool TCustomizedFrame::isImageCustomizableForAutoFill() const
 {
     // A frame without a picture is not filled automatically: every frame the
     // builders make holds at least a placeholder.
-    return isImageCustomizable() && fImage && !fImage->IsImageScrap()
+    return isImageCustomizable() && fImage.get() && !fImage.get()->IsImageScrap()
            && fTypeFrame != TTypeFrame::FrameBgUser;
 }
 
@@ -290,8 +268,7 @@ void TCustomizedFrame::SwapImageAndEffectsWithFrame(TCustomizedFrame* frm)
     RemoveMovingEffects();
     frm->RemoveMovingEffects();
     std::swap(fImgEffects, frm->fImgEffects);
-    std::swap(fImage, frm->fImage);
-    std::swap(fImageToFree, frm->fImageToFree);
+    fImage.swap(frm->fImage);
     frm->CacheInvalidate(nullptr);
     CacheInvalidate(nullptr);
 }
@@ -299,10 +276,9 @@ void TCustomizedFrame::SwapImageAndEffectsWithFrame(TCustomizedFrame* frm)
 bool TCustomizedFrame::ImageReplace(TOrderImageBase* oldImg, TOrderImageBase* newImg)
 {
     bool changed = false;
-    if (fImage == oldImg) {
+    if (fImage.get() == oldImg) {
         // The old picture belongs to whoever replaces it.
-        fImage = newImg;
-        fImageToFree = false;
+        fImage.replaceBorrowed(newImg);
         changed = true;
     }
     if (fFrameBorder && fFrameBorder->ImageReplace(oldImg, newImg))
@@ -314,7 +290,7 @@ bool TCustomizedFrame::ImageReplace(TOrderImageBase* oldImg, TOrderImageBase* ne
 
 TFrameBitmapSource TCustomizedFrame::PictureBitmapSource() const
 {
-    if (isText() || !fImage)
+    if (isText() || !fImage.get())
         return TFrameBitmapSource::fbs_frame;
     if (IsImageValid() && fImgEffects && !fImgEffects->isEmpty())
         return TFrameBitmapSource::fbs_frame;
@@ -351,7 +327,7 @@ void TCustomizedFrame::drawPicture(IMainFrame* main, TCanvas& canvas, const TRec
     const qint32 bh = qint32(std::lround(dst.height()));
     std::shared_ptr<IOrderBitmap> bmp = from == TFrameBitmapSource::fbs_frame
                                             ? main->BitmapCache(this, bw, bh, obm_sizeMax)
-                                            : main->BitmapCache(fImage, bw, bh, obm_sizeMinForCrop);
+                                            : main->BitmapCache(fImage.get(), bw, bh, obm_sizeMinForCrop);
     if (!bmp || !bmp->IsBitmapLoaded(taskQueue, notif, bForceLoad))
         return;
     const std::shared_ptr<IOrderBitmap2D> bitmap2D = bmp->Bitmap();

@@ -2,6 +2,7 @@
 
 #include "foundation/rtti/rtti.h"
 #include "order/images/image_use.h"
+#include "order/pages/maybe_owned.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/matrix.h"
 
@@ -96,16 +97,16 @@ public:
 
     // The source picture; the order owns it, except one read with the frame
     // that the order has not taken over yet.
-    TOrderImageBase* Image() const { return fImage; }
+    TOrderImageBase* Image() const { return fImage.get(); }
     void SetImage(TOrderImageBase* img);
     void SetImageOwned(std::unique_ptr<TOrderImageBase> img);
     // The order took the picture read with the frame.
-    void ImageOwnershipRelease() { fImageToFree = false; }
-    bool ImageToFree() const { return fImageToFree; }
+    void ImageOwnershipRelease() { fImage.release(); }
+    bool ImageToFree() const { return fImage.owned(); }
 
     // What a picture use answers for a frame.
     TImageEffects* GetEffects() const override { return fImgEffects.get(); }
-    TOrderImageBase* GetImageSource() const override { return fImage; }
+    TOrderImageBase* GetImageSource() const override { return fImage.get(); }
     bool GetImageRotateIfBetter() const override { return false; }
     QSizeF GetImageSizeInMm(IMainFrame* main) const override;
     // Frames go out one file each, named without quantity or channel.
@@ -170,7 +171,6 @@ private:
     void drawPlainBorder(TCanvas& canvas, const TRectF& dst, float ratio);
     void buildTextBitmap(IMainFrame* main, qint32 bitmapWidthMax, qint32 bitmapHeightMax, TOrderBitmapMode bitmapMode,
                          std::unique_ptr<TKZTbitmap>& bitmap);
-    void freeImage();
 
     float fWidth = 0;
     float fHeight = 0;
@@ -178,8 +178,7 @@ private:
     float fPositionY = 0;
     float fRotationAngle = 0;
     std::unique_ptr<TImageEffects> fImgEffects;
-    TOrderImageBase* fImage = nullptr;
-    bool fImageToFree = false;
+    TMaybeOwned<TOrderImageBase> fImage;
     std::unique_ptr<TTextBloc> fTextBloc;
     TTypeFrame fTypeFrame = TTypeFrame::FrameBackground;
     TMatrix fMatrix;

@@ -14,20 +14,6 @@
 
 namespace {
 
-TCustomizedFrame* addFrame(TCustomizedPageBase& page, TTypeFrame kind, TRectF mm, float angle = 0)
-{
-    auto f = std::make_unique<TCustomizedFrame>(&page);
-    f->SetTypeFrame(kind);
-    f->SetPositionX(float(mm.x()));
-    f->SetPositionY(float(mm.y()));
-    f->SetWidth(float(mm.width()));
-    f->SetHeight(float(mm.height()));
-    f->SetRotationAngle(angle);
-    TCustomizedFrame* raw = f.get();
-    page.FrameAdd(std::move(f));
-    return raw;
-}
-
 // Left and right quarters red, the middle half blue.
 QImage threeBands(int w, int h)
 {
@@ -153,7 +139,7 @@ TEST(CustomizedFrame, GeometryOfADrawing)
     TPageMainFrame main;
     TMemoryPicture picture(MakeTestPattern(30, 40, Qt::green, Qt::white));
     TTestPage page(100, 100);
-    TCustomizedFrame* f = addFrame(page, TTypeFrame::FrameUser, TRectF(10, 20, 30, 40), 90);
+    TCustomizedFrame* f = AddFrame(page, TTypeFrame::FrameUser, TRectF(10, 20, 30, 40), 90);
     f->SetImage(&picture);
     TDrawRecorder rec;
     DrawPage(main, page, 200, 200, TPagePlacement::PageCenter, &rec);
@@ -178,7 +164,7 @@ TEST(CustomizedFrame, PictureWithoutEffectsIsACentredCrop)
     TPageMainFrame main;
     TMemoryPicture wide(threeBands(400, 100));
     TTestPage page(100, 100);
-    TCustomizedFrame* f = addFrame(page, TTypeFrame::FrameUser, TRectF(25, 25, 50, 50));
+    TCustomizedFrame* f = AddFrame(page, TTypeFrame::FrameUser, TRectF(25, 25, 50, 50));
     f->SetImage(&wide);
     EXPECT_EQ(f->PictureBitmapSource(), TFrameBitmapSource::fbs_picture);
     const QImage img = DrawPage(main, page, 100, 100);
@@ -197,7 +183,7 @@ TEST(CustomizedFrame, PlainBorderLineWidth)
     TPageMainFrame main;
     TMemoryPicture green(MakeTestPattern(50, 50, Qt::green, Qt::green));
     TTestPage page(100, 100);
-    TCustomizedFrame* f = addFrame(page, TTypeFrame::FrameUser, TRectF(20, 20, 50, 50));
+    TCustomizedFrame* f = AddFrame(page, TTypeFrame::FrameUser, TRectF(20, 20, 50, 50));
     f->SetImage(&green);
     auto border = std::make_unique<TFrameBorder>(f, nullptr, nullptr);
     border->SetBorderThickness(10);
@@ -221,7 +207,7 @@ TEST(CustomizedFrame, ClipartBorderWithoutThicknessIsTheFrameSizeAndNoLine)
     TMemoryPicture green(MakeTestPattern(50, 50, Qt::green, Qt::green));
     TMemoryPicture clipart(MakeTestPattern(30, 30, Qt::black, Qt::black), QStringLiteral("clip.png"));
     TTestPage page(100, 100);
-    TCustomizedFrame* f = addFrame(page, TTypeFrame::FrameUser, TRectF(20, 20, 50, 50));
+    TCustomizedFrame* f = AddFrame(page, TTypeFrame::FrameUser, TRectF(20, 20, 50, 50));
     f->SetImage(&green);
     auto border = std::make_unique<TFrameBorder>(f, nullptr, nullptr);
     auto cf = std::make_unique<TClipartFrame>();
@@ -290,7 +276,7 @@ TEST(CustomizedFrame, AnyEffectSwitchesToTheFramesOwnBitmap)
     TPageMainFrame main;
     TMemoryPicture picture(threeBands(400, 100));
     TTestPage page(100, 100);
-    TCustomizedFrame* f = addFrame(page, TTypeFrame::FrameUser, TRectF(25, 25, 50, 50));
+    TCustomizedFrame* f = AddFrame(page, TTypeFrame::FrameUser, TRectF(25, 25, 50, 50));
     f->SetImage(&picture);
     EXPECT_EQ(f->PictureBitmapSource(), TFrameBitmapSource::fbs_picture);
     f->ImageEffects()->SetSepia(true);

@@ -282,7 +282,7 @@ TCustomizedPage::TCustomizedPage() = default;
 TCustomizedPage::TCustomizedPage(TTemplateProduct* prod, IMainFrame* mainFrame, KZTtemplateVandrel2* tplVandrel,
                                  KZTtemplateVandrelFrameInfo* tplVandrelInfo, TOrderImageBase* img, qint32 PageNum,
                                  TOrderImageBase* calImg)
-    : TCustomizedPageBase(prod), fTplVandrel(tplVandrel),
+    : TCustomizedPageBase(prod), fTplVandrel(tplVandrel, false),
       fFramesInfoOk(tplVandrelInfo != nullptr)
 {
     if (tplVandrelInfo)
@@ -296,46 +296,30 @@ TCustomizedPage::TCustomizedPage(TTemplateProduct* prod, IMainFrame* mainFrame, 
 }
 
 TCustomizedPage::TCustomizedPage(TTemplateProduct* prod, TCustomizedPage* page)
-    : TCustomizedPageBase(prod), fTplVandrel(page->TplVandrel())
+    : TCustomizedPageBase(prod), fTplVandrel(page->TplVandrel(), false)
 {
 }
 
-TCustomizedPage::~TCustomizedPage()
-{
-    freeOwnedTemplate();
-}
-
-void TCustomizedPage::freeOwnedTemplate()
-{
-    if (fTplVandrelToFree)
-        delete fTplVandrel;
-    fTplVandrel = nullptr;
-    fTplVandrelToFree = false;
-}
+TCustomizedPage::~TCustomizedPage() = default;
 
 void TCustomizedPage::SetTplVandrel(KZTtemplateVandrel2* tpl)
 {
-    if (tpl == fTplVandrel)
-        return;
-    freeOwnedTemplate();
-    fTplVandrel = tpl;
+    fTplVandrel.setBorrowed(tpl);
 }
 
 void TCustomizedPage::SetTplVandrelOwned(std::unique_ptr<KZTtemplateVandrel2> tpl)
 {
-    freeOwnedTemplate();
-    fTplVandrel = tpl.release();
-    fTplVandrelToFree = fTplVandrel != nullptr;
+    fTplVandrel.setOwned(std::move(tpl));
 }
 
 qint32 TCustomizedPage::PageWidth() const
 {
-    return fTplVandrel ? fTplVandrel->LargeurPapier() : 0;
+    return fTplVandrel.get() ? fTplVandrel.get()->LargeurPapier() : 0;
 }
 
 qint32 TCustomizedPage::PageHeight() const
 {
-    return fTplVandrel ? fTplVandrel->HauteurPapier() : 0;
+    return fTplVandrel.get() ? fTplVandrel.get()->HauteurPapier() : 0;
 }
 
 bool TCustomizedPage::isMonthCalendar() const
@@ -386,14 +370,14 @@ void TCustomizedPage::FramesInfoComplete(IMainFrame* mainFrame, KZTtemplateVandr
 bool TCustomizedPage::XMLloadFinalize(TPrintOrder*, IMainFrame* main)
 {
     KZTtemplateVandrel2* found = nullptr;
-    if (fTplVandrel)
+    if (fTplVandrel.get())
         if (TTemplateVandrelList* list = main->GetWebSvcTemplatesVandrel())
-            found = list->findById(fTplVandrel->Id());
+            found = list->findById(fTplVandrel.get()->Id());
     if (!found) {
-        freeOwnedTemplate();
+        fTplVandrel.reset();
         return false;
     }
-    if (found == fTplVandrel)
+    if (found == fTplVandrel.get())
         return true;
     SetTplVandrel(found);
     auto* prod = dynamic_cast<TTemplateProduct*>(Product());

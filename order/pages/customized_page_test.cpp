@@ -58,17 +58,6 @@ void expectFrames(const TCustomizedPageBase& page, const std::vector<TFrameSeen>
     }
 }
 
-std::unique_ptr<TCustomizedFrame> frameOf(TCustomizedPageBase* page, TTypeFrame kind, TRectF mm)
-{
-    auto f = std::make_unique<TCustomizedFrame>(page);
-    f->SetTypeFrame(kind);
-    f->SetPositionX(float(mm.x()));
-    f->SetPositionY(float(mm.y()));
-    f->SetWidth(float(mm.width()));
-    f->SetHeight(float(mm.height()));
-    return f;
-}
-
 } // namespace
 
 TEST(TemplatePage, BuiltWithFrameInfo)
@@ -151,7 +140,7 @@ TEST(CustomizedPage, FrameBackgroundChoice)
         SCOPED_TRACE(c.name);
         TTestPage page(100, 100);
         for (K k : c.kinds)
-            page.FrameAdd(frameOf(&page, k, TRectF(0, 0, 10, 10)));
+            AddFrame(page, k, TRectF(0, 0, 10, 10));
         TCustomizedFrame* want = c.expected < 0 ? nullptr : page.CustomizedFrameList().GetItem(c.expected);
         EXPECT_EQ(page.getFrameBackground(), want);
     }
@@ -164,11 +153,11 @@ TEST(CustomizedPage, PreparesFixedPicturesAndPlaceholders)
     TMemoryPicture cal(MakeTestPattern(20, 10, Qt::red, Qt::white));
     TMemoryPicture mine(MakeTestPattern(20, 10, Qt::green, Qt::white));
     TTestPage page(100, 100);
-    page.FrameAdd(frameOf(&page, TTypeFrame::FrameBackground, TRectF(0, 0, 100, 100)));
-    page.FrameAdd(frameOf(&page, TTypeFrame::FrameCalendarGrid, TRectF(0, 0, 100, 100)));
-    page.FrameAdd(frameOf(&page, TTypeFrame::FrameUser, TRectF(0, 0, 10, 10)));
-    page.FrameAdd(frameOf(&page, TTypeFrame::FrameUser, TRectF(0, 0, 10, 10)));
-    page.FrameAdd(frameOf(&page, TTypeFrame::FrameUser, TRectF(0, 0, 10, 10)));
+    AddFrame(page, TTypeFrame::FrameBackground, TRectF(0, 0, 100, 100));
+    AddFrame(page, TTypeFrame::FrameCalendarGrid, TRectF(0, 0, 100, 100));
+    AddFrame(page, TTypeFrame::FrameUser, TRectF(0, 0, 10, 10));
+    AddFrame(page, TTypeFrame::FrameUser, TRectF(0, 0, 10, 10));
+    AddFrame(page, TTypeFrame::FrameUser, TRectF(0, 0, 10, 10));
     auto& frames = page.CustomizedFrameList();
     frames.GetItem(3)->SetImage(&mine);
     frames.GetItem(4)->SetTextBloc(std::make_unique<TTextBloc>());
@@ -190,7 +179,7 @@ TEST(CustomizedPage, RemovingAPictureStillUsed)
     TPageMainFrame main;
     TMemoryPicture mine(MakeTestPattern(20, 10, Qt::green, Qt::white));
     TTestPage page(100, 100);
-    page.FrameAdd(frameOf(&page, TTypeFrame::FrameUser, TRectF(0, 0, 10, 10)));
+    AddFrame(page, TTypeFrame::FrameUser, TRectF(0, 0, 10, 10));
     TCustomizedFrame* f = page.CustomizedFrameList().GetItem(0);
     f->SetImage(&mine);
 
@@ -206,7 +195,7 @@ TEST(CustomizedPage, ReplacesAPictureEverywhere)
     TMemoryPicture b(MakeTestPattern(20, 10, Qt::red, Qt::white));
     TTestPage page(100, 100);
     for (int i = 0; i < 3; ++i)
-        page.FrameAdd(frameOf(&page, TTypeFrame::FrameUser, TRectF(0, 0, 10, 10)));
+        AddFrame(page, TTypeFrame::FrameUser, TRectF(0, 0, 10, 10));
     auto& frames = page.CustomizedFrameList();
     frames.GetItem(0)->SetImage(&a);
     frames.GetItem(2)->SetImage(&a);
@@ -247,7 +236,7 @@ TEST(CustomizedPage, PlacementInAWiderRectangle)
         TPageMainFrame main;
         TMemoryPicture picture(MakeTestPattern(30, 40, Qt::green, Qt::white));
         TTestPage page(100, 100);
-        page.FrameAdd(frameOf(&page, TTypeFrame::FrameUser, TRectF(10, 20, 30, 40)));
+        AddFrame(page, TTypeFrame::FrameUser, TRectF(10, 20, 30, 40));
         page.CustomizedFrameList().GetItem(0)->SetImage(&picture);
         TDrawRecorder rec;
         DrawPage(main, page, 300, 100, c.placement, &rec);
@@ -260,7 +249,7 @@ TEST(CustomizedPage, DrawingSwallowsAPageWithoutSize)
 {
     TPageMainFrame main;
     TTestPage page(0, 0);
-    page.FrameAdd(frameOf(&page, TTypeFrame::FrameUser, TRectF(10, 20, 30, 40)));
+    AddFrame(page, TTypeFrame::FrameUser, TRectF(10, 20, 30, 40));
     TDrawRecorder rec;
     EXPECT_NO_THROW(DrawPage(main, page, 100, 100, TPagePlacement::PageCenter, &rec));
     EXPECT_TRUE(rec.drawn.empty());
@@ -300,7 +289,7 @@ TEST(TemplatePage, BoundToTheCatalogueAfterLoading)
 
     TCustomizedPage page;
     page.SetTplVandrelOwned(makeTemplate(5, 150, 100));
-    page.FrameAdd(frameOf(&page, TTypeFrame::FrameBackground, TRectF(0, 0, 150, 100)));
+    AddFrame(page, TTypeFrame::FrameBackground, TRectF(0, 0, 150, 100));
     EXPECT_TRUE(page.XMLloadFinalize(nullptr, &main));
     EXPECT_EQ(page.TplVandrel(), catalogue[0]);
     EXPECT_EQ(page.PageWidth(), 200);
@@ -407,9 +396,9 @@ TEST(CustomizedPage, OnlyTheSelectedMovableFrameLoadsAtOnce)
     TPageMainFrame main;
     TMemoryPicture picture(MakeTestPattern(30, 40, Qt::green, Qt::white));
     TTestPage page(100, 100);
-    page.FrameAdd(frameOf(&page, TTypeFrame::FrameUser, TRectF(0, 0, 30, 40)));
-    page.FrameAdd(frameOf(&page, TTypeFrame::FrameUser, TRectF(50, 0, 30, 40)));
-    page.FrameAdd(frameOf(&page, TTypeFrame::FrameFixed, TRectF(0, 50, 30, 40)));
+    AddFrame(page, TTypeFrame::FrameUser, TRectF(0, 0, 30, 40));
+    AddFrame(page, TTypeFrame::FrameUser, TRectF(50, 0, 30, 40));
+    AddFrame(page, TTypeFrame::FrameFixed, TRectF(0, 50, 30, 40));
     for (TCustomizedFrame* f : page.CustomizedFrameList())
         f->SetImage(&picture);
     const auto& frames = page.CustomizedFrameList();

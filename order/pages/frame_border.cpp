@@ -85,7 +85,7 @@ LC_RTTI_IMPLEMENT(TClipartFrame)
     b.Prop(QStringLiteral("Image"), &TClipartFrame::Image, &TClipartFrame::SetImageOwned);
 }
 
-TClipartFrame::TClipartFrame() : fImageToFree(true) {}
+TClipartFrame::TClipartFrame() = default;
 
 TClipartFrame::TClipartFrame(const ScrapFrame2& scrapFrame, IMainFrame* main)
     : fBorderBottom(scrapFrame.BorderBottom()), fBorderLeft(scrapFrame.BorderLeft()),
@@ -93,8 +93,11 @@ TClipartFrame::TClipartFrame(const ScrapFrame2& scrapFrame, IMainFrame* main)
       fDpiY(scrapFrame.DpiY())
 {
     bool toFree = false;
-    fImage = main->ScrapImageLoad(scrapFrame.Nom(), toFree);
-    fImageToFree = toFree;
+    TOrderImageBase* img = main->ScrapImageLoad(scrapFrame.Nom(), toFree);
+    if (toFree)
+        fImage.setOwned(std::unique_ptr<TOrderImageBase>(img));
+    else
+        fImage.setBorrowed(img);
 }
 
 TClipartFrame::TClipartFrame(TClipartFrame& clipartFrame, IMainFrame* main)
@@ -102,55 +105,30 @@ TClipartFrame::TClipartFrame(TClipartFrame& clipartFrame, IMainFrame* main)
       fBorderRight(clipartFrame.fBorderRight), fBorderTop(clipartFrame.fBorderTop), fDpiX(clipartFrame.fDpiX),
       fDpiY(clipartFrame.fDpiY)
 {
-    fImage = orderInstanceOf(main, clipartFrame.fImage);
-    fImageToFree = false;
+    fImage.setBorrowed(orderInstanceOf(main, clipartFrame.Image()));
     // The order took the source's own picture: the source no longer frees it.
-    if (fImage && fImage == clipartFrame.fImage)
-        clipartFrame.fImageToFree = false;
+    if (Image() && Image() == clipartFrame.Image())
+        clipartFrame.fImage.release();
 }
 
-TClipartFrame::~TClipartFrame()
-{
-    freeImage();
-}
-
-void TClipartFrame::freeImage()
-{
-    if (fImageToFree)
-        delete fImage;
-    fImage = nullptr;
-}
+TClipartFrame::~TClipartFrame() = default;
 
 void TClipartFrame::SetImage(TOrderImageBase* img)
 {
-    if (img == fImage) {
-        fImageToFree = false;
-        return;
-    }
-    freeImage();
-    fImage = img;
-    fImageToFree = false;
+    fImage.setBorrowed(img);
 }
 
 void TClipartFrame::SetImageOwned(std::unique_ptr<TOrderImageBase> img)
 {
-    if (img.get() == fImage && img) {
-        img.release();
-        fImageToFree = true;
-        return;
-    }
-    freeImage();
-    fImage = img.release();
-    fImageToFree = true;
+    fImage.setOwned(std::move(img));
 }
 
 bool TClipartFrame::ImageReplace(TOrderImageBase* oldImg, TOrderImageBase* newImg)
 {
-    if (fImage != oldImg)
+    if (fImage.get() != oldImg)
         return false;
     // The old picture now belongs to whoever replaced it.
-    fImage = newImg;
-    fImageToFree = false;
+    fImage.replaceBorrowed(newImg);
     return true;
 }
 

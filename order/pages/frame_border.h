@@ -2,6 +2,7 @@
 
 #include "foundation/rtti/set_of.h"
 #include "order/images/image_use.h"
+#include "order/pages/maybe_owned.h"
 #include "platform/graphics/graphic_types.h"
 #include "xml/serializer/xml_serializable.h"
 
@@ -35,7 +36,7 @@ class TClipartFrame : public TXMLSerializable
 {
     LC_RTTI_CLASS(TClipartFrame, TXMLSerializable)
 public:
-    // For the serializer: a picture read with the order belongs to it.
+    // For the serializer, which hands it the picture it reads.
     TClipartFrame();
     // From the catalogue's record; the picture comes from the scrap look-up,
     // which also says whether it is owned here.
@@ -61,27 +62,24 @@ public:
     qint32 DpiY() const { return fDpiY; }
     void SetDpiY(qint32 v) { fDpiY = v; }
 
-    TOrderImageBase* Image() const { return fImage; }
+    TOrderImageBase* Image() const { return fImage.get(); }
     // Frees the previous picture when owned; the new one is not owned.
     void SetImage(TOrderImageBase* img);
     // The serializer's way in: the picture read is owned.
     void SetImageOwned(std::unique_ptr<TOrderImageBase> img);
-    bool ImageToFree() const { return fImageToFree; }
+    bool ImageToFree() const { return fImage.owned(); }
 
     // The old picture becomes the new one, no longer owned.
     virtual bool ImageReplace(TOrderImageBase* oldImg, TOrderImageBase* newImg);
 
 private:
-    void freeImage();
-
     qint32 fBorderBottom = 0;
     qint32 fBorderLeft = 0;
     qint32 fBorderRight = 0;
     qint32 fBorderTop = 0;
     qint32 fDpiX = 0;
     qint32 fDpiY = 0;
-    TOrderImageBase* fImage = nullptr;
-    bool fImageToFree = false;
+    TMaybeOwned<TOrderImageBase> fImage;
 };
 
 // One of the eight pieces of a nine-slice border: where it is cut in the

@@ -44,20 +44,6 @@ QImage clipart(int size, int band)
     return img;
 }
 
-TCustomizedFrame* addFrame(TCustomizedPageBase& page, TTypeFrame kind, TRectF mm, float angle = 0)
-{
-    auto f = std::make_unique<TCustomizedFrame>(&page);
-    f->SetTypeFrame(kind);
-    f->SetPositionX(float(mm.x()));
-    f->SetPositionY(float(mm.y()));
-    f->SetWidth(float(mm.width()));
-    f->SetHeight(float(mm.height()));
-    f->SetRotationAngle(angle);
-    TCustomizedFrame* raw = f.get();
-    page.FrameAdd(std::move(f));
-    return raw;
-}
-
 } // namespace
 
 TEST(PageRender, FramesBorderClipartAndText)
@@ -70,16 +56,16 @@ TEST(PageRender, FramesBorderClipartAndText)
 
     // 150 x 100 mm on 300 x 200 pixels.
     TTestPage page(150, 100);
-    addFrame(page, TTypeFrame::FrameBackground, TRectF(0, 0, 150, 100))->SetImage(&background);
+    AddFrame(page, TTypeFrame::FrameBackground, TRectF(0, 0, 150, 100))->SetImage(&background);
 
-    TCustomizedFrame* turned = addFrame(page, TTypeFrame::FrameUser, TRectF(10, 10, 60, 45), 8);
+    TCustomizedFrame* turned = AddFrame(page, TTypeFrame::FrameUser, TRectF(10, 10, 60, 45), 8);
     turned->SetImage(&photo);
     auto line = std::make_unique<TFrameBorder>(turned, nullptr, nullptr);
     line->SetBorderThickness(10);
     line->SetBorderAlphaColor(0xFF203080);
     turned->SetFrameBorder(std::move(line));
 
-    TCustomizedFrame* framed = addFrame(page, TTypeFrame::FrameFromModel, TRectF(88, 14, 48, 36));
+    TCustomizedFrame* framed = AddFrame(page, TTypeFrame::FrameFromModel, TRectF(88, 14, 48, 36));
     framed->SetImage(&photo2);
     auto art = std::make_unique<TFrameBorder>(framed, nullptr, nullptr);
     auto cf = std::make_unique<TClipartFrame>();
@@ -94,7 +80,7 @@ TEST(PageRender, FramesBorderClipartAndText)
     art->SetBorderThickness(300); // 3 mm bands
     framed->SetFrameBorder(std::move(art));
 
-    TCustomizedFrame* text = addFrame(page, TTypeFrame::FrameUser, TRectF(20, 64, 110, 30));
+    TCustomizedFrame* text = AddFrame(page, TTypeFrame::FrameUser, TRectF(20, 64, 110, 30));
     auto bloc = std::make_unique<TTextBloc>();
     bloc->SetText(QStringLiteral("Lumacraft\nphoto book"));
     bloc->SetFontFamily(QStringLiteral("DejaVu Sans"));
@@ -117,7 +103,7 @@ TEST(PageRender, TextFrameBitmapAtPrintSize)
     TPageMainFrame main;
     main.printDpi = 127; // 5 pixels a millimetre
     TTestPage page(100, 100);
-    TCustomizedFrame* text = addFrame(page, TTypeFrame::FrameUser, TRectF(0, 0, 40, 20));
+    TCustomizedFrame* text = AddFrame(page, TTypeFrame::FrameUser, TRectF(0, 0, 40, 20));
     auto bloc = std::make_unique<TTextBloc>();
     bloc->SetText(QStringLiteral("Ab"));
     bloc->SetFontFamily(QStringLiteral("DejaVu Sans"));

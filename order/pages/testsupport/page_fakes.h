@@ -161,6 +161,21 @@ private:
     qint32 fHeight;
 };
 
+// A frame of that kind and place (millimetres) on top of the page's stack.
+inline TCustomizedFrame* AddFrame(TCustomizedPageBase& page, TTypeFrame kind, TRectF mm, float angle = 0)
+{
+    auto f = std::make_unique<TCustomizedFrame>(&page);
+    f->SetTypeFrame(kind);
+    f->SetPositionX(float(mm.x()));
+    f->SetPositionY(float(mm.y()));
+    f->SetWidth(float(mm.width()));
+    f->SetHeight(float(mm.height()));
+    f->SetRotationAngle(angle);
+    TCustomizedFrame* raw = f.get();
+    page.FrameAdd(std::move(f));
+    return raw;
+}
+
 // Records where each frame was drawn, as the page editor would see it.
 class TDrawRecorder : public IOrderBitmapNotif, public ICustomizedFrameDraw
 {

@@ -9,6 +9,8 @@
 #include "order/main_frame.h"
 #include "order/order/print_order.h"
 #include "order/pages/album_size.h"
+#include "order/pages/customized_frame.h"
+#include "order/pages/customized_page.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -24,6 +26,9 @@ TLangText& kPagesNandM = TLangText::Create(QStringLiteral("Pages %d and %d"));
 TLangText& kTheFrontCover = TLangText::Create(QStringLiteral("the front cover"));
 TLangText& kTheBackCover = TLangText::Create(QStringLiteral("the back cover"));
 TLangText& kThePageN = TLangText::Create(QStringLiteral("the page %d"));
+TLangText& kInvalidImage =
+    TLangText::Create(QStringLiteral("The product '%0:s' has at least one invalid or missing image on %1:s"));
+TLangText& kNoImage = TLangText::Create(QStringLiteral("The product '%0:s' has no image, and it requires at least one"));
 
 } // namespace
 
@@ -313,4 +318,169 @@ void TAlbumProduct::SetImages(std::vector<TOrderImageBase*> arr)
 bool TAlbumProduct::IsImageUsed(const TOrderImageBase* img) const
 {
     return fImgsAvailableLst->Contains(const_cast<TOrderImageBase*>(img));
+}
+
+// --- pages and pictures --------------------------------------------------------
+
+TAlbumProduct::TAlbumProduct()
+    : fImgsAvailableLst(TArcList<TOrderImageBase*>::Create()),
+      fCustomizedAlbumPageList(TArcList<TCustomizedPageBase*>::Create())
+{
+}
+
+TAlbumProduct::TAlbumProduct(TPrintOrder* order) : TAlbumProduct()
+{
+    SetParent(order);
+}
+
+TAlbumProduct::~TAlbumProduct()
+{
+    try {
+        pagesFree();
+        SetAlbum(nullptr);
+        SetBackgroundRange(nullptr);
+    } catch (const std::exception& e) {
+        LogFatal(QStringLiteral("TAlbumProduct.Destroy"), e);
+    }
+}
+
+void TAlbumProduct::pagesFree()
+{
+    fCustomizedAlbumPageList->ClearAndFree();
+}
+
+void TAlbumProduct::SetPages(std::vector<std::unique_ptr<TCustomizedPageBase>> arr)
+{
+    pagesFree();
+    for (auto& page : arr)
+        if (page)
+            fCustomizedAlbumPageList->Add(page.release());
+}
+
+TCustomizedPageBase* TAlbumProduct::GetPageByNum(qint32 pageNum) const
+{
+    for (TCustomizedPageBase* page : *fCustomizedAlbumPageList)
+        if (page && page->PageNum() == pageNum)
+            return page;
+    return nullptr;
+}
+
+TOrderImageBase* TAlbumProduct::ImageUsedAdd(TOrderImageBase* img)
+{
+    TPrintOrder* order = Order();
+    TOrderImageBase* used = order ? order->GlobalImageUsedAdd(img) : nullptr;
+    if (used && !used->IsImageScrap() && !fImgsAvailableLst->Contains(used)) {
+        fImgsAvailableLst->Add(used);
+        order->SetDirty();
+    }
+    return used;
+}
+
+void TAlbumProduct::ImageUsedDel(IMainFrame* main, TOrderImageBase* img, bool force)
+{
+    for (TCustomizedPageBase* page : *fCustomizedAlbumPageList)
+        if (page)
+            page->ImageUsedDel(main, img, force);
+    fImgsAvailableLst->Remove(img);
+    if (TPrintOrder* order = Order())
+        order->SetDirty();
+}
+
+bool TAlbumProduct::ImageReplace(TOrderImageBase* oldImg, TOrderImageBase* newImg)
+{
+    bool changed = false;
+    const int idx = fImgsAvailableLst->IndexOf(oldImg);
+    if (idx >= 0) {
+        fImgsAvailableLst->SetItem(idx, newImg);
+        changed = true;
+    }
+    for (TCustomizedPageBase* page : *fCustomizedAlbumPageList)
+        if (page && page->ImageReplace(oldImg, newImg))
+            changed = true;
+    return changed;
+}
+
+bool TAlbumProduct::IsEmpty() const
+{
+    for (TCustomizedPageBase* page : *fCustomizedAlbumPageList) {
+        if (!page)
+            continue;
+        for (TCustomizedFrame* frame : page->CustomizedFrameList()) {
+            if (!frame)
+                continue;
+            if (frame->isText())
+                return false;
+            if (frame->isImageCustomizable() && frame->Image() && frame->Image()->IsImageValidOrBroken())
+                return false;
+        }
+    }
+    return true;
+}
+
+void TAlbumProduct::Check() const
+{
+    bool content = false;
+    for (TCustomizedPageBase* page : *fCustomizedAlbumPageList) {
+        if (!page)
+            continue;
+        for (TCustomizedFrame* frame : page->CustomizedFrameList()) {
+            if (!frame || !frame->isToSendToWVXlab())
+                continue;
+            if (frame->isText() || (frame->Image() && frame->Image()->IsImageValid())) {
+                content = true;
+                continue;
+            }
+            throw EUser(kInvalidImage.Text({ProductLabel(), page->PageLabel()}));
+        }
+    }
+    if (!content)
+        throw EUser(kNoImage.Text({ProductLabel()}));
+}
+
+bool TAlbumProduct::XMLloadFinalize(TPrintOrder* order, IMainFrame* main)
+{
+    bool ok = true;
+    if (!fAlbum) {
+        // Nothing to re-link a book without a model to; it cannot be sent.
+        ok = false;
+    } else {
+        TPhotographerAlbumList* albums = main ? main->GetWebSvcAlbumProducts() : nullptr;
+        if (AlbumPhotographe2* found = albums ? albums->findById(GetAlbumId()) : nullptr) {
+            if (found != fAlbum)
+                SetAlbum(found, false);
+        } else {
+            ok = false;
+        }
+    }
+    TAlbumSizeList* sizes = main && fAlbum ? main->GetWebSvcAlbumSize() : nullptr;
+    TAlbumSize* size = sizes ? sizes->byWidthHeight(fAlbum->LargeurPage(), fAlbum->HauteurPage()) : nullptr;
+    if (size && fBackgroundRange) {
+        TBackgroundRangeList* ranges = main->GetWebSvcBackgroundRange();
+        if (GammeFond2* found = ranges ? ranges->findById(fBackgroundRange->Id()) : nullptr) {
+            if (found != fBackgroundRange)
+                SetBackgroundRange(found, false);
+        } else {
+            ok = false;
+        }
+    } else {
+        ok = false;
+    }
+    for (TCustomizedPageBase* page : *fCustomizedAlbumPageList)
+        if (page && !page->XMLloadFinalize(order, main))
+            ok = false;
+    for (int i = fImgsAvailableLst->GetCount() - 1; i >= 0; --i) {
+        TOrderImageBase* img = fImgsAvailableLst->GetItem(i);
+        if (!img || img->IsImageScrap())
+            fImgsAvailableLst->Delete(i);
+    }
+    return ok;
+}
+
+LC_RTTI_IMPLEMENT(TAlbumProduct)
+{
+    b.Prop(QStringLiteral("BackgroundRange"), &TAlbumProduct::BackgroundRange, &TAlbumProduct::SetBackgroundRangeOwned);
+    b.Prop(QStringLiteral("Album"), &TAlbumProduct::Album, &TAlbumProduct::SetAlbumOwned);
+    b.Prop(QStringLiteral("Images"), &TAlbumProduct::Images, &TAlbumProduct::SetImages);
+    b.Prop(QStringLiteral("Pages"), &TAlbumProduct::Pages, &TAlbumProduct::SetPages);
+    b.Prop(QStringLiteral("nbFramesPerPage"), &TAlbumProduct::nbFramesPerPage, &TAlbumProduct::SetnbFramesPerPage);
 }

@@ -109,7 +109,10 @@ void TProduct::AddArcResource(const std::shared_ptr<void>& res)
     fLstResource.push_back(res);
 }
 
-LC_RTTI_IMPLEMENT(TTirageProductBase) {}
+LC_RTTI_IMPLEMENT(TTirageProductBase)
+{
+    b.Prop(QStringLiteral("Tirage"), &TTirageProductBase::Tirage, &TTirageProductBase::SetTirageOwned);
+}
 
 TTirageProductBase::~TTirageProductBase()
 {
@@ -123,6 +126,11 @@ void TTirageProductBase::SetTirage(Tirage2* tir, bool owned)
         delete fTirage;
     fTirage = tir;
     fTirageToFree = owned && tir != nullptr;
+}
+
+void TTirageProductBase::SetTirageOwned(std::unique_ptr<Tirage2> tir)
+{
+    SetTirage(tir.release(), true);
 }
 
 qint32 TTirageProductBase::GetTirageId() const

@@ -125,6 +125,8 @@ public:
     // an order file until the catalogue's replaces it.
     Tirage2* Tirage() const { return fTirage; }
     void SetTirage(Tirage2* tir, bool owned = false);
+    // The serializer's form: a copy read from an order file.
+    void SetTirageOwned(std::unique_ptr<Tirage2> tir);
     // Raises without format.
     qint32 GetTirageId() const;
     qint32 ChannelId() const override;

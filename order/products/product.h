@@ -129,6 +129,7 @@ public:
     void SetTirageOwned(std::unique_ptr<Tirage2> tir);
     // Raises without format.
     qint32 GetTirageId() const;
+    qint32 TirageId() const { return GetTirageId(); }
     qint32 ChannelId() const override;
 
     // The formats this kind of product is sold in.

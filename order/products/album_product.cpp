@@ -351,70 +351,32 @@ void TAlbumProduct::pagesFree()
 
 void TAlbumProduct::SetPages(std::vector<std::unique_ptr<TCustomizedPageBase>> arr)
 {
-    pagesFree();
-    for (auto& page : arr)
-        if (page)
-            fCustomizedAlbumPageList->Add(page.release());
+    DesignedContent::PagesReplace(*fCustomizedAlbumPageList, std::move(arr));
 }
 
 TCustomizedPageBase* TAlbumProduct::GetPageByNum(qint32 pageNum) const
 {
-    for (TCustomizedPageBase* page : *fCustomizedAlbumPageList)
-        if (page && page->PageNum() == pageNum)
-            return page;
-    return nullptr;
+    return DesignedContent::PageByNum(*fCustomizedAlbumPageList, pageNum);
 }
 
 TOrderImageBase* TAlbumProduct::ImageUsedAdd(TOrderImageBase* img)
 {
-    TPrintOrder* order = Order();
-    TOrderImageBase* used = order ? order->GlobalImageUsedAdd(img) : nullptr;
-    if (used && !used->IsImageScrap() && !fImgsAvailableLst->Contains(used)) {
-        fImgsAvailableLst->Add(used);
-        order->SetDirty();
-    }
-    return used;
+    return DesignedContent::ImageUsedAdd(Order(), *fImgsAvailableLst, img);
 }
 
 void TAlbumProduct::ImageUsedDel(IMainFrame* main, TOrderImageBase* img, bool force)
 {
-    for (TCustomizedPageBase* page : *fCustomizedAlbumPageList)
-        if (page)
-            page->ImageUsedDel(main, img, force);
-    fImgsAvailableLst->Remove(img);
-    if (TPrintOrder* order = Order())
-        order->SetDirty();
+    DesignedContent::ImageUsedDel(Order(), *fImgsAvailableLst, *fCustomizedAlbumPageList, main, img, force);
 }
 
 bool TAlbumProduct::ImageReplace(TOrderImageBase* oldImg, TOrderImageBase* newImg)
 {
-    bool changed = false;
-    const int idx = fImgsAvailableLst->IndexOf(oldImg);
-    if (idx >= 0) {
-        fImgsAvailableLst->SetItem(idx, newImg);
-        changed = true;
-    }
-    for (TCustomizedPageBase* page : *fCustomizedAlbumPageList)
-        if (page && page->ImageReplace(oldImg, newImg))
-            changed = true;
-    return changed;
+    return DesignedContent::ImageReplace(*fImgsAvailableLst, *fCustomizedAlbumPageList, oldImg, newImg);
 }
 
 bool TAlbumProduct::IsEmpty() const
 {
-    for (TCustomizedPageBase* page : *fCustomizedAlbumPageList) {
-        if (!page)
-            continue;
-        for (TCustomizedFrame* frame : page->CustomizedFrameList()) {
-            if (!frame)
-                continue;
-            if (frame->isText())
-                return false;
-            if (frame->isImageCustomizable() && frame->Image() && frame->Image()->IsImageValidOrBroken())
-                return false;
-        }
-    }
-    return true;
+    return DesignedContent::IsEmpty(*fCustomizedAlbumPageList);
 }
 
 void TAlbumProduct::Check() const
@@ -465,14 +427,9 @@ bool TAlbumProduct::XMLloadFinalize(TPrintOrder* order, IMainFrame* main)
     } else {
         ok = false;
     }
-    for (TCustomizedPageBase* page : *fCustomizedAlbumPageList)
-        if (page && !page->XMLloadFinalize(order, main))
-            ok = false;
-    for (int i = fImgsAvailableLst->GetCount() - 1; i >= 0; --i) {
-        TOrderImageBase* img = fImgsAvailableLst->GetItem(i);
-        if (!img || img->IsImageScrap())
-            fImgsAvailableLst->Delete(i);
-    }
+    if (!DesignedContent::PagesLoadFinalize(*fCustomizedAlbumPageList, order, main))
+        ok = false;
+    DesignedContent::ScrapImagesRemove(*fImgsAvailableLst);
     return ok;
 }
 

@@ -306,10 +306,7 @@ void TTemplateProduct::pagesFree()
 
 void TTemplateProduct::SetPages(std::vector<std::unique_ptr<TCustomizedPageBase>> arr)
 {
-    pagesFree();
-    for (auto& page : arr)
-        if (page)
-            fCustomizedPageList->Add(page.release());
+    DesignedContent::PagesReplace(*fCustomizedPageList, std::move(arr));
 }
 
 TCustomizedPage* TTemplateProduct::TemplatePage(qint32 index) const
@@ -354,62 +351,27 @@ bool TTemplateProduct::HasFixedBackgroundFrames() const
 
 TCustomizedPageBase* TTemplateProduct::GetPageByNum(qint32 pageNum) const
 {
-    for (TCustomizedPageBase* page : *fCustomizedPageList)
-        if (page && page->PageNum() == pageNum)
-            return page;
-    return nullptr;
+    return DesignedContent::PageByNum(*fCustomizedPageList, pageNum);
 }
 
 TOrderImageBase* TTemplateProduct::ImageUsedAdd(TOrderImageBase* img)
 {
-    TPrintOrder* order = Order();
-    TOrderImageBase* used = order ? order->GlobalImageUsedAdd(img) : nullptr;
-    if (used && !used->IsImageScrap() && !fImgsAvailableLst->Contains(used)) {
-        fImgsAvailableLst->Add(used);
-        order->SetDirty();
-    }
-    return used;
+    return DesignedContent::ImageUsedAdd(Order(), *fImgsAvailableLst, img);
 }
 
 void TTemplateProduct::ImageUsedDel(IMainFrame* main, TOrderImageBase* img, bool force)
 {
-    for (TCustomizedPageBase* page : *fCustomizedPageList)
-        if (page)
-            page->ImageUsedDel(main, img, force);
-    fImgsAvailableLst->Remove(img);
-    if (TPrintOrder* order = Order())
-        order->SetDirty();
+    DesignedContent::ImageUsedDel(Order(), *fImgsAvailableLst, *fCustomizedPageList, main, img, force);
 }
 
 bool TTemplateProduct::ImageReplace(TOrderImageBase* oldImg, TOrderImageBase* newImg)
 {
-    bool changed = false;
-    const int idx = fImgsAvailableLst->IndexOf(oldImg);
-    if (idx >= 0) {
-        fImgsAvailableLst->SetItem(idx, newImg);
-        changed = true;
-    }
-    for (TCustomizedPageBase* page : *fCustomizedPageList)
-        if (page && page->ImageReplace(oldImg, newImg))
-            changed = true;
-    return changed;
+    return DesignedContent::ImageReplace(*fImgsAvailableLst, *fCustomizedPageList, oldImg, newImg);
 }
 
 bool TTemplateProduct::IsEmpty() const
 {
-    for (TCustomizedPageBase* page : *fCustomizedPageList) {
-        if (!page)
-            continue;
-        for (TCustomizedFrame* frame : page->CustomizedFrameList()) {
-            if (!frame)
-                continue;
-            if (frame->isText())
-                return false;
-            if (frame->isImageCustomizable() && frame->Image() && frame->Image()->IsImageValidOrBroken())
-                return false;
-        }
-    }
-    return true;
+    return DesignedContent::IsEmpty(*fCustomizedPageList);
 }
 
 QString TTemplateProduct::TirageLabel(TProductLabelMode mode) const
@@ -502,14 +464,9 @@ bool TTemplateProduct::XMLloadFinalize(TPrintOrder* order, IMainFrame* main)
             ok = false;
         }
     }
-    for (TCustomizedPageBase* page : *fCustomizedPageList)
-        if (page && !page->XMLloadFinalize(order, main))
-            ok = false;
-    for (int i = fImgsAvailableLst->GetCount() - 1; i >= 0; --i) {
-        TOrderImageBase* img = fImgsAvailableLst->GetItem(i);
-        if (!img || img->IsImageScrap())
-            fImgsAvailableLst->Delete(i);
-    }
+    if (!DesignedContent::PagesLoadFinalize(*fCustomizedPageList, order, main))
+        ok = false;
+    DesignedContent::ScrapImagesRemove(*fImgsAvailableLst);
     return ok;
 }
 

@@ -232,6 +232,37 @@ TEST_F(AlbumPageTest, BlankBackDrawsWhiteAndInsideCoverShowsAWhiteWindow)
     EXPECT_EQ(img.pixel(15, 30), 0xFF336699u) << "where the window is on the front";
 }
 
+// A spread: the left page meets the spine on its right, the right page on
+// its left.
+TEST_F(AlbumPageTest, SpreadPagesMeetAtTheSpine)
+{
+    TCustomizedAlbumPage blankBack(&book, &frame, 4); // draws white: easy to find
+    struct Case { TPagePlacement placement; int whiteFrom, whiteTo; };
+    const Case cases[] = {
+        {TPagePlacement::PageLeft, 300, 500},
+        {TPagePlacement::PageRight, 0, 200},
+        {TPagePlacement::PageCenter, 150, 350},
+    };
+    for (const auto& c : cases) {
+        QImage img(500, 300, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            TCanvas canvas(&img);
+            ASSERT_TRUE(canvas.BeginScene());
+            blankBack.draw(&frame, canvas, TRectF(0, 0, 500, 300), nullptr, nullptr, c.placement, nullptr);
+            canvas.EndScene();
+        }
+        for (int x : {c.whiteFrom + 1, (c.whiteFrom + c.whiteTo) / 2, c.whiteTo - 2})
+            EXPECT_EQ(img.pixel(x, 150), 0xFFFFFFFFu) << int(c.placement) << " x " << x;
+        if (c.whiteFrom > 0) {
+            EXPECT_EQ(qAlpha(img.pixel(c.whiteFrom - 2, 150)), 0) << int(c.placement);
+        }
+        if (c.whiteTo < 500) {
+            EXPECT_EQ(qAlpha(img.pixel(c.whiteTo + 1, 150)), 0) << int(c.placement);
+        }
+    }
+}
+
 TEST_F(AlbumPageTest, ChangingThePageBehindTheWindowRedrawsTheCover)
 {
     setWindow(20, 30, 100, 120);

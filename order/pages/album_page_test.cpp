@@ -232,6 +232,52 @@ TEST_F(AlbumPageTest, BlankBackDrawsWhiteAndInsideCoverShowsAWhiteWindow)
     EXPECT_EQ(img.pixel(15, 30), 0xFF336699u) << "where the window is on the front";
 }
 
+TEST_F(AlbumPageTest, FrontCoverShowsPageThreeThroughItsWindow)
+{
+    setWindow(20, 30, 100, 120);
+    album->SetCouleurInterieur(QStringLiteral("336699"));
+    build(24);
+    // Page 3 as the cache holds it at the cover's size: red left of x 50, green right of it.
+    QImage third(100, 150, QImage::Format_ARGB32_Premultiplied);
+    third.fill(0xFFFF0000u);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 50; x < 100; ++x)
+            third.setPixel(x, y, 0xFF00FF00u);
+    frame.bitmaps[page(3)] = std::make_shared<TReadyBitmap>(third);
+
+    // The cover drawn at (10, 10), 2 mm per pixel: the window is x 20..70, y 25..85.
+    const TRectF rect(10, 10, 100, 150);
+    const auto drawCover = [&] {
+        QImage img(120, 170, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        TCanvas canvas(&img);
+        EXPECT_TRUE(canvas.BeginScene());
+        page(1)->drawFrames(&frame, canvas, rect, nullptr, nullptr, nullptr);
+        canvas.EndScene();
+        return img;
+    };
+    QImage img = drawCover();
+    bool askedForPageThree = false;
+    for (const auto& ask : frame.bitmapAsks)
+        if (ask.source == page(3)) {
+            askedForPageThree = true;
+            EXPECT_EQ(ask.width, 100);
+            EXPECT_EQ(ask.height, 150);
+            EXPECT_EQ(ask.mode, obm_sizeMax);
+        }
+    EXPECT_TRUE(askedForPageThree);
+    // Page 3's own pixels at the same place of the page.
+    EXPECT_EQ(img.pixel(22, 30), 0xFFFF0000u);
+    EXPECT_EQ(img.pixel(58, 80), 0xFFFF0000u) << "page x 48";
+    EXPECT_EQ(img.pixel(62, 80), 0xFF00FF00u) << "page x 52";
+    EXPECT_EQ(img.pixel(15, 15), 0xFF336699u) << "the cover around it";
+    EXPECT_EQ(img.pixel(90, 100), 0xFF336699u);
+
+    frame.bitmaps.clear();
+    img = drawCover();
+    EXPECT_EQ(img.pixel(40, 40), 0xFFFFFFFFu) << "white until page 3 is built";
+}
+
 // A spread: the left page meets the spine on its right, the right page on
 // its left.
 TEST_F(AlbumPageTest, SpreadPagesMeetAtTheSpine)

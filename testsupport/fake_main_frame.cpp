@@ -6,6 +6,7 @@
 #include "foundation/tasks/worker_queue.h"
 #include "foundation/texts/exceptions.h"
 #include "order/main_thread_guard.h"
+#include "order/order/print_order.h"
 #include "order/prices/product_price.h"
 
 #include <QSet>
@@ -448,3 +449,45 @@ LC_FAKE_CATALOGUE(TAlbumPriceList, GetWebSvcAlbumPrice, albumPrice)
 LC_FAKE_CATALOGUE(TAlbumCoverList, GetWebSvcAlbumCover, albumCover)
 LC_FAKE_CATALOGUE(TMaterColorList, GetWebSvcMaterColor, materColor)
 #undef LC_FAKE_CATALOGUE
+
+void TFakeMainFrame::SetAccountAddresses(Adresse2* home, Adresse2* invoice)
+{
+    fAddressHome = home;
+    fAddressInvoice = invoice;
+}
+
+Adresse2* TFakeMainFrame::GetWebSvcAddressHome()
+{
+    record("GetWebSvcAddressHome");
+    return fAddressHome;
+}
+
+Adresse2* TFakeMainFrame::GetWebSvcAddressInvoice()
+{
+    record("GetWebSvcAddressInvoice");
+    return fAddressInvoice;
+}
+
+bool TFakeMainFrame::checkPhotographer()
+{
+    record("checkPhotographer");
+    return fCheckPhotographerOk;
+}
+
+bool TFakeMainFrame::GetWebSvcFrontPrintActivated()
+{
+    record("GetWebSvcFrontPrintActivated");
+    return fFrontPrintActivated;
+}
+
+void TFakeMainFrame::setWorkflowType(TWorkflowType workflowType)
+{
+    record("setWorkflowType");
+    fWorkflowType = int(workflowType);
+}
+
+TWorkflowType TFakeMainFrame::getWorkflowType()
+{
+    record("getWorkflowType");
+    return TWorkflowType(fWorkflowType.load());
+}

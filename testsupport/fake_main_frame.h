@@ -117,6 +117,14 @@ public:
     // answers how many ran.
     int RunQueuedTasks(int maxTasks = 1000);
 
+    // What the order asks of the account and the workflow: the account's
+    // home and invoice addresses (not owned, null until set), the shop's
+    // readiness check (true by default), front printing (off by default)
+    // and the workflow type, which setWorkflowType stores.
+    void SetAccountAddresses(Adresse2* home, Adresse2* invoice);
+    void SetCheckPhotographerAnswer(bool ok) { fCheckPhotographerOk = ok; }
+    void SetFrontPrintActivated(bool on) { fFrontPrintActivated = on; }
+
     // The workflow-data dictionary, read without the main-thread rule.
     std::shared_ptr<IWorkflowData> WorkflowDataHeld(TWorkflowDataType type) const;
     int WorkflowDataCount() const;
@@ -181,6 +189,12 @@ public:
     void BitmapCacheCtrlStartUse(TComponent* ctrl) override;
     void BitmapCacheCtrlEndUse(TComponent* ctrl, bool bUseCleanEnabled) override;
     void BitmapCacheCtrlDestroyed(TComponent* ctrl) override;
+    Adresse2* GetWebSvcAddressHome() override;
+    Adresse2* GetWebSvcAddressInvoice() override;
+    bool checkPhotographer() override;
+    bool GetWebSvcFrontPrintActivated() override;
+    void setWorkflowType(TWorkflowType workflowType) override;
+    TWorkflowType getWorkflowType() override;
 
 private:
     mutable std::mutex fLock;
@@ -212,4 +226,9 @@ private:
     L* catalogueList(const char* name, L* TCatalogue::*list);
     std::shared_ptr<IThreadTask> queued(std::shared_ptr<IThreadTask> task);
     std::unique_ptr<TOrderBitmapCache> fBitmapCache;
+    std::atomic<Adresse2*> fAddressHome{nullptr};
+    std::atomic<Adresse2*> fAddressInvoice{nullptr};
+    std::atomic<bool> fCheckPhotographerOk{true};
+    std::atomic<bool> fFrontPrintActivated{false};
+    std::atomic<int> fWorkflowType{0};
 };

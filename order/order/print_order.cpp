@@ -4,6 +4,8 @@
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/file_tools.h"
 #include "labservice/contract/records.h"
+#include "order/images/order_image.h"
+#include "order/products/print_product.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,14 +30,31 @@ LC_RTTI_IMPLEMENT(TPrintOrder)
     b.Prop("AltShopID", &TPrintOrder::AltShopID, &TPrintOrder::SetAltShopID);
 }
 
-TPrintOrder::TPrintOrder()
+TPrintOrder::TPrintOrder() : TPrintOrder(nullptr)
 {
     throw Exception(QStringLiteral("TPrintOrder.Create without args not supported"));
 }
 
+namespace {
+
+template <class T>
+TOrderList<T> MakeOrderList()
+{
+    return TOrderList<T>(new TOwnerList<T>(true), [](TOwnerList<T>* l) { delete l; });
+}
+
+} // namespace
+
 TPrintOrder::TPrintOrder(IMainFrame* main)
-    : fDateOrder(TDateTime::FromQDateTime(QDateTime::currentDateTime())),
+    : fimgList(MakeOrderList<TOrderImageBase>()),
+      fDateOrder(TDateTime::FromQDateTime(QDateTime::currentDateTime())),
       fDateWithdrawal(TDateTime::FromQDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)))),
+      // The designed products and the print groups join with their classes.
+      fImagesSelectionneesTirage(nullptr, nullptr),
+      fprodPrintsList(MakeOrderList<TTirageProduct>()),
+      fprodMediaSavesList(MakeOrderList<TMediaSaveProduct>()),
+      fprodTemplatesList(nullptr, nullptr),
+      fprodAlbumsList(nullptr, nullptr),
       fMainFrame(main)
 {
 }

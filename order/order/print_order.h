@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/lists/owner_list.h"
 #include "foundation/rtti/date_time.h"
 #include "order/order/order_lock.h"
 #include "xml/serializer/xml_serializable.h"
@@ -8,23 +9,63 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class IMainFrame;
+class Adresse2;
+class AlbumPhotographe2;
 class Commande2;
+class ProductMediaSave2;
 class Tarif2;
+class Tirage2;
+class TAlbumProduct;
+class TCustomizedPageBase;
+class TImageTirageGroupData;
+class TMediaSaveProduct;
+class TOrderImageBase;
+class TProduct;
+class TProductBase;
+class TTemplateProduct;
+class TTirageProduct;
+template <class T>
+class IArcList;
 
 enum TSendType : std::uint8_t { stUpload, stSave, stPayed };
+// Which product workflow the customer is in.
+enum TWorkflowType : std::uint8_t {
+    TWorkflowNone,
+    TWorkflowPrint,
+    TWorkflowCard,
+    TWorkflowDesignerPrint,
+    TWorkflowCalendarMonthly,
+    TWorkflowCalendarAnnual,
+    TWorkflowAlbum,
+    TWorkflowGift,
+    TWorkflowMediaSave,
+};
 enum TPrintDateFormat : std::uint8_t { pdWithout, pdWithDate, pdWithDateTime };
 LC_RTTI_ENUM_INFO(TSendType, stUpload, stSave, stPayed)
 LC_RTTI_ENUM_INFO(TPrintDateFormat, pdWithout, pdWithDate, pdWithDateTime)
+
+// An owning list of the order whose item class is only declared here (the
+// item headers include this one): it is made, and freed, where the class is
+// complete.
+template <class T>
+using TOrderList = std::unique_ptr<TOwnerList<T>, void (*)(TOwnerList<T>*)>;
 
 // The customer's order: the cart, the customer and delivery fields, the
 // dates, and what the sending step keeps in it. There is one per main
 // window, reached through IMainFrame::GetOrder.
 //
-// Thread rule: every change takes lock() exclusively (setters do it
-// themselves); a reader on another thread holds a TOrderLock::TRead for as
-// long as it needs a consistent order (the background save, the sending).
+// Thread rule: every change takes lock() exclusively (setters and the
+// product and picture operations do it themselves); a reader on another
+// thread holds a TOrderLock::TRead for as long as it needs a consistent
+// order (the background save, the sending).
+//
+// The order owns its products, its print groups and its used pictures.
+// Every picture a product or a print group uses is in the used picture
+// list once (by ImageID).
 class TPrintOrder : public TXMLSerializable
 {
     LC_RTTI_CLASS(TPrintOrder, TXMLSerializable)
@@ -38,6 +79,33 @@ public:
 
     IMainFrame* MainFrame() const { return fMainFrame; }
     TOrderLock& lock() const { return fLock; }
+
+    // The lists themselves; the program works on these.
+    TOwnerList<TOrderImageBase>& usedImagesList() const { return *fimgList; }
+    TOwnerList<TImageTirageGroupData>& ImagesSelectionneesTirage() const { return *fImagesSelectionneesTirage; }
+    TOwnerList<TTirageProduct>& TirageProducts() const { return *fprodPrintsList; }
+    TOwnerList<TMediaSaveProduct>& MediaSavesProducts() const { return *fprodMediaSavesList; }
+    TOwnerList<TTemplateProduct>& TemplatesProducts() const { return *fprodTemplatesList; }
+    TOwnerList<TAlbumProduct>& AlbumsProducts() const { return *fprodAlbumsList; }
+    int ImageUsedCount() const { return fimgList->Count(); }
+    int ProductUsedCount() const;
+    int ImageUsedInvalidCount() const { return fImgInvalidCount; }
+    QString ProductReloadMessage() const { return fProdReloadMessage; }
+
+    // The array forms for the serializer: a snapshot, and a writer that
+    // replaces the whole list (marking nothing).
+    std::vector<TOrderImageBase*> A00Images() const;
+    void SetA00Images(std::vector<std::unique_ptr<TOrderImageBase>> v);
+    std::vector<TTirageProduct*> PrintProducts() const;
+    void SetPrintProducts(std::vector<std::unique_ptr<TTirageProduct>> v);
+    std::vector<TMediaSaveProduct*> MediaSaveProducts() const;
+    void SetMediaSaveProducts(std::vector<std::unique_ptr<TMediaSaveProduct>> v);
+    std::vector<TTemplateProduct*> TemplateProducts() const;
+    void SetTemplateProducts(std::vector<std::unique_ptr<TTemplateProduct>> v);
+    std::vector<TAlbumProduct*> AlbumProducts() const;
+    void SetAlbumProducts(std::vector<std::unique_ptr<TAlbumProduct>> v);
+    std::vector<TImageTirageGroupData*> PrintImages() const;
+    void SetPrintImages(std::vector<std::unique_ptr<TImageTirageGroupData>> v);
 
     // The customer accepted the terms of sale; plain field.
     bool acceptedCgv() const { return fAcceptedCgv; }
@@ -56,6 +124,14 @@ public:
     void SetCdWanted(bool v);
     bool PostalShipping() const { return fPostalShipping; }
     void SetPostalShipping(bool v);
+    // An address with an id of 0 or more stands for the account's own one
+    // of that id, which the order takes (not owned) instead; one with a
+    // negative id was typed by the customer and is owned.
+    Adresse2* PostalAddress() const { return fPostalAddr; }
+    void SetPostalAddress(std::unique_ptr<Adresse2> addr);
+    // Raises "Adresse not found" when no address of the account has the
+    // id; the order is then left without address.
+    void SetPostalAddressId(qint32 addrId);
     bool CalibrationImage() const { return fCalibrationImage; }
     void SetCalibrationImage(bool v);
     QString Comments() const { return fComments; }
@@ -86,6 +162,9 @@ public:
     void SetSendSavePath(const QString& v) { fPathSaveOnDisk = v; }
     bool SendImgCustoAlbumInitAuto() const { return fSendImgCustoAlbumInitAuto; }
     void SetSendImgCustoAlbumInitAuto(bool v) { fSendImgCustoAlbumInitAuto = v; }
+    // The page the sending step works on; not owned.
+    TCustomizedPageBase* SendActivePage() const { return fSendActivePage; }
+    void SetSendActivePage(TCustomizedPageBase* v) { fSendActivePage = v; }
 
     // The laboratory's answer to the first lab order posted; held by the
     // product it was sent for.
@@ -98,6 +177,77 @@ public:
 
     void markAsUsed() { fMarkedAsUsed = true; }
     bool MarkedAsUsed() const { return fMarkedAsUsed; }
+    bool isUsed() const { return fMarkedAsUsed || !IsEmpty(); }
+
+    // What the cart holds.
+    bool IsEmpty() const;
+    bool isFilled() const { return !IsEmpty(); }
+    bool HasProductsValid() const;
+    bool IsReadyToPrint() const;
+    bool HasDirectPrint() const;
+    bool HasLabPrint() const;
+    bool HasDirectBurn() const;
+    bool HasLabBurnOrLabelIndex() const;
+    bool HasOnlyDirectPrintOrBurn() const;
+    bool HasMediaSave() const { return !fprodMediaSavesList->IsEmpty(); }
+
+    // Before leaving the cart: silent ECancel when the shop is not ready,
+    // the cart-empty EUser, or the first fault of a print group or product.
+    void Check();
+
+    // Products. The catalogue records passed in stay the catalogue's.
+    // Not marked changed: an empty print product is no change yet.
+    TTirageProduct* TirageProductAdd(Tirage2* tir, qint32 qty);
+    // By identity of the record.
+    TTirageProduct* TirageProductFind(const Tirage2* tir) const;
+    TTirageProduct* GetFirstDirectPrintProduct() const;
+    TTirageProduct* GetFirstLabPrintProduct() const;
+    TMediaSaveProduct* MediaSaveProductAdd(ProductMediaSave2* tir, qint32 qty);
+    // Only one disc may be burnt on the station per order.
+    void CheckNoCdToBurnOnKiosk() const;
+    TMediaSaveProduct* getMediaSaveToBurnOnKiosk() const;
+    TTemplateProduct* TemplateProductAdd(Tirage2* tir, qint32 qty);
+    TAlbumProduct* AlbumProductAdd(AlbumPhotographe2* alb, qint32 qty);
+    // With resetWorkflow, the customer leaves the product's workflow when
+    // working on that very product.
+    void TirageProductDel(TTirageProduct* tir, bool resetWorkflow);
+    void MediaSaveProductDel(TMediaSaveProduct* tir, bool resetWorkflow);
+    void TemplateProductDel(TTemplateProduct* tir, bool resetWorkflow);
+    void AlbumProductDel(TAlbumProduct* alb, bool resetWorkflow);
+    void ProductDel(TProduct* prod);
+    // Removes the empty products nobody is working on; never raises.
+    void ProductsClean();
+    // Forgets the product selections of the workflows other than the
+    // current one; true when any was cleared.
+    bool ProductsSelectionClear();
+
+    // Used pictures. Ids are compared exactly.
+    TOrderImageBase* ImageUsedFind(const QString& imageId) const;
+    bool IsImageUsed(const QString& imageId) const { return ImageUsedFind(imageId) != nullptr; }
+    TImageTirageGroupData* ImagesSelectionneesTirageFind(const TOrderImageBase* img) const;
+    TImageTirageGroupData* FindTirageGroupDataByImgId(const QString& imageId) const;
+    TProductBase* ImageUsedByProduct(const TOrderImageBase* img) const;
+    // The order's object for the picture: a used one of the same id, or
+    // `image` itself, now owned by the order; null for a new invalid one,
+    // which stays the caller's.
+    TOrderImageBase* GlobalImageUsedAdd(TOrderImageBase* image);
+    // The picture leaves the order without being freed: it goes back to
+    // the caller.
+    void GlobalImageUsedDel(const QString& imageId);
+    // False: nothing used oldimg, and the entry is deleted. oldimg is freed
+    // either way.
+    bool ImageUsedReplace(TOrderImageBase* oldimg, TOrderImageBase* newimg);
+    // Swaps a broken used picture for `img`, a good copy; imgToFree tells
+    // the caller whether `img` is still its own.
+    TOrderImageBase* ImageUsedFindAndRepair(TOrderImageBase* img, bool& imgToFree);
+    // When no product uses `img` any more: handed to browsedOwnedImagesList
+    // when the browsed list shows it, freed otherwise. Either list may be
+    // null.
+    void ImageRemoveIfNoMoreUsed(TOrderImageBase* img,
+                                 const std::shared_ptr<IArcList<TOrderImageBase*>>& browsedImagesList,
+                                 TOwnerList<TOrderImageBase>* browsedOwnedImagesList);
+    // The used pictures, in order, now the caller's; the list is left empty.
+    std::vector<std::unique_ptr<TOrderImageBase>> usedImagesListDetach();
 
     const QStringList& getPopupHelpOpenedList() const { return fPopupHelpOpenedList; }
     void popupHelpOpenedListAdd(const QString& name) { fPopupHelpOpenedList.append(name); }
@@ -118,19 +268,32 @@ private:
     void forgetSentLabOrders();
     template <class T>
     void setMarked(T& field, const T& value);
+    void postalAddressFree();
+    // A deleted product no workflow data may still point to.
+    void workflowProductsForget(const TProductBase* prod);
+    void imageTirageGroupsOfProductDel(TTirageProduct* tir);
 
     mutable TOrderLock fLock;
     QString fPathSaveOnDisk;
     TSendType fSendType = stUpload;
+    TCustomizedPageBase* fSendActivePage = nullptr;
     bool fSendImgCustoAlbumInitAuto = false;
     QString ftempPath;
     QString fftpPath;
+    TOrderList<TOrderImageBase> fimgList;
     TDateTime fDateOrder;
     TDateTime fDateWithdrawal;
     QString fComments;
     bool fPostalShipping = false;
+    Adresse2* fPostalAddr = nullptr;
+    bool fPostalAddrToFree = false;
     bool fCalibrationImage = false;
     bool fAcceptedCgv = false;
+    TOrderList<TImageTirageGroupData> fImagesSelectionneesTirage;
+    TOrderList<TTirageProduct> fprodPrintsList;
+    TOrderList<TMediaSaveProduct> fprodMediaSavesList;
+    TOrderList<TTemplateProduct> fprodTemplatesList;
+    TOrderList<TAlbumProduct> fprodAlbumsList;
     QString fConsumerName;
     QString fConsumerPhone;
     QString fReference;
@@ -140,6 +303,8 @@ private:
     bool fMarkedAsUsed = false;
     bool fDirty = true;
     IMainFrame* fMainFrame = nullptr;
+    qint32 fImgInvalidCount = 0;
+    QString fProdReloadMessage;
     TPrintDateFormat fPrintDateFormat = pdWithout;
     bool fJustReloaded = false;
     Commande2* fFirstSentLabOrder = nullptr;

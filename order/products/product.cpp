@@ -4,9 +4,31 @@
 #include "labservice/contract/records.h"
 #include "order/order/print_order.h"
 
+#include "order/catalogue/catalogue_lists.h"
+
 #include <algorithm>
 
+namespace {
+
+// What the runtime says when an operation a kind does not supply is called.
+[[noreturn]] void abstractCall()
+{
+    throw Exception(QStringLiteral("Abstract Error"));
+}
+
+} // namespace
+
 LC_RTTI_IMPLEMENT(TProductBase) {}
+
+IMainFrame* TProductBase::mainFrame() const
+{
+    return fOrder ? fOrder->MainFrame() : nullptr;
+}
+
+std::shared_ptr<TOrderImageList> TProductBase::ImgsAvailableList() const
+{
+    abstractCall();
+}
 
 const TRttiClass* TProductBase::SetParent(TRttiObject* parent)
 {
@@ -23,6 +45,51 @@ LC_RTTI_IMPLEMENT(TProduct)
 }
 
 TProduct::~TProduct() = default;
+
+bool TProduct::XMLloadFinalize(TPrintOrder*, IMainFrame*)
+{
+    abstractCall();
+}
+
+QString TProduct::ProductShortLabel() const
+{
+    abstractCall();
+}
+
+QString TProduct::ProductCartLabel() const
+{
+    abstractCall();
+}
+
+TProductPrice TProduct::GetPrice() const
+{
+    abstractCall();
+}
+
+TCustomizedPageBase* TProduct::GetPageByNum(qint32) const
+{
+    abstractCall();
+}
+
+std::shared_ptr<TCustomizedPageList> TProduct::GetPagesList() const
+{
+    abstractCall();
+}
+
+QString TProduct::PageLabel(qint32, TProductLabelMode) const
+{
+    abstractCall();
+}
+
+qint32 TProduct::ChannelId() const
+{
+    abstractCall();
+}
+
+QString TProduct::FormatSize(IMainFrame*, qint32 widthmm, qint32 heightmm, TProductLabelMode mode)
+{
+    return TProductSizeText::FormatSize(widthmm, heightmm, mode);
+}
 
 void TProduct::SetSentLabOrder(std::unique_ptr<Commande2> v)
 {
@@ -63,6 +130,23 @@ qint32 TTirageProductBase::GetTirageId() const
     if (!fTirage)
         throw Exception(QStringLiteral("TTirageProductBase.GetTirageId: no tirage"));
     return fTirage->Id();
+}
+
+TTirageList* TTirageProductBase::AvailablePrintList(IMainFrame*) const
+{
+    abstractCall();
+}
+
+bool TTirageProductBase::XMLloadFinalize(TPrintOrder*, IMainFrame* main)
+{
+    if (!fTirage)
+        return false;
+    TTirageList* list = AvailablePrintList(main);
+    Tirage2* found = list ? list->findById(fTirage->Id()) : nullptr;
+    if (!found)
+        return false;
+    SetTirage(found, false);
+    return true;
 }
 
 qint32 TTirageProductBase::ChannelId() const

@@ -7,13 +7,20 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/lists/arc_list.h"
+#include "order/prices/product_price.h"
 #include "order/products/product_size_text.h"
 
 class Commande2;
 class IMainFrame;
 class Tirage2;
+class TCustomizedPageBase;
 class TOrderImageBase;
 class TPrintOrder;
+class TTirageList;
+
+using TOrderImageList = IArcList<TOrderImageBase*>;
+using TCustomizedPageList = IArcList<TCustomizedPageBase*>;
 
 // Root of every cart product; its parent is the order.
 class TProductBase : public TXMLSerializableNeedParent
@@ -21,6 +28,8 @@ class TProductBase : public TXMLSerializableNeedParent
     LC_RTTI_CLASS(TProductBase, TXMLSerializableNeedParent)
 public:
     TPrintOrder* Order() const { return fOrder; }
+    // The order's main frame; null without order.
+    IMainFrame* mainFrame() const;
     // Only an order is accepted as parent.
     const TRttiClass* SetParent(TRttiObject* parent) override;
 
@@ -29,6 +38,9 @@ public:
     virtual TOrderImageBase* ImageUsedAdd(TOrderImageBase* img) = 0;
     virtual void ImageUsedDel(IMainFrame* main, TOrderImageBase* img, bool force) = 0;
     virtual bool IsImageUsed(const TOrderImageBase* img) const = 0;
+    // The pictures the customer gave the product (abstract-call error in the
+    // base, for kinds that keep their pictures elsewhere).
+    virtual std::shared_ptr<TOrderImageList> ImgsAvailableList() const;
     virtual bool HasImgsAvailable() const = 0;
 
     virtual bool IsEmpty() const = 0;
@@ -53,6 +65,25 @@ class TProduct : public TProductBase
     LC_RTTI_CLASS(TProduct, TProductBase)
 public:
     ~TProduct() override;
+
+    // Every kind answers these; one that does not raises the abstract-call
+    // error, as the print kinds do for what they have no use for.
+    //
+    // Re-links the catalogue records after the order file was read; false
+    // when the product must leave the order.
+    virtual bool XMLloadFinalize(TPrintOrder* order, IMainFrame* main);
+    virtual QString ProductShortLabel() const;
+    virtual QString ProductCartLabel() const;
+    // The price of the whole product line.
+    virtual TProductPrice GetPrice() const;
+    virtual TCustomizedPageBase* GetPageByNum(qint32 pageNum) const;
+    virtual std::shared_ptr<TCustomizedPageList> GetPagesList() const;
+    virtual QString PageLabel(qint32 pageNum, TProductLabelMode mode) const;
+    // The laboratory output channel.
+    virtual qint32 ChannelId() const;
+
+    // Size label of a product.
+    static QString FormatSize(IMainFrame* main, qint32 widthmm, qint32 heightmm, TProductLabelMode mode);
 
     qint32 Quantity() const { return fQuantity; }
     // Stores a different value, nothing else.
@@ -96,12 +127,21 @@ public:
     void SetTirage(Tirage2* tir, bool owned = false);
     // Raises without format.
     qint32 GetTirageId() const;
-    qint32 ChannelId() const;
+    qint32 ChannelId() const override;
 
+    // The formats this kind of product is sold in.
+    virtual TTirageList* AvailablePrintList(IMainFrame* main) const;
     // "?" without format or order.
-    QString TirageLabel(TProductLabelMode mode) const;
-    QString ProductShortLabel() const { return TirageLabel(plm_short); }
+    virtual QString TirageLabel(TProductLabelMode mode) const;
+    QString ProductShortLabel() const override { return TirageLabel(plm_short); }
     QString DebugLabel() const override;
+    // The format is looked up by id in AvailablePrintList: the catalogue's
+    // record replaces the loaded copy; not found, the copy stays owned and
+    // the answer is false.
+    bool XMLloadFinalize(TPrintOrder* order, IMainFrame* main) override;
+    // A print format has no pages.
+    TCustomizedPageBase* GetPageByNum(qint32) const override { return nullptr; }
+    std::shared_ptr<TCustomizedPageList> GetPagesList() const override { return nullptr; }
 
 protected:
     TTirageProductBase() = default;

@@ -75,6 +75,76 @@ TBitmapSurface::TBitmapSurface(const QImage& image) : fImage(image.convertToForm
 {
 }
 
+TBitmapSurface TBitmapSurface::FromImageKeepFormat(const QImage& image)
+{
+    TBitmapSurface s;
+    s.fImage = image;
+    return s;
+}
+
+TPixelFormat TBitmapSurface::PixelFormat() const
+{
+    // Byte order in memory: Qt's 32-bit ARGB words are B, G, R, A on a
+    // little-endian machine, its byte-ordered formats are R, G, B, A.
+    constexpr bool little = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
+    switch (fImage.format()) {
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return little ? TPixelFormat::BGRA : TPixelFormat::None;
+    case QImage::Format_RGB32:
+        return little ? TPixelFormat::BGR : TPixelFormat::None;
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        return TPixelFormat::RGBA;
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGB888:
+        return TPixelFormat::RGB;
+    case QImage::Format_BGR888:
+        return TPixelFormat::BGR;
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied:
+    case QImage::Format_RGBX64:
+        return TPixelFormat::RGBA16;
+    case QImage::Format_RGBA16FPx4:
+    case QImage::Format_RGBA16FPx4_Premultiplied:
+    case QImage::Format_RGBX16FPx4:
+        return TPixelFormat::RGBAF16;
+    case QImage::Format_RGBA32FPx4:
+    case QImage::Format_RGBA32FPx4_Premultiplied:
+    case QImage::Format_RGBX32FPx4:
+        return TPixelFormat::RGBAF32;
+    case QImage::Format_RGB16:
+        return TPixelFormat::BGR565;
+    case QImage::Format_Alpha8:
+        return TPixelFormat::A;
+    case QImage::Format_Grayscale8:
+        return TPixelFormat::L;
+    case QImage::Format_Grayscale16:
+        return TPixelFormat::L16;
+    default:
+        return TPixelFormat::None;
+    }
+}
+
+QString PixelFormatName(TPixelFormat f)
+{
+    switch (f) {
+    case TPixelFormat::None: return QStringLiteral("None");
+    case TPixelFormat::RGB: return QStringLiteral("RGB");
+    case TPixelFormat::RGBA: return QStringLiteral("RGBA");
+    case TPixelFormat::BGR: return QStringLiteral("BGR");
+    case TPixelFormat::BGRA: return QStringLiteral("BGRA");
+    case TPixelFormat::RGBA16: return QStringLiteral("RGBA16");
+    case TPixelFormat::RGBAF16: return QStringLiteral("RGBAF16");
+    case TPixelFormat::RGBAF32: return QStringLiteral("RGBAF32");
+    case TPixelFormat::BGR565: return QStringLiteral("BGR565");
+    case TPixelFormat::A: return QStringLiteral("A");
+    case TPixelFormat::L: return QStringLiteral("L");
+    case TPixelFormat::L16: return QStringLiteral("L16");
+    }
+    return QStringLiteral("None");
+}
+
 void TBitmapSurface::SetSize(int width, int height)
 {
     checkSize("TBitmapSurface.SetSize", width, height);

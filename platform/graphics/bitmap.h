@@ -26,14 +26,26 @@ struct TBitmapData
     void SetPixel(int x, int y, TAlphaColor c) const;
 };
 
+// The order of the channels of a surface's pixels as bytes in memory. The
+// surfaces made here are BGRA (0xAARRGGBB words on a little-endian machine).
+enum class TPixelFormat { None, RGB, RGBA, BGR, BGRA, RGBA16, RGBAF16, RGBAF32, BGR565, A, L, L16 };
+// The enumeration's name ("BGRA").
+QString PixelFormatName(TPixelFormat f);
+
 // A plain pixel buffer (not premultiplied), for the pixel work of the colour
-// effects and the decoders. Usable on any thread.
+// effects and the decoders. Usable on any thread. Copies share their pixels
+// until one of them writes.
 class TBitmapSurface
 {
 public:
     TBitmapSurface() = default;
     TBitmapSurface(int width, int height);
     explicit TBitmapSurface(const QImage& image);
+    // Keeps the image's own pixel layout (the default form converts to BGRA).
+    static TBitmapSurface FromImageKeepFormat(const QImage& image);
+
+    TPixelFormat PixelFormat() const;
+    int BytesPerPixel() const { return fImage.depth() / 8; }
 
     int Width() const { return fImage.width(); }
     int Height() const { return fImage.height(); }

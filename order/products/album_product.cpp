@@ -1,0 +1,316 @@
+#include "order/products/album_product.h"
+
+#include "foundation/log/log_file.h"
+#include "foundation/texts/exceptions.h"
+#include "foundation/texts/lang_text.h"
+#include "labservice/contract/records.h"
+#include "order/catalogue/catalogue_lists.h"
+#include "order/images/order_image.h"
+#include "order/main_frame.h"
+#include "order/order/print_order.h"
+#include "order/pages/album_size.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+TLangText& kPhotoBook = TLangText::Create(QStringLiteral("%s Photo Book"));
+TLangText& kAdditionalPages = TLangText::Create(QStringLiteral("%d additional pages"));
+TLangText& kFrontCover = TLangText::Create(QStringLiteral("Front Cover"));
+TLangText& kBackCover = TLangText::Create(QStringLiteral("Back Cover"));
+TLangText& kPageN = TLangText::Create(QStringLiteral("Page %d"));
+TLangText& kPagesNandM = TLangText::Create(QStringLiteral("Pages %d and %d"));
+TLangText& kTheFrontCover = TLangText::Create(QStringLiteral("the front cover"));
+TLangText& kTheBackCover = TLangText::Create(QStringLiteral("the back cover"));
+TLangText& kThePageN = TLangText::Create(QStringLiteral("the page %d"));
+
+} // namespace
+
+void TAlbumProduct::SetAlbum(AlbumPhotographe2* alb, bool owned)
+{
+    if (alb != fAlbum && fAlbumToFree)
+        delete fAlbum;
+    fAlbum = alb;
+    fAlbumToFree = owned && alb != nullptr;
+    // The frame limits belong to the album's page size.
+    fMinFramesPerPageOnModels = -1;
+    fMaxFramesPerPageOnModels = -1;
+}
+
+void TAlbumProduct::SetAlbumOwned(std::unique_ptr<AlbumPhotographe2> alb)
+{
+    SetAlbum(alb.release(), true);
+}
+
+void TAlbumProduct::SetBackgroundRange(GammeFond2* range, bool owned)
+{
+    if (range != fBackgroundRange && fBackgroundRangeToFree)
+        delete fBackgroundRange;
+    fBackgroundRange = range;
+    fBackgroundRangeToFree = owned && range != nullptr;
+}
+
+void TAlbumProduct::SetBackgroundRangeOwned(std::unique_ptr<GammeFond2> range)
+{
+    SetBackgroundRange(range.release(), true);
+}
+
+qint32 TAlbumProduct::GetAlbumId() const
+{
+    if (!fAlbum)
+        throw Exception(QStringLiteral("TAlbumProduct.GetAlbumId: no album"));
+    return fAlbum->AlbumPhotographeId();
+}
+
+qint32 TAlbumProduct::ChannelId() const
+{
+    if (!fAlbum)
+        throw Exception(QStringLiteral("TAlbumProduct.ChannelId: no album"));
+    return fAlbum->Channel();
+}
+
+qint32 TAlbumProduct::ChannelIdForPrintedCover() const
+{
+    if (fAlbum && fAlbum->ChannelCouvertureImprimee() > 0)
+        return fAlbum->ChannelCouvertureImprimee();
+    return ChannelId();
+}
+
+qint32 TAlbumProduct::getMinPages() const
+{
+    if (!fAlbum)
+        throw Exception(QStringLiteral("TAlbumProduct.getMinPages: no album"));
+    return fAlbum->NombrePagesMini();
+}
+
+qint32 TAlbumProduct::getMaxPages() const
+{
+    if (!fAlbum)
+        throw Exception(QStringLiteral("TAlbumProduct.getMaxPages: no album"));
+    return fAlbum->NombrePagesMaxi();
+}
+
+qint32 TAlbumProduct::framesPerPageOnModels(qint32& cache, bool wantMax)
+{
+    if (cache > 0)
+        return cache;
+    IMainFrame* main = mainFrame();
+    TAlbumSizeList* sizes = main && fAlbum ? main->GetWebSvcAlbumSize() : nullptr;
+    TAlbumSize* size = sizes ? sizes->byWidthHeight(fAlbum->LargeurPage(), fAlbum->HauteurPage()) : nullptr;
+    if (!size)
+        return 1;
+    const TPageModelFramesLimit limit = size->getPageModelFramesLimit();
+    cache = std::max(wantMax ? limit.max : limit.min, 1);
+    return cache;
+}
+
+qint32 TAlbumProduct::getMinFramesPerPageOnModels()
+{
+    return framesPerPageOnModels(fMinFramesPerPageOnModels, false);
+}
+
+qint32 TAlbumProduct::getMaxFramesPerPageOnModels()
+{
+    return framesPerPageOnModels(fMaxFramesPerPageOnModels, true);
+}
+
+qint32 TAlbumProduct::toRealNbFrames(TAlbumFramesPerPage choice)
+{
+    switch (choice) {
+    case afpp_none: return 0;
+    case afpp_one: return 1;
+    case afpp_multi: return getMaxFramesPerPageOnModels();
+    default: break;
+    }
+    throw Exception(QStringLiteral("TAlbumProduct.toRealNbFrames: invalid mode"));
+}
+
+// The first page's window photo counts once, whatever the frames per page.
+qint32 TAlbumProduct::photoCount(qint32 pages, qint32 framesPerPage) const
+{
+    const bool first = fAlbum && fAlbum->PhotoEn1erePage();
+    return (first ? 1 : 0) + (pages - (first && pages > 0 ? 1 : 0)) * framesPerPage;
+}
+
+qint32 TAlbumProduct::getMinPhotos()
+{
+    return photoCount(getMinPages(), getMinFramesPerPageOnModels());
+}
+
+qint32 TAlbumProduct::getMaxPhotos()
+{
+    return photoCount(getMinPages(), getMaxFramesPerPageOnModels());
+}
+
+qint32 TAlbumProduct::getRealMaxPhotos()
+{
+    return photoCount(getMaxPages(), getMaxFramesPerPageOnModels());
+}
+
+qint32 TAlbumProduct::getMinPhotosForFramesPerPage(TAlbumFramesPerPage choice)
+{
+    return photoCount(getMinPages(), toRealNbFrames(choice));
+}
+
+qint32 TAlbumProduct::getMaxPhotosForFramesPerPage(TAlbumFramesPerPage choice)
+{
+    return photoCount(getMinPages(), toRealNbFrames(choice));
+}
+
+qint32 TAlbumProduct::PageSuppCount() const
+{
+    if (!fAlbum)
+        throw Exception(QStringLiteral("TAlbumProduct.PageSuppCount: album = nil"));
+    qint32 n = fCustomizedAlbumPageList->GetCount() - 4;
+    // A single-sided book counts its sheets; half a sheet rounds to even.
+    if (!fAlbum->RectoVerso())
+        n = qint32(std::nearbyint(double(n) / 2.0));
+    return n > fAlbum->NombrePagesMini() ? n - fAlbum->NombrePagesMini() : 0;
+}
+
+QString TAlbumProduct::FormatAlbumSize(IMainFrame* main, const AlbumPhotographe2& alb, TProductLabelMode mode)
+{
+    return TProduct::FormatSize(main, alb.LargeurPage(), alb.HauteurPage(), mode);
+}
+
+QString TAlbumProduct::FormatAlbumName(IMainFrame* main, const AlbumPhotographe2& alb, TProductLabelMode mode)
+{
+    const QString size = FormatAlbumSize(main, alb, mode);
+    if (!alb.NomAlbumPhotographe().isEmpty())
+        return FormatText(QStringLiteral("%s %s"), {size, alb.NomAlbumPhotographe()});
+    return kPhotoBook.Text({size});
+}
+
+QString TAlbumProduct::labelFor(TProductLabelMode mode) const
+{
+    if (!fAlbum || !Order())
+        return QStringLiteral("?");
+    QString label = FormatAlbumName(mainFrame(), *fAlbum, mode);
+    const qint32 extra = PageSuppCount();
+    if (extra > 0)
+        label += QStringLiteral(" - ") + kAdditionalPages.Text({extra});
+    return label;
+}
+
+QString TAlbumProduct::ProductShortLabel() const
+{
+    return labelFor(plm_short);
+}
+
+QString TAlbumProduct::ProductLabel() const
+{
+    return labelFor(plm_std);
+}
+
+QString TAlbumProduct::ProductCartLabel() const
+{
+    return labelFor(plm_full);
+}
+
+QString TAlbumProduct::DebugLabel() const
+{
+    return ProductLabel() + QStringLiteral("(ID : ") +
+           (fAlbum ? QString::number(fAlbum->AlbumPhotographeId()) : QStringLiteral("?")) + QLatin1Char(')');
+}
+
+QString TAlbumProduct::PageLabel(qint32 pageNum, TProductLabelMode mode) const
+{
+    const bool shortText = mode == plm_short;
+    if (pageNum == 1)
+        return shortText ? kFrontCover.Text() : kTheFrontCover.Text();
+    if (pageNum == fCustomizedAlbumPageList->GetCount())
+        return shortText ? kBackCover.Text() : kTheBackCover.Text();
+    return shortText ? kPageN.Text({pageNum - 2}) : kThePageN.Text({pageNum - 2});
+}
+
+QString TAlbumProduct::DoublePageLabel(qint32 pageIndex, TProductLabelMode) const
+{
+    const qint32 count = fCustomizedAlbumPageList->GetCount();
+    if (pageIndex == 0)
+        return kFrontCover.Text();
+    if (pageIndex == count)
+        return kBackCover.Text();
+    if (pageIndex == 2)
+        return kPageN.Text({1});
+    if (pageIndex + 2 == count)
+        return kPageN.Text({pageIndex - 2});
+    return kPagesNandM.Text({pageIndex - 2, pageIndex - 1});
+}
+
+PrixAlbum2* TAlbumProduct::GetAlbumPrice(IMainFrame* main, qint32 idAlbum, qint32 qty, bool seePageAddPrice,
+                                         bool required)
+{
+    PrixAlbum2* nearest = nullptr;
+    qint64 nearestDistance = 0;
+    if (TAlbumPriceList* prices = main ? main->GetWebSvcAlbumPrice() : nullptr) {
+        for (PrixAlbum2* row : *prices) {
+            if (!row || row->AlbumId() != idAlbum || row->EstTarifPageSupplementaire() != seePageAddPrice)
+                continue;
+            if (row->QuantiteMinimale() <= qty && qty <= row->QuantiteMaximale())
+                return row;
+            const qint64 distance = std::min(std::llabs(qint64(qty) - row->QuantiteMinimale()),
+                                             std::llabs(qint64(qty) - row->QuantiteMaximale()));
+            if (!nearest || distance < nearestDistance) {
+                nearest = row;
+                nearestDistance = distance;
+            }
+        }
+    }
+    if (!nearest && required)
+        throw Exception(QStringLiteral("TAlbumProduct.GetAlbumPrice: PrixAlbum2 not found"));
+    return nearest;
+}
+
+TProductPrice TAlbumProduct::GetBasePrice(IMainFrame* main, qint32 idAlbum, qint32 qty, bool seePageAddPrice,
+                                          bool required)
+{
+    TProductPrice price;
+    price.qty = qty;
+    if (Consommateur2* consumer = main ? main->GetWebSvcConsumerFull() : nullptr)
+        price.priceType = consumer->TypeTarif();
+    PrixAlbum2* row = GetAlbumPrice(main, idAlbum, qty, seePageAddPrice, false);
+    if (!row) {
+        if (required)
+            throw Exception(QStringLiteral("TAlbumProduct.GetBasePrice: price not found"));
+        return price;
+    }
+    price.price = TMoney::FromDouble(row->Cout());
+    main->priceRound(price);
+    return price;
+}
+
+TProductPrice TAlbumProduct::GetUnitPrice(qint32 qty, bool seePageAddPrice) const
+{
+    return GetBasePrice(mainFrame(), GetAlbumId(), qty, seePageAddPrice, true);
+}
+
+TProductPrice TAlbumProduct::GetPrice() const
+{
+    const qint32 qty = Quantity();
+    TProductPrice price = GetUnitPrice(qty, false);
+    if (qty <= 0)
+        return price;
+    price.price = price.price.MulRound(double(qty));
+    const qint32 extra = PageSuppCount();
+    if (extra > 0) {
+        const TProductPrice extraPrice = GetUnitPrice(qty, true);
+        price.price += extraPrice.price.MulRound(double(qty) * double(extra));
+    }
+    return price;
+}
+
+void TAlbumProduct::SetImgsAvailableList(std::shared_ptr<TOrderImageList> imgList)
+{
+    fImgsAvailableLst = imgList ? std::move(imgList) : TArcList<TOrderImageBase*>::Create();
+}
+
+void TAlbumProduct::SetImages(std::vector<TOrderImageBase*> arr)
+{
+    SetImgsAvailableList(TArcList<TOrderImageBase*>::Create(std::span<TOrderImageBase* const>(arr)));
+}
+
+bool TAlbumProduct::IsImageUsed(const TOrderImageBase* img) const
+{
+    return fImgsAvailableLst->Contains(const_cast<TOrderImageBase*>(img));
+}

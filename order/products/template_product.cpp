@@ -1,0 +1,274 @@
+#include "order/products/template_product.h"
+
+#include "foundation/texts/exceptions.h"
+#include "foundation/texts/lang_text.h"
+#include "labservice/contract/records.h"
+#include "order/catalogue/catalogue_lists.h"
+#include "order/catalogue/tarif_list.h"
+#include "order/images/order_image.h"
+#include "order/main_frame.h"
+#include "order/order/print_order.h"
+
+#include <QDate>
+#include <algorithm>
+
+namespace {
+
+TLangText& kMonthCalendar = TLangText::Create(QStringLiteral("%s Page-per-month calendar"));
+TLangText& kMonthCalendarCart = TLangText::Create(QStringLiteral("%s. Page-per-month calendar"));
+TLangText& kAnnualCalendar = TLangText::Create(QStringLiteral("%s Annual calendar"));
+TLangText& kAnnualCalendarCart = TLangText::Create(QStringLiteral("%s. Annual calendar"));
+TLangText& kDesignerPrint = TLangText::Create(QStringLiteral("%s Designer Print"));
+TLangText& kDesignerPrintCart = TLangText::Create(QStringLiteral("%s. Designer Print"));
+TLangText& kCard = TLangText::Create(QStringLiteral("%s Card"));
+TLangText& kCardCart = TLangText::Create(QStringLiteral("%s. Card"));
+TLangText& kCover = TLangText::Create(QStringLiteral("Cover"));
+TLangText& kMonthPageShort = TLangText::Create(QStringLiteral("%s %d"));
+TLangText& kMonthPage = TLangText::Create(QStringLiteral("the %0:s %1:d page"));
+TLangText& kRecto = TLangText::Create(QStringLiteral("Recto"));
+TLangText& kTheRecto = TLangText::Create(QStringLiteral("the recto"));
+TLangText& kVerso = TLangText::Create(QStringLiteral("Verso"));
+TLangText& kTheVerso = TLangText::Create(QStringLiteral("the verso"));
+
+const TLangText* const kMonthNames[12] = {
+    &TLangText::Create(QStringLiteral("January")),  &TLangText::Create(QStringLiteral("February")),
+    &TLangText::Create(QStringLiteral("March")),    &TLangText::Create(QStringLiteral("April")),
+    &TLangText::Create(QStringLiteral("May")),      &TLangText::Create(QStringLiteral("June")),
+    &TLangText::Create(QStringLiteral("July")),     &TLangText::Create(QStringLiteral("August")),
+    &TLangText::Create(QStringLiteral("September")), &TLangText::Create(QStringLiteral("October")),
+    &TLangText::Create(QStringLiteral("November")), &TLangText::Create(QStringLiteral("December")),
+};
+
+constexpr qint32 kFirstMonthIndex = 2000 * 12;
+constexpr qint32 kLastMonthIndex = 2100 * 12 + 11;
+
+} // namespace
+
+// --- TTemplateSpec -----------------------------------------------------------
+
+TTemplateSpec::TTemplateSpec(qint32 width, qint32 height, bool rectoverso, bool calendrierMensuel, qint32 afinish)
+    : fWidth(width), fHeight(height), fFinish(afinish), fRectoVerso(rectoverso), fCalendrierMensuel(calendrierMensuel)
+{
+}
+
+TTemplateSpec::TTemplateSpec(Tirage2* tir)
+    : fWidth(std::min(tir->TemplateLargeur(), tir->TemplateHauteur())),
+      fHeight(std::max(tir->TemplateLargeur(), tir->TemplateHauteur())),
+      fFinish(tir->NumeroGroupePapier()),
+      fRectoVerso(tir->TemplateRectoVerso()),
+      fCalendrierMensuel(tir->TemplateCalendrierMois()),
+      fTirage(tir)
+{
+}
+
+bool TTemplateSpec::MatchSpec(qint32 awidth, qint32 aheight, bool aRectoVerso, bool aCalendrierMensuel) const
+{
+    return std::min(awidth, aheight) == fWidth && std::max(awidth, aheight) == fHeight &&
+           aCalendrierMensuel == fCalendrierMensuel && (!fRectoVerso || aRectoVerso);
+}
+
+bool TTemplateSpec::MatchSpecExact(qint32 awidth, qint32 aheight, bool aRectoVerso, bool aCalendrierMensuel,
+                                   qint32 afinish) const
+{
+    return std::min(awidth, aheight) == fWidth && std::max(awidth, aheight) == fHeight &&
+           aRectoVerso == fRectoVerso && aCalendrierMensuel == fCalendrierMensuel &&
+           (afinish < 0 || afinish == fFinish);
+}
+
+namespace {
+
+bool tplRectoVerso(const KZTtemplateVandrel2& tpl)
+{
+    return tpl.VersoSDid() > 0;
+}
+
+bool tplMonthly(const KZTtemplateVandrel2& tpl)
+{
+    return tpl.Type_() == 1 && tpl.CalendrierMois();
+}
+
+} // namespace
+
+bool TTemplateSpec::MatchSpec(const KZTtemplateVandrel2& tplNor) const
+{
+    return MatchSpec(tplNor.LargeurPapier(), tplNor.HauteurPapier(), tplRectoVerso(tplNor), tplMonthly(tplNor));
+}
+
+bool TTemplateSpec::MatchSpecExact(const KZTtemplateVandrel2& tplNor) const
+{
+    return MatchSpecExact(tplNor.LargeurPapier(), tplNor.HauteurPapier(), tplRectoVerso(tplNor), tplMonthly(tplNor),
+                          -1);
+}
+
+bool TTemplateSpec::MatchSpec(const Tirage2& tir) const
+{
+    return MatchSpecExact(tir.TemplateLargeur(), tir.TemplateHauteur(), tir.TemplateRectoVerso(),
+                          tir.TemplateCalendrierMois(), tir.NumeroGroupePapier());
+}
+
+// --- TTemplateSpecList -------------------------------------------------------
+
+TTemplateSpecList::TTemplateSpecList(const TTirageList& lst, bool bCalMonthlyOnly)
+{
+    for (Tirage2* tir : lst) {
+        if (!tir || (bCalMonthlyOnly && !tir->TemplateCalendrierMois()) || containsSpec(*tir))
+            continue;
+        push_back(TTemplateSpec(tir));
+    }
+}
+
+qint32 TTemplateSpecList::indexOfSpec(qint32 width, qint32 height, bool RectoVerso, bool CalendrierMensuel) const
+{
+    for (size_t i = 0; i < size(); ++i)
+        if ((*this)[i].MatchSpec(width, height, RectoVerso, CalendrierMensuel))
+            return qint32(i);
+    return -1;
+}
+
+qint32 TTemplateSpecList::indexOfSpec(const KZTtemplateVandrel2& tplNor) const
+{
+    for (size_t i = 0; i < size(); ++i)
+        if ((*this)[i].MatchSpec(tplNor))
+            return qint32(i);
+    return -1;
+}
+
+qint32 TTemplateSpecList::indexOfSpec(const Tirage2& tir) const
+{
+    for (size_t i = 0; i < size(); ++i)
+        if ((*this)[i].MatchSpec(tir))
+            return qint32(i);
+    return -1;
+}
+
+void TTemplateSpecList::TirageAdd(IMainFrame* main, Tirage2* tir)
+{
+    const qint32 idx = indexOfSpec(*tir);
+    if (idx < 0) {
+        push_back(TTemplateSpec(tir));
+        return;
+    }
+    TTemplateSpec& spec = (*this)[size_t(idx)];
+    if (!spec.fTirage || TiragePriceCompare(main, *spec.fTirage, *tir) >= 0)
+        spec.fTirage = tir;
+}
+
+Tarif2* TTemplateSpecList::getMinimumPrice(IMainFrame* main, const Tirage2& tirage)
+{
+    TPrintTarifList* prices = main ? main->GetWebSvcTemplatePrices() : nullptr;
+    if (!prices)
+        throw Exception(QStringLiteral("TTemplateSpecList.getMinimumPrice: no template prices"));
+    return prices->Items(tirage.Id())->getMinimumPrice(QString());
+}
+
+int TTemplateSpecList::TiragePriceCompare(IMainFrame* main, const Tirage2& tir1, const Tirage2& tir2)
+{
+    return TTarifList::priceCompare(getMinimumPrice(main, tir1), getMinimumPrice(main, tir2));
+}
+
+std::shared_ptr<IArcList<Tirage2*>> TTemplateSpecList::TirageList() const
+{
+    auto list = TArcList<Tirage2*>::Create();
+    for (const TTemplateSpec& spec : *this)
+        list->Add(spec.fTirage);
+    return list;
+}
+
+// --- TTemplateProduct --------------------------------------------------------
+
+void TTemplateProduct::SetTplCal(TemplateCalendrier2* cal, bool owned)
+{
+    if (cal != fTplCal && fTplCalToFree)
+        delete fTplCal;
+    fTplCal = cal;
+    fTplCalToFree = owned && cal != nullptr;
+}
+
+void TTemplateProduct::SetTplCalOwned(std::unique_ptr<TemplateCalendrier2> cal)
+{
+    SetTplCal(cal.release(), true);
+}
+
+qint32 TTemplateProduct::GetTplCalId() const
+{
+    if (!fTplCal)
+        throw Exception(QStringLiteral("TTemplateProduct.GetTplCalId: no calendar selected"));
+    return fTplCal->Id();
+}
+
+qint32 TTemplateProduct::getDateAsInt(qint32 year, qint32 month)
+{
+    if (month < 1 || month > 12)
+        throw Exception(QStringLiteral("TTemplateProduct.getDateAsInt: month invalid"));
+    if (year < 2000 || year > 2100)
+        throw Exception(QStringLiteral("TTemplateProduct.getDateAsInt: year invalid"));
+    return year * 12 + month - 1;
+}
+
+qint32 TTemplateProduct::getYearFromDate(qint32 date)
+{
+    if (date < kFirstMonthIndex || date > kLastMonthIndex)
+        throw Exception(QStringLiteral("TTemplateProduct.getYearFromDate: date invalid"));
+    return date / 12;
+}
+
+qint32 TTemplateProduct::getMonthFromDate(qint32 date)
+{
+    if (date < kFirstMonthIndex || date > kLastMonthIndex)
+        throw Exception(QStringLiteral("TTemplateProduct.getMonthFromDate: date invalid"));
+    return date % 12 + 1;
+}
+
+qint32 TTemplateProduct::getTodayAsInt()
+{
+    const QDate today = QDate::currentDate();
+    return getDateAsInt(today.year(), today.month());
+}
+
+void TTemplateProduct::SetImgsAvailableList(std::shared_ptr<TOrderImageList> imgList)
+{
+    fImgsAvailableLst = imgList ? std::move(imgList) : TArcList<TOrderImageBase*>::Create();
+}
+
+void TTemplateProduct::SetImages(std::vector<TOrderImageBase*> arr)
+{
+    SetImgsAvailableList(TArcList<TOrderImageBase*>::Create(std::span<TOrderImageBase* const>(arr)));
+}
+
+bool TTemplateProduct::IsImageUsed(const TOrderImageBase* img) const
+{
+    return fImgsAvailableLst->Contains(const_cast<TOrderImageBase*>(img));
+}
+
+TTirageList* TTemplateProduct::AvailablePrintList(IMainFrame* main) const
+{
+    return main ? main->GetWebSvcTemplateProducts() : nullptr;
+}
+
+QString TTemplateProduct::PageLabel(qint32 pageNum, TProductLabelMode mode) const
+{
+    const bool shortText = mode == plm_short;
+    if (IsCalendarMonthly()) {
+        if (pageNum <= 1)
+            return kCover.Text();
+        const qint32 date = pageNum + fDateStart - 2;
+        const QString month = kMonthNames[getMonthFromDate(date) - 1]->Text();
+        const qint32 year = getYearFromDate(date);
+        return shortText ? kMonthPageShort.Text({month, year}) : kMonthPage.Text({month, year});
+    }
+    if (pageNum == 1)
+        return shortText ? kRecto.Text() : kTheRecto.Text();
+    return shortText ? kVerso.Text() : kTheVerso.Text();
+}
+
+TProductPrice TTemplateProduct::GetUnitPrice(qint32 qty) const
+{
+    return GetBasePrice(mainFrame(), GetTirageId(), qty);
+}
+
+TProductPrice TTemplateProduct::GetPrice() const
+{
+    TProductPrice price = GetUnitPrice(Quantity());
+    price.price = price.price.MulRound(double(Quantity()));
+    return price;
+}

@@ -84,9 +84,24 @@ struct TLabOrderFileInput
     std::vector<LigneDeCommande2*> Lines;
 };
 
+class IMainFrame;
+class TPrintOrder;
+
 class TLabOrderFile
 {
 public:
+    // The order's options, the shop's disc and index prices, the order's
+    // fees and its tax rules.
+    static TLabOrderFees FeesOf(IMainFrame* main, const TPrintOrder& order);
+
+    // What the order's GenerateLabOrderFile does for the lab order being
+    // sent, with its lines: the fees set on it, the file written into the
+    // configuration's temporary folder; returns the file's path. `charged`
+    // lives as long as the sending.
+    static QString Generate(IMainFrame* main, const TPrintOrder& order, Commande2& labOrder,
+                            const std::vector<LigneDeCommande2*>& lines, bool firstProdSent,
+                            TLabOrderFeesCharged& charged);
+
     // Sets the order-level fees and their taxes on the lab order. The first
     // lab order of a sending (`firstProdSent`) takes the express, shipping
     // and handling fees, the later ones 0; disc and index go on the first

@@ -178,3 +178,21 @@ TEST_F(PrinterTest, ThePaperOfTheActivePrinterCanBeChanged)
 }
 
 } // namespace
+
+namespace {
+
+// Whatever the machine has: every system printer is listed, one of them is
+// active, and each is found by its own name.
+TEST(SystemPrinters, AreListedWithOneActiveAndFoundByName)
+{
+    TPrinter printer;
+    EXPECT_EQ(printer.ActivePrinter() == nullptr, printer.Count() == 0);
+    for (int i = 0; i < printer.Count(); ++i) {
+        ASSERT_NE(printer.Printers(i), nullptr);
+        EXPECT_FALSE(printer.Printers(i)->IsFilePrinter());
+        EXPECT_NE(printer.FindPrinterById(printer.Printers(i)->Title()), nullptr);
+    }
+    EXPECT_THROW(printer.Printers(printer.Count()), EArgumentOutOfRangeException);
+}
+
+} // namespace

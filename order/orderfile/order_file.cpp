@@ -1,0 +1,250 @@
+#include "order/orderfile/order_file.h"
+
+#include "foundation/log/log_file.h"
+#include "foundation/tools/file_tools.h"
+#include "labservice/contract/records.h"
+#include "order/effects/image_effect_op_item.h"
+#include "order/effects/image_effects.h"
+#include "order/images/order_image.h"
+#include "order/images/print_group.h"
+#include "order/main_frame.h"
+#include "order/order/print_order.h"
+#include "order/pages/customized_frame.h"
+#include "order/pages/customized_page.h"
+#include "order/pages/frame_border.h"
+#include "order/products/album_product.h"
+#include "order/products/print_product.h"
+#include "order/products/template_product.h"
+
+#include <QFileInfo>
+#include <vector>
+
+namespace {
+
+const QString kOrderImage = QStringLiteral("OrderImage");
+
+// The products of one list as they are now: the repair removes from the
+// list while it walks.
+template <class T>
+std::vector<T*> Snapshot(const TOwnerList<T>& list)
+{
+    std::vector<T*> out;
+    out.reserve(list.Count());
+    for (int i = 0; i < list.Count(); ++i)
+        out.push_back(list[i]);
+    return out;
+}
+
+// A frame takes the picture read with it as its own; when that picture is
+// one of the order's (the same "OrderImage" id as a used picture), the
+// order keeps owning it, or both would free it.
+void FramesReleaseOrderPictures(const TPrintOrder& order, TProduct& prod)
+{
+    std::shared_ptr<TCustomizedPageList> pages = prod.GetPagesList();
+    if (!pages)
+        return;
+    for (TCustomizedPageBase* page : *pages) {
+        if (!page)
+            continue;
+        for (TCustomizedFrame* frame : page->CustomizedFrameList()) {
+            TOrderImageBase* img = frame ? frame->Image() : nullptr;
+            if (img && frame->ImageToFree() && order.usedImagesList().Contains(img))
+                frame->ImageOwnershipRelease();
+        }
+    }
+}
+
+template <class T>
+void FramesReleaseOrderPictures(const TPrintOrder& order, const TOwnerList<T>& products)
+{
+    for (T* prod : Snapshot(products))
+        if (prod)
+            FramesReleaseOrderPictures(order, *prod);
+}
+
+template <class T, class Del>
+void FinalizeProducts(TPrintOrder& order, IMainFrame* main, const TOwnerList<T>& products, Del del, QString& message)
+{
+    for (T* prod : Snapshot(products)) {
+        if (!prod || prod->XMLloadFinalize(&order, main))
+            continue;
+        message += QStringLiteral("\r\n- ") + prod->ProductLabel() + QStringLiteral(": not found, removed");
+        (order.*del)(prod, false);
+        order.SetDirty();
+    }
+}
+
+} // namespace
+
+void RegisterOrderXmlClasses(TXMLSerializer& serializer)
+{
+    serializer.SetClassesOptions(TxsSpecialClassType{TxsSpecialClassTypes::scTonlyRegistered});
+    serializer.ClassRegister<TPrintOrder>(QStringLiteral("PrintOrder"));
+    serializer.ClassRegister<TTirageProduct>(QStringLiteral("PrintProduct"));
+    serializer.ClassRegister<TMediaSaveProduct>(QStringLiteral("MediaSaveProduct"));
+    serializer.ClassRegister<TTemplateProduct>(QStringLiteral("TemplateProduct"));
+    serializer.ClassRegister<TAlbumProduct>(QStringLiteral("AlbumProduct"));
+    serializer.ClassRegister<TImageTirageGroupData>(QStringLiteral("ImagePrintGroupData"));
+    serializer.ClassRegister<TImageTirageData>(QStringLiteral("ImagePrintData"));
+    serializer.ClassRegister<TImageEffects>(QStringLiteral("ImageEffects"));
+    serializer.ClassRegister<TImageEffectOpItem>(QStringLiteral("ImageEffectOpItem"));
+    serializer.ClassRegister<TCustomizedFrame>(QStringLiteral("CustomizedFrame"));
+    serializer.ClassRegister<TCustomizedPage>(QStringLiteral("CustomizedPage"));
+    serializer.ClassRegister<TFrameBorder>(QStringLiteral("FrameBorder"));
+    serializer.ClassRegister<TClipartFrame>(QStringLiteral("ClipartFrame"));
+    serializer.ClassRegister<TTextBloc>(QStringLiteral("TextBloc"));
+    serializer.ClassRegister<Adresse2>(QStringLiteral("Address"));
+    serializer.ClassRegister<Tirage2>(QStringLiteral("Print"));
+    serializer.ClassRegister<ProductMediaSave2>(QStringLiteral("MediaSaveInfo"));
+    serializer.ClassRegister<AlbumPhotographe2>(QStringLiteral("AlbumPhotographe"));
+    serializer.ClassRegister<KZTtemplateVandrel2>(QStringLiteral("TemplateVandrel"));
+    serializer.ClassRegister<Vignette2>(QStringLiteral("Vignette"));
+    serializer.ClassRegister<CouleurMatiere2>(QStringLiteral("MaterColor"));
+    serializer.ClassRegister<Consommateur2>(QStringLiteral("Consommateur"));
+    serializer.ClassRegister<CommandeTemplate2>(QStringLiteral("CommandeTemplate"));
+    serializer.ClassRegister<CommandeTemplateCadre2>(QStringLiteral("CommandeTemplateCadre"));
+    serializer.ClassRegister<LigneDeCommande2>(QStringLiteral("LigneDeCommande"));
+    serializer.ClassRegister<HistoConsoCommande2>(QStringLiteral("HistoConsoCommande"));
+    serializer.ClassRegister<GammeFond2>(QStringLiteral("BackgroundRange"));
+    serializer.ClassRegister<FondAlbum2>(QStringLiteral("BackgroundAlbum"));
+    serializer.ClassRegister<TemplateCalendrier2>(QStringLiteral("TemplateCalendar"));
+    serializer.ClassRegister<TemplateCalendrierImage2>(QStringLiteral("TemplateCalendarImage"));
+    serializer.ClassRegister<CommandeAlbumPage2>(QStringLiteral("CommandeAlbumPage"));
+    serializer.ClassRegister<CommandeAlbumCadre2>(QStringLiteral("CommandeAlbumCadre"));
+}
+
+TxsOnStartObjectSave OrderImageSaveHandler(IPrintOrderZipper* zipper)
+{
+    return [zipper](TXMLSerializer& s, const TRttiObject* obj, const QString& name, const TXmlElement& parent,
+                    TXmlElement& result, bool& skip) {
+        const auto* img = dynamic_cast<const TOrderImageBase*>(obj);
+        if (!img)
+            return;
+        skip = true;
+        QString id = img->ImageID();
+        if (id.isEmpty())
+            return;
+        QString label = img->ImageLabel();
+        QString data = img->ImageData();
+        if (zipper)
+            zipper->ImageToSave(const_cast<TOrderImageBase*>(img), id, label, data);
+        result = s.NewNode(parent, kOrderImage, name);
+        result->setAttribute(QStringLiteral("id"), id);
+        result->setAttribute(QStringLiteral("label"), label);
+        result->setAttribute(QStringLiteral("data"), data);
+    };
+}
+
+TxsOnStartObjectLoad OrderImageLoadHandler(TPrintOrder& order, IMainFrame* main, qint32& invalidCount)
+{
+    return [&order, main, &invalidCount](TXMLSerializer&, TRttiObject*& obj, const QString& name,
+                                         const TXmlElement& node, bool partial, bool& skip) {
+        if (name.compare(kOrderImage, Qt::CaseInsensitive) != 0)
+            return;
+        skip = true;
+        if (partial)
+            return; // the attributes are not read yet
+        const QString id = node->getAttribute(QStringLiteral("id"));
+        // The used pictures come first in the file, so every later element
+        // with the same id (print groups, frames) gets the same object.
+        if (TOrderImageBase* used = order.ImageUsedFind(id)) {
+            obj = used;
+            return;
+        }
+        TOrderImageBase* img =
+            main->OrderImageReload(id, node->getAttribute(QStringLiteral("label")), node->getAttribute(QStringLiteral("data")));
+        if (!img->IsImageValid())
+            ++invalidCount;
+        obj = img;
+    };
+}
+
+void OrderFileForceSave(const TPrintOrder& order, const QString& fpath, IPrintOrderZipper* zipper)
+{
+    LogDebug(QStringLiteral("TPrintOrder.Save: path=") + fpath);
+    TOrderLock::TRead read(order.lock());
+    TXMLSerializer s;
+    RegisterOrderXmlClasses(s);
+    s.OnStartObjectSave = OrderImageSaveHandler(zipper);
+    s.SaveObject(&order);
+    s.SaveToFile(fpath);
+}
+
+void OrderFileSave(TPrintOrder& order, const QString& fpath)
+{
+    if (!order.Dirty())
+        return;
+    OrderFileForceSave(order, fpath);
+    order.UnsetDirty();
+}
+
+void OrderFileSaveOrDelete(TPrintOrder& order, const QString& fpath)
+{
+    if (!order.IsEmpty()) {
+        OrderFileSave(order, fpath);
+        return;
+    }
+    if (!QFileInfo::exists(fpath))
+        return;
+    TFileTools::DeleteFileRequired(fpath);
+    order.UnsetDirty();
+}
+
+std::unique_ptr<TPrintOrder> OrderFileTryLoadCreate(IMainFrame* main, const QString& fpath,
+                                                    TOrderReloadReport* report)
+{
+    if (fpath.isEmpty() || !QFileInfo(fpath).isFile())
+        return nullptr;
+    LogDebug(QStringLiteral("TPrintOrder.TryLoadCreate: path=") + fpath);
+    // Declared before the serializer: whatever the serializer still holds
+    // after a failure refers to the order, and goes first.
+    std::unique_ptr<TPrintOrder> order;
+    qint32 invalidCount = 0;
+    {
+        TXMLSerializer s;
+        RegisterOrderXmlClasses(s);
+        s.LoadFromFile(fpath);
+        order = std::make_unique<TPrintOrder>(main);
+        s.OnStartObjectLoad = OrderImageLoadHandler(*order, main, invalidCount);
+        s.LoadObject(*order);
+    }
+    order->UnsetDirty();
+    order->SetJustReloaded(true);
+    FramesReleaseOrderPictures(*order, order->TemplatesProducts());
+    FramesReleaseOrderPictures(*order, order->AlbumsProducts());
+    QString message = OrderFileRepair(*order, main);
+    if (report) {
+        report->ImageUsedInvalidCount = invalidCount;
+        report->ProductReloadMessage = message;
+    }
+    return order;
+}
+
+QString OrderFileRepair(TPrintOrder& order, IMainFrame* main)
+{
+    TOwnerList<TImageTirageGroupData>& groups = order.ImagesSelectionneesTirage();
+    for (int g = 0; g < groups.Count();) {
+        TImageTirageGroupData* group = groups[g];
+        bool empty = group->Formats().empty();
+        std::vector<TImageTirageData*> unprinted;
+        for (const auto& entry : group->Formats())
+            if (entry->Quantity() <= 0)
+                unprinted.push_back(entry.get());
+        for (TImageTirageData* entry : unprinted)
+            empty = group->ImageTirageDel(entry);
+        if (!unprinted.empty())
+            order.SetDirty();
+        if (empty) {
+            groups.Delete(g);
+            order.SetDirty();
+        } else {
+            ++g;
+        }
+    }
+    QString message;
+    FinalizeProducts(order, main, order.TirageProducts(), &TPrintOrder::TirageProductDel, message);
+    FinalizeProducts(order, main, order.MediaSavesProducts(), &TPrintOrder::MediaSaveProductDel, message);
+    FinalizeProducts(order, main, order.TemplatesProducts(), &TPrintOrder::TemplateProductDel, message);
+    FinalizeProducts(order, main, order.AlbumsProducts(), &TPrintOrder::AlbumProductDel, message);
+    return message;
+}

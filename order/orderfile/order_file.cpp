@@ -17,6 +17,7 @@
 #include "order/products/template_product.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <vector>
 
 namespace {
@@ -137,18 +138,33 @@ TxsOnStartObjectSave OrderImageSaveHandler(IPrintOrderZipper* zipper)
 
 TxsOnStartObjectLoad OrderImageLoadHandler(TPrintOrder& order, IMainFrame* main, qint32& invalidCount)
 {
-    return [&order, main, &invalidCount](TXMLSerializer&, TRttiObject*& obj, const QString& name,
-                                         const TXmlElement& node, bool partial, bool& skip) {
+    // The used pictures by id, as ImageUsedFind answers (the first of an
+    // id), rebuilt when the list changed: a look-up per element would walk
+    // the whole list for every print group.
+    struct TUsedIndex {
+        QHash<QString, TOrderImageBase*> byId;
+        int indexedCount = -1;
+    };
+    auto index = std::make_shared<TUsedIndex>();
+    return [&order, main, &invalidCount, index](TXMLSerializer&, TRttiObject*& obj, const QString& name,
+                                                const TXmlElement& node, bool partial, bool& skip) {
         if (name.compare(kOrderImage, Qt::CaseInsensitive) != 0)
             return;
         skip = true;
         if (partial)
             return; // the attributes are not read yet
         const QString id = node->getAttribute(QStringLiteral("id"));
+        const TOwnerList<TOrderImageBase>& used = order.usedImagesList();
+        if (index->indexedCount != used.Count()) {
+            index->byId.clear();
+            for (int i = used.Count() - 1; i >= 0; --i) // the first of an id wins
+                index->byId.insert(used[i]->ImageID(), used[i]);
+            index->indexedCount = used.Count();
+        }
         // The used pictures come first in the file, so every later element
         // with the same id (print groups, frames) gets the same object.
-        if (TOrderImageBase* used = order.ImageUsedFind(id)) {
-            obj = used;
+        if (TOrderImageBase* found = index->byId.value(id)) {
+            obj = found;
             return;
         }
         TOrderImageBase* img =

@@ -36,21 +36,27 @@ std::vector<T*> Snapshot(const TOwnerList<T>& list)
     return out;
 }
 
-// A frame takes the picture read with it as its own; when that picture is
-// one of the order's (the same "OrderImage" id as a used picture), the
-// order keeps owning it, or both would free it.
+// A frame (and the clip-art of its border) takes the picture read with it
+// as its own; when that picture is one of the order's (the same
+// "OrderImage" id as a used picture), the order keeps owning it, or both
+// would free it.
 void FramesReleaseOrderPictures(const TPrintOrder& order, TProduct& prod)
 {
     std::shared_ptr<TCustomizedPageList> pages = prod.GetPagesList();
     if (!pages)
         return;
+    const TOwnerList<TOrderImageBase>& used = order.usedImagesList();
     for (TCustomizedPageBase* page : *pages) {
         if (!page)
             continue;
         for (TCustomizedFrame* frame : page->CustomizedFrameList()) {
-            TOrderImageBase* img = frame ? frame->Image() : nullptr;
-            if (img && frame->ImageToFree() && order.usedImagesList().Contains(img))
+            if (!frame)
+                continue;
+            if (frame->ImageToFree() && used.Contains(frame->Image()))
                 frame->ImageOwnershipRelease();
+            TClipartFrame* clipart = frame->FrameBorder() ? frame->FrameBorder()->ClipartFrame() : nullptr;
+            if (clipart && clipart->ImageToFree() && used.Contains(clipart->Image()))
+                clipart->SetImage(clipart->Image()); // the same picture, no longer its own
         }
     }
 }

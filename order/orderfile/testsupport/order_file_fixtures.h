@@ -50,13 +50,17 @@ public:
     TOrderImageBase* OrderImageReload(const QString& imgid, const QString& imglabel, const QString& imgdata) override
     {
         record("OrderImageReload");
-        return new TFilePicture(imgid, imglabel, imgdata, QFileInfo(imgdata).isFile());
+        const bool present = imgdata.startsWith(QLatin1String("card:")) ? cardPresent : QFileInfo(imgdata).isFile();
+        return new TFilePicture(imgid, imglabel, imgdata, present);
     }
     TTirageList* GetWebSvcPrintProducts() override { return &printFormats; }
     TMediaSaveList* GetWebSvcMediaSaveProducts() override { return &mediaFormats; }
     TTirageList* GetWebSvcTemplateProducts() override { return &templateFormats; }
     TTemplateVandrelList* GetWebSvcTemplatesVandrel() override { return &templates; }
 
+    // "card:" locators stand for pictures on a memory card still in the
+    // reader; any other locator is a file path.
+    bool cardPresent = true;
     // Not owned: the test's records.
     TTirageList printFormats{false};
     TMediaSaveList mediaFormats{false};

@@ -4,8 +4,11 @@
 #include "order/effects/image_effects.h"
 #include "order/images/print_group.h"
 #include "order/order/print_order.h"
+#include "order/pages/customized_frame.h"
+#include "order/pages/customized_page.h"
 #include "order/orderfile/testsupport/order_file_fixtures.h"
 #include "order/products/print_product.h"
+#include "order/products/template_product.h"
 #include "xml/serializer/testsupport/serializer_test_support.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +79,13 @@ protected:
         matte.SetNomSimple(QStringLiteral("Matte"));
         main.printFormats.Add(&glossy);
         main.printFormats.Add(&matte);
+        card.SetId(30);
+        card.SetLargeur(105);
+        card.SetLongueur(148);
+        card.SetTemplate(true);
+        cardTemplate.SetId(300);
+        main.templateFormats.Add(&card);
+        main.templates.Add(&cardTemplate);
     }
 
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -131,7 +141,8 @@ protected:
 
     QTemporaryDir dir;
     TOrderFileMainFrame main;
-    Tirage2 glossy, matte;
+    Tirage2 glossy, matte, card;
+    KZTtemplateVandrel2 cardTemplate;
     std::vector<std::unique_ptr<TOrderImageBase>> kept;
     TOrderReloadReport report;
 };
@@ -260,6 +271,57 @@ TEST_F(OrderFile, AProductWhoseFormatIsGoneIsRemovedWithTheMessage)
     ASSERT_EQ(back->ImagesSelectionneesTirage().Count(), 1);
     EXPECT_EQ(back->ImagesSelectionneesTirage()[0]->Image()->ImageID(), QStringLiteral("A"));
     EXPECT_EQ(back->ImagesSelectionneesTirage()[0]->Formats().size(), 1u);
+}
+
+TEST_F(OrderFile, APicturePrintedAndPlacedInAFrameReloadsAsOneObject)
+{
+    for (const bool templateKept : {true, false}) {
+        SCOPED_TRACE(templateKept ? "card kept" : "card format gone");
+        auto o = std::make_unique<TPrintOrder>(&main);
+        TTirageProduct* prints = o->TirageProductAdd(&glossy, 1);
+        TOrderImageBase* shared = print(prints, picture(QStringLiteral("shared")));
+        TTemplateProduct* tpl = o->TemplateProductAdd(&card, 1);
+        auto page = std::make_unique<TCustomizedPage>();
+        page->SetProduct(tpl);
+        page->SetTplVandrel(&cardTemplate);
+        page->SetPageNum(1);
+        auto frame = std::make_unique<TCustomizedFrame>(page.get());
+        frame->SetImage(shared);
+        page->FrameAdd(std::move(frame));
+        std::vector<std::unique_ptr<TCustomizedPageBase>> pages;
+        pages.push_back(std::move(page));
+        tpl->SetPages(std::move(pages));
+        const QString file = path(QStringLiteral("OrderBackup.kvo"));
+        OrderFileForceSave(*o, file);
+        // In the used pictures, in the print group and in the frame.
+        EXPECT_EQ(ReadAll(file).count(R"(<OrderImage id="shared")") + ReadAll(file).count(R"(" id="shared")"), 3);
+
+        if (!templateKept)
+            main.templateFormats.Remove(&card);
+        const size_t reloadsBefore = main.CallsOf(QStringLiteral("OrderImageReload")).size();
+        std::unique_ptr<TPrintOrder> back = reload(file);
+        if (!templateKept)
+            main.templateFormats.Add(&card);
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->ImageUsedCount(), 1);
+        TOrderImageBase* img = back->usedImagesList()[0];
+        ASSERT_EQ(back->ImagesSelectionneesTirage().Count(), 1);
+        EXPECT_EQ(back->ImagesSelectionneesTirage()[0]->Image(), img);
+        EXPECT_EQ(main.CallsOf(QStringLiteral("OrderImageReload")).size() - reloadsBefore, 1u);
+        if (templateKept) {
+            ASSERT_EQ(back->TemplatesProducts().Count(), 1);
+            TCustomizedPageBase* reloadedPage = back->TemplatesProducts()[0]->GetPageByNum(1);
+            ASSERT_NE(reloadedPage, nullptr);
+            ASSERT_EQ(reloadedPage->CustomizedFrameList().GetCount(), 1);
+            TCustomizedFrame* reloadedFrame = reloadedPage->CustomizedFrameList().GetItem(0);
+            EXPECT_EQ(reloadedFrame->Image(), img);
+            EXPECT_FALSE(reloadedFrame->ImageToFree()) << "the order owns it";
+        } else {
+            // The card and its frame are gone; the picture stays whole.
+            EXPECT_EQ(back->TemplatesProducts().Count(), 0);
+            EXPECT_EQ(img->ImageID(), QStringLiteral("shared"));
+        }
+    }
 }
 
 TEST_F(OrderFile, PrintEntriesWithoutQuantityAreDroppedWithGroupsLeftEmpty)

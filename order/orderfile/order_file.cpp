@@ -152,7 +152,7 @@ TxsOnStartObjectLoad OrderImageLoadHandler(TPrintOrder& order, IMainFrame* main,
         int indexedCount = -1;
     };
     auto index = std::make_shared<TUsedIndex>();
-    return [&order, main, &invalidCount, index](TXMLSerializer&, TRttiObject*& obj, const QString& name,
+    return [&order, main, &invalidCount, index](TXMLSerializer& s, TRttiObject*& obj, const QString& name,
                                                 const TXmlElement& node, bool partial, bool& skip) {
         if (name.compare(kOrderImage, Qt::CaseInsensitive) != 0)
             return;
@@ -168,8 +168,11 @@ TxsOnStartObjectLoad OrderImageLoadHandler(TPrintOrder& order, IMainFrame* main,
             index->indexedCount = used.Count();
         }
         // The used pictures come first in the file, so every later element
-        // with the same id (print groups, frames) gets the same object.
+        // with the same id (print groups, frames) gets the same object. It is
+        // the order's: lent, so that a load failing with it on the way to a
+        // property does not free it under the order.
         if (TOrderImageBase* found = index->byId.value(id)) {
+            s.LoadObjectLend(found);
             obj = found;
             return;
         }

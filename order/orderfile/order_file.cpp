@@ -36,37 +36,67 @@ std::vector<T*> Snapshot(const TOwnerList<T>& list)
     return out;
 }
 
-// A frame (and the clip-art of its border) takes the picture read with it
-// as its own; when that picture is one of the order's (the same
-// "OrderImage" id as a used picture), the order keeps owning it, or both
-// would free it.
-void FramesReleaseOrderPictures(const TPrintOrder& order, TProduct& prod)
+// Frames (and the clip-art of their borders) own the picture read with
+// them. One of the order's pictures would then have two owners; such a frame
+// reads this stand-in instead, its own to free whatever happens to the load,
+// and gets the order's picture once the whole file is read.
+class TOrderImageInFrame final : public TOrderImageBase
+{
+public:
+    explicit TOrderImageInFrame(TOrderImageBase* img) : fImage(img) {}
+    TOrderImageBase* Image() const { return fImage; }
+
+    QString GetImageID() const override { return fImage->ImageID(); }
+    QSizeF GetImageSize() const override { return fImage->GetImageSize(); }
+    QDateTime GetImageDate() const override { return {}; }
+    std::optional<TSimplifiedExifData> GetExifData() const override { return std::nullopt; }
+    bool hasExifDate() const override { return false; }
+    void LoadBitmap(TBitmapSurface&, qint32, qint32, TOrderBitmapMode) override {}
+    void CopyToFile(const QString&) override {}
+    void SortAndDesignInfoPreLoad() override {}
+
+private:
+    TOrderImageBase* fImage; // the order's
+};
+
+bool IsFramePicture(const TXmlElement& node)
+{
+    const TqrxDOMElement* prop = qrxAsElement(node->parentRaw());
+    if (!prop)
+        return false;
+    const QString& tag = prop->tagName();
+    return tag.compare(QLatin1String("CustomizedFrame.Image"), Qt::CaseInsensitive) == 0 ||
+           tag.compare(QLatin1String("ClipartFrame.Image"), Qt::CaseInsensitive) == 0;
+}
+
+// The frames get the order's pictures in place of their stand-ins (which
+// they free on the way).
+void FramePicturesResolve(TProduct& prod)
 {
     std::shared_ptr<TCustomizedPageList> pages = prod.GetPagesList();
     if (!pages)
         return;
-    const TOwnerList<TOrderImageBase>& used = order.usedImagesList();
     for (TCustomizedPageBase* page : *pages) {
         if (!page)
             continue;
         for (TCustomizedFrame* frame : page->CustomizedFrameList()) {
             if (!frame)
                 continue;
-            if (frame->ImageToFree() && used.Contains(frame->Image()))
-                frame->ImageOwnershipRelease();
+            if (auto* in = dynamic_cast<TOrderImageInFrame*>(frame->Image()))
+                frame->SetImage(in->Image());
             TClipartFrame* clipart = frame->FrameBorder() ? frame->FrameBorder()->ClipartFrame() : nullptr;
-            if (clipart && clipart->ImageToFree() && used.Contains(clipart->Image()))
-                clipart->SetImage(clipart->Image()); // the same picture, no longer its own
+            if (auto* in = clipart ? dynamic_cast<TOrderImageInFrame*>(clipart->Image()) : nullptr)
+                clipart->SetImage(in->Image());
         }
     }
 }
 
 template <class T>
-void FramesReleaseOrderPictures(const TPrintOrder& order, const TOwnerList<T>& products)
+void FramePicturesResolve(const TOwnerList<T>& products)
 {
     for (T* prod : Snapshot(products))
         if (prod)
-            FramesReleaseOrderPictures(order, *prod);
+            FramePicturesResolve(*prod);
 }
 
 template <class T, class Del>
@@ -172,6 +202,10 @@ TxsOnStartObjectLoad OrderImageLoadHandler(TPrintOrder& order, IMainFrame* main,
         // the order's: lent, so that a load failing with it on the way to a
         // property does not free it under the order.
         if (TOrderImageBase* found = index->byId.value(id)) {
+            if (IsFramePicture(node)) {
+                obj = new TOrderImageInFrame(found);
+                return;
+            }
             s.LoadObjectLend(found);
             obj = found;
             return;
@@ -235,8 +269,8 @@ std::unique_ptr<TPrintOrder> OrderFileTryLoadCreate(IMainFrame* main, const QStr
     }
     order->UnsetDirty();
     order->SetJustReloaded(true);
-    FramesReleaseOrderPictures(*order, order->TemplatesProducts());
-    FramesReleaseOrderPictures(*order, order->AlbumsProducts());
+    FramePicturesResolve(order->TemplatesProducts());
+    FramePicturesResolve(order->AlbumsProducts());
     QString message = OrderFileRepair(*order, main);
     if (report) {
         report->ImageUsedInvalidCount = invalidCount;

@@ -358,6 +358,10 @@ TEST_F(OrderFile, NoPathOrNoFileIsNoOrder)
     EXPECT_TRUE(main.Calls().empty());
 }
 
+#define USED_P                                                                                                 \
+    "<PrintOrder.A00Images type=\"Array\"><OrderImage name=\"0\" id=\"p\" label=\"p.jpg\" data=\"card:p\"/>" \
+    "</PrintOrder.A00Images>"
+
 TEST_F(OrderFile, ADamagedFileRaises)
 {
     const struct {
@@ -373,6 +377,20 @@ TEST_F(OrderFile, ADamagedFileRaises)
         {"another class at the top", "<XmlSerializerV1_0><PrintProduct/></XmlSerializerV1_0>",
          "Xml node PrintProduct invalid, should match class PrintOrder"},
         {"broken text", "<XmlSerializerV1_0><PrintOrder><PrintOrder.ConsumerName type=\"UString\">x</Print", ""},
+        // The order's picture on its way to a print group, and to a frame,
+        // when the text breaks: freed once, by the order.
+        {"broken after a print group's picture",
+         "<XmlSerializerV1_0><PrintOrder>" USED_P
+         "<PrintOrder.PrintImages type=\"Array\"><ImagePrintGroupData name=\"0\"><ImagePrintGroupData.Image type=\"Object\">"
+         "<OrderImage id=\"p\" label=\"p.jpg\" data=\"card:p\"/></Broken>",
+         "unexpected section closed"},
+        {"broken after a frame's picture",
+         "<XmlSerializerV1_0><PrintOrder>" USED_P
+         "<PrintOrder.TemplateProducts type=\"Array\"><TemplateProduct name=\"0\"><TemplateProduct.Pages type=\"Array\">"
+         "<CustomizedPage name=\"0\"><CustomizedPage.Frames type=\"Array\"><CustomizedFrame name=\"0\">"
+         "<CustomizedFrame.Image type=\"Object\"><OrderImage id=\"p\" label=\"p.jpg\" data=\"card:p\"/>"
+         "</CustomizedFrame.Image></CustomizedFrame></CustomizedPage.Frames></CustomizedPage></Broken>",
+         "unexpected section closed"},
     };
     for (const auto& c : cases) {
         const QString file = path(QStringLiteral("damaged.kvo"));
@@ -386,6 +404,7 @@ TEST_F(OrderFile, ADamagedFileRaises)
         }
     }
 }
+#undef USED_P
 
 TEST_F(OrderFile, AFailedSaveLeavesTheOldFileWholeAndTheOrderDirty)
 {

@@ -218,10 +218,11 @@ TxsOnStartObjectLoad OrderImageLoadHandler(TPrintOrder& order, IMainFrame* main,
     };
 }
 
-void OrderFileForceSave(const TPrintOrder& order, const QString& fpath, IPrintOrderZipper* zipper)
+namespace {
+
+void WriteOrder(const TPrintOrder& order, const QString& fpath, IPrintOrderZipper* zipper)
 {
     LogDebug(QStringLiteral("TPrintOrder.Save: path=") + fpath);
-    TOrderLock::TRead read(order.lock());
     TXMLSerializer s;
     RegisterOrderXmlClasses(s);
     s.OnStartObjectSave = OrderImageSaveHandler(zipper);
@@ -229,18 +230,35 @@ void OrderFileForceSave(const TPrintOrder& order, const QString& fpath, IPrintOr
     s.SaveToFile(fpath);
 }
 
-void OrderFileSave(TPrintOrder& order, const QString& fpath)
+// Under the read lock from the test of Dirty to its clearing: a change made
+// meanwhile waits, and marks the order again after the file is written.
+void SaveIfDirty(TPrintOrder& order, const QString& fpath)
 {
     if (!order.Dirty())
         return;
-    OrderFileForceSave(order, fpath);
+    WriteOrder(order, fpath, nullptr);
     order.UnsetDirty();
+}
+
+} // namespace
+
+void OrderFileForceSave(const TPrintOrder& order, const QString& fpath, IPrintOrderZipper* zipper)
+{
+    TOrderLock::TRead read(order.lock());
+    WriteOrder(order, fpath, zipper);
+}
+
+void OrderFileSave(TPrintOrder& order, const QString& fpath)
+{
+    TOrderLock::TRead read(order.lock());
+    SaveIfDirty(order, fpath);
 }
 
 void OrderFileSaveOrDelete(TPrintOrder& order, const QString& fpath)
 {
+    TOrderLock::TRead read(order.lock());
     if (!order.IsEmpty()) {
-        OrderFileSave(order, fpath);
+        SaveIfDirty(order, fpath);
         return;
     }
     if (!QFileInfo::exists(fpath))

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -426,6 +427,27 @@ TEST_F(OrderFile, AFailedSaveLeavesTheOldFileWholeAndTheOrderDirty)
     const QString nowhere = path(QStringLiteral("no/such/folder/OrderBackup.kvo"));
     EXPECT_THROW(OrderFileSave(*o, nowhere), std::exception);
     EXPECT_TRUE(o->Dirty());
+}
+
+// The background save runs on another thread: a change the main thread makes
+// while the file is written waits for it, and leaves the order dirty, so the
+// next save writes it.
+TEST_F(OrderFile, AChangeDuringABackgroundSaveIsLeftForTheNextSave)
+{
+    std::unique_ptr<TPrintOrder> o = smallOrder();
+    std::atomic<bool> writing{false};
+    static_cast<TFilePicture*>(o->usedImagesList()[0])->onIdRead = [&] { writing = true; };
+    const QString file = path(QStringLiteral("OrderBackup.kvo"));
+    std::thread save([&] { OrderFileSave(*o, file); });
+    while (!writing)
+        std::this_thread::yield();
+    o->SetConsumerName(QStringLiteral("changed meanwhile"));
+    save.join();
+    static_cast<TFilePicture*>(o->usedImagesList()[0])->onIdRead = nullptr;
+    EXPECT_FALSE(ReadAll(file).contains("changed meanwhile"));
+    EXPECT_TRUE(o->Dirty());
+    OrderFileSave(*o, file);
+    EXPECT_TRUE(ReadAll(file).contains("changed meanwhile"));
 }
 
 TEST_F(OrderFile, SaveWritesOnlyWhatChangedAndAnEmptyOrderDeletesItsFile)

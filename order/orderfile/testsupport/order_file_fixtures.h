@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSizeF>
+#include <functional>
 #include <memory>
 
 // `data` is the picture's locator, a file path for the reloads below.
@@ -23,7 +24,12 @@ public:
     {
     }
 
-    QString GetImageID() const override { return fId; }
+    QString GetImageID() const override
+    {
+        if (onIdRead)
+            onIdRead();
+        return fId;
+    }
     QString GetImageLabel() const override { return fLabel; }
     QString GetImageData() const override { return fData; }
     QSizeF GetImageSize() const override { return {3000, 2000}; }
@@ -34,6 +40,9 @@ public:
     void CopyToFile(const QString&) override {}
     void SortAndDesignInfoPreLoad() override {}
     bool GetIsImageValid() const override { return fValid; }
+
+    // Called whenever the id is read (a save reads it for every element).
+    std::function<void()> onIdRead;
 
 private:
     QString fId;

@@ -3,6 +3,8 @@
 
 #include "order/print/direct_print.h"
 
+#include "foundation/tasks/main_thread.h"
+#include "foundation/tasks/worker_queue.h"
 #include "foundation/texts/exceptions.h"
 #include "labservice/contract/records.h"
 #include "order/images/order_image.h"
@@ -11,8 +13,6 @@
 #include "order/main_thread_guard.h"
 #include "order/order/print_order.h"
 #include "order/products/print_product.h"
-#include "foundation/tasks/main_thread.h"
-#include "foundation/tasks/worker_queue.h"
 #include "platform/print/printer.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,8 @@
 #include "order/effects/image_effects.h"
 #include "order/effects/print_order_effects.h"
 #include "order/effects/testsupport/render_main_frame.h"
+#include "order/images/image_use.h"
+#include "order/products/testsupport/test_picture.h"
 
 #include "foundation/log/log_file.h"
 
@@ -182,4 +184,53 @@ TEST(FramingCorrect, LogsEachStepWithItsNumbers)
     for (const char* p : patterns)
         EXPECT_TRUE(QRegularExpression(QString::fromLatin1(p)).match(text).hasMatch()) << p << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("ERROR"))) << text.toStdString();
+}
+
+namespace {
+
+// A picture use with its own list, printed at a size the test gives.
+class TTestUse final : public TImageWithEffects
+{
+public:
+    TTestUse(TOrderImageBase* img, QSizeF mm, bool rotateIfBetter)
+        : fImg(img), fMm(mm), fRotateIfBetter(rotateIfBetter)
+    {
+    }
+    TImageEffects* GetEffects() const override { return &fEffects; }
+    TOrderImageBase* GetImageSource() const override { return fImg; }
+    bool GetImageRotateIfBetter() const override { return fRotateIfBetter; }
+    QSizeF GetImageSizeInMm(IMainFrame*) const override { return fMm; }
+    qint32 TransferQuantity() const override { return 1; }
+    qint32 GetChannel() const override { return 0; }
+    const TRttiClass* SetParent(TRttiObject*) override { return nullptr; }
+
+private:
+    mutable TImageEffects fEffects;
+    TOrderImageBase* fImg;
+    QSizeF fMm;
+    bool fRotateIfBetter;
+};
+
+} // namespace
+
+TEST(FramingCorrect, APictureUseGivesItsPictureAndPrintSizes)
+{
+    TRenderMainFrame main;
+    TTestPicture picture(QStringLiteral("demo:\\a.jpg")); // 300 x 200 pixels
+    struct Case { QSizeF mm; bool rotateIfBetter; };
+    const Case cases[] = {{{30, 20}, false}, {{20, 30}, true}};
+    for (const Case& c : cases) {
+        TTestUse use(&picture, c.mm, c.rotateIfBetter);
+        TImageEffects& e = *use.Effects();
+        e.SetOffset({20, 10});
+        e.framingCorrect(&main, &use);
+        EXPECT_NEAR(e.Offset().x(), 0, 1e-3) << c.mm.width();
+        EXPECT_NEAR(e.Offset().y(), 0, 1e-3) << c.mm.width();
+    }
+
+    // Without a picture nothing changes.
+    TTestUse none(nullptr, {30, 20}, false);
+    none.Effects()->SetOffset({20, 10});
+    none.Effects()->framingCorrect(&main, &none);
+    EXPECT_FLOAT_EQ(none.Effects()->Offset().x(), 20);
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -37,6 +38,24 @@ std::vector<T> typesOf(const TImageEffects& e)
     for (const TImageEffectOpItem* op : e.Operations())
         out.push_back(op->OpType());
     return out;
+}
+
+// What the process log holds after `body` ran with the log open at debug level.
+QString debugLogOf(const std::function<void()>& body)
+{
+    QTemporaryDir tmp;
+    if (!tmp.isValid())
+        return QStringLiteral("no temporary folder");
+    TLogFile::GlobalOpen(tmp.path(), TLogLevel::Debug, 0, QStringLiteral("effects test"), false);
+    body();
+    TLogFile::GlobalClose();
+    QString text;
+    for (const QString& name : QDir(tmp.path()).entryList(QDir::Files)) {
+        QFile f(QDir(tmp.path()).filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(f.readAll());
+    }
+    return text;
 }
 
 } // namespace
@@ -157,25 +176,16 @@ TEST(FramingCorrect, APortraitPrintTurnsTheFrameForALandscapePicture)
 
 TEST(FramingCorrect, LogsEachStepWithItsNumbers)
 {
-    QTemporaryDir tmp;
-    ASSERT_TRUE(tmp.isValid());
-    TLogFile::GlobalOpen(tmp.path(), TLogLevel::Debug, 0, QStringLiteral("effects test"), false);
-    TRenderMainFrame main;
-    TImageEffects moved;
-    moved.SetOffset({20, 10});
-    moved.framingCorrect(&main, kSrc, kDst, false);
-    TImageEffects zoomed;
-    zoomed.SetZoom(0.9f);
-    zoomed.SetOffset({5, 0});
-    zoomed.framingCorrect(&main, kSrc, kDst, false);
-    TLogFile::GlobalClose();
-
-    QString text;
-    for (const QString& name : QDir(tmp.path()).entryList(QDir::Files)) {
-        QFile f(QDir(tmp.path()).filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        text += QString::fromUtf8(f.readAll());
-    }
+    const QString text = debugLogOf([] {
+        TRenderMainFrame main;
+        TImageEffects moved;
+        moved.SetOffset({20, 10});
+        moved.framingCorrect(&main, kSrc, kDst, false);
+        TImageEffects zoomed;
+        zoomed.SetZoom(0.9f);
+        zoomed.SetOffset({5, 0});
+        zoomed.framingCorrect(&main, kSrc, kDst, false);
+    });
     const char* patterns[] = {
         R"(TImageEffects\.framingCorrect: fill-in zoom=\d+\.\d+)",
         R"(TImageEffects\.framingCorrect: fill-in, move correc=-?\d+\.\d+%,-?\d+\.\d+%)",
@@ -233,4 +243,14 @@ TEST(FramingCorrect, APictureUseGivesItsPictureAndPrintSizes)
     none.Effects()->SetOffset({20, 10});
     none.Effects()->framingCorrect(&main, &none);
     EXPECT_FLOAT_EQ(none.Effects()->Offset().x(), 20);
+}
+
+TEST(FramingCorrect, AListFreedInsideAGroupSaysSo)
+{
+    const QString text = debugLogOf([] {
+        TImageEffects e;
+        e.GroupOpStart();
+        e.SetZoom(2);
+    });
+    EXPECT_TRUE(text.contains(QStringLiteral("TImageEffects.Destroy: fGroupOpCount<>0"))) << text.toStdString();
 }

@@ -188,6 +188,7 @@ public:
     TConfigInfo* Config() override { return &fConfig; }
     bool GetDebugMode() override { return debugMode; }
     bool FilesToCrypt() override { return false; }
+    bool Is2DrenderingReady() override { return true; }
     QString AppMemoryUsageStr() override { return QStringLiteral("mem"); }
     Photographe2* GetWebSvcPhotographer() override { return &fShop; }
     TChannelList* GetWebSvcChannels() override { return &fChannels; }

@@ -24,16 +24,6 @@
 
 namespace {
 
-QString MessageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return ExceptionMessage(e);
-    }
-    return QStringLiteral("<no exception>");
-}
-
 QString Describe(const std::exception_ptr& failure)
 {
     return MessageOf([&] {

@@ -11,16 +11,6 @@
 
 namespace {
 
-QString MessageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return ExceptionMessage(e);
-    }
-    return QStringLiteral("<no exception>");
-}
-
 // A print format in centimetres, as the laboratory gives it.
 std::unique_ptr<Tirage2> Format(qint32 id, qint32 widthCm, qint32 lengthCm, qint32 channel = 0,
                                 bool variableLength = false, const QString& stationPrinter = {})

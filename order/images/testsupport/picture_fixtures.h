@@ -14,6 +14,7 @@
 #include "order/order/print_order.h"
 #include "platform/graphics/bitmap.h"
 #include "testsupport/fake_main_frame.h"
+#include "xml/testsupport/xml_test_support.h"
 
 #include <exiv2/exiv2.hpp>
 

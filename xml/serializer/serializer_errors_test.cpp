@@ -23,6 +23,22 @@ public:
     std::vector<std::unique_ptr<TRefusingChild>> fKids;
 };
 
+// Holds items it does not own, as an order's print groups hold its pictures.
+class TLendingHolder : public TXMLSerializable
+{
+    LC_RTTI_CLASS(TLendingHolder, TXMLSerializable)
+public:
+    std::vector<TTestItem*> Refs() const { return fRefs; }
+    void SetRefs(std::vector<TTestItem*> refs) { fRefs = std::move(refs); }
+    TTestItem* One() const { return fOne; }
+    void SetOne(TTestItem* one) { fOne = one; }
+    std::unique_ptr<TTestAllKinds> fOther;
+
+private:
+    std::vector<TTestItem*> fRefs;
+    TTestItem* fOne = nullptr;
+};
+
 class TFailingGetter : public TXMLSerializable
 {
     LC_RTTI_CLASS(TFailingGetter, TXMLSerializable)
@@ -47,6 +63,12 @@ LC_RTTI_IMPLEMENT(TRefusingChild) {}
 LC_RTTI_IMPLEMENT(TRefusingHolder)
 {
     b.Field("Kids", &TRefusingHolder::fKids);
+}
+LC_RTTI_IMPLEMENT(TLendingHolder)
+{
+    b.Prop("Refs", &TLendingHolder::Refs, &TLendingHolder::SetRefs);
+    b.Prop("One", &TLendingHolder::One, &TLendingHolder::SetOne);
+    b.Field("Other", &TLendingHolder::fOther);
 }
 LC_RTTI_IMPLEMENT(TFailingGetter)
 {
@@ -314,6 +336,76 @@ TEST(SerializerErrors, ValuesWithoutAFileFormCannotBeSaved)
     } catch (...) {
         EXPECT_EQ(ExceptionMessages(std::current_exception()),
                   (QStringList{"XML Serializer. Cannot save property Broken of instance of TFailingGetter", "getter failed"}));
+    }
+}
+
+// An object the load handler lends for every "Shared" element stays the
+// handler's: handed to each property, never freed, whether the load ends
+// well or fails with the object waiting for its property, inside an array,
+// or refused by a property of another class.
+TEST(SerializerErrors, ALentObjectIsNeverFreedByTheLoader)
+{
+    TTestItem shared(QStringLiteral("shared"));
+    const int alive = TTestItem::sAlive;
+    const auto file = [](const char* inner) {
+        return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<XmlSerializerV1_0>\r\n<TLendingHolder>\r\n") +
+               inner + "\r\n</TLendingHolder>\r\n</XmlSerializerV1_0>\r\n";
+    };
+    const struct {
+        const char* what;
+        QByteArray xml;
+        const char* error; // empty: loads
+    } cases[] = {
+        {"in an array and a property",
+         file(R"(<TLendingHolder.Refs type="Array"><Shared name="0"/><Shared name="1"/></TLendingHolder.Refs>)"
+              R"(<TLendingHolder.One type="Object"><Shared/></TLendingHolder.One>)"),
+         ""},
+        {"an array failing after it",
+         file(R"(<TLendingHolder.Refs type="Array"><Shared name="0"/><Nothing name="1"/></TLendingHolder.Refs>)"),
+         "Xml node Nothing invalid, persistent class not found"},
+        {"the text breaking while it waits for its property",
+         "<?xml version=\"1.0\"?><XmlSerializerV1_0><TLendingHolder><TLendingHolder.One type=\"Object\"><Shared/></Bad>",
+         "unexpected section closed"},
+        {"a property of another class",
+         file(R"(<TLendingHolder.Other type="Object"><Shared/></TLendingHolder.Other>)"), "TTestAllKinds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TXMLSerializer s;
+        s.ClassRegister<TLendingHolder>();
+        s.ClassRegister<TTestAllKinds>();
+        s.ClassRegister<TTestItem>();
+        int lent = 0;
+        s.OnStartObjectLoad = [&](TXMLSerializer& ser, TRttiObject*& obj, const QString& name, const TXmlElement&,
+                                  bool partial, bool& skip) {
+            if (name != QLatin1String("Shared"))
+                return;
+            skip = true;
+            if (partial)
+                return;
+            ser.LoadObjectLend(&shared);
+            obj = &shared;
+            ++lent;
+        };
+        s.LoadFromStream(StreamOf(c.xml));
+        QStringList errors;
+        std::unique_ptr<TLendingHolder> h;
+        try {
+            h = s.LoadObjectAs<TLendingHolder>();
+        } catch (const std::exception&) {
+            errors = ExceptionMessages(std::current_exception());
+        }
+        EXPECT_GT(lent, 0);
+        if (*c.error == 0) {
+            ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(h->Refs(), (std::vector<TTestItem*>{&shared, &shared}));
+            EXPECT_EQ(h->One(), &shared);
+        } else {
+            EXPECT_TRUE(errors.join(QLatin1Char('\n')).contains(QLatin1String(c.error)))
+                << errors.join(QLatin1Char('\n')).toStdString();
+        }
+        EXPECT_EQ(TTestItem::sAlive, alive);
+        EXPECT_EQ(shared.fLabel, QStringLiteral("shared"));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "xml/serializer/xml_serializable.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@ class QIODevice;
 class TXMLSerializer;
 class TXMLSerializerParserToDom;
 class TXMLSerializerParserToXml;
+struct TLoadedObject;
 
 // Format and registry errors; a property that cannot be saved or loaded
 // (carrying the cause as inner exception).
@@ -38,7 +40,8 @@ using TxsOnStartObjectSave = std::function<void(TXMLSerializer& aSender, const T
 using TxsOnEndObjectSave = std::function<void(TXMLSerializer& aSender, const TRttiObject* aObject,
                                               const QString& aObjectName, const TXmlElement& aNode)>;
 // An object the handler puts into aObject where the serializer had none
-// becomes the serializer's: freed on error, else handed to the property.
+// becomes the serializer's: freed on error, else handed to the property;
+// unless the handler lent it (TXMLSerializer::LoadObjectLend).
 using TxsOnStartObjectLoad = std::function<void(TXMLSerializer& aSender, TRttiObject*& aObject,
                                                 const QString& aObjectName, const TXmlElement& aNode,
                                                 bool bLoadingPartial, bool& aSkipObject)>;
@@ -124,6 +127,12 @@ public:
         return std::unique_ptr<T>(static_cast<T*>(o.release()));
     }
 
+    // The load handler gives `obj` to several elements and keeps it: the
+    // loader hands it to every property that takes it, and never frees it,
+    // neither when a property refuses it nor when the load fails.
+    void LoadObjectLend(const TRttiObject* obj) { fLent.insert(obj); }
+    bool IsLoadObjectLent(const TRttiObject* obj) const { return fLent.contains(obj); }
+
     // The object of the next save (not owned).
     void SaveObject(const TRttiObject* aInstance);
     void SaveToStream(QIODevice& stm);
@@ -182,7 +191,7 @@ private:
 
     // Loading (called by the loading parser).
     void giveParentToSerialized(TRttiObject* parent, TRttiObject* child) const;
-    std::unique_ptr<TRttiObject> LoadObjectChild(TRttiObject* parent, const TXmlElement& element);
+    TLoadedObject LoadObjectChild(TRttiObject* parent, const TXmlElement& element);
     void LoadDynArray(const QString& propName, const TXmlElement& element, TRttiObject& instance,
                       const TRttiProperty& prop, const QString& elementType);
     [[noreturn]] static void ThrowLoadedClassMismatch(const TRttiObject& obj, const TRttiClass& expected);
@@ -200,4 +209,5 @@ private:
     std::unique_ptr<TxsXMLSettings> fXMLSettings;
     bool FAddType = true;
     std::unique_ptr<Registry> fRegistry;
+    QSet<const TRttiObject*> fLent;
 };

@@ -3,6 +3,7 @@
 #include "xml/serializer/xml_serializer_parsers.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace xs_text;
 
@@ -152,10 +153,31 @@ QStringList SplitItems(const QString& text)
 
 // ---- node info ----
 
-TXMLSerializerNodeInfo::TXMLSerializerNodeInfo(const QString& aNodeName, TRttiObject* aInstance,
-                                               std::unique_ptr<TRttiObject> owned, bool aSkipProperties)
-    : fNodeName(aNodeName), fInstance(aInstance), fOwned(std::move(owned)), fSkipProperties(aSkipProperties)
+std::unique_ptr<TRttiObject> TLoadedObject::HandOver(const TRttiClass* expected)
 {
+    TRttiObject* obj = get();
+    if (obj && expected && !obj->InheritsFrom(*expected))
+        rtti_detail::ThrowClassMismatch(*obj, *expected);
+    if (owned)
+        return std::move(owned);
+    return std::unique_ptr<TRttiObject>(std::exchange(lent, nullptr)); // the setter's ownership rule decides
+}
+
+TXMLSerializerNodeInfo::TXMLSerializerNodeInfo(const QString& aNodeName, TRttiObject* aInstance,
+                                               std::unique_ptr<TRttiObject> owned, bool aSkipProperties, bool aLent)
+    : fNodeName(aNodeName), fInstance(aInstance), fOwned(std::move(owned)), fSkipProperties(aSkipProperties),
+      fLent(aLent)
+{
+}
+
+TLoadedObject TXMLSerializerNodeInfo::TakeObject()
+{
+    TLoadedObject o;
+    if (fOwned)
+        o.owned = std::move(fOwned);
+    else if (fLent)
+        o.lent = std::exchange(fInstance, nullptr);
+    return o;
 }
 
 const TRttiProperty* TXMLSerializerNodeInfo::PropInfoForWrite(const QString& propName)
@@ -172,7 +194,9 @@ void TXMLSerializerNodeInfo::retryCreate(TXMLSerializer& aSerializer, const TXml
     if (aSerializer.OnStartObjectLoad)
         aSerializer.OnStartObjectLoad(aSerializer, obj, fNodeName, aNode, false, fSkipProperties);
     if (obj) {
-        fOwned.reset(obj);
+        fLent = aSerializer.IsLoadObjectLent(obj);
+        if (!fLent)
+            fOwned.reset(obj);
         fInstance = obj;
     } else if (!fSkipProperties) {
         throw Exception(QStringLiteral("TXMLSerializerNodeInfo.retryCreate: unexpected call"));
@@ -217,12 +241,12 @@ TRttiObject* TXMLSerializerParserToDom::getNewInstanceRoot(std::unique_ptr<TRtti
     return root;
 }
 
-std::unique_ptr<TRttiObject> TXMLSerializerParserToDom::getWaitingNode(const TXmlElement& xmlNode)
+TLoadedObject TXMLSerializerParserToDom::getWaitingNode(const TXmlElement& xmlNode)
 {
     auto it = fDicoWaitingNode.find(xmlNode.get());
     if (it == fDicoWaitingNode.end())
-        return nullptr;
-    std::unique_ptr<TRttiObject> o = std::move(it->second.object);
+        return {};
+    TLoadedObject o = std::move(it->second.object);
     fDicoWaitingNode.erase(it);
     return o;
 }
@@ -293,7 +317,7 @@ void TXMLSerializerParserToDom::onStackPop(TStackLevel& level)
             fCreatedRoot = info->TakeOwned();
             fRootRead = true;
         } else if (info->Instance()) {
-            fDicoWaitingNode[level.fNode.get()] = Waiting{level.fNode, info->TakeOwned()};
+            fDicoWaitingNode[level.fNode.get()] = Waiting{level.fNode, info->TakeObject()};
         }
         return;
     }
@@ -318,16 +342,17 @@ std::unique_ptr<TXMLSerializerNodeInfo> TXMLSerializerParserToDom::NodeInfoCreat
     TRttiObject* given = nullptr;
     if (fSerializer.OnStartObjectLoad)
         fSerializer.OnStartObjectLoad(fSerializer, given, name, element, partial, skip);
-    std::unique_ptr<TRttiObject> owned(given);
+    const bool lent = given && fSerializer.IsLoadObjectLent(given);
+    std::unique_ptr<TRttiObject> owned(lent ? nullptr : given);
     if (!skip) {
-        if (!owned)
+        if (!given)
             owned = fSerializer.NewObject(name);
-        else if (!fSerializer.ClassNameForInstanceIsOk(owned.get(), name))
+        else if (!fSerializer.ClassNameForInstanceIsOk(given, name))
             throw EXSSerializationException(QStringLiteral("Xml node %1 invalid, should match class %2")
-                                                .arg(name, fSerializer.ClassNameForInstance(owned.get(), false)));
+                                                .arg(name, fSerializer.ClassNameForInstance(given, false)));
     }
-    TRttiObject* raw = owned.get();
-    return std::make_unique<TXMLSerializerNodeInfo>(name, raw, std::move(owned), skip);
+    TRttiObject* raw = lent ? given : owned.get();
+    return std::make_unique<TXMLSerializerNodeInfo>(name, raw, std::move(owned), skip, lent);
 }
 
 void TXMLSerializerParserToDom::LoadObjectProperties(const TXmlElement& element, TXMLSerializerNodeInfo& info)
@@ -387,7 +412,7 @@ void TXMLSerializerParserToDom::LoadPropertyValue(TRttiObject& obj, const TRttiP
         TXmlElement child;
         for (int i = 0; i < element->childCount() && !child; ++i)
             child = qrxAsElement(element->childAt(i));
-        prop.setObject(obj, child ? fSerializer.LoadObjectChild(&obj, child) : nullptr);
+        prop.setObject(obj, child ? fSerializer.LoadObjectChild(&obj, child).HandOver(t.Class()) : nullptr);
         return;
     }
     if (type.startsWith(QLatin1String("XS:"), Qt::CaseInsensitive)) {
@@ -455,11 +480,11 @@ void TXMLSerializerParserToDom::LoadPropertyValue(TRttiObject& obj, const TRttiP
     prop.setValue(obj, Coerce(t, ParseAs(code, text), text));
 }
 
-std::unique_ptr<TRttiObject> TXMLSerializerParserToDom::LoadObjectLow(const TXmlElement& element)
+TLoadedObject TXMLSerializerParserToDom::LoadObjectLow(const TXmlElement& element)
 {
     std::unique_ptr<TXMLSerializerNodeInfo> info = NodeInfoCreate(element, nullptr, false);
     LoadObjectProperties(element, *info); // on failure the info frees the object it made
-    return info->TakeOwned();
+    return info->TakeObject();
 }
 
 // ---- serializer side ----
@@ -475,15 +500,15 @@ void TXMLSerializer::giveParentToSerialized(TRttiObject* parent, TRttiObject* ch
                 .arg(child->ClassName(), expected->Name(), parent ? parent->ClassName() : QStringLiteral("nil")));
 }
 
-std::unique_ptr<TRttiObject> TXMLSerializer::LoadObjectChild(TRttiObject* parent, const TXmlElement& element)
+TLoadedObject TXMLSerializer::LoadObjectChild(TRttiObject* parent, const TXmlElement& element)
 {
     if (!fReader)
         throw Exception(QStringLiteral("TXMLSerializer.LoadObjectChild: unexpected context for call"));
-    std::unique_ptr<TRttiObject> obj = fReader->getWaitingNode(element);
+    TLoadedObject obj = fReader->getWaitingNode(element);
     if (!obj)
         obj = fReader->LoadObjectLow(element);
     if (!obj)
-        return nullptr;
+        return {};
     giveParentToSerialized(parent, obj.get());
     return obj;
 }
@@ -503,10 +528,17 @@ void TXMLSerializer::LoadDynArray(const QString& propName, const TXmlElement& el
     if (elementType.compare(QLatin1String("Object"), Qt::CaseInsensitive) == 0) {
         if (elem.kind != TRttiKind::Object)
             unsupported("(Obj)");
-        std::vector<std::unique_ptr<TRttiObject>> items; // freed together when one fails
+        std::vector<TLoadedObject> loaded; // the serializer's freed together when one fails
         for (int i = 0; i < element->childCount(); ++i)
             if (TqrxDOMElement* child = qrxAsElement(element->childAt(i)))
-                items.push_back(LoadObjectChild(&instance, child));
+                loaded.push_back(LoadObjectChild(&instance, child));
+        for (const TLoadedObject& o : loaded) // before any is handed over
+            if (o && elem.Class() && !o.get()->InheritsFrom(*elem.Class()))
+                rtti_detail::ThrowClassMismatch(*o.get(), *elem.Class());
+        std::vector<std::unique_ptr<TRttiObject>> items;
+        items.reserve(loaded.size());
+        for (TLoadedObject& o : loaded)
+            items.push_back(o.HandOver(nullptr));
         prop.setItems(instance, std::move(items));
         return;
     }

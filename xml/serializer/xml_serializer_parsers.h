@@ -43,12 +43,26 @@ private:
     std::vector<TXmlStack> fXmlStack;
 };
 
+// An object on its way into a property: the loader's own (freed unless
+// handed on) or lent by the load handler (never freed here).
+struct TLoadedObject
+{
+    std::unique_ptr<TRttiObject> owned;
+    TRttiObject* lent = nullptr;
+
+    TRttiObject* get() const { return owned ? owned.get() : lent; }
+    explicit operator bool() const { return get() != nullptr; }
+    // For the property's setter, once the object is known to be of the
+    // class it takes, so that a refusal never frees a lent object.
+    std::unique_ptr<TRttiObject> HandOver(const TRttiClass* expected);
+};
+
 // Per object element being read: the object and what is known of it.
 class TXMLSerializerNodeInfo
 {
 public:
     TXMLSerializerNodeInfo(const QString& aNodeName, TRttiObject* aInstance, std::unique_ptr<TRttiObject> owned,
-                           bool aSkipProperties);
+                           bool aSkipProperties, bool aLent = false);
 
     const QString& NodeName() const { return fNodeName; }
     TRttiObject* Instance() const { return fInstance; }
@@ -57,12 +71,15 @@ public:
     void retryCreate(TXMLSerializer& aSerializer, const TXmlElement& aNode);
     // The object, when the serializer made it.
     std::unique_ptr<TRttiObject> TakeOwned() { return std::move(fOwned); }
+    // The object made by the serializer or lent by the load handler.
+    TLoadedObject TakeObject();
 
 private:
     QString fNodeName;
     TRttiObject* fInstance;
     std::unique_ptr<TRttiObject> fOwned; // freed with the info unless taken
     bool fSkipProperties;
+    bool fLent;
     const TRttiCache* fRttiCache = nullptr;
 };
 
@@ -77,7 +94,7 @@ public:
 
     // The root object; with `created`, one made by the serializer passes there.
     TRttiObject* getNewInstanceRoot(std::unique_ptr<TRttiObject>* created);
-    std::unique_ptr<TRttiObject> getWaitingNode(const TXmlElement& xmlNode);
+    TLoadedObject getWaitingNode(const TXmlElement& xmlNode);
 
 protected:
     void onStackPush(TStackLevel& level) override;
@@ -92,7 +109,7 @@ private:
     void LoadProperty(TXMLSerializerNodeInfo& info, const TXmlElement& element);
     void LoadPropertyValue(TRttiObject& obj, const TRttiProperty& prop, const QString& propName,
                            const TXmlElement& element, const QString& type);
-    std::unique_ptr<TRttiObject> LoadObjectLow(const TXmlElement& element);
+    TLoadedObject LoadObjectLow(const TXmlElement& element);
 
     friend class TXMLSerializer;
     TXMLSerializer& fSerializer;
@@ -102,7 +119,7 @@ private:
     struct Waiting
     {
         TXmlElement node; // kept so that its identity is not reused
-        std::unique_ptr<TRttiObject> object;
+        TLoadedObject object;
     };
     std::unordered_map<const TqrxDOMElement*, Waiting> fDicoWaitingNode;
 };

@@ -117,30 +117,26 @@ LC_RTTI_IMPLEMENT(TTirageProductBase)
     b.Prop(QStringLiteral("Tirage"), &TTirageProductBase::Tirage, &TTirageProductBase::SetTirageOwned);
 }
 
-TTirageProductBase::~TTirageProductBase()
-{
-    if (fTirageToFree)
-        delete fTirage;
-}
+TTirageProductBase::~TTirageProductBase() = default;
 
 void TTirageProductBase::SetTirage(Tirage2* tir, bool owned)
 {
-    if (tir != fTirage && fTirageToFree)
-        delete fTirage;
-    fTirage = tir;
-    fTirageToFree = owned && tir != nullptr;
+    if (owned)
+        fTirage.setOwned(std::unique_ptr<Tirage2>(tir));
+    else
+        fTirage.setBorrowed(tir);
 }
 
 void TTirageProductBase::SetTirageOwned(std::unique_ptr<Tirage2> tir)
 {
-    SetTirage(tir.release(), true);
+    fTirage.setOwned(std::move(tir));
 }
 
 qint32 TTirageProductBase::GetTirageId() const
 {
-    if (!fTirage)
+    if (!Tirage())
         throw Exception(QStringLiteral("TTirageProductBase.GetTirageId: no tirage"));
-    return fTirage->Id();
+    return Tirage()->Id();
 }
 
 TTirageList* TTirageProductBase::AvailablePrintList(IMainFrame*) const
@@ -150,10 +146,10 @@ TTirageList* TTirageProductBase::AvailablePrintList(IMainFrame*) const
 
 bool TTirageProductBase::XMLloadFinalize(TPrintOrder*, IMainFrame* main)
 {
-    if (!fTirage)
+    if (!Tirage())
         return false;
     TTirageList* list = AvailablePrintList(main);
-    Tirage2* found = list ? list->findById(fTirage->Id()) : nullptr;
+    Tirage2* found = list ? list->findById(Tirage()->Id()) : nullptr;
     if (!found)
         return false;
     SetTirage(found, false);
@@ -162,19 +158,19 @@ bool TTirageProductBase::XMLloadFinalize(TPrintOrder*, IMainFrame* main)
 
 qint32 TTirageProductBase::ChannelId() const
 {
-    return fTirage ? fTirage->Channel() : 0;
+    return Tirage() ? Tirage()->Channel() : 0;
 }
 
 QString TTirageProductBase::TirageLabel(TProductLabelMode mode) const
 {
-    if (!fTirage || !Order())
+    if (!Tirage() || !Order())
         return QStringLiteral("?");
-    return TProductSizeText::FormatTirageName(*fTirage, mode);
+    return TProductSizeText::FormatTirageName(*Tirage(), mode);
 }
 
 QString TTirageProductBase::DebugLabel() const
 {
-    return ProductLabel() + QStringLiteral("(ID : ") + (fTirage ? QString::number(fTirage->Id()) : QStringLiteral("?")) +
+    return ProductLabel() + QStringLiteral("(ID : ") + (Tirage() ? QString::number(Tirage()->Id()) : QStringLiteral("?")) +
            QLatin1Char(')');
 }
 

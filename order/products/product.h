@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/lists/arc_list.h"
+#include "order/pages/maybe_owned.h"
 #include "order/prices/product_price.h"
 #include "order/products/product_size_text.h"
 
@@ -123,7 +124,7 @@ public:
 
     // Normally the catalogue's record, not owned; `owned` for one read from
     // an order file until the catalogue's replaces it.
-    Tirage2* Tirage() const { return fTirage; }
+    Tirage2* Tirage() const { return fTirage.get(); }
     void SetTirage(Tirage2* tir, bool owned = false);
     // The serializer's form: a copy read from an order file.
     void SetTirageOwned(std::unique_ptr<Tirage2> tir);
@@ -151,8 +152,7 @@ protected:
     explicit TTirageProductBase(TPrintOrder* order) : TProduct(order) {}
 
 private:
-    Tirage2* fTirage = nullptr;
-    bool fTirageToFree = false;
+    TMaybeOwned<Tirage2> fTirage;
 };
 
 // What the designed products do alike with their picture list and their

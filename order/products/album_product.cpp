@@ -371,7 +371,7 @@ void TAlbumProduct::ImageUsedDel(IMainFrame* main, TOrderImageBase* img, bool fo
 
 bool TAlbumProduct::ImageReplace(TOrderImageBase* oldImg, TOrderImageBase* newImg)
 {
-    return DesignedContent::ImageReplace(*fImgsAvailableLst, *fCustomizedAlbumPageList, oldImg, newImg);
+    return DesignedContent::ImageReplace(Order(), *fImgsAvailableLst, *fCustomizedAlbumPageList, oldImg, newImg);
 }
 
 bool TAlbumProduct::IsEmpty() const

@@ -10,6 +10,7 @@
 #include "order/pages/customized_page.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -176,8 +177,28 @@ QString TTirageProductBase::DebugLabel() const
 
 namespace DesignedContent {
 
+namespace {
+
+// Changes to a product are changes to its order: readers on other threads
+// must not see them half done.
+class TOrderWrite
+{
+public:
+    explicit TOrderWrite(TPrintOrder* order)
+    {
+        if (order)
+            fWrite.emplace(order->lock());
+    }
+
+private:
+    std::optional<TOrderLock::TWrite> fWrite;
+};
+
+} // namespace
+
 TOrderImageBase* ImageUsedAdd(TPrintOrder* order, TOrderImageList& imgs, TOrderImageBase* img)
 {
+    const TOrderWrite w(order);
     TOrderImageBase* used = order ? order->GlobalImageUsedAdd(img) : nullptr;
     if (used && !used->IsImageScrap() && !imgs.Contains(used)) {
         imgs.Add(used);
@@ -189,6 +210,7 @@ TOrderImageBase* ImageUsedAdd(TPrintOrder* order, TOrderImageList& imgs, TOrderI
 void ImageUsedDel(TPrintOrder* order, TOrderImageList& imgs, const TCustomizedPageList& pages, IMainFrame* main,
                   TOrderImageBase* img, bool force)
 {
+    const TOrderWrite w(order);
     for (TCustomizedPageBase* page : pages)
         if (page)
             page->ImageUsedDel(main, img, force);
@@ -197,9 +219,10 @@ void ImageUsedDel(TPrintOrder* order, TOrderImageList& imgs, const TCustomizedPa
         order->SetDirty();
 }
 
-bool ImageReplace(TOrderImageList& imgs, const TCustomizedPageList& pages, TOrderImageBase* oldImg,
-                  TOrderImageBase* newImg)
+bool ImageReplace(TPrintOrder* order, TOrderImageList& imgs, const TCustomizedPageList& pages,
+                  TOrderImageBase* oldImg, TOrderImageBase* newImg)
 {
+    const TOrderWrite w(order);
     bool changed = false;
     const int idx = imgs.IndexOf(oldImg);
     if (idx >= 0) {

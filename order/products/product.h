@@ -156,7 +156,8 @@ private:
 };
 
 // What the designed products do alike with their picture list and their
-// pages (the photo book and the template product).
+// pages (the photo book and the template product). Changes hold the order's
+// write lock.
 namespace DesignedContent {
 
 // The order's instance of the picture; appended (order marked dirty) unless
@@ -166,8 +167,8 @@ TOrderImageBase* ImageUsedAdd(TPrintOrder* order, TOrderImageList& imgs, TOrderI
 void ImageUsedDel(TPrintOrder* order, TOrderImageList& imgs, const TCustomizedPageList& pages, IMainFrame* main,
                   TOrderImageBase* img, bool force);
 // In place in the list, then in every frame; true when anything changed.
-bool ImageReplace(TOrderImageList& imgs, const TCustomizedPageList& pages, TOrderImageBase* oldImg,
-                  TOrderImageBase* newImg);
+bool ImageReplace(TPrintOrder* order, TOrderImageList& imgs, const TCustomizedPageList& pages,
+                  TOrderImageBase* oldImg, TOrderImageBase* newImg);
 // No text frame and no frame holding the customer's picture (valid or broken).
 bool IsEmpty(const TCustomizedPageList& pages);
 TCustomizedPageBase* PageByNum(const TCustomizedPageList& pages, qint32 pageNum);

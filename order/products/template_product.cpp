@@ -366,7 +366,7 @@ void TTemplateProduct::ImageUsedDel(IMainFrame* main, TOrderImageBase* img, bool
 
 bool TTemplateProduct::ImageReplace(TOrderImageBase* oldImg, TOrderImageBase* newImg)
 {
-    return DesignedContent::ImageReplace(*fImgsAvailableLst, *fCustomizedPageList, oldImg, newImg);
+    return DesignedContent::ImageReplace(Order(), *fImgsAvailableLst, *fCustomizedPageList, oldImg, newImg);
 }
 
 bool TTemplateProduct::IsEmpty() const

@@ -8,6 +8,8 @@
 #include "order/prices/tax_fees_comp.h"
 #include "order/prices/testsupport/prices_config.h"
 #include "order/prices/testsupport/prices_main_frame.h"
+#include "order/pages/album_page.h"
+#include "order/products/album_product.h"
 #include "order/products/print_product.h"
 #include "order/products/template_product.h"
 
@@ -95,6 +97,7 @@ protected:
     TProductPrice price(qint32 qty, double amount, T type = T::EurosMagasin) { return {qty, money(amount), type}; }
 
     std::deque<std::unique_ptr<Tirage2>> fFormats;
+    std::deque<std::unique_ptr<AlbumPhotographe2>> fAlbums;
     TPricesConfig config;
     TPricesMainFrame main;
     TPrintOrder order{&main};
@@ -353,4 +356,45 @@ TEST_F(OrderPrices, InclusiveTaxesAndPackPayers)
               QStringLiteral("TPrintOrder.getTaxFeesFromRaw: unexpected call"));
     EXPECT_EQ(MessageOf([&] { fees.getTaxFeesFromTotal(); }),
               QStringLiteral("TPrintOrder.getTaxFeesFromTotal: unexpected call"));
+}
+
+TEST_F(OrderPrices, PhotoBooksWithTheirAdditionalPages)
+{
+    auto& albumRecord = fAlbums.emplace_back(std::make_unique<AlbumPhotographe2>());
+    albumRecord->SetAlbumPhotographeId(9);
+    albumRecord->SetRectoVerso(true);
+    albumRecord->SetNombrePagesMini(12);
+    const auto row = [&](qint32 qmin, qint32 qmax, double cost, bool page) {
+        auto r = std::make_unique<PrixAlbum2>();
+        r->SetPrixId(main.AlbumPrices().Count() + 1);
+        r->SetAlbumId(9);
+        r->SetQuantiteMinimale(qmin);
+        r->SetQuantiteMaximale(qmax);
+        r->SetCout(cost);
+        r->SetEstTarifPageSupplementaire(page);
+        r->SetTypeDeTarif(T::EurosMagasin);
+        main.AlbumPrices().Add(std::move(r));
+    };
+    row(1, 1, 30.0, false);
+    row(2, 9, 25.0, false);
+    row(1, 9, 0.5, true);
+    TAlbumProduct* book = order.AlbumProductAdd(albumRecord.get(), 2);
+    // Sixteen inner pages and two covers: 4 above the minimum of 12.
+    std::vector<std::unique_ptr<TCustomizedPageBase>> pages;
+    for (int i = 1; i <= 20; ++i)
+        pages.push_back(std::make_unique<TCustomizedAlbumPage>(book, &main, i));
+    book->SetPages(std::move(pages));
+    ASSERT_EQ(book->PageSuppCount(), 4);
+
+    TRecordingReceipt receipt;
+    expectPrice(TOrderPrices(order).calcAlbumPrice(&receipt), price(2, 2 * 25.0 + 8 * 0.5));
+    ASSERT_EQ(receipt.Lines().size(), 2u);
+    EXPECT_EQ(receipt.Lines()[0].description, book->ProductLabel() + QStringLiteral(" (12 pages)"));
+    EXPECT_EQ(receipt.Lines()[0].qtyLine, 2);
+    EXPECT_EQ(receipt.Lines()[0].unitPrice.price, money(25.0));
+    EXPECT_EQ(receipt.Lines()[1].description, QStringLiteral("Additional pages"));
+    EXPECT_EQ(receipt.Lines()[1].qtyLine, 8);
+    EXPECT_EQ(receipt.Lines()[1].unitPrice.price, money(0.5));
+    // The book's own price agrees.
+    EXPECT_EQ(book->GetPrice().price, money(54.0));
 }

@@ -8,6 +8,7 @@
 #include "order/prices/tax_fees_comp.h"
 #include "order/prices/testsupport/prices_config.h"
 #include "order/prices/testsupport/prices_main_frame.h"
+#include "order/prices/testsupport/tax_examples.h"
 #include "order/pages/album_page.h"
 #include "order/products/album_product.h"
 #include "order/products/print_product.h"
@@ -264,25 +265,14 @@ TEST_F(OrderPrices, FeesFollowTheShopAndTheOrder)
 
 TEST_F(OrderPrices, TaxesOnTheTotalAreSpreadBackOverTheLabOrders)
 {
-    // Three templates of 1.00 at 5.5 %, added on top: the line taxes and
-    // the tax of the total round apart by a cent, either way.
-    struct Case {
-        const char* mode;
-        double lineTax, totalTax;
-        std::array<double, 3> comp;
-    };
-    const Case cases[] = {
-        {"TEO", 0.06, 0.17, {0.06, 0.06, 0.05}},
-        {"TE", 0.05, 0.16, {0.05, 0.05, 0.06}},
-    };
     Tirage2* card = format(40, {{1, 99, 1.0}});
     std::array<TTemplateProduct*, 3> cards{};
     for (auto& c : cards)
         c = order.TemplateProductAdd(card, 1);
-    main.Shop().SetPhotTaxRate(5.5);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
-        main.Shop().SetPhotTaxMode(QString::fromLatin1(c.mode));
+    main.Shop().SetPhotTaxRate(kTaxCompExampleRate);
+    for (const TTaxCompExample& c : kTaxCompExamples) {
+        SCOPED_TRACE(c.taxMode);
+        main.Shop().SetPhotTaxMode(QString::fromLatin1(c.taxMode));
         order.SetDirty();
         const TOrderFees fees(order);
         ASSERT_TRUE(fees.taxCalculatedFromTotal());

@@ -209,6 +209,8 @@ struct TFeeCase {
     double products = 1.0;
     double wantExpress = 0, wantShipping = 0, wantFdpc = 0;
     const char* wantLog = nullptr;
+    // The product's format does not count for the handling fee.
+    bool fdpcIgnore = false;
 };
 
 } // namespace
@@ -230,6 +232,8 @@ TEST_F(OrderPrices, FeesFollowTheShopAndTheOrder)
          0, 0, "TPrintOrder: FDPC: ignored, payment in euros at shop"},
         {"handling fee, threshold 0 never applies", T::EurosCB, false, false, true, true, 1.5, 0, 1.0, 0, 0, 0,
          "TPrintOrder: FDPC: ignored, threshold reached"},
+        {"handling fee, no product concerned", T::EurosCB, false, false, true, true, 1.5, 20, 1.0, 0, 0, 0,
+         "TPrintOrder: FDPC: ignored, no product concerned", true},
     };
     int id = 100;
     for (const TFeeCase& c : cases) {
@@ -245,6 +249,7 @@ TEST_F(OrderPrices, FeesFollowTheShopAndTheOrder)
         main.Shop().SetFraisPriseEnChargeEurosMagasin(c.fdpcAtShop);
         const T kind = c.consumer;
         Tirage2* fmt = format(++id, {{1, 99, c.products}}, c.labPrint ? QString() : QStringLiteral("Station"), kind);
+        fmt->SetFdpcIgnore(c.fdpcIgnore);
         o.TirageProductAdd(fmt, 1)->ImageUsedSet(new TPricedImage(QStringLiteral("p%1").arg(id), false), 1);
         o.SetExpressOrder(c.express);
         o.SetPostalShipping(c.postal);

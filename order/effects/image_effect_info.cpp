@@ -46,7 +46,12 @@ QSizeF TImageEffectInfo::RecommandedSourceSize(const QSizeF& imgSize) const
     if (iw <= 0 || ih <= 0)
         return QSizeF(w, h);
     TImageTools::AspectRatioSizeCoerceMinF(w, h, iw, ih);
-    if (w > iw || h > ih)
-        TImageTools::AspectRatioSizeCoerceF(w, h, iw, ih);
+    if (w > iw || h > ih) {
+        // Never more than the picture has: the largest such size inside it.
+        const float rw = w, rh = h;
+        w = iw;
+        h = ih;
+        TImageTools::AspectRatioSizeCoerceF(w, h, rw, rh);
+    }
     return QSizeF(w, h);
 }

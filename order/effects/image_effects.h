@@ -151,6 +151,7 @@ private:
     TImageEffectOpItem* addCorrec(std::unique_ptr<TImageEffectOpItem> op);
     void setColourFlag(TImageEffectOpType t, bool b);
     void setLast(TImageEffectOpType t, bool b);
+    void setLastValue(TImageEffectOpType t, float v, bool isChange);
     int indexOf(const TImageEffectOpItem* op) const;
 
     std::vector<std::unique_ptr<TImageEffectOpItem>> fOpList;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "order/images/image_source.h"
+#include "order/images/order_image.h"
 #include "order/images/print_geometry.h"
 #include "order/images/transfer_file.h"
 
@@ -117,7 +118,7 @@ public:
     bool ImageRotateIfBetter() const { return GetImageRotateIfBetter(); }
     bool IsImageValid() const { return GetIsImageValid(); }
     bool IsImageValidOrBroken() const { return GetIsImageValidOrBroken(); }
-    TOrderImageBase* ErrorImage() const { return fErrorImage.load(); }
+    TOrderImageBase* ErrorImage() const { return fErrorImage.Get(); }
 
 protected:
     TImageWithEffects() = default;
@@ -126,8 +127,7 @@ private:
     // Writes the surface as a verified JPEG with the source's Exif block.
     void saveJpeg(IMainFrame* main, const TBitmapSurface& surface, qint32 quality, const QString& path) const;
 
-    // Not owned: one of the main window's built-in pictures.
-    std::atomic<TOrderImageBase*> fErrorImage{nullptr};
+    TErrorImageRef fErrorImage;
 };
 
 // One picture of a copy-to-media product: the source as it is, without

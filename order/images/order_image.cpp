@@ -29,6 +29,32 @@ QString OrderBitmapModeName(TOrderBitmapMode mode)
     return QString::number(int(mode));
 }
 
+QString DebugClassName(const TRttiObject& obj)
+{
+    try {
+        return obj.ClassName();
+    } catch (...) {
+        return QStringLiteral("???");
+    }
+}
+
+QString DebugLabelPart(const std::function<QString()>& inner, const QString& nilText)
+{
+    if (!inner)
+        return QLatin1Char('(') + nilText + QLatin1Char(')');
+    try {
+        return QLatin1Char('(') + inner() + QLatin1Char(')');
+    } catch (...) {
+        return QStringLiteral("(?\?\?)");
+    }
+}
+
+void TErrorImageRef::SetFor(IMainFrame* main, const std::exception& ex, const QString& debugLabel)
+{
+    fImage.store(TAppTools::IsOutOfMem(ex) ? main->GetImgTooBig() : main->GetImgNotFound());
+    LogDebugFmt(QStringLiteral("%s.onBitmapLoadError"), {debugLabel}, ex);
+}
+
 LC_RTTI_IMPLEMENT(TOrderImageBase) {}
 LC_RTTI_IMPLEMENT(TOrderImagePhysicalFile) {}
 
@@ -51,14 +77,14 @@ QSizeF TOrderImageBase::ImageSizeForMax(qint32 bitmapWidthMax, qint32 bitmapHeig
 
 TImageSource* TOrderImageBase::GetImageCacheRef()
 {
-    if (TOrderImageBase* err = fErrorImage.load())
+    if (TOrderImageBase* err = fErrorImage.Get())
         return err;
     return this;
 }
 
 void TOrderImageBase::CacheInvalidate(const std::shared_ptr<IOrderBitmap>& exceptBmp)
 {
-    fErrorImage.store(nullptr);
+    fErrorImage.Clear();
     TImageSource::CacheInvalidate(exceptBmp);
 }
 
@@ -84,30 +110,19 @@ void TOrderImageBase::onAsyncBitmapBuild(IMainFrame* main, qint32 bitmapWidthMax
 
 void TOrderImageBase::onBitmapLoadErrorClear(IMainFrame*)
 {
-    fErrorImage.store(nullptr);
+    fErrorImage.Clear();
 }
 
 bool TOrderImageBase::onBitmapLoadError(IMainFrame* main, const std::exception& ex)
 {
-    TOrderImageBase* replacement = TAppTools::IsOutOfMem(ex) ? main->GetImgTooBig() : main->GetImgNotFound();
-    fErrorImage.store(replacement);
-    LogDebugFmt(QStringLiteral("%s.onBitmapLoadError"), {DebugLabel()}, ex);
+    fErrorImage.SetFor(main, ex, DebugLabel());
     return true;
 }
 
 QString TOrderImageBase::DebugLabel() const
 {
-    QString cls;
-    try {
-        cls = ClassName();
-    } catch (...) {
-        return QStringLiteral("???");
-    }
-    try {
-        return cls + QLatin1Char('(') + ImageID() + QLatin1Char(')');
-    } catch (...) {
-        return cls + QStringLiteral("(?\?\?)");
-    }
+    const QString cls = DebugClassName(*this);
+    return cls == QLatin1String("???") ? cls : cls + DebugLabelPart([this] { return ImageID(); });
 }
 
 QString TOrderImageBase::GetImageUnicID() const
@@ -162,7 +177,7 @@ bool TOrderImageBase::ImageOrientationMirrored() const
 
 bool TOrderImageBase::GetIsImageValid() const
 {
-    return fErrorImage.load() == nullptr;
+    return fErrorImage.Get() == nullptr;
 }
 
 bool TOrderImageBase::GetIsImageValidOrBroken() const
@@ -275,6 +290,6 @@ QSizeF TOrderImageBase::GetImageSizeMm() const
 
 bool TOrderImageBase::IsImageTooBig(IMainFrame* main) const
 {
-    TOrderImageBase* err = fErrorImage.load();
+    TOrderImageBase* err = fErrorImage.Get();
     return err != nullptr && main != nullptr && err == main->GetImgTooBig();
 }

@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,21 @@ public:
     virtual ~IPrintOrderCdBurner() = default;
     virtual QString TempFilePath(const QString& name) = 0;
     virtual void FileAdd(const QString& path, const QString& nameOnDisc) = 0;
+};
+
+// The replacement picture shown after a failed load (of a picture or of a
+// use): the main window's too-big picture for an out-of-memory failure, else
+// its not-found picture. Not owned; set and read from any thread.
+class TErrorImageRef
+{
+public:
+    TOrderImageBase* Get() const { return fImage.load(); }
+    void Clear() { fImage.store(nullptr); }
+    // Also logs "<label>.onBitmapLoadError" at debug level.
+    void SetFor(IMainFrame* main, const std::exception& ex, const QString& debugLabel);
+
+private:
+    std::atomic<TOrderImageBase*> fImage{nullptr};
 };
 
 // A source picture as the order sees it: a file on a medium, a phone or
@@ -146,14 +162,13 @@ public:
     // The load ran out of memory: the replacement is the too-big picture.
     bool IsImageTooBig(IMainFrame* main) const;
     // Null while the picture is valid.
-    TOrderImageBase* ErrorImage() const { return fErrorImage.load(); }
+    TOrderImageBase* ErrorImage() const { return fErrorImage.Get(); }
 
 protected:
     TOrderImageBase() = default;
 
 private:
-    // Not owned: one of the main window's built-in pictures.
-    std::atomic<TOrderImageBase*> fErrorImage{nullptr};
+    TErrorImageRef fErrorImage;
 };
 
 // A source picture that has a file on disk.
@@ -169,3 +184,9 @@ protected:
 
 // The name of a bitmap mode, as log lines write it.
 QString OrderBitmapModeName(TOrderBitmapMode mode);
+
+// Parts of the debug labels of pictures and their uses, which must never
+// raise: the class name ("???" when it cannot be read), and "(" + inner() +
+// ")" ("(" + nilText + ")" without inner, "(???)" when inner() raises).
+QString DebugClassName(const TRttiObject& obj);
+QString DebugLabelPart(const std::function<QString()>& inner, const QString& nilText = {});

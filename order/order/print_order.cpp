@@ -2,18 +2,32 @@
 
 #include "foundation/log/log_file.h"
 #include "foundation/texts/exceptions.h"
+#include "foundation/texts/lang_text.h"
 #include "foundation/tools/file_tools.h"
 #include "labservice/contract/records.h"
+#include "order/catalogue/catalogue_lists.h"
 #include "order/images/order_image.h"
+#include "order/images/print_group.h"
+#include "order/main_frame.h"
+#include "order/prices/tax_fees_comp.h"
+#include "order/products/album_product.h"
 #include "order/products/print_product.h"
+#include "order/products/template_product.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+TLangText& kCartEmpty = TLangText::Create(QStringLiteral("Your cart is empty, you can't complete your order"));
+
+} // namespace
+
 LC_RTTI_IMPLEMENT(TPrintOrder)
 {
-    // The order of the order file; the used pictures, the address and the
-    // product and print group lists join them with their classes.
+    // The order of the order file: the used pictures first, so that they
+    // exist before anything refers to them.
+    b.Prop("A00Images", &TPrintOrder::A00Images, &TPrintOrder::SetA00Images);
     b.Field("acceptedCgv", &TPrintOrder::fAcceptedCgv);
     b.Prop("ConsumerName", &TPrintOrder::ConsumerName, &TPrintOrder::SetConsumerName);
     b.Prop("ConsumerReference", &TPrintOrder::ConsumerReference, &TPrintOrder::SetConsumerReference);
@@ -24,8 +38,14 @@ LC_RTTI_IMPLEMENT(TPrintOrder)
     b.Prop("PostalShipping", &TPrintOrder::PostalShipping, &TPrintOrder::SetPostalShipping);
     b.Prop("CalibrationImage", &TPrintOrder::CalibrationImage, &TPrintOrder::SetCalibrationImage);
     b.Prop("Comments", &TPrintOrder::Comments, &TPrintOrder::SetComments);
+    b.Prop("PostalAddress", &TPrintOrder::PostalAddress, &TPrintOrder::SetPostalAddress);
     b.Prop("DateOrder", &TPrintOrder::DateOrder, &TPrintOrder::SetDateOrder);
     b.Prop("DateWithdrawal", &TPrintOrder::DateWithdrawal, &TPrintOrder::SetDateWithdrawal);
+    b.Prop("PrintProducts", &TPrintOrder::PrintProducts, &TPrintOrder::SetPrintProducts);
+    b.Prop("MediaSaveProducts", &TPrintOrder::MediaSaveProducts, &TPrintOrder::SetMediaSaveProducts);
+    b.Prop("TemplateProducts", &TPrintOrder::TemplateProducts, &TPrintOrder::SetTemplateProducts);
+    b.Prop("AlbumProducts", &TPrintOrder::AlbumProducts, &TPrintOrder::SetAlbumProducts);
+    b.Prop("PrintImages", &TPrintOrder::PrintImages, &TPrintOrder::SetPrintImages);
     b.Field("PrintDateFormat", &TPrintOrder::fPrintDateFormat);
     b.Prop("AltShopID", &TPrintOrder::AltShopID, &TPrintOrder::SetAltShopID);
 }
@@ -49,19 +69,232 @@ TPrintOrder::TPrintOrder(IMainFrame* main)
     : fimgList(MakeOrderList<TOrderImageBase>()),
       fDateOrder(TDateTime::FromQDateTime(QDateTime::currentDateTime())),
       fDateWithdrawal(TDateTime::FromQDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)))),
-      // The designed products and the print groups join with their classes.
-      fImagesSelectionneesTirage(nullptr, nullptr),
+      fImagesSelectionneesTirage(MakeOrderList<TImageTirageGroupData>()),
       fprodPrintsList(MakeOrderList<TTirageProduct>()),
       fprodMediaSavesList(MakeOrderList<TMediaSaveProduct>()),
-      fprodTemplatesList(nullptr, nullptr),
-      fprodAlbumsList(nullptr, nullptr),
-      fMainFrame(main)
+      fprodTemplatesList(MakeOrderList<TTemplateProduct>()),
+      fprodAlbumsList(MakeOrderList<TAlbumProduct>()),
+      fMainFrame(main),
+      fTaxFeesComp(std::make_unique<TTaxFeesComp>())
 {
 }
 
 TPrintOrder::~TPrintOrder()
 {
+    fTaxFeesComp.reset();
+    // Products and groups go before the pictures they use; the lists stay
+    // until the end, for a product that asks the order on its way out.
+    fprodAlbumsList->Clear();
+    fprodTemplatesList->Clear();
+    fImagesSelectionneesTirage->Clear();
+    fprodPrintsList->Clear();
+    fprodMediaSavesList->Clear();
+    for (TOrderImageBase* img : *fimgList) {
+        try {
+            img->waitingTasksCancelled();
+        } catch (const std::exception& e) {
+            LogFatal(QStringLiteral("TPrintOrder.Destroy / images tasks cancelled"), e);
+        }
+    }
+    fimgList->Clear();
+    postalAddressFree();
     tempFolderDel();
+    fSendActivePage = nullptr;
+}
+
+namespace {
+
+template <class T>
+std::vector<T*> Snapshot(const TOwnerList<T>& list)
+{
+    return list.ToArray();
+}
+
+template <class T>
+void Replace(TOwnerList<T>& list, std::vector<std::unique_ptr<T>> items)
+{
+    std::vector<T*> raw;
+    raw.reserve(items.size());
+    for (auto& item : items)
+        raw.push_back(item.release());
+    list.AssignArray(std::span<T* const>(raw));
+}
+
+} // namespace
+
+std::vector<TOrderImageBase*> TPrintOrder::A00Images() const { return Snapshot(*fimgList); }
+std::vector<TTirageProduct*> TPrintOrder::PrintProducts() const { return Snapshot(*fprodPrintsList); }
+std::vector<TMediaSaveProduct*> TPrintOrder::MediaSaveProducts() const { return Snapshot(*fprodMediaSavesList); }
+std::vector<TTemplateProduct*> TPrintOrder::TemplateProducts() const { return Snapshot(*fprodTemplatesList); }
+std::vector<TAlbumProduct*> TPrintOrder::AlbumProducts() const { return Snapshot(*fprodAlbumsList); }
+std::vector<TImageTirageGroupData*> TPrintOrder::PrintImages() const { return Snapshot(*fImagesSelectionneesTirage); }
+
+void TPrintOrder::SetA00Images(std::vector<std::unique_ptr<TOrderImageBase>> v)
+{
+    TOrderLock::TWrite w(fLock);
+    Replace(*fimgList, std::move(v));
+}
+
+void TPrintOrder::SetPrintProducts(std::vector<std::unique_ptr<TTirageProduct>> v)
+{
+    TOrderLock::TWrite w(fLock);
+    Replace(*fprodPrintsList, std::move(v));
+}
+
+void TPrintOrder::SetMediaSaveProducts(std::vector<std::unique_ptr<TMediaSaveProduct>> v)
+{
+    TOrderLock::TWrite w(fLock);
+    Replace(*fprodMediaSavesList, std::move(v));
+}
+
+void TPrintOrder::SetTemplateProducts(std::vector<std::unique_ptr<TTemplateProduct>> v)
+{
+    TOrderLock::TWrite w(fLock);
+    Replace(*fprodTemplatesList, std::move(v));
+}
+
+void TPrintOrder::SetAlbumProducts(std::vector<std::unique_ptr<TAlbumProduct>> v)
+{
+    TOrderLock::TWrite w(fLock);
+    Replace(*fprodAlbumsList, std::move(v));
+}
+
+void TPrintOrder::SetPrintImages(std::vector<std::unique_ptr<TImageTirageGroupData>> v)
+{
+    TOrderLock::TWrite w(fLock);
+    Replace(*fImagesSelectionneesTirage, std::move(v));
+}
+
+int TPrintOrder::ProductUsedCount() const
+{
+    return fprodPrintsList->Count() + fprodMediaSavesList->Count() + fprodTemplatesList->Count() +
+           fprodAlbumsList->Count();
+}
+
+// ------------------------------------------------------- postal address
+
+void TPrintOrder::postalAddressFree()
+{
+    Adresse2* old = std::exchange(fPostalAddr, nullptr);
+    if (std::exchange(fPostalAddrToFree, false))
+        delete old;
+}
+
+void TPrintOrder::SetPostalAddress(std::unique_ptr<Adresse2> addr)
+{
+    TOrderLock::TWrite w(fLock);
+    if (addr && addr->Id() >= 0) {
+        // The account's own address object stands in for the copy.
+        SetPostalAddressId(addr->Id());
+        return;
+    }
+    postalAddressFree();
+    fPostalAddr = addr.release();
+    fPostalAddrToFree = fPostalAddr != nullptr;
+    SetDirty();
+}
+
+void TPrintOrder::SetPostalAddressId(qint32 addrId)
+{
+    TOrderLock::TWrite w(fLock);
+    // Left without address should the id be unknown.
+    postalAddressFree();
+    SetDirty();
+    Adresse2* home = fMainFrame ? fMainFrame->GetWebSvcAddressHome() : nullptr;
+    Adresse2* invoice = fMainFrame ? fMainFrame->GetWebSvcAddressInvoice() : nullptr;
+    if (home && home->Id() == addrId) {
+        fPostalAddr = home;
+    } else if (invoice && invoice->Id() == addrId) {
+        fPostalAddr = invoice;
+    } else {
+        TAdresseList* delivery = fMainFrame ? fMainFrame->GetWebSvcAddressesDelivery() : nullptr;
+        if (!delivery)
+            throw Exception(QStringLiteral("Adresse not found"));
+        fPostalAddr = delivery->byId(addrId);
+    }
+}
+
+// -------------------------------------------------------------- content
+
+bool TPrintOrder::IsEmpty() const
+{
+    return fimgList->IsEmpty() && ProductUsedCount() == 0;
+}
+
+bool TPrintOrder::HasProductsValid() const
+{
+    if (ProductUsedCount() == 0)
+        return false;
+    if (!fprodTemplatesList->IsEmpty() || !fprodAlbumsList->IsEmpty() || !fprodMediaSavesList->IsEmpty())
+        return true;
+    for (TTirageProduct* p : *fprodPrintsList)
+        if (!p->IsEmpty())
+            return true;
+    return false;
+}
+
+bool TPrintOrder::IsReadyToPrint() const
+{
+    return !fimgList->IsEmpty() && HasProductsValid();
+}
+
+bool TPrintOrder::HasDirectPrint() const
+{
+    return GetFirstDirectPrintProduct() != nullptr;
+}
+
+bool TPrintOrder::HasLabPrint() const
+{
+    return GetFirstLabPrintProduct() != nullptr;
+}
+
+namespace {
+
+bool ShopBurnsOnKiosk(IMainFrame* main)
+{
+    Photographe2* shop = main ? main->GetWebSvcPhotographer() : nullptr;
+    return shop && shop->CDburnOnKiosk();
+}
+
+} // namespace
+
+bool TPrintOrder::HasDirectBurn() const
+{
+    if (fCdWanted && ShopBurnsOnKiosk(fMainFrame))
+        return true;
+    return getMediaSaveToBurnOnKiosk() != nullptr;
+}
+
+bool TPrintOrder::HasLabBurnOrLabelIndex() const
+{
+    if (fCdWanted && !ShopBurnsOnKiosk(fMainFrame))
+        return true;
+    for (TMediaSaveProduct* p : *fprodMediaSavesList)
+        if (p->HasLabBurnOrLabelIndex())
+            return true;
+    return false;
+}
+
+bool TPrintOrder::HasOnlyDirectPrintOrBurn() const
+{
+    return (HasDirectPrint() || HasDirectBurn()) && !HasLabPrint() && !HasLabBurnOrLabelIndex() &&
+           fprodTemplatesList->IsEmpty() && fprodAlbumsList->IsEmpty();
+}
+
+void TPrintOrder::Check()
+{
+    if (!fMainFrame || !fMainFrame->checkPhotographer())
+        throw ECancel();
+    if (!IsReadyToPrint())
+        throw EUser(kCartEmpty);
+    for (TImageTirageGroupData* group : *fImagesSelectionneesTirage)
+        group->Check();
+    for (TTemplateProduct* p : *fprodTemplatesList)
+        p->Check();
+    for (TAlbumProduct* p : *fprodAlbumsList)
+        p->Check();
+    for (TMediaSaveProduct* p : *fprodMediaSavesList)
+        p->Check();
 }
 
 template <class T>
@@ -90,15 +323,27 @@ void TPrintOrder::SetDateWithdrawal(TDateTime v) { setMarked(fDateWithdrawal, v)
 
 void TPrintOrder::forgetSentLabOrders()
 {
-    // The product that holds the sent record frees it when the products
-    // forget theirs; the order only drops its reference.
+    // The product that holds the sent record frees it with its own; the
+    // order only drops its reference.
+    if (!fFirstSentLabOrder)
+        return;
     fFirstSentLabOrder = nullptr;
+    for (TTirageProduct* p : *fprodPrintsList)
+        p->SentLabOrderClear();
+    for (TMediaSaveProduct* p : *fprodMediaSavesList)
+        p->SentLabOrderClear();
+    for (TTemplateProduct* p : *fprodTemplatesList)
+        p->SentLabOrderClear();
+    for (TAlbumProduct* p : *fprodAlbumsList)
+        p->SentLabOrderClear();
 }
 
 void TPrintOrder::SetDirty()
 {
     TOrderLock::TWrite w(fLock);
     forgetSentLabOrders();
+    if (fTaxFeesComp)
+        fTaxFeesComp->Clear();
     fDirty = true;
 }
 

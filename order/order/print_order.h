@@ -27,6 +27,7 @@ class TOrderImageBase;
 class TProduct;
 class TProductBase;
 class TTemplateProduct;
+class TTaxFeesComp;
 class TTirageProduct;
 template <class T>
 class IArcList;
@@ -147,6 +148,9 @@ public:
     // -1 or 0: the account's own shop.
     qint32 AltShopID() const { return fAltShopID; }
     void SetAltShopID(qint32 v);
+
+    // The compensated taxes of the lab orders; emptied on every change.
+    TTaxFeesComp& TaxFeesComp() const { return *fTaxFeesComp; }
 
     // Change marking. SetDirty also forgets the lab orders already sent, so
     // the next sending starts over.
@@ -309,5 +313,6 @@ private:
     bool fJustReloaded = false;
     Commande2* fFirstSentLabOrder = nullptr;
     QStringList fPopupHelpOpenedList;
+    std::unique_ptr<TTaxFeesComp> fTaxFeesComp;
     qint32 fAltShopID = -1;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "foundation/rtti/rtti.h"
-#include "order/images/image_source.h"
+#include "order/images/image_use.h"
+#include "order/pages/maybe_owned.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/matrix.h"
 
@@ -45,9 +46,9 @@ enum class TFrameBitmapSource : std::uint8_t {
 // One rectangle of a designed page, in millimetres of the page: the page
 // background, a calendar grid, a picture window, or a text box, optionally
 // with a border. Each frame is a picture use sent as its own file.
-class TCustomizedFrame : public TImageSource
+class TCustomizedFrame : public TImageWithEffects
 {
-    LC_RTTI_CLASS(TCustomizedFrame, TImageSource)
+    LC_RTTI_CLASS(TCustomizedFrame, TImageWithEffects)
 public:
     // For the serializer: all zero, no effects.
     TCustomizedFrame();
@@ -96,31 +97,29 @@ public:
 
     // The source picture; the order owns it, except one read with the frame
     // that the order has not taken over yet.
-    TOrderImageBase* Image() const { return fImage; }
+    TOrderImageBase* Image() const { return fImage.get(); }
     void SetImage(TOrderImageBase* img);
     void SetImageOwned(std::unique_ptr<TOrderImageBase> img);
     // The order took the picture read with the frame.
-    void ImageOwnershipRelease() { fImageToFree = false; }
-    bool ImageToFree() const { return fImageToFree; }
+    void ImageOwnershipRelease() { fImage.release(); }
+    bool ImageToFree() const { return fImage.owned(); }
 
     // What a picture use answers for a frame.
-    TImageEffects* GetEffects() const { return fImgEffects.get(); }
-    TOrderImageBase* GetImageSource() const { return fImage; }
-    bool GetImageRotateIfBetter() const { return false; }
-    QSizeF GetImageSizeInMm(IMainFrame* main) const;
-    qint32 TransferQuantity() const { return 0; }
-    qint32 TransferChannel() const { return 0; }
+    TImageEffects* GetEffects() const override { return fImgEffects.get(); }
+    TOrderImageBase* GetImageSource() const override { return fImage.get(); }
+    bool GetImageRotateIfBetter() const override { return false; }
+    QSizeF GetImageSizeInMm(IMainFrame* main) const override;
+    // Frames go out one file each, named without quantity or channel.
+    qint32 TransferQuantity() const override { return 0; }
+    qint32 TransferChannel() const override { return 0; }
     // The page's output channel.
-    qint32 GetChannel() const;
+    qint32 GetChannel() const override;
 
-    QSizeF GetImageSize() const override;
-    QSizeF ImageSizeForMax(qint32 bitmapWidthMax, qint32 bitmapHeightMax, TOrderBitmapMode bitmapMode) const override;
     // Also drops the page's previews.
     void CacheInvalidate(const std::shared_ptr<IOrderBitmap>& exceptBmp) override;
     // A text frame renders its text; another frame its picture with effects.
     void onAsyncBitmapBuild(IMainFrame* main, qint32 bitmapWidthMax, qint32 bitmapHeightMax, TOrderBitmapMode bitmapMode,
                             std::unique_ptr<TBitmapSurface>& surface, std::unique_ptr<TKZTbitmap>& bitmap) override;
-    QString DebugLabel() const override;
 
     // Draws the frame into the page's rectangle (pixels of the canvas).
     void draw(IMainFrame* main, TCanvas& canvas, const TRectF& localRect, TThreadTaskQueueBase* taskQueue,
@@ -131,6 +130,8 @@ public:
     TMatrix getLocMatrix() const { return fMatrix; }
     void setLocMatrix(const TMatrix& mat) { fMatrix = mat; }
     TRectF RectInMm() const;
+    // A turn by the angle (degrees, clockwise on screen) about dst's centre.
+    static TMatrix FrameMatrix(const TRectF& dst, float angleDegrees);
     // Where the picture layer takes its bitmap from.
     TFrameBitmapSource PictureBitmapSource() const;
 
@@ -170,7 +171,6 @@ private:
     void drawPlainBorder(TCanvas& canvas, const TRectF& dst, float ratio);
     void buildTextBitmap(IMainFrame* main, qint32 bitmapWidthMax, qint32 bitmapHeightMax, TOrderBitmapMode bitmapMode,
                          std::unique_ptr<TKZTbitmap>& bitmap);
-    void freeImage();
 
     float fWidth = 0;
     float fHeight = 0;
@@ -178,8 +178,7 @@ private:
     float fPositionY = 0;
     float fRotationAngle = 0;
     std::unique_ptr<TImageEffects> fImgEffects;
-    TOrderImageBase* fImage = nullptr;
-    bool fImageToFree = false;
+    TMaybeOwned<TOrderImageBase> fImage;
     std::unique_ptr<TTextBloc> fTextBloc;
     TTypeFrame fTypeFrame = TTypeFrame::FrameBackground;
     TMatrix fMatrix;

@@ -2,6 +2,7 @@
 
 #include "foundation/lists/arc_list.h"
 #include "order/images/image_source.h"
+#include "order/pages/maybe_owned.h"
 #include "platform/graphics/canvas.h"
 
 #include <QString>
@@ -131,7 +132,7 @@ public:
 
     // The catalogue's definition, not owned; after a load, the page's own
     // copy until XMLloadFinalize binds it to the catalogue.
-    KZTtemplateVandrel2* TplVandrel() const { return fTplVandrel; }
+    KZTtemplateVandrel2* TplVandrel() const { return fTplVandrel.get(); }
     void SetTplVandrel(KZTtemplateVandrel2* tpl);
     void SetTplVandrelOwned(std::unique_ptr<KZTtemplateVandrel2> tpl);
     bool FramesInfoOk() const { return fFramesInfoOk; }
@@ -151,9 +152,7 @@ private:
     bool isMonthCalendar() const;
     void addUnderBackgroundFrames(IMainFrame* mainFrame, KZTtemplateVandrelFrameInfo* info, qint32 pageNum);
     void addFixedFrames(IMainFrame* mainFrame, KZTtemplateVandrelFrameInfo* info, qint32 pageNum);
-    void freeOwnedTemplate();
 
-    KZTtemplateVandrel2* fTplVandrel = nullptr;
-    bool fTplVandrelToFree = false;
+    TMaybeOwned<KZTtemplateVandrel2> fTplVandrel;
     bool fFramesInfoOk = false;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "foundation/rtti/set_of.h"
-#include "order/images/image_source.h"
+#include "order/images/image_use.h"
+#include "order/pages/maybe_owned.h"
 #include "platform/graphics/graphic_types.h"
 #include "xml/serializer/xml_serializable.h"
 
@@ -35,7 +36,7 @@ class TClipartFrame : public TXMLSerializable
 {
     LC_RTTI_CLASS(TClipartFrame, TXMLSerializable)
 public:
-    // For the serializer: a picture read with the order belongs to it.
+    // For the serializer, which hands it the picture it reads.
     TClipartFrame();
     // From the catalogue's record; the picture comes from the scrap look-up,
     // which also says whether it is owned here.
@@ -61,27 +62,24 @@ public:
     qint32 DpiY() const { return fDpiY; }
     void SetDpiY(qint32 v) { fDpiY = v; }
 
-    TOrderImageBase* Image() const { return fImage; }
+    TOrderImageBase* Image() const { return fImage.get(); }
     // Frees the previous picture when owned; the new one is not owned.
     void SetImage(TOrderImageBase* img);
     // The serializer's way in: the picture read is owned.
     void SetImageOwned(std::unique_ptr<TOrderImageBase> img);
-    bool ImageToFree() const { return fImageToFree; }
+    bool ImageToFree() const { return fImage.owned(); }
 
     // The old picture becomes the new one, no longer owned.
     virtual bool ImageReplace(TOrderImageBase* oldImg, TOrderImageBase* newImg);
 
 private:
-    void freeImage();
-
     qint32 fBorderBottom = 0;
     qint32 fBorderLeft = 0;
     qint32 fBorderRight = 0;
     qint32 fBorderTop = 0;
     qint32 fDpiX = 0;
     qint32 fDpiY = 0;
-    TOrderImageBase* fImage = nullptr;
-    bool fImageToFree = false;
+    TMaybeOwned<TOrderImageBase> fImage;
 };
 
 // One of the eight pieces of a nine-slice border: where it is cut in the
@@ -102,9 +100,9 @@ std::array<TNineSlicePart, 8> NineSliceParts(const TSizeF& pictureSize, qint32 b
 // The border a frame wears: a plain line, or a clip-art frame stretched
 // around the frame's rectangle. A clip-art border is a picture of its own:
 // it renders through the bitmap cache and is sent as a PNG file.
-class TFrameBorder : public TImageSource
+class TFrameBorder : public TImageToTransfer
 {
-    LC_RTTI_CLASS(TFrameBorder, TImageSource)
+    LC_RTTI_CLASS(TFrameBorder, TImageToTransfer)
 public:
     // For the serializer: all zero.
     TFrameBorder();
@@ -142,15 +140,16 @@ public:
     QString DebugLabel() const override;
 
     // What the laboratory receives for the border.
-    QString TransferSourceId() const;
-    bool TransferRedEyes() const { return false; }
-    qint32 TransferQuantity() const { return 1; }
-    qint32 GetChannel() const;
-    qint32 TransferChannel() const { return 0; }
-    bool transparencyAllowedForOutput() const { return true; }
+    QString TransferSourceId() const override;
+    bool TransferRedEyes() const override { return false; }
+    qint32 TransferQuantity() const override { return 1; }
+    qint32 GetChannel() const override;
+    qint32 TransferChannel() const override { return 0; }
+    // The file is a PNG.
+    bool transparencyAllowedForOutput() const override { return true; }
     // The border's transfer file, rendered at print size once; forceCrop has
     // no effect.
-    QString ImageTransfo(IMainFrame* main, bool forceCrop);
+    QString ImageTransfo(IMainFrame* main, bool forceCrop) override;
 
     virtual bool ImageReplace(TOrderImageBase* oldImg, TOrderImageBase* newImg);
 

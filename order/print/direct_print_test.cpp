@@ -92,10 +92,15 @@ TEST_F(DirectPrintTest, EachEntryIsOneJobWithItsCopiesOnItsPrinterAtThePageSize)
         SCOPED_TRACE(e.file.toStdString());
         const TPdfSummary s = TPdfSummary::Of(e.file);
         ASSERT_TRUE(s.Read);
-        ASSERT_EQ(int(s.PagesInPoints.size()), e.pages);
-        for (const QSizeF& page : s.PagesInPoints) {
-            EXPECT_NEAR(TPdfSummary::Mm(page.width()), e.wMm, 0.5);
-            EXPECT_NEAR(TPdfSummary::Mm(page.height()), e.hMm, 0.5);
+        ASSERT_EQ(int(s.PageCount()), e.pages);
+        for (const TPdfPage& page : s.Pages) {
+            EXPECT_NEAR(TPdfSummary::Mm(page.PaperInPoints.width()), e.wMm, 0.5);
+            EXPECT_NEAR(TPdfSummary::Mm(page.PaperInPoints.height()), e.hMm, 0.5);
+            // The page picture, drawn at printer dots from the top-left corner, fills the paper.
+            ASSERT_EQ(page.DrawnImages.size(), 1u);
+            EXPECT_NEAR(TPdfSummary::Mm(page.DrawnImages[0].width()), e.wMm, 0.5);
+            EXPECT_NEAR(TPdfSummary::Mm(page.DrawnImages[0].height()), e.hMm, 0.5);
+            EXPECT_NEAR(page.DrawnImages[0].top(), 0, 1);
         }
         ASSERT_EQ(int(s.Images.size()), e.pages);
         EXPECT_NEAR(s.Images[0].width(), e.dots.width(), 1);
@@ -132,8 +137,8 @@ TEST_F(DirectPrintTest, TwoEntriesOfOnePictureLeaveTheLaterPageAsItsPicture)
                                   job(QStringLiteral("Mitsubishi CP-D70"), 1, QStringLiteral("beach"),
                                       TAlphaColors::Blue)},
                                  fPages);
-    EXPECT_EQ(TPdfSummary::Of(pdf("dnp")).PagesInPoints.size(), 2u);
-    EXPECT_EQ(TPdfSummary::Of(pdf("mitsu")).PagesInPoints.size(), 1u);
+    EXPECT_EQ(TPdfSummary::Of(pdf("dnp")).PageCount(), 2u);
+    EXPECT_EQ(TPdfSummary::Of(pdf("mitsu")).PageCount(), 1u);
     EXPECT_EQ(QDir(fPages).entryList(QDir::Files), QStringList{QStringLiteral("beach.jpg")});
     const QImage kept(QDir(fPages).filePath(QStringLiteral("beach.jpg")));
     EXPECT_EQ(kept.size(), fRenderedSizes[1]);
@@ -218,7 +223,7 @@ TEST_F(DirectPrintTest, AFailingJobIsAbortedAndThePrinterServiceIsSetBack)
         EXPECT_EQ(printer.ActivePrinter(), office);
         EXPECT_EQ(printer.Copies(), 1);
         EXPECT_FALSE(printer.Printing());
-        EXPECT_EQ(TPdfSummary::Of(out.filePath("first.pdf")).PagesInPoints.size(), 2u);
+        EXPECT_EQ(TPdfSummary::Of(out.filePath("first.pdf")).PageCount(), 2u);
         EXPECT_TRUE(TJFIFchecker::IsImageOk(QDir(pages).filePath(QStringLiteral("first.jpg"))));
         EXPECT_FALSE(QFileInfo::exists(secondPdf));
         EXPECT_EQ(QFileInfo(QDir(pages).filePath(QStringLiteral("second.jpg"))).isFile(), c.secondPageKept);

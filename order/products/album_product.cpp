@@ -9,6 +9,8 @@
 #include "order/main_frame.h"
 #include "order/order/print_order.h"
 #include "order/pages/album_size.h"
+#include "order/pages/customized_frame.h"
+#include "order/pages/customized_page.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -24,6 +26,9 @@ TLangText& kPagesNandM = TLangText::Create(QStringLiteral("Pages %d and %d"));
 TLangText& kTheFrontCover = TLangText::Create(QStringLiteral("the front cover"));
 TLangText& kTheBackCover = TLangText::Create(QStringLiteral("the back cover"));
 TLangText& kThePageN = TLangText::Create(QStringLiteral("the page %d"));
+TLangText& kInvalidImage =
+    TLangText::Create(QStringLiteral("The product '%0:s' has at least one invalid or missing image on %1:s"));
+TLangText& kNoImage = TLangText::Create(QStringLiteral("The product '%0:s' has no image, and it requires at least one"));
 
 } // namespace
 
@@ -313,4 +318,126 @@ void TAlbumProduct::SetImages(std::vector<TOrderImageBase*> arr)
 bool TAlbumProduct::IsImageUsed(const TOrderImageBase* img) const
 {
     return fImgsAvailableLst->Contains(const_cast<TOrderImageBase*>(img));
+}
+
+// --- pages and pictures --------------------------------------------------------
+
+TAlbumProduct::TAlbumProduct()
+    : fImgsAvailableLst(TArcList<TOrderImageBase*>::Create()),
+      fCustomizedAlbumPageList(TArcList<TCustomizedPageBase*>::Create())
+{
+}
+
+TAlbumProduct::TAlbumProduct(TPrintOrder* order) : TAlbumProduct()
+{
+    SetParent(order);
+}
+
+TAlbumProduct::~TAlbumProduct()
+{
+    try {
+        pagesFree();
+        SetAlbum(nullptr);
+        SetBackgroundRange(nullptr);
+    } catch (const std::exception& e) {
+        LogFatal(QStringLiteral("TAlbumProduct.Destroy"), e);
+    }
+}
+
+void TAlbumProduct::pagesFree()
+{
+    fCustomizedAlbumPageList->ClearAndFree();
+}
+
+void TAlbumProduct::SetPages(std::vector<std::unique_ptr<TCustomizedPageBase>> arr)
+{
+    DesignedContent::PagesReplace(*fCustomizedAlbumPageList, std::move(arr));
+}
+
+TCustomizedPageBase* TAlbumProduct::GetPageByNum(qint32 pageNum) const
+{
+    return DesignedContent::PageByNum(*fCustomizedAlbumPageList, pageNum);
+}
+
+TOrderImageBase* TAlbumProduct::ImageUsedAdd(TOrderImageBase* img)
+{
+    return DesignedContent::ImageUsedAdd(Order(), *fImgsAvailableLst, img);
+}
+
+void TAlbumProduct::ImageUsedDel(IMainFrame* main, TOrderImageBase* img, bool force)
+{
+    DesignedContent::ImageUsedDel(Order(), *fImgsAvailableLst, *fCustomizedAlbumPageList, main, img, force);
+}
+
+bool TAlbumProduct::ImageReplace(TOrderImageBase* oldImg, TOrderImageBase* newImg)
+{
+    return DesignedContent::ImageReplace(*fImgsAvailableLst, *fCustomizedAlbumPageList, oldImg, newImg);
+}
+
+bool TAlbumProduct::IsEmpty() const
+{
+    return DesignedContent::IsEmpty(*fCustomizedAlbumPageList);
+}
+
+void TAlbumProduct::Check() const
+{
+    bool content = false;
+    for (TCustomizedPageBase* page : *fCustomizedAlbumPageList) {
+        if (!page)
+            continue;
+        for (TCustomizedFrame* frame : page->CustomizedFrameList()) {
+            if (!frame || !frame->isToSendToWVXlab())
+                continue;
+            if (frame->isText() || (frame->Image() && frame->Image()->IsImageValid())) {
+                content = true;
+                continue;
+            }
+            throw EUser(kInvalidImage.Text({ProductLabel(), page->PageLabel()}));
+        }
+    }
+    if (!content)
+        throw EUser(kNoImage.Text({ProductLabel()}));
+}
+
+bool TAlbumProduct::XMLloadFinalize(TPrintOrder* order, IMainFrame* main)
+{
+    bool ok = true;
+    if (!fAlbum) {
+        // Nothing to re-link a book without a model to; it cannot be sent.
+        ok = false;
+    } else {
+        TPhotographerAlbumList* albums = main ? main->GetWebSvcAlbumProducts() : nullptr;
+        if (AlbumPhotographe2* found = albums ? albums->findById(GetAlbumId()) : nullptr) {
+            if (found != fAlbum)
+                SetAlbum(found, false);
+        } else {
+            ok = false;
+        }
+    }
+    TAlbumSizeList* sizes = main && fAlbum ? main->GetWebSvcAlbumSize() : nullptr;
+    TAlbumSize* size = sizes ? sizes->byWidthHeight(fAlbum->LargeurPage(), fAlbum->HauteurPage()) : nullptr;
+    if (size && fBackgroundRange) {
+        TBackgroundRangeList* ranges = main->GetWebSvcBackgroundRange();
+        if (GammeFond2* found = ranges ? ranges->findById(fBackgroundRange->Id()) : nullptr) {
+            if (found != fBackgroundRange)
+                SetBackgroundRange(found, false);
+        } else {
+            ok = false;
+        }
+    } else {
+        ok = false;
+    }
+    if (!DesignedContent::PagesLoadFinalize(*fCustomizedAlbumPageList, order, main))
+        ok = false;
+    DesignedContent::ScrapImagesRemove(*fImgsAvailableLst);
+    return ok;
+}
+
+LC_RTTI_IMPLEMENT(TAlbumProduct)
+{
+    b.Prop(QStringLiteral("BackgroundRange"), &TAlbumProduct::BackgroundRange, &TAlbumProduct::SetBackgroundRangeOwned);
+    b.Prop(QStringLiteral("Album"), &TAlbumProduct::Album, &TAlbumProduct::SetAlbumOwned);
+    b.Prop(QStringLiteral("Images"), &TAlbumProduct::Images, &TAlbumProduct::SetImages);
+    b.Prop(QStringLiteral("Pages"), &TAlbumProduct::Pages, &TAlbumProduct::SetPages);
+    b.Prop(QStringLiteral("nbFramesPerPage"), &TAlbumProduct::nbFramesPerPage, &TAlbumProduct::SetnbFramesPerPage);
 }

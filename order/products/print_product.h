@@ -51,12 +51,15 @@ public:
 
     bool IsEmpty() const override { return !HasImgsAvailable(); }
     QString ProductLabel() const override;
-    QString ProductCartLabel() const;
+    QString ProductCartLabel() const override;
+    // Prints have no pages: raises.
+    QString PageLabel(qint32 pageNum, TProductLabelMode mode) const override;
+    TTirageList* AvailablePrintList(IMainFrame* main) const override;
 
     // After an order file: takes the catalogue's format and claims the
     // print entries of that format meant for this product. False: the
     // format is no longer offered.
-    bool XMLloadFinalize(TPrintOrder* order, IMainFrame* main);
+    bool XMLloadFinalize(TPrintOrder* order, IMainFrame* main) override;
 
     // The most print groups an order may have.
     static constexpr int kMaxPrintGroups = 9999;
@@ -102,11 +105,14 @@ public:
     void Check() const;
     bool IsEmpty() const override { return !HasImgsAvailable(); }
     QString ProductLabel() const override;
-    QString ProductCartLabel() const;
+    QString ProductCartLabel() const override;
+    // A copy has no pages: raises.
+    QString PageLabel(qint32 pageNum, TProductLabelMode mode) const override;
+    TTirageList* AvailablePrintList(IMainFrame* main) const override;
 
     // After an order file: the catalogue's format, and the scrap pictures
     // dropped. False: the format is no longer offered.
-    bool XMLloadFinalize(TPrintOrder* order, IMainFrame* main);
+    bool XMLloadFinalize(TPrintOrder* order, IMainFrame* main) override;
 
 private:
     void changed();
@@ -114,8 +120,3 @@ private:
     std::shared_ptr<IArcList<TOrderImageBase*>> fImgsAvailableLst;
     std::shared_ptr<IArcList<TImageMediaSaveData*>> fImgsDataLst;
 };
-
-// Takes the catalogue's record of the product's format from `available`:
-// true when found (a record read from a file is freed), false when the
-// format is no longer offered (the read record stays the product's).
-bool TirageProductFormatRelink(TTirageProductBase& prod, const TTirageList* available);

@@ -5,6 +5,9 @@
 #include "order/order/print_order.h"
 
 #include "order/catalogue/catalogue_lists.h"
+#include "order/images/order_image.h"
+#include "order/pages/customized_frame.h"
+#include "order/pages/customized_page.h"
 
 #include <algorithm>
 
@@ -109,7 +112,10 @@ void TProduct::AddArcResource(const std::shared_ptr<void>& res)
     fLstResource.push_back(res);
 }
 
-LC_RTTI_IMPLEMENT(TTirageProductBase) {}
+LC_RTTI_IMPLEMENT(TTirageProductBase)
+{
+    b.Prop(QStringLiteral("Tirage"), &TTirageProductBase::Tirage, &TTirageProductBase::SetTirageOwned);
+}
 
 TTirageProductBase::~TTirageProductBase()
 {
@@ -123,6 +129,11 @@ void TTirageProductBase::SetTirage(Tirage2* tir, bool owned)
         delete fTirage;
     fTirage = tir;
     fTirageToFree = owned && tir != nullptr;
+}
+
+void TTirageProductBase::SetTirageOwned(std::unique_ptr<Tirage2> tir)
+{
+    SetTirage(tir.release(), true);
 }
 
 qint32 TTirageProductBase::GetTirageId() const
@@ -166,3 +177,94 @@ QString TTirageProductBase::DebugLabel() const
     return ProductLabel() + QStringLiteral("(ID : ") + (fTirage ? QString::number(fTirage->Id()) : QStringLiteral("?")) +
            QLatin1Char(')');
 }
+
+namespace DesignedContent {
+
+TOrderImageBase* ImageUsedAdd(TPrintOrder* order, TOrderImageList& imgs, TOrderImageBase* img)
+{
+    TOrderImageBase* used = order ? order->GlobalImageUsedAdd(img) : nullptr;
+    if (used && !used->IsImageScrap() && !imgs.Contains(used)) {
+        imgs.Add(used);
+        order->SetDirty();
+    }
+    return used;
+}
+
+void ImageUsedDel(TPrintOrder* order, TOrderImageList& imgs, const TCustomizedPageList& pages, IMainFrame* main,
+                  TOrderImageBase* img, bool force)
+{
+    for (TCustomizedPageBase* page : pages)
+        if (page)
+            page->ImageUsedDel(main, img, force);
+    imgs.Remove(img);
+    if (order)
+        order->SetDirty();
+}
+
+bool ImageReplace(TOrderImageList& imgs, const TCustomizedPageList& pages, TOrderImageBase* oldImg,
+                  TOrderImageBase* newImg)
+{
+    bool changed = false;
+    const int idx = imgs.IndexOf(oldImg);
+    if (idx >= 0) {
+        imgs.SetItem(idx, newImg);
+        changed = true;
+    }
+    for (TCustomizedPageBase* page : pages)
+        if (page && page->ImageReplace(oldImg, newImg))
+            changed = true;
+    return changed;
+}
+
+bool IsEmpty(const TCustomizedPageList& pages)
+{
+    for (TCustomizedPageBase* page : pages) {
+        if (!page)
+            continue;
+        for (TCustomizedFrame* frame : page->CustomizedFrameList()) {
+            if (!frame)
+                continue;
+            if (frame->isText())
+                return false;
+            if (frame->isImageCustomizable() && frame->Image() && frame->Image()->IsImageValidOrBroken())
+                return false;
+        }
+    }
+    return true;
+}
+
+TCustomizedPageBase* PageByNum(const TCustomizedPageList& pages, qint32 pageNum)
+{
+    for (TCustomizedPageBase* page : pages)
+        if (page && page->PageNum() == pageNum)
+            return page;
+    return nullptr;
+}
+
+void PagesReplace(TCustomizedPageList& pages, std::vector<std::unique_ptr<TCustomizedPageBase>> arr)
+{
+    pages.ClearAndFree();
+    for (auto& page : arr)
+        if (page)
+            pages.Add(page.release());
+}
+
+bool PagesLoadFinalize(const TCustomizedPageList& pages, TPrintOrder* order, IMainFrame* main)
+{
+    bool ok = true;
+    for (TCustomizedPageBase* page : pages)
+        if (page && !page->XMLloadFinalize(order, main))
+            ok = false;
+    return ok;
+}
+
+void ScrapImagesRemove(TOrderImageList& imgs)
+{
+    for (int i = imgs.GetCount() - 1; i >= 0; --i) {
+        TOrderImageBase* img = imgs.GetItem(i);
+        if (!img || img->IsImageScrap())
+            imgs.Delete(i);
+    }
+}
+
+} // namespace DesignedContent

@@ -125,8 +125,11 @@ public:
     // an order file until the catalogue's replaces it.
     Tirage2* Tirage() const { return fTirage; }
     void SetTirage(Tirage2* tir, bool owned = false);
+    // The serializer's form: a copy read from an order file.
+    void SetTirageOwned(std::unique_ptr<Tirage2> tir);
     // Raises without format.
     qint32 GetTirageId() const;
+    qint32 TirageId() const { return GetTirageId(); }
     qint32 ChannelId() const override;
 
     // The formats this kind of product is sold in.
@@ -151,3 +154,27 @@ private:
     Tirage2* fTirage = nullptr;
     bool fTirageToFree = false;
 };
+
+// What the designed products do alike with their picture list and their
+// pages (the photo book and the template product).
+namespace DesignedContent {
+
+// The order's instance of the picture; appended (order marked dirty) unless
+// it is a scrap picture or already there.
+TOrderImageBase* ImageUsedAdd(TPrintOrder* order, TOrderImageList& imgs, TOrderImageBase* img);
+// Every page drops the picture (EUser while used, unless forced), then the list.
+void ImageUsedDel(TPrintOrder* order, TOrderImageList& imgs, const TCustomizedPageList& pages, IMainFrame* main,
+                  TOrderImageBase* img, bool force);
+// In place in the list, then in every frame; true when anything changed.
+bool ImageReplace(TOrderImageList& imgs, const TCustomizedPageList& pages, TOrderImageBase* oldImg,
+                  TOrderImageBase* newImg);
+// No text frame and no frame holding the customer's picture (valid or broken).
+bool IsEmpty(const TCustomizedPageList& pages);
+TCustomizedPageBase* PageByNum(const TCustomizedPageList& pages, qint32 pageNum);
+// Frees the pages held, takes the new ones.
+void PagesReplace(TCustomizedPageList& pages, std::vector<std::unique_ptr<TCustomizedPageBase>> arr);
+// Finalises every page, all of them even after a failure.
+bool PagesLoadFinalize(const TCustomizedPageList& pages, TPrintOrder* order, IMainFrame* main);
+void ScrapImagesRemove(TOrderImageList& imgs);
+
+} // namespace DesignedContent

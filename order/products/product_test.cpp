@@ -79,6 +79,7 @@ TEST(Product, QuantityGoesThroughTheSerializer)
 }  // namespace
 
 #include "labservice/contract/records.h"
+#include "order/catalogue/catalogue_lists.h"
 
 namespace {
 
@@ -87,6 +88,8 @@ class TTestTirageProduct : public TNoPictures<TTirageProductBase>
 public:
     explicit TTestTirageProduct(TPrintOrder* o) : TNoPictures<TTirageProductBase>(o) {}
     QString ProductLabel() const override { return "Print " + TirageLabel(plm_std); }
+    TTirageList* AvailablePrintList(IMainFrame*) const override { return catalogue; }
+    TTirageList* catalogue = nullptr;
 };
 
 TEST(TirageProductBase, FormatIdLabelsAndChannel)
@@ -131,6 +134,35 @@ TEST(TirageProductBase, OwnedFormatIsFreedWhenReplacedOrWithTheProduct)
     }
     catalogue.SetId(1);
     EXPECT_EQ(catalogue.Id(), 1);
+}
+
+TEST(TirageProductBase, ReloadTakesTheCataloguesFormatById)
+{
+    TPrintOrder order(nullptr);
+    TTirageList formats(true);
+    auto rec = std::make_unique<Tirage2>();
+    rec->SetId(77);
+    Tirage2* catalogue = formats[formats.Add(std::move(rec))];
+
+    TTestTirageProduct p(&order);
+    p.catalogue = &formats;
+    EXPECT_FALSE(p.XMLloadFinalize(&order, nullptr)) << "no format at all";
+    auto copy = std::make_unique<Tirage2>();
+    copy->SetId(77);
+    p.SetTirageOwned(std::move(copy));
+    EXPECT_TRUE(p.XMLloadFinalize(&order, nullptr));
+    EXPECT_EQ(p.Tirage(), catalogue) << "the copy is freed, the catalogue's taken";
+    EXPECT_TRUE(p.XMLloadFinalize(&order, nullptr)) << "already the catalogue's";
+
+    auto gone = std::make_unique<Tirage2>();
+    gone->SetId(78);
+    Tirage2* goneCopy = gone.get();
+    p.SetTirageOwned(std::move(gone));
+    EXPECT_FALSE(p.XMLloadFinalize(&order, nullptr));
+    EXPECT_EQ(p.Tirage(), goneCopy) << "not found: the copy stays the product's";
+    EXPECT_EQ(p.TirageId(), 78);
+    EXPECT_THROW(p.PageLabel(1, plm_std), Exception) << "a print has no pages to name";
+    EXPECT_EQ(p.GetPagesList(), nullptr);
 }
 
 TEST(Product, SentLabOrderIsOwnedAndCleared)

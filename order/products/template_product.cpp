@@ -5,9 +5,12 @@
 #include "labservice/contract/records.h"
 #include "order/catalogue/catalogue_lists.h"
 #include "order/catalogue/tarif_list.h"
+#include "order/prices/tarif_tiers.h"
 #include "order/images/order_image.h"
 #include "order/main_frame.h"
 #include "order/order/print_order.h"
+#include "order/pages/customized_frame.h"
+#include "order/pages/customized_page.h"
 
 #include <QDate>
 #include <algorithm>
@@ -29,6 +32,9 @@ TLangText& kRecto = TLangText::Create(QStringLiteral("Recto"));
 TLangText& kTheRecto = TLangText::Create(QStringLiteral("the recto"));
 TLangText& kVerso = TLangText::Create(QStringLiteral("Verso"));
 TLangText& kTheVerso = TLangText::Create(QStringLiteral("the verso"));
+TLangText& kInvalidImage =
+    TLangText::Create(QStringLiteral("The product '%0:s' has at least one invalid or missing image on %1:s"));
+TLangText& kNoImage = TLangText::Create(QStringLiteral("The product '%0:s' has no image, and it requires at least one"));
 
 const TLangText* const kMonthNames[12] = {
     &TLangText::Create(QStringLiteral("January")),  &TLangText::Create(QStringLiteral("February")),
@@ -271,4 +277,204 @@ TProductPrice TTemplateProduct::GetPrice() const
     TProductPrice price = GetUnitPrice(Quantity());
     price.price = price.price.MulRound(double(Quantity()));
     return price;
+}
+
+// --- pages and pictures --------------------------------------------------------
+
+TTemplateProduct::TTemplateProduct()
+    : fImgsAvailableLst(TArcList<TOrderImageBase*>::Create()),
+      fCustomizedPageList(TArcList<TCustomizedPageBase*>::Create())
+{
+}
+
+TTemplateProduct::TTemplateProduct(TPrintOrder* order) : TTemplateProduct()
+{
+    SetParent(order);
+}
+
+TTemplateProduct::~TTemplateProduct()
+{
+    fImgsAvailableLst->Clear();
+    pagesFree();
+    SetTplCal(nullptr);
+}
+
+void TTemplateProduct::pagesFree()
+{
+    fCustomizedPageList->ClearAndFree();
+}
+
+void TTemplateProduct::SetPages(std::vector<std::unique_ptr<TCustomizedPageBase>> arr)
+{
+    DesignedContent::PagesReplace(*fCustomizedPageList, std::move(arr));
+}
+
+TCustomizedPage* TTemplateProduct::TemplatePage(qint32 index) const
+{
+    return dynamic_cast<TCustomizedPage*>(fCustomizedPageList->GetItem(index));
+}
+
+KZTtemplateVandrel2* TTemplateProduct::firstTemplate() const
+{
+    if (fCustomizedPageList->GetCount() == 0)
+        return nullptr;
+    TCustomizedPage* page = TemplatePage(0);
+    return page ? page->TplVandrel() : nullptr;
+}
+
+bool TTemplateProduct::IsCalendarAnnual() const
+{
+    KZTtemplateVandrel2* tpl = firstTemplate();
+    return tpl && tpl->Type_() == 1;
+}
+
+qint32 TTemplateProduct::GetNbCustomizableFrames() const
+{
+    qint32 n = 0;
+    for (TCustomizedPageBase* page : *fCustomizedPageList)
+        if (page)
+            for (TCustomizedFrame* frame : page->CustomizedFrameList())
+                if (frame && !frame->isDeletable() && frame->isImageCustomizable())
+                    ++n;
+    return n;
+}
+
+bool TTemplateProduct::HasFixedBackgroundFrames() const
+{
+    for (TCustomizedPageBase* page : *fCustomizedPageList)
+        if (page)
+            for (TCustomizedFrame* frame : page->CustomizedFrameList())
+                if (frame && frame->TypeFrame() == TTypeFrame::FrameFixedUnderBg)
+                    return true;
+    return false;
+}
+
+TCustomizedPageBase* TTemplateProduct::GetPageByNum(qint32 pageNum) const
+{
+    return DesignedContent::PageByNum(*fCustomizedPageList, pageNum);
+}
+
+TOrderImageBase* TTemplateProduct::ImageUsedAdd(TOrderImageBase* img)
+{
+    return DesignedContent::ImageUsedAdd(Order(), *fImgsAvailableLst, img);
+}
+
+void TTemplateProduct::ImageUsedDel(IMainFrame* main, TOrderImageBase* img, bool force)
+{
+    DesignedContent::ImageUsedDel(Order(), *fImgsAvailableLst, *fCustomizedPageList, main, img, force);
+}
+
+bool TTemplateProduct::ImageReplace(TOrderImageBase* oldImg, TOrderImageBase* newImg)
+{
+    return DesignedContent::ImageReplace(*fImgsAvailableLst, *fCustomizedPageList, oldImg, newImg);
+}
+
+bool TTemplateProduct::IsEmpty() const
+{
+    return DesignedContent::IsEmpty(*fCustomizedPageList);
+}
+
+QString TTemplateProduct::TirageLabel(TProductLabelMode mode) const
+{
+    if (!Tirage() || !Order())
+        return QStringLiteral("?");
+    return TProductSizeText::FormatTirageName(*Tirage(), mode, firstTemplate());
+}
+
+QString TTemplateProduct::ProductLabel() const
+{
+    const QString tir = TirageLabel(plm_std);
+    if (IsCalendarMonthly())
+        return kMonthCalendar.Text({tir});
+    if (IsCalendarAnnual())
+        return kAnnualCalendar.Text({tir});
+    if (IsDesignerPrint())
+        return kDesignerPrint.Text({tir});
+    return kCard.Text({tir});
+}
+
+QString TTemplateProduct::ProductCartLabel() const
+{
+    const QString tir = TirageLabel(plm_full);
+    if (IsCalendarMonthly())
+        return kMonthCalendarCart.Text({tir});
+    if (IsCalendarAnnual())
+        return kAnnualCalendarCart.Text({tir});
+    if (IsDesignerPrint())
+        return kDesignerPrintCart.Text({tir});
+    return kCardCart.Text({tir});
+}
+
+Tarif2* TTemplateProduct::GetBaseTarif(IMainFrame* main, qint32 idTirage, qint32 qty)
+{
+    TPrintTarifList* prices = main ? main->GetWebSvcTemplatePrices() : nullptr;
+    if (!prices)
+        throw Exception(QStringLiteral("TTemplateProduct.GetBaseTarif: price not found"));
+    std::unique_ptr<TTarifList> applied = TarifTiers::GetAppliedPrices(*prices->Items(idTirage), qty, false, QString());
+    if (!applied || applied->Count() == 0)
+        throw Exception(QStringLiteral("TTemplateProduct.GetBaseTarif: price not found"));
+    return applied->Items(0);
+}
+
+TProductPrice TTemplateProduct::GetBasePrice(IMainFrame* main, qint32 idTirage, qint32 qty)
+{
+    const Tarif2* row = GetBaseTarif(main, idTirage, qty);
+    TProductPrice price;
+    price.qty = qty;
+    price.priceType = row->TypeDeTarif();
+    price.price = price.priceType == Tarif_TypeTarif::Packs ? TMoney::FromUnits(row->CoutEnPacks())
+                                                            : TMoney::FromDouble(row->CoutEnPrix());
+    main->priceRound(price);
+    return price;
+}
+
+void TTemplateProduct::Check() const
+{
+    bool content = false;
+    for (TCustomizedPageBase* page : *fCustomizedPageList) {
+        if (!page)
+            continue;
+        bool pageInError = false;
+        for (TCustomizedFrame* frame : page->CustomizedFrameList()) {
+            if (!frame || !frame->isToSendToWVXlab())
+                continue;
+            content = true;
+            const bool valid = frame->Image() && frame->Image()->IsImageValid();
+            if (!frame->isText() && !valid)
+                pageInError = true;
+            else if (frame->TypeFrame() == TTypeFrame::FrameBgUser && valid)
+                pageInError = false;
+        }
+        if (pageInError)
+            throw EUser(kInvalidImage.Text({ProductLabel(), page->PageLabel()}));
+    }
+    if (!content)
+        throw EUser(kNoImage.Text({ProductLabel()}));
+}
+
+bool TTemplateProduct::XMLloadFinalize(TPrintOrder* order, IMainFrame* main)
+{
+    bool ok = TTirageProductBase::XMLloadFinalize(order, main);
+    if (fTplCal) {
+        TTemplateCalendarList* cals = main ? main->GetWebSvcTemplateCalendars() : nullptr;
+        if (TemplateCalendrier2* found = cals ? cals->findById(GetTplCalId()) : nullptr) {
+            if (found != fTplCal)
+                SetTplCal(found, false);
+        } else {
+            ok = false;
+        }
+    }
+    if (!DesignedContent::PagesLoadFinalize(*fCustomizedPageList, order, main))
+        ok = false;
+    DesignedContent::ScrapImagesRemove(*fImgsAvailableLst);
+    return ok;
+}
+
+LC_RTTI_IMPLEMENT(TTemplateProduct)
+{
+    b.Prop(QStringLiteral("TplType"), &TTemplateProduct::TplType, &TTemplateProduct::SetTplType);
+    b.Prop(QStringLiteral("Images"), &TTemplateProduct::Images, &TTemplateProduct::SetImages);
+    b.Prop(QStringLiteral("Pages"), &TTemplateProduct::Pages, &TTemplateProduct::SetPages);
+    b.Prop(QStringLiteral("TplCal"), &TTemplateProduct::TplCal, &TTemplateProduct::SetTplCalOwned);
+    b.Prop(QStringLiteral("DateStart"), &TTemplateProduct::DateStart, &TTemplateProduct::SetDateStart);
 }

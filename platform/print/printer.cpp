@@ -182,7 +182,13 @@ void TPrinter::EndDoc()
                                           {fActive->Title()}));
             }
             first = false;
+            // A picture is scaled from its own resolution to the device's on
+            // replay; the page was drawn in printer dots already.
+            painter.save();
+            painter.scale(double(page->logicalDpiX()) / printer.logicalDpiX(),
+                          double(page->logicalDpiY()) / printer.logicalDpiY());
             painter.drawPicture(0, 0, *page);
+            painter.restore();
         }
     }
     if (!painter.end())

@@ -45,9 +45,16 @@ TEST_F(PrinterTest, AFilePrinterWritesThePageOnItsPaperWithThePictureAtPrinterDo
 
     const TPdfSummary s = TPdfSummary::Of(pdf("a.pdf"));
     ASSERT_TRUE(s.Read);
-    ASSERT_EQ(s.PagesInPoints.size(), 1u);
-    EXPECT_NEAR(TPdfSummary::Mm(s.PagesInPoints[0].width()), 100, 0.5);
-    EXPECT_NEAR(TPdfSummary::Mm(s.PagesInPoints[0].height()), 150, 0.5);
+    ASSERT_EQ(s.PageCount(), 1u);
+    EXPECT_NEAR(TPdfSummary::Mm(s.Pages[0].PaperInPoints.width()), 100, 0.5);
+    EXPECT_NEAR(TPdfSummary::Mm(s.Pages[0].PaperInPoints.height()), 150, 0.5);
+    // Drawn at printer dots: the page-sized bitmap covers the paper exactly.
+    ASSERT_EQ(s.Pages[0].DrawnImages.size(), 1u);
+    const QRectF drawn = s.Pages[0].DrawnImages[0];
+    EXPECT_NEAR(drawn.left(), 0, 0.5);
+    EXPECT_NEAR(drawn.bottom(), s.Pages[0].PaperInPoints.height(), 1);
+    EXPECT_NEAR(drawn.width(), fPrinter.PageWidth() * 72.0 / 300, 0.5);
+    EXPECT_NEAR(drawn.height(), fPrinter.PageHeight() * 72.0 / 300, 0.5);
     ASSERT_EQ(s.Images.size(), 1u);
     EXPECT_EQ(s.Images[0].size(), QSize(fPrinter.PageWidth(), fPrinter.PageHeight()));
     const QColor c = s.Images[0].pixelColor(s.Images[0].width() / 2, s.Images[0].height() / 2);
@@ -73,7 +80,7 @@ TEST_F(PrinterTest, CopiesRepeatTheWholeDocumentOnAPrinterThatCannotCopy)
         fPrinter.EndDoc();
         EXPECT_EQ(fPrinter.Copies(), k.copies);
         const TPdfSummary s = TPdfSummary::Of(file);
-        EXPECT_EQ(int(s.PagesInPoints.size()), k.copies * k.pages);
+        EXPECT_EQ(int(s.PageCount()), k.copies * k.pages);
         ASSERT_EQ(int(s.Images.size()), k.copies * k.pages);
         // Copies are collated: page order repeats.
         for (int i = 0; i < int(s.Images.size()); ++i) {
@@ -96,7 +103,7 @@ TEST_F(PrinterTest, AbortSendsNothingAndTheServiceTakesTheNextDocument)
     fPrinter.BeginDoc();
     printPage(fPrinter, TAlphaColors::Red);
     fPrinter.EndDoc();
-    EXPECT_EQ(TPdfSummary::Of(pdf("b.pdf")).PagesInPoints.size(), 1u);
+    EXPECT_EQ(TPdfSummary::Of(pdf("b.pdf")).PageCount(), 1u);
 }
 
 TEST_F(PrinterTest, PrintersAreFoundByNameIgnoringCaseOrByTheLastPartOfTheirPath)
@@ -165,9 +172,27 @@ TEST_F(PrinterTest, ThePaperOfTheActivePrinterCanBeChanged)
     printPage(fPrinter, TAlphaColors::Green);
     fPrinter.EndDoc();
     const TPdfSummary s = TPdfSummary::Of(pdf("a4.pdf"));
-    ASSERT_EQ(s.PagesInPoints.size(), 1u);
-    EXPECT_NEAR(TPdfSummary::Mm(s.PagesInPoints[0].width()), 210, 0.5);
-    EXPECT_NEAR(TPdfSummary::Mm(s.PagesInPoints[0].height()), 297, 0.5);
+    ASSERT_EQ(s.PageCount(), 1u);
+    EXPECT_NEAR(TPdfSummary::Mm(s.Pages[0].PaperInPoints.width()), 210, 0.5);
+    EXPECT_NEAR(TPdfSummary::Mm(s.Pages[0].PaperInPoints.height()), 297, 0.5);
+}
+
+} // namespace
+
+namespace {
+
+// Whatever the machine has: every system printer is listed, one of them is
+// active, and each is found by its own name.
+TEST(SystemPrinters, AreListedWithOneActiveAndFoundByName)
+{
+    TPrinter printer;
+    EXPECT_EQ(printer.ActivePrinter() == nullptr, printer.Count() == 0);
+    for (int i = 0; i < printer.Count(); ++i) {
+        ASSERT_NE(printer.Printers(i), nullptr);
+        EXPECT_FALSE(printer.Printers(i)->IsFilePrinter());
+        EXPECT_NE(printer.FindPrinterById(printer.Printers(i)->Title()), nullptr);
+    }
+    EXPECT_THROW(printer.Printers(printer.Count()), EArgumentOutOfRangeException);
 }
 
 } // namespace

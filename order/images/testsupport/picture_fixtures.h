@@ -81,9 +81,10 @@ public:
         loads += 1;
         if (fail == TFail::outOfMemory)
             throw EImgTooBig(QStringLiteral("too big"));
-        if (fail == TFail::broken || fPath.isEmpty())
+        if (fail == TFail::broken)
             throw EInOutError(QStringLiteral("cannot read ") + fId);
-        QImage img(fPath);
+        // Without a file (the built-in pictures): a plain picture of its size.
+        QImage img = fPath.isEmpty() ? PlainImage() : QImage(fPath);
         if (w > 0 && h > 0) {
             const QSizeF s = ImageSizeForMax(w, h, mode);
             img = img.scaled(int(std::lround(s.width())), int(std::lround(s.height())));
@@ -98,6 +99,12 @@ public:
     }
 
     void SetSize(const QSizeF& s) { fSize = s; }
+    QImage PlainImage() const
+    {
+        QImage img(std::max(1, int(fSize.width())), std::max(1, int(fSize.height())), QImage::Format_RGB32);
+        img.fill(Qt::gray);
+        return img;
+    }
     void SetExif(std::optional<TSimplifiedExifData> exif) { fExif = std::move(exif); }
 
     TFail fail = TFail::none;
@@ -167,9 +174,11 @@ class TPictureMainFrame final : public TFakeMainFrameBase
 {
 public:
     explicit TPictureMainFrame(const QString& tempPath)
-        : fConfig(tempPath), fOrder(this), fCache(this)
+        : fCache(this), fConfig(tempPath), fOrder(this)
     {
         fShop.SetResolutionDpi(300);
+        fNotFound.SetSize(QSizeF(64, 48));
+        fTooBig.SetSize(QSizeF(64, 48));
     }
     ~TPictureMainFrame() { fCache.ClearAll(); }
 
@@ -226,11 +235,12 @@ public:
     qint32 rawQuality = 0;
 
 private:
+    // First in, last out: everything drawn through it goes before it.
+    TOrderBitmapCache fCache;
     TTestConfig fConfig;
     TPrintOrder fOrder;
     Photographe2 fShop;
     TChannelList fChannels;
     TTestImage fNotFound{QStringLiteral("res:\\notfound.png")};
     TTestImage fTooBig{QStringLiteral("res:\\toobig.png")};
-    TOrderBitmapCache fCache;
 };

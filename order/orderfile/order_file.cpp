@@ -9,9 +9,11 @@
 #include "order/images/print_group.h"
 #include "order/main_frame.h"
 #include "order/order/print_order.h"
+#include "order/pages/album_page.h"
 #include "order/pages/customized_frame.h"
 #include "order/pages/customized_page.h"
 #include "order/pages/frame_border.h"
+#include "order/print/lab_order_file.h"
 #include "order/products/album_product.h"
 #include "order/products/print_product.h"
 #include "order/products/template_product.h"
@@ -127,6 +129,8 @@ void RegisterOrderXmlClasses(TXMLSerializer& serializer)
     serializer.ClassRegister<TImageEffectOpItem>(QStringLiteral("ImageEffectOpItem"));
     serializer.ClassRegister<TCustomizedFrame>(QStringLiteral("CustomizedFrame"));
     serializer.ClassRegister<TCustomizedPage>(QStringLiteral("CustomizedPage"));
+    serializer.ClassRegister<TCustomizedAlbumPage>(QStringLiteral("CustomizedAlbumPage"));
+    serializer.ClassRegister<TCustomizedAlbumCover>(QStringLiteral("CustomizedAlbumCover"));
     serializer.ClassRegister<TFrameBorder>(QStringLiteral("FrameBorder"));
     serializer.ClassRegister<TClipartFrame>(QStringLiteral("ClipartFrame"));
     serializer.ClassRegister<TTextBloc>(QStringLiteral("TextBloc"));
@@ -137,6 +141,7 @@ void RegisterOrderXmlClasses(TXMLSerializer& serializer)
     serializer.ClassRegister<KZTtemplateVandrel2>(QStringLiteral("TemplateVandrel"));
     serializer.ClassRegister<Vignette2>(QStringLiteral("Vignette"));
     serializer.ClassRegister<CouleurMatiere2>(QStringLiteral("MaterColor"));
+    serializer.ClassRegister<TPrintOrderSerial>(QStringLiteral("CommandSerial"));
     serializer.ClassRegister<Consommateur2>(QStringLiteral("Consommateur"));
     serializer.ClassRegister<CommandeTemplate2>(QStringLiteral("CommandeTemplate"));
     serializer.ClassRegister<CommandeTemplateCadre2>(QStringLiteral("CommandeTemplateCadre"));

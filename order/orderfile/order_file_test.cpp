@@ -133,6 +133,29 @@ protected:
     TOrderReloadReport report;
 };
 
+// The element names are fixed: files of earlier runs use them.
+TEST_F(OrderFile, EveryClassOfTheOrderHasItsFixedElementName)
+{
+    TXMLSerializer s;
+    RegisterOrderXmlClasses(s);
+    EXPECT_TRUE(s.ClassesOptions().Contains(TxsSpecialClassTypes::scTonlyRegistered));
+    const char* const names[] = {
+        "PrintOrder", "PrintProduct", "MediaSaveProduct", "TemplateProduct", "AlbumProduct",
+        "ImagePrintGroupData", "ImagePrintData", "ImageEffects", "ImageEffectOpItem", "CustomizedFrame",
+        "CustomizedPage", "CustomizedAlbumPage", "CustomizedAlbumCover", "FrameBorder", "ClipartFrame",
+        "TextBloc", "Address", "Print", "MediaSaveInfo", "AlbumPhotographe", "TemplateVandrel", "Vignette",
+        "MaterColor", "CommandSerial", "Consommateur", "CommandeTemplate", "CommandeTemplateCadre",
+        "LigneDeCommande", "HistoConsoCommande", "BackgroundRange", "BackgroundAlbum", "TemplateCalendar",
+        "TemplateCalendarImage", "CommandeAlbumPage", "CommandeAlbumCadre",
+    };
+    for (const char* name : names) {
+        TXMLSerializableClass cls = s.ClassFind(QLatin1String(name));
+        ASSERT_NE(cls, nullptr) << name;
+        // The main name, which saving writes.
+        EXPECT_EQ(s.ClassName(cls, true), QLatin1String(name));
+    }
+}
+
 TEST_F(OrderFile, WritesTheGoldenFileAndReadsItBackUnchanged)
 {
     std::unique_ptr<TPrintOrder> o = smallOrder();

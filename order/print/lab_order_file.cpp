@@ -3,6 +3,7 @@
 #include "foundation/log/log_file.h"
 #include "foundation/texts/exceptions.h"
 #include "labservice/contract/records.h"
+#include "order/orderfile/order_file.h"
 #include "xml/serializer/xml_serializer.h"
 
 #include <QDir>
@@ -177,14 +178,10 @@ QString TLabOrderFile::Write(const QString& folder, const TLabOrderFileInput& in
     s.SetAddType(false);
     s.XMLSettings().SetXMLRootId(QString());
     s.SetStorageOptions({TxsStorageOptionTypes::soDotNetExport});
+    RegisterOrderXmlClasses(s);
     s.ClassRegister<TPrintOrderSerial>(QStringLiteral("CommandSerial"));
-    s.ClassRegister<Consommateur2>(QStringLiteral("Consommateur"));
-    s.ClassRegister<Adresse2>(QStringLiteral("Address"));
-    s.ClassRegister<LigneDeCommande2>(QStringLiteral("LigneDeCommande"));
-    s.ClassRegister<CommandeTemplate2>(QStringLiteral("CommandeTemplate"));
-    s.ClassRegister<CommandeTemplateCadre2>(QStringLiteral("CommandeTemplateCadre"));
-    s.ClassRegister<CommandeAlbumPage2>(QStringLiteral("CommandeAlbumPage"));
-    s.ClassRegister<CommandeAlbumCadre2>(QStringLiteral("CommandeAlbumCadre"));
+    // No source picture occurs in the record; the order file's hook is set all the same.
+    s.OnStartObjectSave = OrderImageSaveHandler(nullptr);
     s.SaveObject(&serial);
     const QString path = QDir(folder).filePath(QStringLiteral("order.xml"));
     LogDebugFmt(QStringLiteral("Saving order xml as file %s..."), {path});

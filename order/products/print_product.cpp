@@ -229,7 +229,11 @@ bool TTirageProduct::XMLloadFinalize(TPrintOrder* order, IMainFrame* main)
 
 // ----------------------------------------------------------- media saves
 
-LC_RTTI_IMPLEMENT(TMediaSaveProduct) {}
+LC_RTTI_IMPLEMENT(TMediaSaveProduct)
+{
+    // The order file hands in the order's own pictures (lent, not given).
+    b.Prop("Images", &TMediaSaveProduct::Images, &TMediaSaveProduct::SetImages);
+}
 
 TMediaSaveProduct::TMediaSaveProduct() : fImgsAvailableLst(TArcList<TOrderImageBase*>::Create()) {}
 
@@ -246,6 +250,15 @@ TMediaSaveProduct::~TMediaSaveProduct()
 std::vector<TOrderImageBase*> TMediaSaveProduct::Images() const
 {
     return fImgsAvailableLst->ToArray();
+}
+
+void TMediaSaveProduct::SetImages(const std::vector<TOrderImageBase*>& images)
+{
+    auto lst = TArcList<TOrderImageBase*>::Create();
+    for (TOrderImageBase* img : images)
+        if (img)
+            lst->Add(img);
+    SetImgsAvailableList(std::move(lst));
 }
 
 void TMediaSaveProduct::SetImgsAvailableList(std::shared_ptr<IArcList<TOrderImageBase*>> imgList)

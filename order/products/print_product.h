@@ -77,8 +77,10 @@ public:
     explicit TMediaSaveProduct(TPrintOrder* order);
     ~TMediaSaveProduct() override;
 
-    // The pictures to copy, in order (the order owns them).
+    // The pictures to copy, in order (the order owns them); writing
+    // replaces the list and drops the cached entries.
     std::vector<TOrderImageBase*> Images() const;
+    void SetImages(const std::vector<TOrderImageBase*>& images);
     void SetImgsAvailableList(std::shared_ptr<IArcList<TOrderImageBase*>> imgList);
     std::shared_ptr<TOrderImageList> ImgsAvailableList() const override { return fImgsAvailableLst; }
     int ImgsAvailableCount() const;

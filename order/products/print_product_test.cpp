@@ -279,3 +279,43 @@ TEST_F(PrintProducts, ReloadedEntriesGoToTheProductOfTheirPlace)
 }
 
 } // namespace
+
+#include "order/orderfile/order_file.h"
+#include "order/orderfile/testsupport/order_file_fixtures.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+// The pictures of a copy come back as the order's own objects, in order.
+TEST(MediaSaveReload, PicturesComeBackAsTheOrdersOwn)
+{
+    TMainThread::SetMainThreadId(std::this_thread::get_id());
+    TOrderFileMainFrame main;
+    ProductMediaSave2 usb;
+    usb.SetId(20);
+    usb.SetPrefixe("USB");
+    main.mediaFormats.Add(&usb);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("OrderBackup.kvo"));
+    {
+        TPrintOrder o(&main);
+        TMediaSaveProduct* m = o.MediaSaveProductAdd(&usb, 2);
+        for (const char* id : {"IMG_2", "IMG_1"}) {
+            auto* img = new TFilePicture(id, QString(id) + ".JPG", QStringLiteral("card:/DCIM/") + id, true);
+            ASSERT_EQ(m->ImageUsedAdd(img), img);
+        }
+        OrderFileForceSave(o, file);
+    }
+    std::unique_ptr<TPrintOrder> back = OrderFileTryLoadCreate(&main, file);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->MediaSavesProducts().Count(), 1);
+    TMediaSaveProduct* m = back->MediaSavesProducts()[0];
+    EXPECT_EQ(m->Tirage(), &usb);
+    EXPECT_EQ(m->Quantity(), 2);
+    ASSERT_EQ(back->ImageUsedCount(), 2);
+    EXPECT_EQ(m->Images(), back->A00Images());
+    EXPECT_EQ(m->Images()[0]->ImageID(), "IMG_2");
+}
+
+} // namespace

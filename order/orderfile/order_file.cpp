@@ -13,7 +13,6 @@
 #include "order/pages/customized_frame.h"
 #include "order/pages/customized_page.h"
 #include "order/pages/frame_border.h"
-#include "order/print/lab_order_file.h"
 #include "order/products/album_product.h"
 #include "order/products/print_product.h"
 #include "order/products/template_product.h"
@@ -115,6 +114,8 @@ void FinalizeProducts(TPrintOrder& order, IMainFrame* main, const TOwnerList<T>&
 
 } // namespace
 
+// "CommandSerial" (the lab order file's record) is registered by the lab
+// order file itself, after these.
 void RegisterOrderXmlClasses(TXMLSerializer& serializer)
 {
     serializer.SetClassesOptions(TxsSpecialClassType{TxsSpecialClassTypes::scTonlyRegistered});
@@ -141,7 +142,6 @@ void RegisterOrderXmlClasses(TXMLSerializer& serializer)
     serializer.ClassRegister<KZTtemplateVandrel2>(QStringLiteral("TemplateVandrel"));
     serializer.ClassRegister<Vignette2>(QStringLiteral("Vignette"));
     serializer.ClassRegister<CouleurMatiere2>(QStringLiteral("MaterColor"));
-    serializer.ClassRegister<TPrintOrderSerial>(QStringLiteral("CommandSerial"));
     serializer.ClassRegister<Consommateur2>(QStringLiteral("Consommateur"));
     serializer.ClassRegister<CommandeTemplate2>(QStringLiteral("CommandeTemplate"));
     serializer.ClassRegister<CommandeTemplateCadre2>(QStringLiteral("CommandeTemplateCadre"));

@@ -144,7 +144,7 @@ TEST_F(OrderFile, EveryClassOfTheOrderHasItsFixedElementName)
         "ImagePrintGroupData", "ImagePrintData", "ImageEffects", "ImageEffectOpItem", "CustomizedFrame",
         "CustomizedPage", "CustomizedAlbumPage", "CustomizedAlbumCover", "FrameBorder", "ClipartFrame",
         "TextBloc", "Address", "Print", "MediaSaveInfo", "AlbumPhotographe", "TemplateVandrel", "Vignette",
-        "MaterColor", "CommandSerial", "Consommateur", "CommandeTemplate", "CommandeTemplateCadre",
+        "MaterColor", "Consommateur", "CommandeTemplate", "CommandeTemplateCadre",
         "LigneDeCommande", "HistoConsoCommande", "BackgroundRange", "BackgroundAlbum", "TemplateCalendar",
         "TemplateCalendarImage", "CommandeAlbumPage", "CommandeAlbumCadre",
     };

@@ -143,7 +143,8 @@ TEST_F(OrderPrices, PrintsAreGatheredPerProductFromTheirEntries)
     // 14 prints at 0.30, of which 2 gallery prints at 0.45; 5 prints with 2 free.
     expectPrice(prices.calcPrintPrice(a, nullptr), price(14, 12 * 0.30 + 2 * 0.45));
     expectPrice(prices.calcPrintPrice(b, nullptr), price(5, 0.90));
-    expectPrice(TTirageProductPrices::GetPrice(*b), price(5, 0.90));
+    // The product answers the same through its base, as the order's walks ask it.
+    expectPrice(static_cast<const TProduct&>(*b).GetPrice(), price(5, 0.90));
     TRecordingReceipt receipt;
     expectPrice(prices.calcPrintPrice(nullptr, &receipt), price(19, 4.50 + 0.90));
     ASSERT_EQ(receipt.Lines().size(), 4u);
@@ -194,7 +195,7 @@ TEST_F(OrderPrices, MediaSavesPricePicturesTimesCopiesPlusOneBasicAndOneMediaCha
     expectPrice(TMediaSaveProductPrices::GetMediaPrice(*withCharges), price(2, 1.5));
     // Without charges they are neutral.
     EXPECT_TRUE(TMediaSaveProductPrices::GetBasicPrice(*without).IsUndefined());
-    expectPrice(TMediaSaveProductPrices::GetPrice(*without), price(60, 6.0));
+    expectPrice(static_cast<const TProduct&>(*without).GetPrice(), price(60, 6.0));
     expectPrice(TOrderPrices(order).calcMediaSavePrice(nullptr), price(0, 6.0 + 4.0 + 1.5 + 6.0));
 }
 

@@ -12,6 +12,7 @@
 #include "order/prices/tax_fees_comp.h"
 #include "order/products/album_product.h"
 #include "order/products/print_product.h"
+#include "order/orderfile/order_file.h"
 #include "order/print/direct_print.h"
 #include "order/products/template_product.h"
 
@@ -402,4 +403,35 @@ void TPrintOrder::tempFolderDel()
 void TPrintOrder::SendDirectPrint(const QString& PathToSave)
 {
     ::SendDirectPrint(*this, PathToSave);
+}
+
+void TPrintOrder::RegisterOrderXmlClasses(TXMLSerializer& serializer)
+{
+    ::RegisterOrderXmlClasses(serializer);
+}
+
+void TPrintOrder::ForceSave(const QString& fpath, IPrintOrderZipper* zipper) const
+{
+    OrderFileForceSave(*this, fpath, zipper);
+}
+
+void TPrintOrder::Save(const QString& fpath)
+{
+    OrderFileSave(*this, fpath);
+}
+
+void TPrintOrder::SaveOrDelete(const QString& fpath)
+{
+    OrderFileSaveOrDelete(*this, fpath);
+}
+
+std::unique_ptr<TPrintOrder> TPrintOrder::TryLoadCreate(IMainFrame* main, const QString& fpath)
+{
+    TOrderReloadReport report;
+    std::unique_ptr<TPrintOrder> order = OrderFileTryLoadCreate(main, fpath, &report);
+    if (order) {
+        order->fImgInvalidCount = report.ImageUsedInvalidCount;
+        order->fProdReloadMessage = report.ProductReloadMessage;
+    }
+    return order;
 }

@@ -13,6 +13,8 @@
 #include <vector>
 
 class IMainFrame;
+class IPrintOrderZipper;
+class TXMLSerializer;
 class Adresse2;
 class AlbumPhotographe2;
 class Commande2;
@@ -201,6 +203,14 @@ public:
     // Prints the station print entries on the station printer; the page
     // pictures go into PathToSave.
     void SendDirectPrint(const QString& PathToSave);
+
+    // The order file: backup and archive copy.
+    static void RegisterOrderXmlClasses(TXMLSerializer& serializer);
+    void ForceSave(const QString& fpath, IPrintOrderZipper* zipper = nullptr) const;
+    void Save(const QString& fpath);
+    void SaveOrDelete(const QString& fpath);
+    // Null when there is no file; keeps what the repair pass reported.
+    static std::unique_ptr<TPrintOrder> TryLoadCreate(IMainFrame* main, const QString& fpath);
 
     // Products. The catalogue records passed in stay the catalogue's.
     // Not marked changed: an empty print product is no change yet.

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <atomic>
 #include <thread>
@@ -255,6 +256,10 @@ TEST_F(OrderFile, AReloadWhosePictureFilesAreGoneKeepsEveryPictureAndCountsThem)
     const QString again = path(QStringLiteral("again.kvo"));
     OrderFileForceSave(*back, again);
     EXPECT_EQ(ReadAll(again), ReadAll(file));
+    // The order's own load keeps the count for the screens.
+    std::unique_ptr<TPrintOrder> viaOrder = TPrintOrder::TryLoadCreate(&main, file);
+    ASSERT_NE(viaOrder, nullptr);
+    EXPECT_EQ(viaOrder->ImageUsedInvalidCount(), 2);
 }
 
 TEST_F(OrderFile, AProductWhoseFormatIsGoneIsRemovedWithTheMessage)
@@ -276,6 +281,14 @@ TEST_F(OrderFile, AProductWhoseFormatIsGoneIsRemovedWithTheMessage)
     ASSERT_EQ(back->TirageProducts().Count(), 1);
     EXPECT_EQ(back->TirageProducts()[0]->Tirage(), &glossy);
     EXPECT_TRUE(back->Dirty()) << "the next background save writes what is left";
+    std::unique_ptr<TPrintOrder> viaOrder = TPrintOrder::TryLoadCreate(&main, file);
+    ASSERT_NE(viaOrder, nullptr);
+    EXPECT_EQ(viaOrder->ProductReloadMessage(), report.ProductReloadMessage);
+    // A save through the order writes only while it is dirty, then clears it.
+    const QString saved = path(QStringLiteral("saved.kvo"));
+    viaOrder->Save(saved);
+    EXPECT_FALSE(viaOrder->Dirty());
+    EXPECT_TRUE(QFileInfo::exists(saved));
     // Only the glossy print of A is left.
     ASSERT_EQ(back->ImagesSelectionneesTirage().Count(), 1);
     EXPECT_EQ(back->ImagesSelectionneesTirage()[0]->Image()->ImageID(), QStringLiteral("A"));

@@ -1,5 +1,7 @@
 #include "order/orderfile/order_file.h"
 
+#include "order/print/lab_order_file.h"
+
 #include "foundation/log/log_file.h"
 #include "foundation/tools/file_tools.h"
 #include "labservice/contract/records.h"
@@ -13,6 +15,7 @@
 #include "order/pages/customized_frame.h"
 #include "order/pages/customized_page.h"
 #include "order/pages/frame_border.h"
+#include "order/print/lab_order_file.h"
 #include "order/products/album_product.h"
 #include "order/products/print_product.h"
 #include "order/products/template_product.h"
@@ -114,8 +117,6 @@ void FinalizeProducts(TPrintOrder& order, IMainFrame* main, const TOwnerList<T>&
 
 } // namespace
 
-// "CommandSerial" (the lab order file's record) is registered by the lab
-// order file itself, after these.
 void RegisterOrderXmlClasses(TXMLSerializer& serializer)
 {
     serializer.SetClassesOptions(TxsSpecialClassType{TxsSpecialClassTypes::scTonlyRegistered});
@@ -142,6 +143,7 @@ void RegisterOrderXmlClasses(TXMLSerializer& serializer)
     serializer.ClassRegister<KZTtemplateVandrel2>(QStringLiteral("TemplateVandrel"));
     serializer.ClassRegister<Vignette2>(QStringLiteral("Vignette"));
     serializer.ClassRegister<CouleurMatiere2>(QStringLiteral("MaterColor"));
+    serializer.ClassRegister<TPrintOrderSerial>(QStringLiteral("CommandSerial"));
     serializer.ClassRegister<Consommateur2>(QStringLiteral("Consommateur"));
     serializer.ClassRegister<CommandeTemplate2>(QStringLiteral("CommandeTemplate"));
     serializer.ClassRegister<CommandeTemplateCadre2>(QStringLiteral("CommandeTemplateCadre"));

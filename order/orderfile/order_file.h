@@ -24,7 +24,7 @@ struct TOrderReloadReport {
 };
 
 // Accepts only the registered names. The lab order file uses the same
-// registration and adds its own record ("CommandSerial").
+// registration, "CommandSerial" included.
 void RegisterOrderXmlClasses(TXMLSerializer& serializer);
 
 // The handlers the order file sets on its serializer. Saving writes every

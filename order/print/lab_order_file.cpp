@@ -179,7 +179,6 @@ QString TLabOrderFile::Write(const QString& folder, const TLabOrderFileInput& in
     s.XMLSettings().SetXMLRootId(QString());
     s.SetStorageOptions({TxsStorageOptionTypes::soDotNetExport});
     RegisterOrderXmlClasses(s);
-    s.ClassRegister<TPrintOrderSerial>(QStringLiteral("CommandSerial"));
     // No source picture occurs in the record; the order file's hook is set all the same.
     s.OnStartObjectSave = OrderImageSaveHandler(nullptr);
     s.SaveObject(&serial);

@@ -190,4 +190,177 @@ TEST_F(Registration, PrintLabOrdersGoOutPerKindAndAreValidatedAsOneCustomerOrder
               QStringLiteral("TPrintOrder.WebSvcFirstLabOrderSent: no order sent found"));
 }
 
+
+// An answer the station cannot take as a registered order.
+std::string postAnswer(const std::string& result)
+{
+    return "<?xml version=\"1.0\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" "
+           "xmlns:d=\"http://schemas.datacontract.org/2004/07/Vandrel.Data\"><s:Body>"
+           "<PasserCommandeResponse xmlns=\"http://tempuri.org/\">" +
+           result + "</PasserCommandeResponse></s:Body></s:Envelope>";
+}
+
+TEST_F(Registration, ARefusedPostLeavesTheProductNotSent)
+{
+    struct Case
+    {
+        const char* name;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"no order number", "<PasserCommandeResult><d:Id>77</d:Id><d:Numero></d:Numero></PasserCommandeResult>"},
+        {"no order", "<PasserCommandeResult i:nil=\"true\"/>"},
+    };
+    TTirageProduct* onStation = order().TirageProductAdd(&stationFormat, 1);
+    picture(onStation, QStringLiteral("beach"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reg.WebSvcInitOrderPrint(&main, onStation);
+        sim.Faults().Add({TLabSimFaultKind::Answer, "", "PasserCommande", "", 1, 200, postAnswer(c.result)});
+        EXPECT_EQ(RaisedMessage<EOrder>([&] { reg.WebSvcSendOrder(&main, onStation); }),
+                  QStringLiteral("WebService: Can't post print order !"));
+        EXPECT_EQ(onStation->SentLabOrder(), nullptr);
+        EXPECT_FALSE(order().IsSentToLabInProgress());
+    }
+    // The next sending posts it again.
+    reg.WebSvcSendOrder(&main, onStation);
+    EXPECT_NE(onStation->SentLabOrder(), nullptr);
+}
+
+TEST_F(Registration, RefusalsOfTheLaboratoryReachTheCallerAsWebServiceErrors)
+{
+    TTirageProduct* onStation = order().TirageProductAdd(&stationFormat, 1);
+    TTirageProduct* atLab = order().TirageProductAdd(&labFormat, 1);
+    atLab->ImageUsedAdd(picture(onStation, QStringLiteral("beach")));
+    renderLabFiles(atLab);
+
+    // Before anything was posted.
+    EXPECT_EQ(RaisedMessage<EOrder>([&] { reg.WebSvcValidateOrder(&main, onStation); }),
+              QStringLiteral("WebService: Can't modify order status, order not sent !"));
+    EXPECT_EQ(RaisedMessage<EOrder>([&] { reg.WebSvcOrderPayment(&main, onStation, QStringLiteral("EUR")); }),
+              QStringLiteral("WebService: Can't modify order payment status, order not sent !"));
+    EXPECT_EQ(RaisedMessage<Exception>([&] { reg.WebSvcValidateAllOrders(&main); }),
+              QStringLiteral("TPrintOrder.WebSvcValidateAllOrders: no order sent found"));
+
+    // Lab orders the laboratory does not know.
+    auto unknown = std::make_unique<Commande>();
+    unknown->SetId(424242);
+    unknown->SetNumero(QStringLiteral("LC1-424242"));
+    Commande2* unknownRef = unknown.get();
+    onStation->SetSentLabOrder(std::move(unknown));
+    order().SetWebSvcFirstLabOrderSent(unknownRef);
+    EXPECT_EQ(RaisedMessage<EOrder>([&] { reg.WebSvcValidateOrder(&main, onStation); }),
+              QStringLiteral("WebService: Can't modify order status !"));
+    EXPECT_EQ(RaisedMessage<EOrder>([&] { reg.WebSvcOrderPayment(&main, onStation, QStringLiteral("EUR")); }),
+              QStringLiteral("WebService: Can't modify order payment status !"));
+    EXPECT_EQ(RaisedMessage<EOrder>([&] { reg.WebSvcValidateAllOrders(&main); }),
+              QStringLiteral("WebService: Can't validate orders !"));
+
+    // A registered lab order that is not the main one cannot validate the whole.
+    reg.WebSvcSendReset(&main, onStation);
+    reg.WebSvcInitOrderPrint(&main, onStation);
+    reg.WebSvcSendOrder(&main, onStation);
+    reg.WebSvcInitOrderPrint(&main, atLab);
+    reg.WebSvcSendOrder(&main, atLab);
+    ASSERT_EQ(reg.LabOrder()->CmdMainId(), onStation->SentLabOrder()->Id());
+    order().SetWebSvcFirstLabOrderSent(atLab->SentLabOrder());
+    EXPECT_EQ(RaisedMessage<EOrder>([&] { reg.WebSvcValidateAllOrders(&main); }),
+              QStringLiteral("WebService: Can't validate orders !"));
+}
+
+TEST_F(Registration, ThePaymentFollowsTheTotalsPriceTypeAndAFreeOrderPaysNothing)
+{
+    TTirageProduct* onStation = order().TirageProductAdd(&stationFormat, 1);
+    picture(onStation, QStringLiteral("beach"));
+    reg.WebSvcInitOrderPrint(&main, onStation);
+    reg.WebSvcSendOrder(&main, onStation);
+    const Commande2* sent = onStation->SentLabOrder();
+    ASSERT_NE(sent, nullptr);
+
+    struct Case
+    {
+        const char* name;
+        TProductPrice total;
+        const char* raised; // null: no failure
+        const char* payment; // what the laboratory holds afterwards
+        int calls;
+    };
+    const TMoney five = TMoney::FromUnits(5);
+    const Case cases[] = {
+        {"online card payment", {1, five, Tarif_TypeTarif::EurosCB}, nullptr, "payment=\"\"", 0},
+        {"free order", {1, TMoney(), Tarif_TypeTarif::EurosMagasin}, nullptr, "payment=\"\"", 0},
+        {"free order of an unknown type", {1, TMoney(), Tarif_TypeTarif::Undef}, nullptr, "payment=\"\"", 0},
+        {"negative total", {1, TMoney::FromUnits(-1), Tarif_TypeTarif::EurosMagasin}, "Order with invalid price !",
+         "payment=\"\"", 0},
+        {"unknown type", {1, five, Tarif_TypeTarif::Undef}, "Invalid order price type!", "payment=\"\"", 0},
+        {"packs", {1, five, Tarif_TypeTarif::Packs}, nullptr, "payment=\"PAK\"", 1},
+        {"money at the shop", {1, five, Tarif_TypeTarif::EurosMagasin}, nullptr, "payment=\"EUR\"", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString raised = RaisedMessage<Exception>([&] { reg.OrderMakePayment(&main, onStation, c.total); });
+        EXPECT_EQ(raised, c.raised ? QString::fromLatin1(c.raised) : QStringLiteral("<nothing raised>"));
+        EXPECT_EQ(requestsFor("ModifyOrderPaymentStatus"), c.calls);
+        EXPECT_TRUE(stored(sent).contains(c.payment)) << stored(sent).constData();
+    }
+}
+
+TEST_F(Registration, ATypedDeliveryAddressIsRegisteredOnceBeforeTheFirstPost)
+{
+    TTirageProduct* onStation = order().TirageProductAdd(&stationFormat, 1);
+    picture(onStation, QStringLiteral("beach"));
+    order().SetPostalShipping(true);
+    auto address = std::make_unique<Adresse2>();
+    address->SetId(-1);
+    address->SetRue(QStringLiteral("3 quai de la Fosse"));
+    address->SetVille(QStringLiteral("Nantes"));
+    order().SetPostalAddress(std::move(address));
+
+    reg.WebSvcInitOrderPrint(&main, onStation);
+    EXPECT_TRUE(reg.LabOrder()->LivraisonPostale());
+    EXPECT_EQ(reg.LabOrder()->AdresseLivraisonId(), -1);
+    reg.WebSvcSendOrder(&main, onStation);
+    const qint32 id = order().PostalAddress()->Id();
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(order().PostalAddress()->Type_(), QStringLiteral("LIVR"));
+    EXPECT_EQ(reg.LabOrder()->AdresseLivraisonId(), id);
+    ASSERT_NE(main.delivery.findById(id), nullptr);
+    EXPECT_EQ(main.delivery.findById(id)->Ville(), QStringLiteral("Nantes"));
+    EXPECT_EQ(requestsFor("AddAddress"), 1);
+
+    reg.WebSvcInitOrderPrint(&main, onStation);
+    EXPECT_EQ(reg.LabOrder()->AdresseLivraisonId(), id);
+    reg.WebSvcSendReset(&main, onStation);
+    reg.WebSvcSendOrder(&main, onStation);
+    EXPECT_EQ(requestsFor("AddAddress"), 1);
+    EXPECT_EQ(main.delivery.Count(), 1);
+}
+
+TEST_F(Registration, LocalOrderFoldersNeedTheOrderNumberAndTheConsumersName)
+{
+    TTirageProduct* onStation = order().TirageProductAdd(&stationFormat, 1);
+    picture(onStation, QStringLiteral("beach"));
+    main.connectionMode = 21;
+    main.filesToCrypt = true;
+    order().SetConsumerName(QStringLiteral("   "));
+    EXPECT_EQ(RaisedMessage<Exception>([&] { reg.WebSvcInitOrderPrint(&main, onStation); }),
+              QStringLiteral("TPrintOrder.WebSvcInitOrderCommande: order number is empty !"));
+
+    onStation->SetNumCommande(QStringLiteral("K0042"));
+    order().SetPrintDateFormat(pdWithDateTime);
+    reg.WebSvcInitOrderPrint(&main, onStation);
+    EXPECT_TRUE(reg.LabOrder()->CmdLocale());
+    EXPECT_EQ(reg.LabOrder()->CmdLocalePath(), QStringLiteral("K0042"));
+    EXPECT_EQ(reg.LabOrder()->CmdNomConso(), QStringLiteral("Martin"));
+    EXPECT_EQ(reg.LabOrder()->CmdPrintDateFormat(), QStringLiteral("DD/MM/YYH"));
+
+    // Online with enciphered files, the name stays as typed.
+    main.connectionMode = 10;
+    reg.WebSvcInitOrderPrint(&main, onStation);
+    EXPECT_FALSE(reg.LabOrder()->CmdLocale());
+    EXPECT_FALSE(reg.LabOrder()->IsCmdLocalePathStored());
+    EXPECT_EQ(reg.LabOrder()->CmdNomConso(), QStringLiteral("   "));
+}
+
 } // namespace

@@ -1,0 +1,205 @@
+// Registration of template and photo-book lab orders with the laboratory
+// simulator, started for each test on an ephemeral loopback port.
+#include "order/registration/lab_order_registration.h"
+
+#include "foundation/tasks/main_thread.h"
+#include "labservice/testsupport/raised_message.h"
+#include "order/pages/customized_frame.h"
+#include "order/pages/customized_page.h"
+#include "order/pages/frame_border.h"
+#include "order/pages/testsupport/page_fakes.h"
+#include "order/products/template_product.h"
+#include "order/registration/testsupport/registration_main_frame.h"
+#include "tools/labsim/sim/labsim_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <thread>
+
+namespace {
+
+// A clip-art frame whose margins are `band` pixels at 254 dpi (a tenth of a
+// millimetre each).
+std::unique_ptr<TClipartFrame> clipartOf(TOrderImageBase* img, int band)
+{
+    auto cf = std::make_unique<TClipartFrame>();
+    cf->SetImage(img);
+    cf->SetBorderLeft(band);
+    cf->SetBorderTop(band);
+    cf->SetBorderRight(band);
+    cf->SetBorderBottom(band);
+    cf->SetDpiX(254);
+    cf->SetDpiY(254);
+    return cf;
+}
+
+class DesignedRegistration : public ::testing::Test
+{
+protected:
+    DesignedRegistration()
+        : main(dir.path(), sim.ServiceUrl(), QString::fromLatin1(TLabSimFixture::kConsumerLogin),
+               QString::fromLatin1(TLabSimFixture::kConsumerPassword)),
+          reg(*main.GetOrder())
+    {
+        TMainThread::SetMainThreadId(std::this_thread::get_id());
+        main.consumer.SetId(TLabSimFixture::kConsumerId);
+        main.consumer.SetAdresseCouranteId(12);
+        main.consumer.SetTypeTarif(Tarif_TypeTarif::EurosCB);
+    }
+
+    TPrintOrder& order() { return *main.GetOrder(); }
+
+    TOrderImageBase* picture(const QString& name)
+    {
+        auto img = std::make_unique<TRegistrationPicture>(
+            QStringLiteral("C:\\photos\\") + name + QStringLiteral(".jpg"),
+            WriteTestJpeg(dir.filePath(name + QStringLiteral(".jpg")), 90, 60), false);
+        TOrderImageBase* got = order().GlobalImageUsedAdd(img.get());
+        if (got == img.get())
+            (void)img.release(); // the order's now
+        return got;
+    }
+
+    // A frame holding a picture, its file made as the sending step does.
+    TCustomizedFrame* pictureFrame(TCustomizedPageBase& page, TRectF mm, float angle, const QString& name)
+    {
+        TCustomizedFrame* f = AddFrame(page, TTypeFrame::FrameUser, mm, angle);
+        f->SetImage(picture(name));
+        f->ImageTransfo(&main, false);
+        return f;
+    }
+
+    // A clip-art border of 1 mm on every side, its file made.
+    void clipartBorder(TCustomizedFrame* f)
+    {
+        auto border = std::make_unique<TFrameBorder>(f, nullptr, nullptr);
+        border->SetClipartFrame(clipartOf(&clipart, 10));
+        border->SetBorderThickness(100);
+        TFrameBorder* b = border.get();
+        f->SetFrameBorder(std::move(border));
+        b->ImageTransfo(&main, false);
+    }
+
+    QByteArray stored(const Commande2* sent)
+    {
+        QFile f(sim.Shop().OrderFile(sent->Id()));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    TLabSimFixture sim;
+    QTemporaryDir dir;
+    TRegistrationMainFrame main;
+    TLabOrderRegistration reg;
+    TMemoryPicture clipart{MakeTestPattern(30, 30, QColor(200, 0, 0), QColor(0, 0, 200)), QStringLiteral("clip.png")};
+};
+
+TEST_F(DesignedRegistration, ATemplateGoesOutWithItsFramesAndTheirClipartBorders)
+{
+    Tirage2 format;
+    format.SetId(2001);
+    format.SetChannel(4);
+    format.SetTemplateHauteur(150);
+    format.SetTemplateLargeur(100);
+    format.SetTemplateCalendrierMois(true);
+    KZTtemplateVandrel2 model;
+    model.SetId(3001);
+    model.SetRectoHDid(71);
+    model.SetVersoHDid(0);
+    TemplateCalendrier2 calendar;
+    calendar.SetId(55);
+
+    TTemplateProduct* tpl = order().TemplateProductAdd(&format, 2);
+    ASSERT_TRUE(tpl->IsCalendarMonthly());
+    tpl->SetTplCal(&calendar);
+    tpl->SetDateStart(24242); // March 2020
+    auto page = std::make_unique<TCustomizedPage>(tpl, &main, &model, nullptr, nullptr, 1, nullptr);
+    AddFrame(*page, TTypeFrame::FrameBackground, TRectF(0, 0, 100, 150));
+    pictureFrame(*page, TRectF(10, 20, 40, 30), 0, QStringLiteral("beach"));
+    TCustomizedFrame* bordered = pictureFrame(*page, TRectF(50, 60, 30, 20), 90, QStringLiteral("pier"));
+    clipartBorder(bordered);
+    std::vector<std::unique_ptr<TCustomizedPageBase>> pages;
+    pages.push_back(std::move(page));
+    tpl->SetPages(std::move(pages));
+
+    reg.WebSvcInitOrderTemplate(&main, tpl);
+    auto* cmd = dynamic_cast<CommandeTemplate2*>(reg.LabOrder());
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(cmd->Type_(), Commande_TypeCommande::Templates);
+    EXPECT_EQ(cmd->Channel(), 4);
+    EXPECT_EQ(cmd->TemplateHauteur(), 150);
+    EXPECT_EQ(cmd->TemplateLargeur(), 100);
+    EXPECT_EQ(cmd->TemplateVandrelId(), 3001);
+    EXPECT_DOUBLE_EQ(cmd->TemplatePU(), -1.0);
+    EXPECT_EQ(cmd->TemplatePictIdRectoHD(), 71);
+    EXPECT_FALSE(cmd->IsTemplatePictIdVersoHDStored());
+    EXPECT_EQ(cmd->TemplateQuantite(), 2);
+    EXPECT_EQ(cmd->TemplateTypeTarif(), Tarif_TypeTarif::EurosCB);
+    EXPECT_EQ(cmd->TirageId(), 2001);
+    EXPECT_EQ(cmd->AnneeDepart(), 2020);
+    EXPECT_EQ(cmd->MoisDepart(), 3);
+    EXPECT_EQ(cmd->TemplateCalendrierId(), 55);
+
+    // The background frame is not sent; the bordered frame has two lines.
+    const ArrayOfLigneDeCommande& lines = reg.LabOrderLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0]->Image().endsWith(QStringLiteral(".jpg")));
+    EXPECT_TRUE(lines[2]->Image().endsWith(QStringLiteral(".png"))) << "the border's file";
+    for (const auto& l : lines) {
+        EXPECT_EQ(l->Channel(), 4);
+        EXPECT_EQ(l->Quantite(), 1);
+        EXPECT_FALSE(l->IsTirageIdStored());
+    }
+    EXPECT_GT(lines[0]->TailleImage(), 0);
+    EXPECT_EQ(lines[1]->Image(), bordered->GetFTPFilename());
+    EXPECT_EQ(lines[2]->Image(), bordered->FrameBorder()->GetFTPFilename());
+    EXPECT_EQ(lines[2]->TailleImage(), bordered->FrameBorder()->ImageFileSize());
+    EXPECT_DOUBLE_EQ(lines[0]->UnitePrix(), 0.0);
+    EXPECT_FALSE(lines[2]->IsUnitePrixStored());
+    EXPECT_FALSE(lines[2]->IsCoefficientPrixStored());
+
+    const ArrayOfCommandeTemplateCadre& cadres = cmd->TemplateCadres();
+    ASSERT_EQ(cadres.size(), 3u);
+    const CommandeTemplateCadre2& plain = *cadres[0];
+    EXPECT_EQ(plain.CmdLignId(), 0);
+    EXPECT_DOUBLE_EQ(plain.X(), 10);
+    EXPECT_DOUBLE_EQ(plain.Y(), 20);
+    EXPECT_DOUBLE_EQ(plain.Largeur(), 40);
+    EXPECT_DOUBLE_EQ(plain.Hauteur(), 30);
+    EXPECT_EQ(plain.CouleurLisere(), QString());
+    EXPECT_DOUBLE_EQ(plain.LargeurLisere(), 0);
+    EXPECT_EQ(plain.IdFond(), 3001);
+    EXPECT_EQ(plain.NumeroPage(), 1);
+    EXPECT_FALSE(plain.Background());
+    EXPECT_FALSE(plain.ZoneTexte());
+    const CommandeTemplateCadre2& framed = *cadres[1];
+    const CommandeTemplateCadre2& border = *cadres[2];
+    EXPECT_EQ(framed.CmdLignId(), 1);
+    EXPECT_DOUBLE_EQ(framed.AngleRotation(), -90);
+    EXPECT_DOUBLE_EQ(framed.LargeurLisere(), 10) << "the border thickness in millimetres";
+    EXPECT_EQ(framed.CouleurLisere(), QStringLiteral("00000000"));
+    EXPECT_EQ(border.CmdLignId(), 2);
+    EXPECT_DOUBLE_EQ(border.AngleRotation(), -90);
+    EXPECT_NEAR(border.X(), 49, 1e-4);
+    EXPECT_NEAR(border.Y(), 59, 1e-4);
+    EXPECT_NEAR(border.Largeur(), 32, 1e-4);
+    EXPECT_NEAR(border.Hauteur(), 22, 1e-4);
+    EXPECT_FALSE(border.IsCouleurLisereStored());
+    EXPECT_FALSE(border.IsLargeurLisereStored());
+
+    reg.WebSvcSendOrderTemplate(&main, tpl);
+    ASSERT_NE(tpl->SentLabOrder(), nullptr);
+    EXPECT_FALSE(tpl->SentLabOrder()->Numero().isEmpty());
+    EXPECT_EQ(reg.WebSvcFirstLabOrderSent(), tpl->SentLabOrder());
+    const QByteArray kept = stored(tpl->SentLabOrder());
+    EXPECT_TRUE(kept.contains("kind=\"Templates\"")) << kept.constData();
+    EXPECT_TRUE(kept.contains("CommandeTemplateCadre"));
+    EXPECT_TRUE(kept.contains("<d:TemplateVandrelId>3001</d:TemplateVandrelId>"));
+
+    // A template product never gets a station status.
+    reg.WebSvcValidateOrder(&main, tpl);
+    EXPECT_TRUE(stored(tpl->SentLabOrder()).contains("status=\"CRE\""));
+}
+
+} // namespace

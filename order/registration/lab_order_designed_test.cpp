@@ -8,6 +8,8 @@
 #include "order/pages/customized_page.h"
 #include "order/pages/frame_border.h"
 #include "order/pages/testsupport/page_fakes.h"
+#include "order/pages/album_page.h"
+#include "order/products/album_product.h"
 #include "order/products/template_product.h"
 #include "order/registration/testsupport/registration_main_frame.h"
 #include "tools/labsim/sim/labsim_fixture.h"
@@ -200,6 +202,97 @@ TEST_F(DesignedRegistration, ATemplateGoesOutWithItsFramesAndTheirClipartBorders
     // A template product never gets a station status.
     reg.WebSvcValidateOrder(&main, tpl);
     EXPECT_TRUE(stored(tpl->SentLabOrder()).contains("status=\"CRE\""));
+}
+
+
+TEST_F(DesignedRegistration, APhotoBookGoesOutWithAPageRecordPerCustomisablePage)
+{
+    AlbumPhotographe2 book;
+    book.SetAlbumPhotographeId(801);
+    book.SetChannel(6);
+    book.SetChannelCouvertureImprimee(7);
+    book.SetHauteurPage(210);
+    book.SetLargeurPage(297);
+    book.SetMargeInfoTechnique(5);
+    book.SetRectoVerso(false);
+    book.SetNombrePagesMini(0);
+    book.SetNombrePagesMaxi(40);
+    FondAlbum2 background;
+    background.SetId(901);
+
+    TAlbumProduct* alb = order().AlbumProductAdd(&book, 3);
+    // Single-sided: 3 and 5 are content pages, 4 the blank back of 3.
+    auto withFrames = std::make_unique<TCustomizedAlbumPage>(alb, &main, 3);
+    withFrames->SetBgAlbum(&background);
+    pictureFrame(*withFrames, TRectF(10, 10, 100, 80), 0, QStringLiteral("beach"));
+    TCustomizedFrame* bordered = pictureFrame(*withFrames, TRectF(150, 10, 100, 80), 0, QStringLiteral("pier"));
+    clipartBorder(bordered);
+    auto blankBack = std::make_unique<TCustomizedAlbumPage>(alb, &main, 4);
+    AddFrame(*blankBack, TTypeFrame::FrameUser, TRectF(0, 0, 10, 10));
+    auto nothingToSend = std::make_unique<TCustomizedAlbumPage>(alb, &main, 5);
+    AddFrame(*nothingToSend, TTypeFrame::FrameBackground, TRectF(0, 0, 297, 210));
+    std::vector<std::unique_ptr<TCustomizedPageBase>> pages;
+    pages.push_back(std::move(withFrames));
+    pages.push_back(std::move(blankBack));
+    pages.push_back(std::move(nothingToSend));
+    alb->SetPages(std::move(pages));
+    ASSERT_EQ(alb->PageSuppCount(), 0);
+
+    reg.WebSvcInitOrderAlbum(&main, alb);
+    auto* cmd = dynamic_cast<CommandeAlbum2*>(reg.LabOrder());
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(cmd->Type_(), Commande_TypeCommande::Albums);
+    EXPECT_EQ(cmd->Channel(), 6);
+    EXPECT_EQ(cmd->AlbumPhotographeId(), 801);
+    EXPECT_EQ(cmd->ChannelCouvertureImprimee(), 7);
+    EXPECT_EQ(cmd->HauteurPage(), 210);
+    EXPECT_EQ(cmd->LargeurPage(), 297);
+    EXPECT_EQ(cmd->MargeInfoTechnique(), 5);
+    EXPECT_FALSE(cmd->RectoVerso());
+    EXPECT_EQ(cmd->AlbumQuantite(), 3);
+    EXPECT_EQ(cmd->AlbumQuantitePagesSupplementaires(), 0);
+    EXPECT_DOUBLE_EQ(cmd->AlbumPUPageSupplementaire(), 0);
+    EXPECT_EQ(cmd->AlbumTypeTarif(), Tarif_TypeTarif::EurosCB);
+
+    ASSERT_EQ(reg.LabOrderLines().size(), 3u);
+    const ArrayOfCommandeAlbumPage& bookPages = cmd->AlbumPages();
+    ASSERT_EQ(bookPages.size(), 2u) << "the blank back has no page record";
+    const CommandeAlbumPage2& first = *bookPages[0];
+    EXPECT_EQ(first.NumeroPage(), 1);
+    EXPECT_EQ(first.FondAlbumId(), 901);
+    EXPECT_EQ(first.Id(), -1);
+    EXPECT_EQ(first.CommandeId(), -1);
+    ASSERT_EQ(first.Cadres().size(), 3u);
+    EXPECT_EQ(first.Cadres()[0]->CommandeAlbumPageId(), 0);
+    EXPECT_EQ(first.Cadres()[2]->CmdLignId(), 2);
+    EXPECT_FALSE(first.Cadres()[2]->IsCommandeAlbumPageIdStored());
+    EXPECT_NEAR(first.Cadres()[2]->X(), 149, 1e-4);
+    const CommandeAlbumPage2& second = *bookPages[1];
+    EXPECT_EQ(second.NumeroPage(), 2);
+    EXPECT_FALSE(second.IsFondAlbumIdStored());
+    ASSERT_EQ(second.Cadres().size(), 1u);
+    EXPECT_FALSE(second.Cadres()[0]->IsCmdLignIdStored()) << "an empty frame record";
+    EXPECT_FALSE(second.Cadres()[0]->IsXStored());
+
+    reg.WebSvcSendOrderAlbum(&main, alb);
+    ASSERT_NE(alb->SentLabOrder(), nullptr);
+    EXPECT_EQ(cmd->AlbumPages().size(), 2u) << "the pages are back with the lab order for its file";
+    const QByteArray kept = stored(alb->SentLabOrder());
+    EXPECT_TRUE(kept.contains("kind=\"Albums\"")) << kept.constData();
+    // The pages went as their own argument, once.
+    EXPECT_EQ(kept.count("<d:NumeroPage>2</d:NumeroPage>"), 1);
+
+    // An answer without order number.
+    sim.Faults().Add({TLabSimFaultKind::Answer, "", "AddOrderAlbum", "", 1, 200,
+                      "<?xml version=\"1.0\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                      "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\"><s:Body>"
+                      "<AddOrderAlbumResponse xmlns=\"http://tempuri.org/\"><AddOrderAlbumResult i:nil=\"true\"/>"
+                      "</AddOrderAlbumResponse></s:Body></s:Envelope>"});
+    EXPECT_EQ(RaisedMessage<EOrder>([&] { reg.WebSvcSendOrderAlbum(&main, alb); }),
+              QStringLiteral("WebService: Can't post album order !"));
+    EXPECT_EQ(alb->SentLabOrder(), nullptr);
+    EXPECT_FALSE(order().IsSentToLabInProgress());
+    EXPECT_EQ(cmd->AlbumPages().size(), 2u);
 }
 
 } // namespace

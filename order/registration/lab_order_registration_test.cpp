@@ -3,6 +3,7 @@
 #include "order/registration/lab_order_registration.h"
 
 #include "foundation/tasks/main_thread.h"
+#include "foundation/tools/testsupport/log_capture.h"
 #include "labservice/testsupport/raised_message.h"
 #include "order/images/print_group.h"
 #include "order/products/print_product.h"
@@ -361,6 +362,28 @@ TEST_F(Registration, LocalOrderFoldersNeedTheOrderNumberAndTheConsumersName)
     EXPECT_FALSE(reg.LabOrder()->CmdLocale());
     EXPECT_FALSE(reg.LabOrder()->IsCmdLocalePathStored());
     EXPECT_EQ(reg.LabOrder()->CmdNomConso(), QStringLiteral("   "));
+}
+
+
+TEST_F(Registration, NoSecretReachesTheLog)
+{
+    TLogCapture log;
+    main.debugMode = true;
+    main.consumer.SetPassword(QStringLiteral("consumer-s3cret"));
+    TTirageProduct* onStation = order().TirageProductAdd(&stationFormat, 1);
+    picture(onStation, QStringLiteral("beach"));
+    reg.WebSvcInitOrderPrint(&main, onStation);
+    reg.WebSvcSendOrder(&main, onStation);
+    reg.WebSvcValidateOrder(&main, onStation);
+    reg.OrderMakePayment(&main, onStation, {1, TMoney::FromUnits(3), Tarif_TypeTarif::EurosMagasin});
+    // A refusal too: its text is what gets shown and logged.
+    sim.Faults().Add({TLabSimFaultKind::Answer, "", "ValidateMainOrder", "", 1, 500, "refused"});
+    RaisedMessage<Exception>([&] { reg.WebSvcValidateAllOrders(&main); });
+
+    const QString text = log.Text();
+    ASSERT_TRUE(text.contains(QStringLiteral("PasserCommande"))) << "the calls are logged";
+    EXPECT_FALSE(text.contains(QStringLiteral("consumer-s3cret")));
+    EXPECT_FALSE(text.contains(main.GetWebSvcAsker()->Password())) << qPrintable(text);
 }
 
 } // namespace

@@ -88,7 +88,7 @@ public:
     TOrderImageBase* GetImgTooBig() override { return &fNotFound; }
     TPrintOrder* GetOrder() override { return &fOrder; }
     TConfigInfo* Config() override { return &fConfig; }
-    bool GetDebugMode() override { return false; }
+    bool GetDebugMode() override { return debugMode; }
     bool Is2DrenderingReady() override { return true; }
     QString AppMemoryUsageStr() override { return QStringLiteral("mem"); }
     TChannelList* GetWebSvcChannels() override { return &fChannels; }
@@ -109,6 +109,7 @@ public:
     TAdresseList delivery;
     int connectionMode = 10;
     bool filesToCrypt = false;
+    bool debugMode = false;
 
 private:
     // First in, last out: everything drawn through it goes before it.

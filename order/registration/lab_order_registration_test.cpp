@@ -386,4 +386,43 @@ TEST_F(Registration, NoSecretReachesTheLog)
     EXPECT_FALSE(text.contains(main.GetWebSvcAsker()->Password())) << qPrintable(text);
 }
 
+
+// The order's own total decides: prints that cost nothing are sent and
+// registered without a payment, priced ones record theirs.
+TEST_F(Registration, TheOrdersTotalDecidesThePayment)
+{
+    struct Case
+    {
+        const char* name;
+        double unitPrice;
+        const char* payment;
+    };
+    const Case cases[] = {{"free prints", 0.0, "payment=\"\""}, {"priced prints", 0.5, "payment=\"EUR\""}};
+    main.consumer.SetTypeTarif(Tarif_TypeTarif::EurosMagasin);
+    TTirageProduct* onStation = order().TirageProductAdd(&stationFormat, 2);
+    picture(onStation, QStringLiteral("beach"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rows = std::make_unique<TTarifList>();
+        auto row = std::make_unique<Tarif2>();
+        row->SetId(1);
+        row->SetTirageId(kStationFormat);
+        row->SetQuantiteMinimale(1);
+        row->SetQuantiteMaximale(999);
+        row->SetCoutEnPrix(c.unitPrice);
+        row->SetCoutEnPacks(0);
+        row->SetTypeDeTarif(Tarif_TypeTarif::EurosMagasin);
+        row->SetTarifAim(QString());
+        rows->Add(row.release());
+        main.printPrices.AddOrSetValue(kStationFormat, std::move(rows));
+
+        reg.WebSvcSendReset(&main, onStation);
+        reg.WebSvcInitOrderPrint(&main, onStation);
+        reg.WebSvcSendOrder(&main, onStation);
+        const QString raised = RaisedMessage<Exception>([&] { reg.WebSvcOrderMakePayment(&main, onStation); });
+        EXPECT_EQ(raised, QStringLiteral("<nothing raised>"));
+        EXPECT_TRUE(stored(onStation->SentLabOrder()).contains(c.payment));
+    }
+}
+
 } // namespace

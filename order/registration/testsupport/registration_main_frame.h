@@ -5,6 +5,7 @@
 #include "labservice/soap/wvx_lab_proxy.h"
 #include "order/bitmapcache/order_bitmap_cache.h"
 #include "order/catalogue/catalogue_lists.h"
+#include "order/catalogue/tarif_list.h"
 #include "order/images/testsupport/picture_fixtures.h"
 #include "order/order/print_order.h"
 #include "testsupport/fake_main_frame.h"
@@ -92,6 +93,7 @@ public:
     bool Is2DrenderingReady() override { return true; }
     QString AppMemoryUsageStr() override { return QStringLiteral("mem"); }
     TChannelList* GetWebSvcChannels() override { return &fChannels; }
+    TPrintTarifList* GetWebSvcPrintPrices() override { return &printPrices; }
     QSizeF BitmapSizeMmToPixel(qint32, const QSizeF& mm, qint32* pdpi, bool) override
     {
         if (pdpi)
@@ -107,6 +109,7 @@ public:
 
     Consommateur2 consumer;
     TAdresseList delivery;
+    TPrintTarifList printPrices;
     int connectionMode = 10;
     bool filesToCrypt = false;
     bool debugMode = false;

@@ -167,13 +167,18 @@ void TLabOrderRegistration::labOrderStart(IMainFrame* main, TProduct* prod, std:
     fLabOrder = std::move(commande);
 }
 
-LigneDeCommande2& TLabOrderRegistration::lineAdd()
+std::unique_ptr<LigneDeCommande2> TLabOrderRegistration::lineNew()
 {
     auto line = std::make_unique<LigneDeCommande2>();
     line->SetCommandeId(-1);
     line->SetId(-1);
+    return line;
+}
+
+qint32 TLabOrderRegistration::lineAdd(std::unique_ptr<LigneDeCommande2> line)
+{
     fLines.push_back(std::move(line));
-    return *fLines.back();
+    return qint32(fLines.size()) - 1;
 }
 
 void TLabOrderRegistration::WebSvcInitOrderPrint(IMainFrame* main, TTirageProduct* prod)
@@ -206,7 +211,9 @@ void TLabOrderRegistration::WebSvcInitOrderPrint(IMainFrame* main, TTirageProduc
             for (const auto& entry : group->LstFormats()) {
                 if (entry->IsDirectPrint() != direct)
                     continue;
-                LigneDeCommande2& l = lineAdd();
+                // A line that fails half-way is not kept.
+                auto line = lineNew();
+                LigneDeCommande2& l = *line;
                 l.SetChannel(entry->Channel());
                 l.SetQuantite(entry->Quantity());
                 if (direct) {
@@ -223,6 +230,7 @@ void TLabOrderRegistration::WebSvcInitOrderPrint(IMainFrame* main, TTirageProduc
                 decimalFromCurrency(coeff, gallery ? galleryCoeff : TMoney::FromUnits(1));
                 l.SetCoefficientPrix(std::move(coeff));
                 l.SetNomFichier(cleanName(img->ImageLabelWithoutExtension()));
+                lineAdd(std::move(line));
             }
         }
     }
@@ -243,7 +251,8 @@ void TLabOrderRegistration::WebSvcInitOrderMediaSave(IMainFrame* main, TMediaSav
     const auto pictures = prod->ImgsDataList();
     for (TImageMediaSaveData* pic : *pictures) {
         TOrderImageBase* src = pic->ImageSource();
-        LigneDeCommande2& l = lineAdd();
+        auto line = lineNew();
+        LigneDeCommande2& l = *line;
         l.SetChannel(pic->Channel());
         l.SetQuantite(1);
         if (lab) {
@@ -260,6 +269,7 @@ void TLabOrderRegistration::WebSvcInitOrderMediaSave(IMainFrame* main, TMediaSav
         decimalFromCurrency(one, TMoney::FromUnits(1));
         l.SetCoefficientPrix(std::move(one));
         l.SetNomFichier(src ? cleanName(src->ImageLabelWithoutExtension()) : QString());
+        lineAdd(std::move(line));
     }
 }
 
@@ -325,9 +335,10 @@ void TLabOrderRegistration::WebSvcInitOrderTemplate(IMainFrame* main, TTemplateP
             if (!frame->isToSendToWVXlab())
                 continue;
             const auto addOne = [&](const TImageToTransfer& file, bool border) {
-                frameLineFill(lineAdd(), format->Channel(), file, border);
+                auto line = lineNew();
+                frameLineFill(*line, format->Channel(), file, border);
                 auto c = std::make_unique<CommandeTemplateCadre2>();
-                frameFill(*c, *frame, qint32(fLines.size()) - 1, border);
+                frameFill(*c, *frame, lineAdd(std::move(line)), border);
                 c->SetBackground(frame->TypeFrame() == TTypeFrame::FrameFixedUnderBg);
                 if (pageTpl)
                     c->SetIdFond(pageTpl->Id());
@@ -376,9 +387,10 @@ void TLabOrderRegistration::WebSvcInitOrderAlbum(IMainFrame* main, TAlbumProduct
             if (!frame->isToSendToWVXlab())
                 continue;
             const auto addOne = [&](const TImageToTransfer& file, bool border) {
-                frameLineFill(lineAdd(), channel, file, border);
+                auto line = lineNew();
+                frameLineFill(*line, channel, file, border);
                 auto c = std::make_unique<CommandeAlbumCadre2>();
-                frameFill(*c, *frame, qint32(fLines.size()) - 1, border);
+                frameFill(*c, *frame, lineAdd(std::move(line)), border);
                 if (!border)
                     c->SetCommandeAlbumPageId(0);
                 cadres.push_back(std::move(c));

@@ -73,7 +73,9 @@ public:
 
 private:
     void labOrderStart(IMainFrame* main, TProduct* prod, std::unique_ptr<Commande2> commande);
-    LigneDeCommande2& lineAdd();
+    static std::unique_ptr<LigneDeCommande2> lineNew();
+    // Its index in the lines.
+    qint32 lineAdd(std::unique_ptr<LigneDeCommande2> line);
     // Posts the lab order; `post` calls the laboratory. `failure` is the
     // refusal's text.
     template <class Post>

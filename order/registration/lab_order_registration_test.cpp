@@ -425,4 +425,20 @@ TEST_F(Registration, TheOrdersTotalDecidesThePayment)
     }
 }
 
+
+TEST_F(Registration, ALineThatCannotBeBuiltIsDiscardedAndTheFailureGoesOn)
+{
+    TTirageProduct* atLab = order().TirageProductAdd(&labFormat, 1);
+    picture(atLab, QStringLiteral("beach"));
+    renderLabFiles(atLab);
+    // Its file was never made.
+    picture(atLab, QStringLiteral("pier"));
+
+    EXPECT_NE(RaisedMessage<Exception>([&] { reg.WebSvcInitOrderPrint(&main, atLab); }),
+              QStringLiteral("<nothing raised>"));
+    ASSERT_EQ(reg.LabOrderLines().size(), 1u) << "the lines built so far stay";
+    EXPECT_EQ(reg.LabOrderLines()[0]->NomFichier(), QStringLiteral("beach"));
+    EXPECT_TRUE(reg.LabOrderLines()[0]->IsNomFichierStored());
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "foundation/tools/testsupport/log_capture.h"
 #include "labservice/testsupport/raised_message.h"
 #include "order/images/print_group.h"
+#include "order/images/image_use.h"
 #include "order/products/print_product.h"
 #include "order/registration/testsupport/registration_main_frame.h"
 #include "tools/labsim/sim/labsim_fixture.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -439,6 +441,89 @@ TEST_F(Registration, ALineThatCannotBeBuiltIsDiscardedAndTheFailureGoesOn)
     ASSERT_EQ(reg.LabOrderLines().size(), 1u) << "the lines built so far stay";
     EXPECT_EQ(reg.LabOrderLines()[0]->NomFichier(), QStringLiteral("beach"));
     EXPECT_TRUE(reg.LabOrderLines()[0]->IsNomFichierStored());
+}
+
+
+TEST_F(Registration, AMediaSaveGoesOutWithItsDiscAndIndexCharges)
+{
+    struct Case
+    {
+        const char* name;
+        bool directBurn;
+        bool labelIndex;
+        bool onStation;
+    };
+    const Case cases[] = {
+        {"burnt at the laboratory", false, false, false},
+        {"burnt on the station", true, false, true},
+        {"burnt on the station, index printed at the laboratory", true, true, false},
+    };
+    // The demonstration shop's CD.
+    constexpr qint32 kMediaFormat = 1101;
+    auto rows = std::make_unique<TTarifList>();
+    for (const auto& [id, aim, price] : {std::tuple{1, "BASE", 1.5}, std::tuple{2, "MED", 4.25}}) {
+        auto row = std::make_unique<Tarif2>();
+        row->SetId(id);
+        row->SetTirageId(kMediaFormat);
+        row->SetQuantiteMinimale(1);
+        row->SetQuantiteMaximale(99);
+        row->SetCoutEnPrix(price);
+        row->SetCoutEnPacks(0);
+        row->SetTypeDeTarif(Tarif_TypeTarif::EurosMagasin);
+        row->SetTarifAim(QString::fromLatin1(aim));
+        rows->Add(row.release());
+    }
+    main.printPrices.Add(kMediaFormat, std::move(rows));
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProductMediaSave2 media;
+        media.SetId(kMediaFormat);
+        media.SetChannel(3);
+        media.SetDirectBurn(c.directBurn);
+        media.SetLabelIndex(c.labelIndex);
+        TMediaSaveProduct* prod = order().MediaSaveProductAdd(&media, 1);
+        auto img = std::make_unique<TRegistrationPicture>(
+            QStringLiteral("C:\\photos\\lake.jpg"), WriteTestJpeg(dir.filePath(QStringLiteral("lake.jpg")), 90, 60),
+            false);
+        TOrderImageBase* lake = order().GlobalImageUsedAdd(img.get());
+        if (lake == img.get())
+            (void)img.release();
+        prod->ImageUsedAdd(lake);
+        const auto pictures = prod->ImgsDataList();
+        if (!c.onStation)
+            for (TImageMediaSaveData* p : *pictures)
+                p->ImageTransfo(&main, false);
+
+        reg.WebSvcInitOrderMediaSave(&main, prod);
+        Commande2* cmd = reg.LabOrder();
+        EXPECT_EQ(cmd->ClassName(), QStringLiteral("Commande"));
+        EXPECT_EQ(cmd->CmdForImprimanteBorne(), c.onStation);
+        EXPECT_EQ(cmd->CmdProcessedByKiosk(), c.onStation);
+        EXPECT_DOUBLE_EQ(cmd->FraisCD(), 4.25);
+        EXPECT_DOUBLE_EQ(cmd->FraisIndex(), 1.5);
+        EXPECT_EQ(cmd->Type_(), Commande_TypeCommande::Tirages);
+        ASSERT_EQ(reg.LabOrderLines().size(), 1u);
+        const LigneDeCommande2& l = *reg.LabOrderLines()[0];
+        EXPECT_EQ(l.Channel(), 3);
+        EXPECT_EQ(l.Quantite(), 1);
+        EXPECT_EQ(l.TirageId(), kMediaFormat);
+        EXPECT_EQ(l.NomFichier(), QStringLiteral("lake"));
+        if (c.onStation) {
+            EXPECT_EQ(l.Image(), QStringLiteral("lake.jpg"));
+            EXPECT_EQ(l.TailleImage(), 0);
+        } else {
+            EXPECT_EQ(l.Image(), pictures->GetItem(0)->GetFTPFilename());
+            EXPECT_EQ(l.TailleImage(), pictures->GetItem(0)->ImageFileSize());
+        }
+
+        reg.WebSvcSendOrder(&main, prod);
+        ASSERT_NE(prod->SentLabOrder(), nullptr);
+        const int before = requestsFor("ModifyOrderStatus");
+        reg.WebSvcValidateOrder(&main, prod);
+        EXPECT_EQ(requestsFor("ModifyOrderStatus") - before, c.onStation ? 1 : 0);
+        order().MediaSaveProductDel(prod, false);
+    }
 }
 
 } // namespace

@@ -11,8 +11,7 @@
 #include "order/pages/album_page.h"
 #include "order/products/album_product.h"
 #include "order/products/template_product.h"
-#include "order/registration/testsupport/registration_main_frame.h"
-#include "tools/labsim/sim/labsim_fixture.h"
+#include "order/registration/testsupport/registration_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,33 +36,9 @@ std::unique_ptr<TClipartFrame> clipartOf(TOrderImageBase* img, int band)
     return cf;
 }
 
-class DesignedRegistration : public ::testing::Test
+class DesignedRegistration : public TRegistrationTest
 {
 protected:
-    DesignedRegistration()
-        : main(dir.path(), sim.ServiceUrl(), QString::fromLatin1(TLabSimFixture::kConsumerLogin),
-               QString::fromLatin1(TLabSimFixture::kConsumerPassword)),
-          reg(*main.GetOrder())
-    {
-        TMainThread::SetMainThreadId(std::this_thread::get_id());
-        main.consumer.SetId(TLabSimFixture::kConsumerId);
-        main.consumer.SetAdresseCouranteId(12);
-        main.consumer.SetTypeTarif(Tarif_TypeTarif::EurosCB);
-    }
-
-    TPrintOrder& order() { return *main.GetOrder(); }
-
-    TOrderImageBase* picture(const QString& name)
-    {
-        auto img = std::make_unique<TRegistrationPicture>(
-            QStringLiteral("C:\\photos\\") + name + QStringLiteral(".jpg"),
-            WriteTestJpeg(dir.filePath(name + QStringLiteral(".jpg")), 90, 60), false);
-        TOrderImageBase* got = order().GlobalImageUsedAdd(img.get());
-        if (got == img.get())
-            (void)img.release(); // the order's now
-        return got;
-    }
-
     // A frame holding a picture, its file made as the sending step does.
     TCustomizedFrame* pictureFrame(TCustomizedPageBase& page, TRectF mm, float angle, const QString& name)
     {
@@ -84,16 +59,6 @@ protected:
         b->ImageTransfo(&main, false);
     }
 
-    QByteArray stored(const Commande2* sent)
-    {
-        QFile f(sim.Shop().OrderFile(sent->Id()));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-
-    TLabSimFixture sim;
-    QTemporaryDir dir;
-    TRegistrationMainFrame main;
-    TLabOrderRegistration reg;
     TMemoryPicture clipart{MakeTestPattern(30, 30, QColor(200, 0, 0), QColor(0, 0, 200)), QStringLiteral("clip.png")};
 };
 

@@ -293,6 +293,28 @@ void frameLineFill(LigneDeCommande2& l, qint32 channel, const TImageToTransfer& 
 
 } // namespace
 
+template <class Cadre, class Extra>
+void TLabOrderRegistration::pageFramesAdd(const TCustomizedPageBase& page, qint32 channel, TRecordArray<Cadre>& cadres,
+                                          Extra extra)
+{
+    for (TCustomizedFrame* frame : page.Frames()) {
+        if (!frame->isToSendToWVXlab())
+            continue;
+        // The frame's line and record, then its clip-art border's.
+        const auto addOne = [&](const TImageToTransfer& file, bool border) {
+            auto line = lineNew();
+            frameLineFill(*line, channel, file, border);
+            auto c = std::make_unique<Cadre>();
+            frameFill(*c, *frame, lineAdd(std::move(line)), border);
+            extra(*c, *frame, border);
+            cadres.push_back(std::move(c));
+        };
+        addOne(*frame, false);
+        if (frame->HasClipartFrame())
+            addOne(*frame->FrameBorder(), true);
+    }
+}
+
 void TLabOrderRegistration::WebSvcInitOrderTemplate(IMainFrame* main, TTemplateProduct* Templ)
 {
     auto owned = std::make_unique<CommandeTemplate2>();
@@ -331,24 +353,13 @@ void TLabOrderRegistration::WebSvcInitOrderTemplate(IMainFrame* main, TTemplateP
     for (TCustomizedPageBase* pageBase : pages) {
         auto* page = dynamic_cast<TCustomizedPage*>(pageBase);
         KZTtemplateVandrel2* pageTpl = page ? page->TplVandrel() : nullptr;
-        for (TCustomizedFrame* frame : pageBase->Frames()) {
-            if (!frame->isToSendToWVXlab())
-                continue;
-            const auto addOne = [&](const TImageToTransfer& file, bool border) {
-                auto line = lineNew();
-                frameLineFill(*line, format->Channel(), file, border);
-                auto c = std::make_unique<CommandeTemplateCadre2>();
-                frameFill(*c, *frame, lineAdd(std::move(line)), border);
-                c->SetBackground(frame->TypeFrame() == TTypeFrame::FrameFixedUnderBg);
-                if (pageTpl)
-                    c->SetIdFond(pageTpl->Id());
-                c->SetNumeroPage(pageBase->PageNumForLab());
-                cadres.push_back(std::move(c));
-            };
-            addOne(*frame, false);
-            if (frame->HasClipartFrame())
-                addOne(*frame->FrameBorder(), true);
-        }
+        pageFramesAdd(*pageBase, format->Channel(), cadres,
+                      [&](CommandeTemplateCadre2& c, const TCustomizedFrame& frame, bool) {
+                          c.SetBackground(frame.TypeFrame() == TTypeFrame::FrameFixedUnderBg);
+                          if (pageTpl)
+                              c.SetIdFond(pageTpl->Id());
+                          c.SetNumeroPage(pageBase->PageNumForLab());
+                      });
     }
     cmd->SetTemplateCadres(std::move(cadres));
 }
@@ -381,24 +392,12 @@ void TLabOrderRegistration::WebSvcInitOrderAlbum(IMainFrame* main, TAlbumProduct
     for (TCustomizedPageBase* page : *pageList) {
         if (!page->IsCustomizable())
             continue;
-        const qint32 channel = page->OutputChannelId();
         ArrayOfCommandeAlbumCadre cadres;
-        for (TCustomizedFrame* frame : page->Frames()) {
-            if (!frame->isToSendToWVXlab())
-                continue;
-            const auto addOne = [&](const TImageToTransfer& file, bool border) {
-                auto line = lineNew();
-                frameLineFill(*line, channel, file, border);
-                auto c = std::make_unique<CommandeAlbumCadre2>();
-                frameFill(*c, *frame, lineAdd(std::move(line)), border);
-                if (!border)
-                    c->SetCommandeAlbumPageId(0);
-                cadres.push_back(std::move(c));
-            };
-            addOne(*frame, false);
-            if (frame->HasClipartFrame())
-                addOne(*frame->FrameBorder(), true);
-        }
+        pageFramesAdd(*page, page->OutputChannelId(), cadres,
+                      [](CommandeAlbumCadre2& c, const TCustomizedFrame&, bool border) {
+                          if (!border)
+                              c.SetCommandeAlbumPageId(0);
+                      });
         // The laboratory expects every page record to carry a frame.
         if (cadres.empty())
             cadres.push_back(std::make_unique<CommandeAlbumCadre2>());

@@ -9,6 +9,7 @@
 
 class IMainFrame;
 class TAlbumProduct;
+class TCustomizedPageBase;
 class TMediaSaveProduct;
 class TPrintOrder;
 class TProduct;
@@ -78,6 +79,9 @@ private:
     qint32 lineAdd(std::unique_ptr<LigneDeCommande2> line);
     // Posts the lab order; `post` calls the laboratory. `failure` is the
     // refusal's text.
+    // The lines and frame records of a page's frames to send.
+    template <class Cadre, class Extra>
+    void pageFramesAdd(const TCustomizedPageBase& page, qint32 channel, TRecordArray<Cadre>& cadres, Extra extra);
     template <class Post>
     void sendLabOrder(IMainFrame* main, TProduct* prod, const QString& failure, Post post);
 

@@ -8,8 +8,7 @@
 #include "order/images/print_group.h"
 #include "order/images/image_use.h"
 #include "order/products/print_product.h"
-#include "order/registration/testsupport/registration_main_frame.h"
-#include "tools/labsim/sim/labsim_fixture.h"
+#include "order/registration/testsupport/registration_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,20 +24,11 @@ namespace {
 constexpr qint32 kLabFormat = 1001;
 constexpr qint32 kStationFormat = 1002;
 
-class Registration : public ::testing::Test
+class Registration : public TRegistrationTest
 {
 protected:
     Registration()
-        : main(dir.path(), sim.ServiceUrl(), QString::fromLatin1(TLabSimFixture::kConsumerLogin),
-               QString::fromLatin1(TLabSimFixture::kConsumerPassword)),
-          reg(*main.GetOrder())
     {
-        TMainThread::SetMainThreadId(std::this_thread::get_id());
-        main.consumer.SetId(TLabSimFixture::kConsumerId);
-        main.consumer.SetNom(QStringLiteral("Martin"));
-        main.consumer.SetAdresseCouranteId(12);
-        main.consumer.SetTypeTarif(Tarif_TypeTarif::EurosCB);
-        main.consumer.SetSoldePacks(0);
         for (Tirage2* t : {&labFormat, &stationFormat}) {
             t->SetLargeur(10);
             t->SetLongueur(15);
@@ -52,18 +42,11 @@ protected:
         order().SetConsumerPhone(QStringLiteral("0601020304"));
     }
 
-    TPrintOrder& order() { return *main.GetOrder(); }
-
     TOrderImageBase* picture(TTirageProduct* prod, const QString& name, bool gallery = false)
     {
-        auto img = std::make_unique<TRegistrationPicture>(
-            QStringLiteral("C:\\photos\\") + name + QStringLiteral(".jpg"),
-            WriteTestJpeg(dir.filePath(name + QStringLiteral(".jpg")), 90, 60), gallery);
-        TOrderImageBase* got = prod->ImageUsedAdd(img.get());
-        if (got == img.get())
-            (void)img.release(); // the order's now
-        return got;
+        return prod->ImageUsedAdd(TRegistrationTest::picture(name, gallery));
     }
+    using TRegistrationTest::picture;
 
     // What the sending step does before building: the files to send.
     void renderLabFiles(TTirageProduct* prod)
@@ -73,24 +56,6 @@ protected:
             entry->ImageTransfo(&main, false);
     }
 
-    int requestsFor(const std::string& operation) const
-    {
-        const auto all = sim.Server().Requests();
-        return int(std::count_if(all.begin(), all.end(),
-                                 [&](const TLabSimRequestRecord& r) { return r.operation == operation; }));
-    }
-
-    // The order as the laboratory stored it.
-    QByteArray stored(const Commande2* sent)
-    {
-        QFile f(sim.Shop().OrderFile(sent->Id()));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-
-    TLabSimFixture sim;
-    QTemporaryDir dir;
-    TRegistrationMainFrame main;
-    TLabOrderRegistration reg;
     Tirage2 labFormat, stationFormat;
 };
 
@@ -483,13 +448,7 @@ TEST_F(Registration, AMediaSaveGoesOutWithItsDiscAndIndexCharges)
         media.SetDirectBurn(c.directBurn);
         media.SetLabelIndex(c.labelIndex);
         TMediaSaveProduct* prod = order().MediaSaveProductAdd(&media, 1);
-        auto img = std::make_unique<TRegistrationPicture>(
-            QStringLiteral("C:\\photos\\lake.jpg"), WriteTestJpeg(dir.filePath(QStringLiteral("lake.jpg")), 90, 60),
-            false);
-        TOrderImageBase* lake = order().GlobalImageUsedAdd(img.get());
-        if (lake == img.get())
-            (void)img.release();
-        prod->ImageUsedAdd(lake);
+        prod->ImageUsedAdd(picture(QStringLiteral("lake")));
         const auto pictures = prod->ImgsDataList();
         if (!c.onStation)
             for (TImageMediaSaveData* p : *pictures)

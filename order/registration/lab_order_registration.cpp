@@ -32,11 +32,6 @@ QString cleanName(const QString& label)
     return TAppTools::CleanFileName(label, cfnm_Xreplace);
 }
 
-double toDouble(TMoney m)
-{
-    return double(m.Scaled()) / double(TMoney::kScale);
-}
-
 EOrder webServiceRefusal(const char* text)
 {
     return EOrder(QStringLiteral("WebService: ") + QString::fromLatin1(text));
@@ -153,7 +148,7 @@ void TLabOrderRegistration::WebSvcInitOrderCommande(IMainFrame* main, TProduct* 
             tax = fees.getTirageTaxFeesComp(tir->IsDirectPrint());
         else
             tax = fees.getTaxFeesComp(prod);
-        commande.SetCmdTaxPrice(toDouble(tax));
+        commande.SetCmdTaxPrice(tax.ToDouble());
     } else {
         commande.SetCmdTaxPrice(0);
     }
@@ -243,8 +238,8 @@ void TLabOrderRegistration::WebSvcInitOrderMediaSave(IMainFrame* main, TMediaSav
     const bool lab = prod->HasLabBurnOrLabelIndex();
     cmd.SetCmdForImprimanteBorne(!lab);
     cmd.SetCmdProcessedByKiosk(!lab);
-    cmd.SetFraisCD(toDouble(TMediaSaveProductPrices::GetMediaPrice(*prod).price));
-    cmd.SetFraisIndex(toDouble(TMediaSaveProductPrices::GetBasicPrice(*prod).price));
+    cmd.SetFraisCD(TMediaSaveProductPrices::GetMediaPrice(*prod).price.ToDouble());
+    cmd.SetFraisIndex(TMediaSaveProductPrices::GetBasicPrice(*prod).price.ToDouble());
     cmd.SetCmdPrintDateFormat(QString());
     cmd.SetType_(Commande_TypeCommande::Tirages);
 
@@ -384,7 +379,7 @@ void TLabOrderRegistration::WebSvcInitOrderAlbum(IMainFrame* main, TAlbumProduct
     cmd->SetAlbumQuantite(Alb->Quantity());
     const qint32 extraPages = Alb->PageSuppCount();
     cmd->SetAlbumQuantitePagesSupplementaires(extraPages * Alb->Quantity());
-    cmd->SetAlbumPUPageSupplementaire(extraPages > 0 ? toDouble(Alb->GetUnitPrice(Alb->Quantity(), true).price) : 0.0);
+    cmd->SetAlbumPUPageSupplementaire(extraPages > 0 ? Alb->GetUnitPrice(Alb->Quantity(), true).price.ToDouble() : 0.0);
     cmd->SetAlbumTypeTarif(consumerOf(main).TypeTarif());
 
     ArrayOfCommandeAlbumPage pages;

@@ -485,4 +485,32 @@ TEST_F(Registration, AMediaSaveGoesOutWithItsDiscAndIndexCharges)
     }
 }
 
+
+TEST_F(Registration, ATaxedShopGivesEachLabOrderItsShareOfTheTax)
+{
+    main.consumer.SetTypeTarif(Tarif_TypeTarif::EurosMagasin);
+    main.Shop().SetPhotTaxMode(QStringLiteral("T"));
+    main.Shop().SetPhotTaxRate(20);
+    auto rows = std::make_unique<TTarifList>();
+    auto row = std::make_unique<Tarif2>();
+    row->SetId(1);
+    row->SetTirageId(kStationFormat);
+    row->SetQuantiteMinimale(1);
+    row->SetQuantiteMaximale(999);
+    row->SetCoutEnPrix(0.5);
+    row->SetCoutEnPacks(0);
+    row->SetTypeDeTarif(Tarif_TypeTarif::EurosMagasin);
+    row->SetTarifAim(QString());
+    rows->Add(row.release());
+    main.printPrices.Add(kStationFormat, std::move(rows));
+    TTirageProduct* onStation = order().TirageProductAdd(&stationFormat, 2);
+    picture(onStation, QStringLiteral("beach"));
+
+    reg.WebSvcInitOrderPrint(&main, onStation);
+    EXPECT_EQ(reg.LabOrder()->CmdTaxMode(), QStringLiteral("T"));
+    EXPECT_DOUBLE_EQ(reg.LabOrder()->CmdTaxRate(), 20);
+    // 1.00 with 20 % included.
+    EXPECT_DOUBLE_EQ(reg.LabOrder()->CmdTaxPrice(), 0.1667);
+}
+
 } // namespace

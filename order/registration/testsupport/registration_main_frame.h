@@ -105,6 +105,11 @@ public:
         return fCache.Access(src, w, h, mode);
     }
 
+    // Amounts stay as computed.
+    TMoney priceRound(TMoney price) override { return price; }
+    void priceRound(TProductPrice&) override {}
+    TMoney priceTaxRound(TMoney price) override { return price; }
+
     Photographe2& Shop() { return fShop; }
 
     Consommateur2 consumer;

@@ -6,6 +6,7 @@
 // so that ratio is an upper bound). Prints the time ratios and the peak
 // memory of each side.
 
+#include "bench/bench_peak_memory.h"
 #include "bench/bench_ratio.h"
 #include "foundation/rtti/rtti_cache.h"
 #include "foundation/tasks/main_thread.h"
@@ -25,11 +26,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <malloc.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -227,45 +225,6 @@ BENCHMARK(BM_OrderFileSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtStreamWriterSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderFileLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtStreamReaderParse)->Unit(benchmark::kMillisecond);
-
-long StatusKb(const char* key)
-{
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char line[256];
-    long v = -1;
-    const size_t n = std::strlen(key);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, key, n) == 0)
-            v = std::atol(line + n);
-    std::fclose(f);
-    return v;
-}
-
-// The growth of the resident high-water mark while `op` runs once, in a child
-// process so that each side starts from the same state.
-long PeakKb(void (*op)())
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const long before = StatusKb("VmRSS:");
-        op();
-        const long grown = StatusKb("VmHWM:") - before;
-        (void)!write(fds[1], &grown, sizeof grown);
-        _exit(0);
-    }
-    close(fds[1]);
-    long grown = -1;
-    (void)!read(fds[0], &grown, sizeof grown);
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    return grown;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // same data: a tree of 5,000 registered objects of mixed property kinds.
 // Prints the time ratios and the peak memory of each side.
 
+#include "bench/bench_peak_memory.h"
 #include "bench/bench_ratio.h"
 #include "xml/serializer/xml_serializer.h"
 
@@ -11,10 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 LC_RTTI_ENUM(TBenchKind, quint8, bkPrint, bkBook, bkCard, bkGift)
 
@@ -271,45 +269,6 @@ BENCHMARK(BM_SerializerSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtStreamWriterSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerializerLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtStreamReaderLoad)->Unit(benchmark::kMillisecond);
-
-long StatusKb(const char* key)
-{
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char line[256];
-    long v = -1;
-    const size_t n = std::strlen(key);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, key, n) == 0)
-            v = std::atol(line + n);
-    std::fclose(f);
-    return v;
-}
-
-// The growth of the resident high-water mark while `op` runs once, in a child
-// process so that each side starts from the same state.
-long PeakKb(void (*op)())
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const long before = StatusKb("VmRSS:");
-        op();
-        const long grown = StatusKb("VmHWM:") - before;
-        (void)!write(fds[1], &grown, sizeof grown);
-        _exit(0);
-    }
-    close(fds[1]);
-    long grown = -1;
-    (void)!read(fds[0], &grown, sizeof grown);
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    return grown;
-}
 
 } // namespace
 

@@ -1,12 +1,15 @@
 #include "order/effects/image_effects.h"
 #include "order/effects/print_order_effects.h"
 #include "order/effects/testsupport/render_main_frame.h"
+#include "order/images/image_use.h"
+#include "order/products/testsupport/test_picture.h"
 
 #include "foundation/log/log_file.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -35,6 +38,24 @@ std::vector<T> typesOf(const TImageEffects& e)
     for (const TImageEffectOpItem* op : e.Operations())
         out.push_back(op->OpType());
     return out;
+}
+
+// What the process log holds after `body` ran with the log open at debug level.
+QString debugLogOf(const std::function<void()>& body)
+{
+    QTemporaryDir tmp;
+    if (!tmp.isValid())
+        return QStringLiteral("no temporary folder");
+    TLogFile::GlobalOpen(tmp.path(), TLogLevel::Debug, 0, QStringLiteral("effects test"), false);
+    body();
+    TLogFile::GlobalClose();
+    QString text;
+    for (const QString& name : QDir(tmp.path()).entryList(QDir::Files)) {
+        QFile f(QDir(tmp.path()).filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(f.readAll());
+    }
+    return text;
 }
 
 } // namespace
@@ -155,25 +176,16 @@ TEST(FramingCorrect, APortraitPrintTurnsTheFrameForALandscapePicture)
 
 TEST(FramingCorrect, LogsEachStepWithItsNumbers)
 {
-    QTemporaryDir tmp;
-    ASSERT_TRUE(tmp.isValid());
-    TLogFile::GlobalOpen(tmp.path(), TLogLevel::Debug, 0, QStringLiteral("effects test"), false);
-    TRenderMainFrame main;
-    TImageEffects moved;
-    moved.SetOffset({20, 10});
-    moved.framingCorrect(&main, kSrc, kDst, false);
-    TImageEffects zoomed;
-    zoomed.SetZoom(0.9f);
-    zoomed.SetOffset({5, 0});
-    zoomed.framingCorrect(&main, kSrc, kDst, false);
-    TLogFile::GlobalClose();
-
-    QString text;
-    for (const QString& name : QDir(tmp.path()).entryList(QDir::Files)) {
-        QFile f(QDir(tmp.path()).filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        text += QString::fromUtf8(f.readAll());
-    }
+    const QString text = debugLogOf([] {
+        TRenderMainFrame main;
+        TImageEffects moved;
+        moved.SetOffset({20, 10});
+        moved.framingCorrect(&main, kSrc, kDst, false);
+        TImageEffects zoomed;
+        zoomed.SetZoom(0.9f);
+        zoomed.SetOffset({5, 0});
+        zoomed.framingCorrect(&main, kSrc, kDst, false);
+    });
     const char* patterns[] = {
         R"(TImageEffects\.framingCorrect: fill-in zoom=\d+\.\d+)",
         R"(TImageEffects\.framingCorrect: fill-in, move correc=-?\d+\.\d+%,-?\d+\.\d+%)",
@@ -182,4 +194,63 @@ TEST(FramingCorrect, LogsEachStepWithItsNumbers)
     for (const char* p : patterns)
         EXPECT_TRUE(QRegularExpression(QString::fromLatin1(p)).match(text).hasMatch()) << p << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("ERROR"))) << text.toStdString();
+}
+
+namespace {
+
+// A picture use with its own list, printed at a size the test gives.
+class TTestUse final : public TImageWithEffects
+{
+public:
+    TTestUse(TOrderImageBase* img, QSizeF mm, bool rotateIfBetter)
+        : fImg(img), fMm(mm), fRotateIfBetter(rotateIfBetter)
+    {
+    }
+    TImageEffects* GetEffects() const override { return &fEffects; }
+    TOrderImageBase* GetImageSource() const override { return fImg; }
+    bool GetImageRotateIfBetter() const override { return fRotateIfBetter; }
+    QSizeF GetImageSizeInMm(IMainFrame*) const override { return fMm; }
+    qint32 TransferQuantity() const override { return 1; }
+    qint32 GetChannel() const override { return 0; }
+    const TRttiClass* SetParent(TRttiObject*) override { return nullptr; }
+
+private:
+    mutable TImageEffects fEffects;
+    TOrderImageBase* fImg;
+    QSizeF fMm;
+    bool fRotateIfBetter;
+};
+
+} // namespace
+
+TEST(FramingCorrect, APictureUseGivesItsPictureAndPrintSizes)
+{
+    TRenderMainFrame main;
+    TTestPicture picture(QStringLiteral("demo:\\a.jpg")); // 300 x 200 pixels
+    struct Case { QSizeF mm; bool rotateIfBetter; };
+    const Case cases[] = {{{30, 20}, false}, {{20, 30}, true}};
+    for (const Case& c : cases) {
+        TTestUse use(&picture, c.mm, c.rotateIfBetter);
+        TImageEffects& e = *use.Effects();
+        e.SetOffset({20, 10});
+        e.framingCorrect(&main, &use);
+        EXPECT_NEAR(e.Offset().x(), 0, 1e-3) << c.mm.width();
+        EXPECT_NEAR(e.Offset().y(), 0, 1e-3) << c.mm.width();
+    }
+
+    // Without a picture nothing changes.
+    TTestUse none(nullptr, {30, 20}, false);
+    none.Effects()->SetOffset({20, 10});
+    none.Effects()->framingCorrect(&main, &none);
+    EXPECT_FLOAT_EQ(none.Effects()->Offset().x(), 20);
+}
+
+TEST(FramingCorrect, AListFreedInsideAGroupSaysSo)
+{
+    const QString text = debugLogOf([] {
+        TImageEffects e;
+        e.GroupOpStart();
+        e.SetZoom(2);
+    });
+    EXPECT_TRUE(text.contains(QStringLiteral("TImageEffects.Destroy: fGroupOpCount<>0"))) << text.toStdString();
 }

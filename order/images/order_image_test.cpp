@@ -11,16 +11,6 @@
 
 namespace {
 
-QString MessageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return ExceptionMessage(e);
-    }
-    return QStringLiteral("<no exception>");
-}
-
 class OrderImage : public ::testing::Test
 {
 protected:

@@ -12,6 +12,7 @@
 #include "order/prices/tax_fees_comp.h"
 #include "order/products/album_product.h"
 #include "order/products/print_product.h"
+#include "order/print/direct_print.h"
 #include "order/products/template_product.h"
 
 #include <QDir>
@@ -396,4 +397,9 @@ void TPrintOrder::tempFolderDel()
         LogError(QStringLiteral("TPrintOrder.tempFolderDel"), e);
     }
     ftempPath.clear();
+}
+
+void TPrintOrder::SendDirectPrint(const QString& PathToSave)
+{
+    ::SendDirectPrint(*this, PathToSave);
 }

@@ -198,6 +198,9 @@ public:
     // Before leaving the cart: silent ECancel when the shop is not ready,
     // the cart-empty EUser, or the first fault of a print group or product.
     void Check();
+    // Prints the station print entries on the station printer; the page
+    // pictures go into PathToSave.
+    void SendDirectPrint(const QString& PathToSave);
 
     // Products. The catalogue records passed in stay the catalogue's.
     // Not marked changed: an empty print product is no change yet.

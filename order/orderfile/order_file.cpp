@@ -9,6 +9,7 @@
 #include "order/images/print_group.h"
 #include "order/main_frame.h"
 #include "order/order/print_order.h"
+#include "order/pages/album_page.h"
 #include "order/pages/customized_frame.h"
 #include "order/pages/customized_page.h"
 #include "order/pages/frame_border.h"
@@ -113,6 +114,8 @@ void FinalizeProducts(TPrintOrder& order, IMainFrame* main, const TOwnerList<T>&
 
 } // namespace
 
+// "CommandSerial" (the lab order file's record) is registered by the lab
+// order file itself, after these.
 void RegisterOrderXmlClasses(TXMLSerializer& serializer)
 {
     serializer.SetClassesOptions(TxsSpecialClassType{TxsSpecialClassTypes::scTonlyRegistered});
@@ -127,6 +130,8 @@ void RegisterOrderXmlClasses(TXMLSerializer& serializer)
     serializer.ClassRegister<TImageEffectOpItem>(QStringLiteral("ImageEffectOpItem"));
     serializer.ClassRegister<TCustomizedFrame>(QStringLiteral("CustomizedFrame"));
     serializer.ClassRegister<TCustomizedPage>(QStringLiteral("CustomizedPage"));
+    serializer.ClassRegister<TCustomizedAlbumPage>(QStringLiteral("CustomizedAlbumPage"));
+    serializer.ClassRegister<TCustomizedAlbumCover>(QStringLiteral("CustomizedAlbumCover"));
     serializer.ClassRegister<TFrameBorder>(QStringLiteral("FrameBorder"));
     serializer.ClassRegister<TClipartFrame>(QStringLiteral("ClipartFrame"));
     serializer.ClassRegister<TTextBloc>(QStringLiteral("TextBloc"));

@@ -23,8 +23,8 @@ struct TOrderReloadReport {
     QString ProductReloadMessage;
 };
 
-// Accepts only the registered names; the lab order file uses the same
-// registration.
+// Accepts only the registered names. The lab order file uses the same
+// registration and adds its own record ("CommandSerial").
 void RegisterOrderXmlClasses(TXMLSerializer& serializer);
 
 // The handlers the order file sets on its serializer. Saving writes every

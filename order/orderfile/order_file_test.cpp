@@ -21,21 +21,6 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 // The golden file under testdata, or rewritten from `bytes` when
 // LC_WRITE_GOLDENS is set.
 QByteArray Golden(const char* name, const QByteArray& bytes)
@@ -147,6 +132,29 @@ protected:
     std::vector<std::unique_ptr<TOrderImageBase>> kept;
     TOrderReloadReport report;
 };
+
+// The element names are fixed: files of earlier runs use them.
+TEST_F(OrderFile, EveryClassOfTheOrderHasItsFixedElementName)
+{
+    TXMLSerializer s;
+    RegisterOrderXmlClasses(s);
+    EXPECT_TRUE(s.ClassesOptions().Contains(TxsSpecialClassTypes::scTonlyRegistered));
+    const char* const names[] = {
+        "PrintOrder", "PrintProduct", "MediaSaveProduct", "TemplateProduct", "AlbumProduct",
+        "ImagePrintGroupData", "ImagePrintData", "ImageEffects", "ImageEffectOpItem", "CustomizedFrame",
+        "CustomizedPage", "CustomizedAlbumPage", "CustomizedAlbumCover", "FrameBorder", "ClipartFrame",
+        "TextBloc", "Address", "Print", "MediaSaveInfo", "AlbumPhotographe", "TemplateVandrel", "Vignette",
+        "MaterColor", "Consommateur", "CommandeTemplate", "CommandeTemplateCadre",
+        "LigneDeCommande", "HistoConsoCommande", "BackgroundRange", "BackgroundAlbum", "TemplateCalendar",
+        "TemplateCalendarImage", "CommandeAlbumPage", "CommandeAlbumCadre",
+    };
+    for (const char* name : names) {
+        TXMLSerializableClass cls = s.ClassFind(QLatin1String(name));
+        ASSERT_NE(cls, nullptr) << name;
+        // The main name, which saving writes.
+        EXPECT_EQ(s.ClassName(cls, true), QLatin1String(name));
+    }
+}
 
 TEST_F(OrderFile, WritesTheGoldenFileAndReadsItBackUnchanged)
 {

@@ -46,10 +46,10 @@ TCustomizedAlbumPageBase::~TCustomizedAlbumPageBase()
 
 void TCustomizedAlbumPageBase::SetBgAlbum(FondAlbum2* bg, bool owned)
 {
-    if (bg != fBgAlbum && fBgAlbumToFree)
-        delete fBgAlbum;
-    fBgAlbum = bg;
-    fBgAlbumToFree = owned && bg != nullptr;
+    if (owned)
+        fBgAlbum.setOwned(std::unique_ptr<FondAlbum2>(bg));
+    else
+        fBgAlbum.setBorrowed(bg);
 }
 
 void TCustomizedAlbumPageBase::SetBgAlbumOwned(std::unique_ptr<FondAlbum2> bg)
@@ -82,14 +82,14 @@ bool TCustomizedAlbumPageBase::XMLloadFinalize(TPrintOrder*, IMainFrame* main)
     }
     TAlbumSizeList* sizes = main ? main->GetWebSvcAlbumSize() : nullptr;
     TAlbumSize* size = sizes ? sizes->byWidthHeight(PageWidth(), PageHeight()) : nullptr;
-    if (size && !fBgAlbum)
+    if (size && !BgAlbum())
         return IsBgAlbumOptional();
-    FondAlbum2* found = size ? size->BackgroundList().findById(fBgAlbum->Id()) : nullptr;
+    FondAlbum2* found = size ? size->BackgroundList().findById(BgAlbum()->Id()) : nullptr;
     if (!found) {
         SetBgAlbum(nullptr);
         return false;
     }
-    if (found != fBgAlbum) {
+    if (found != BgAlbum()) {
         SetBgAlbum(found, false);
         // The size does not hand out its backgrounds' pictures yet: the
         // background frame keeps the picture it was saved with.
@@ -226,10 +226,10 @@ TCustomizedAlbumCover::~TCustomizedAlbumCover()
 
 void TCustomizedAlbumCover::SetCover(CouleurMatiere2* cover, bool owned)
 {
-    if (cover != fCover && fCoverToFree)
-        delete fCover;
-    fCover = cover;
-    fCoverToFree = owned && cover != nullptr;
+    if (owned)
+        fCover.setOwned(std::unique_ptr<CouleurMatiere2>(cover));
+    else
+        fCover.setBorrowed(cover);
 }
 
 void TCustomizedAlbumCover::SetCoverOwned(std::unique_ptr<CouleurMatiere2> cover)
@@ -309,21 +309,21 @@ bool TCustomizedAlbumCover::XMLloadFinalize(TPrintOrder* order, IMainFrame* main
 {
     const bool pageOk = TCustomizedAlbumPageBase::XMLloadFinalize(order, main);
     TMaterColorList* materials = main ? main->GetWebSvcMaterColor() : nullptr;
-    CouleurMatiere2* found = fCover && materials ? materials->findById(fCover->Id()) : nullptr;
-    if (fCover && !found && PageNum() == 1) {
+    CouleurMatiere2* found = Cover() && materials ? materials->findById(Cover()->Id()) : nullptr;
+    if (Cover() && !found && PageNum() == 1) {
         SetCover(nullptr);
         return false;
     }
-    if (found == fCover)
+    if (found == Cover())
         return pageOk;
     SetCover(found, false);
-    if (!fCover || !pageOk)
+    if (!Cover() || !pageOk)
         return false;
     AlbumPhotographe2* alb = Album();
     TAlphaColor inside = 0;
     if (alb && !alb->PhotoEn1erePage() && !alb->CouleurInterieur().isEmpty())
         inside = labColor(alb->CouleurInterieur(), 0);
-    DataPrepare(main, main->GetCoverImage(fCover->Id()), inside);
+    DataPrepare(main, main->GetCoverImage(Cover()->Id()), inside);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "order/pages/customized_page.h"
+#include "order/pages/maybe_owned.h"
 #include "platform/graphics/graphic_types.h"
 
 #include <memory>
@@ -23,7 +24,7 @@ public:
 
     // The catalogue's record, or `owned` for a copy read from an order file
     // until XMLloadFinalize finds the catalogue's again.
-    FondAlbum2* BgAlbum() const { return fBgAlbum; }
+    FondAlbum2* BgAlbum() const { return fBgAlbum.get(); }
     void SetBgAlbum(FondAlbum2* bg, bool owned = false);
     void SetBgAlbumOwned(std::unique_ptr<FondAlbum2> bg);
     // True when the page may have no background.
@@ -43,8 +44,7 @@ protected:
     bool isLastPage() const;
 
 private:
-    FondAlbum2* fBgAlbum = nullptr;
-    bool fBgAlbumToFree = false;
+    TMaybeOwned<FondAlbum2> fBgAlbum;
 };
 
 // An inner page of a book (a content page or a blank back).
@@ -93,7 +93,7 @@ public:
     ~TCustomizedAlbumCover() override;
 
     // The catalogue's material, or an owned copy, like the background.
-    CouleurMatiere2* Cover() const { return fCover; }
+    CouleurMatiere2* Cover() const { return fCover.get(); }
     void SetCover(CouleurMatiere2* cover, bool owned = false);
     void SetCoverOwned(std::unique_ptr<CouleurMatiere2> cover);
     TAlphaColor ColorInside() const { return fColorInside; }
@@ -119,8 +119,7 @@ public:
     static TRectF CoverWindowRect(const AlbumPhotographe2& alb, const TRectF& rect, bool mirrored);
 
 private:
-    CouleurMatiere2* fCover = nullptr;
-    bool fCoverToFree = false;
+    TMaybeOwned<CouleurMatiere2> fCover;
     TAlphaColor fColorInside = 0;
 };
 

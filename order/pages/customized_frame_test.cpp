@@ -281,9 +281,14 @@ TEST(CustomizedFrame, AnyEffectSwitchesToTheFramesOwnBitmap)
     EXPECT_EQ(f->PictureBitmapSource(), TFrameBitmapSource::fbs_picture);
     f->ImageEffects()->SetSepia(true);
     EXPECT_EQ(f->PictureBitmapSource(), TFrameBitmapSource::fbs_frame);
-    DrawPage(main, page, 100, 100);
+    const QImage img = DrawPage(main, page, 100, 100);
     EXPECT_TRUE(main.Cache().Contains({f, 50, 50, obm_sizeMax}));
     EXPECT_FALSE(main.Cache().Contains({&picture, 50, 50, obm_sizeMinForCrop}));
+    // The frame shows its own rendering: the blue middle in sepia tones.
+    const QRgb mid = img.pixel(50, 50);
+    EXPECT_GE(qRed(mid), qBlue(mid)) << std::hex << mid;
+    EXPECT_FALSE(near(mid, qRgb(0, 0, 255)));
+    EXPECT_FALSE(near(mid, qRgb(255, 255, 255)));
 
     TCustomizedFrame text(&page);
     text.SetTextBloc(std::make_unique<TTextBloc>());

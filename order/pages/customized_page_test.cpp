@@ -183,10 +183,19 @@ TEST(CustomizedPage, RemovingAPictureStillUsed)
     TCustomizedFrame* f = page.CustomizedFrameList().GetItem(0);
     f->SetImage(&mine);
 
+    DrawPage(main, page, 100, 100);
+    const TOrderBitmapCacheId shown{&mine, 10, 10, obm_sizeMinForCrop};
+    ASSERT_TRUE(main.Cache().Contains(shown));
+    const TOrderBitmapCacheId preview{&page, 100, 100, obm_sizeMax};
+    RenderThroughCache(main, &page, 100, 100);
+    ASSERT_TRUE(main.Cache().Contains(preview));
+
     EXPECT_THROW(page.ImageUsedDel(&main, &mine, false), EUser);
     EXPECT_EQ(f->Image(), &mine);
+    EXPECT_TRUE(main.Cache().Contains(preview));
     page.ImageUsedDel(&main, &mine, true);
     EXPECT_EQ(f->Image(), main.DropExample());
+    EXPECT_FALSE(main.Cache().Contains(preview)) << "the page preview is drawn again";
 }
 
 TEST(CustomizedPage, ReplacesAPictureEverywhere)

@@ -315,3 +315,59 @@ TEST(FrameBorder, TransferFileIsAPngMadeOnce)
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), QByteArray("kept"));
 }
+
+TEST(ClipartFrame, FromTheCatalogueRecord)
+{
+    TPageMainFrame main;
+    ScrapFrame2 rec;
+    rec.SetBorderLeft(11);
+    rec.SetBorderTop(12);
+    rec.SetBorderRight(13);
+    rec.SetBorderBottom(14);
+    rec.SetDpiX(300);
+    rec.SetDpiY(150);
+    rec.SetNom(QStringLiteral("gold.png"));
+    struct Case {
+        bool handedOver;
+    };
+    for (const Case& c : {Case{true}, Case{false}}) {
+        SCOPED_TRACE(c.handedOver);
+        auto own = std::make_unique<TMemoryPicture>(clipartPicture(30, 10), QStringLiteral("scrap:\\gold.png"));
+        main.scrapImage = own.get();
+        main.scrapToFree = c.handedOver;
+        TClipartFrame cf(rec, &main);
+        if (c.handedOver)
+            own.release(); // the clip-art frame frees it
+        EXPECT_EQ(main.scrapAsked, QStringLiteral("gold.png"));
+        EXPECT_EQ(cf.Image(), main.scrapImage);
+        EXPECT_EQ(cf.ImageToFree(), c.handedOver);
+        EXPECT_EQ(cf.BorderLeft(), 11);
+        EXPECT_EQ(cf.BorderTop(), 12);
+        EXPECT_EQ(cf.BorderRight(), 13);
+        EXPECT_EQ(cf.BorderBottom(), 14);
+        EXPECT_EQ(cf.DpiX(), 300);
+        EXPECT_EQ(cf.DpiY(), 150);
+    }
+}
+
+TEST(ClipartFrame, ACopyHandsThePictureToTheOrder)
+{
+    TPageMainFrame main;
+    TPrintOrder order(&main);
+    main.order = &order;
+    TClipartFrame source;
+    source.SetImageOwned(std::make_unique<TMemoryPicture>(clipartPicture(30, 10), QStringLiteral("scrap:\\a.png")));
+    source.SetBorderLeft(7);
+    TOrderImageBase* picture = source.Image();
+
+    TTestPage page(100, 100);
+    TCustomizedFrame frame(&page);
+    TFrameBorder border(&frame, &source, &main);
+    ASSERT_TRUE(border.ClipartFrame());
+    EXPECT_NE(border.ClipartFrame(), &source) << "the border has its own copy";
+    EXPECT_EQ(border.ClipartFrame()->BorderLeft(), 7);
+    EXPECT_EQ(border.ClipartFrame()->Image(), picture);
+    EXPECT_FALSE(border.ClipartFrame()->ImageToFree());
+    EXPECT_FALSE(source.ImageToFree()) << "the order owns the picture now";
+    EXPECT_EQ(order.ImageUsedCount(), 1);
+}

@@ -65,6 +65,8 @@ TMoney taxOfAmount(IMainFrame* main, TMoney amount)
 
 } // namespace
 
+TOrderFees::TOrderFees(const TPrintOrder& order) : TOrderFees(order, order.TaxFeesComp()) {}
+
 TOrderFees::TOrderFees(const TPrintOrder& order, TTaxFeesComp& cache)
     : fOrder(order), fCache(cache), fMain(order.MainFrame())
 {
@@ -329,7 +331,7 @@ TMoney TOrderFees::getTaxFeesRaw(const TProduct& prod)
     return taxOfAmount(prod.Order()->MainFrame(), price.price);
 }
 
-TMoney TOrderFees::getTaxFeesComp(const TProduct& prod, TTaxFeesComp& cache)
+TMoney TOrderFees::getTaxFeesComp(const TProduct& prod)
 {
-    return TOrderFees(*prod.Order(), cache).getTaxFeesComp(&prod);
+    return TOrderFees(*prod.Order()).getTaxFeesComp(&prod);
 }

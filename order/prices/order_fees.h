@@ -16,11 +16,13 @@ class TTaxFeesComp;
 // and shipping fees, and the taxes of the shop's tax mode. In the mode
 // where the tax is computed on the total, the rounding difference against
 // the sum of the line taxes is spread back over the lab orders (the
-// compensated tax map, `cache`, which the order holds). Only the map is
-// kept; every fee and total is computed afresh.
+// compensated tax map, which the order holds and empties on every change).
+// Only the map is kept; every fee and total is computed afresh.
 class TOrderFees
 {
 public:
+    explicit TOrderFees(const TPrintOrder& order);
+    // With a map of the caller's instead of the order's.
     TOrderFees(const TPrintOrder& order, TTaxFeesComp& cache);
 
     bool hasExpressFees() const;
@@ -56,7 +58,7 @@ public:
     // The tax operations every product answers.
     // Its price's tax; a pack price raises "TProduct.getTaxFeesRaw: unexpected call".
     static TMoney getTaxFeesRaw(const TProduct& prod);
-    static TMoney getTaxFeesComp(const TProduct& prod, TTaxFeesComp& cache);
+    static TMoney getTaxFeesComp(const TProduct& prod);
 
 private:
     Photographe2* shop() const;

@@ -2,6 +2,7 @@
 
 #include "foundation/tools/testsupport/message_of.h"
 #include "order/prices/price_rounding.h"
+#include "order/prices/testsupport/tax_examples.h"
 
 #include <gtest/gtest.h>
 #include <array>
@@ -48,27 +49,15 @@ TEST(TaxFeesComp, KeepsTheOrderInWhichProductsWereFirstSet)
     EXPECT_TRUE(map.IsEmpty());
 }
 
-// Three template products of 1.00 each, exclusive taxes at 5.5 %: the line
-// taxes and the tax of the total round differently, and the lines must add
-// up to the tax of the total.
 TEST(TaxFeesComp, BothRoundingExamplesAddUpToTheTaxOfTheTotal)
 {
-    struct Case {
-        const char* taxMode;
-        double lineTax, totalTax;
-        // Taxes of the three products after compensation.
-        std::array<double, 3> want;
-    };
-    const Case cases[] = {
-        {"TEO", 0.06, 0.17, {0.06, 0.06, 0.05}},
-        {"TE", 0.05, 0.16, {0.05, 0.05, 0.06}},
-    };
-    for (const Case& c : cases) {
+    for (const TTaxCompExample& c : kTaxCompExamples) {
         SCOPED_TRACE(c.taxMode);
         const TTaxMode mode(QString::fromLatin1(c.taxMode), Tarif_TypeTarif::EurosCB);
         ASSERT_TRUE(mode.exclusive());
         const auto tax = [&](double amount) {
-            return PriceRounding::PriceTaxRound(mode.TaxOf(money(amount), 5.5), 2, QString::fromLatin1(c.taxMode));
+            const TMoney raw = mode.TaxOf(money(amount), kTaxCompExampleRate);
+            return PriceRounding::PriceTaxRound(raw, 2, QString::fromLatin1(c.taxMode));
         };
         TTaxFeesComp map;
         for (int i = 0; i < 3; ++i)
@@ -81,7 +70,7 @@ TEST(TaxFeesComp, BothRoundingExamplesAddUpToTheTaxOfTheTotal)
                                            [&](const TProduct* p, TMoney s, TMoney n) { logged.push_back({p, s, n}); });
         EXPECT_EQ(left, TMoney());
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(*map.Find(product(i)), money(c.want[std::size_t(i)])) << i;
+            EXPECT_EQ(*map.Find(product(i)), money(c.comp[std::size_t(i)])) << i;
         EXPECT_EQ(map.Sum(), total);
         // Proportional shares round to nothing; the last product set takes it.
         ASSERT_EQ(logged.size(), 1u);

@@ -105,7 +105,8 @@ TEST_F(DirectPrintOrder, AnOrderForTheLaboratoryOnlyPrintsNothing)
     TTirageProduct* atLab = order.TirageProductAdd(&lab, 2);
     picture(atLab, QStringLiteral("forest"));
     EXPECT_TRUE(TDirectPrint::OrderJobs(&main, order).empty());
-    SendDirectPrint(order, pages, printer);
+    // Through the order itself, on the process-wide printer service.
+    order.SendDirectPrint(pages);
     EXPECT_TRUE(QDir(pages).entryList(QDir::Files).isEmpty());
     for (const char* f : {"office.pdf", "dnp.pdf", "mitsu.pdf"})
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(QString::fromLatin1(f))));

@@ -8,6 +8,8 @@
 #include "order/images/order_image.h"
 #include "order/main_frame.h"
 #include "order/order/print_order.h"
+#include "xml/serializer/xml_serializer.h"
+#include "order/pages/album_page.h"
 #include "order/pages/album_size.h"
 #include "order/pages/customized_frame.h"
 #include "order/pages/customized_page.h"
@@ -30,14 +32,22 @@ TLangText& kInvalidImage =
     TLangText::Create(QStringLiteral("The product '%0:s' has at least one invalid or missing image on %1:s"));
 TLangText& kNoImage = TLangText::Create(QStringLiteral("The product '%0:s' has no image, and it requires at least one"));
 
+// A book's pages under the names the order file gives them, for every
+// serializer: a book reloads wherever it is read.
+const bool kAlbumPagesRegistered = [] {
+    TXMLSerializer::GlobalClassRegister(&TCustomizedAlbumPage::StaticClass(), QStringLiteral("CustomizedAlbumPage"));
+    TXMLSerializer::GlobalClassRegister(&TCustomizedAlbumCover::StaticClass(), QStringLiteral("CustomizedAlbumCover"));
+    return true;
+}();
+
 } // namespace
 
 void TAlbumProduct::SetAlbum(AlbumPhotographe2* alb, bool owned)
 {
-    if (alb != fAlbum && fAlbumToFree)
-        delete fAlbum;
-    fAlbum = alb;
-    fAlbumToFree = owned && alb != nullptr;
+    if (owned)
+        fAlbum.setOwned(std::unique_ptr<AlbumPhotographe2>(alb));
+    else
+        fAlbum.setBorrowed(alb);
     // The frame limits belong to the album's page size.
     fMinFramesPerPageOnModels = -1;
     fMaxFramesPerPageOnModels = -1;
@@ -50,10 +60,10 @@ void TAlbumProduct::SetAlbumOwned(std::unique_ptr<AlbumPhotographe2> alb)
 
 void TAlbumProduct::SetBackgroundRange(GammeFond2* range, bool owned)
 {
-    if (range != fBackgroundRange && fBackgroundRangeToFree)
-        delete fBackgroundRange;
-    fBackgroundRange = range;
-    fBackgroundRangeToFree = owned && range != nullptr;
+    if (owned)
+        fBackgroundRange.setOwned(std::unique_ptr<GammeFond2>(range));
+    else
+        fBackgroundRange.setBorrowed(range);
 }
 
 void TAlbumProduct::SetBackgroundRangeOwned(std::unique_ptr<GammeFond2> range)
@@ -63,37 +73,37 @@ void TAlbumProduct::SetBackgroundRangeOwned(std::unique_ptr<GammeFond2> range)
 
 qint32 TAlbumProduct::GetAlbumId() const
 {
-    if (!fAlbum)
+    if (!Album())
         throw Exception(QStringLiteral("TAlbumProduct.GetAlbumId: no album"));
-    return fAlbum->AlbumPhotographeId();
+    return Album()->AlbumPhotographeId();
 }
 
 qint32 TAlbumProduct::ChannelId() const
 {
-    if (!fAlbum)
+    if (!Album())
         throw Exception(QStringLiteral("TAlbumProduct.ChannelId: no album"));
-    return fAlbum->Channel();
+    return Album()->Channel();
 }
 
 qint32 TAlbumProduct::ChannelIdForPrintedCover() const
 {
-    if (fAlbum && fAlbum->ChannelCouvertureImprimee() > 0)
-        return fAlbum->ChannelCouvertureImprimee();
+    if (Album() && Album()->ChannelCouvertureImprimee() > 0)
+        return Album()->ChannelCouvertureImprimee();
     return ChannelId();
 }
 
 qint32 TAlbumProduct::getMinPages() const
 {
-    if (!fAlbum)
+    if (!Album())
         throw Exception(QStringLiteral("TAlbumProduct.getMinPages: no album"));
-    return fAlbum->NombrePagesMini();
+    return Album()->NombrePagesMini();
 }
 
 qint32 TAlbumProduct::getMaxPages() const
 {
-    if (!fAlbum)
+    if (!Album())
         throw Exception(QStringLiteral("TAlbumProduct.getMaxPages: no album"));
-    return fAlbum->NombrePagesMaxi();
+    return Album()->NombrePagesMaxi();
 }
 
 qint32 TAlbumProduct::framesPerPageOnModels(qint32& cache, bool wantMax)
@@ -101,8 +111,8 @@ qint32 TAlbumProduct::framesPerPageOnModels(qint32& cache, bool wantMax)
     if (cache > 0)
         return cache;
     IMainFrame* main = mainFrame();
-    TAlbumSizeList* sizes = main && fAlbum ? main->GetWebSvcAlbumSize() : nullptr;
-    TAlbumSize* size = sizes ? sizes->byWidthHeight(fAlbum->LargeurPage(), fAlbum->HauteurPage()) : nullptr;
+    TAlbumSizeList* sizes = main && Album() ? main->GetWebSvcAlbumSize() : nullptr;
+    TAlbumSize* size = sizes ? sizes->byWidthHeight(Album()->LargeurPage(), Album()->HauteurPage()) : nullptr;
     if (!size)
         return 1;
     const TPageModelFramesLimit limit = size->getPageModelFramesLimit();
@@ -134,7 +144,7 @@ qint32 TAlbumProduct::toRealNbFrames(TAlbumFramesPerPage choice)
 // The first page's window photo counts once, whatever the frames per page.
 qint32 TAlbumProduct::photoCount(qint32 pages, qint32 framesPerPage) const
 {
-    const bool first = fAlbum && fAlbum->PhotoEn1erePage();
+    const bool first = Album() && Album()->PhotoEn1erePage();
     return (first ? 1 : 0) + (pages - (first && pages > 0 ? 1 : 0)) * framesPerPage;
 }
 
@@ -165,13 +175,13 @@ qint32 TAlbumProduct::getMaxPhotosForFramesPerPage(TAlbumFramesPerPage choice)
 
 qint32 TAlbumProduct::PageSuppCount() const
 {
-    if (!fAlbum)
+    if (!Album())
         throw Exception(QStringLiteral("TAlbumProduct.PageSuppCount: album = nil"));
     qint32 n = fCustomizedAlbumPageList->GetCount() - 4;
     // A single-sided book counts its sheets; half a sheet rounds to even.
-    if (!fAlbum->RectoVerso())
+    if (!Album()->RectoVerso())
         n = qint32(std::nearbyint(double(n) / 2.0));
-    return n > fAlbum->NombrePagesMini() ? n - fAlbum->NombrePagesMini() : 0;
+    return n > Album()->NombrePagesMini() ? n - Album()->NombrePagesMini() : 0;
 }
 
 QString TAlbumProduct::FormatAlbumSize(IMainFrame* main, const AlbumPhotographe2& alb, TProductLabelMode mode)
@@ -189,9 +199,9 @@ QString TAlbumProduct::FormatAlbumName(IMainFrame* main, const AlbumPhotographe2
 
 QString TAlbumProduct::labelFor(TProductLabelMode mode) const
 {
-    if (!fAlbum || !Order())
+    if (!Album() || !Order())
         return QStringLiteral("?");
-    QString label = FormatAlbumName(mainFrame(), *fAlbum, mode);
+    QString label = FormatAlbumName(mainFrame(), *Album(), mode);
     const qint32 extra = PageSuppCount();
     if (extra > 0)
         label += QStringLiteral(" - ") + kAdditionalPages.Text({extra});
@@ -216,7 +226,7 @@ QString TAlbumProduct::ProductCartLabel() const
 QString TAlbumProduct::DebugLabel() const
 {
     return ProductLabel() + QStringLiteral("(ID : ") +
-           (fAlbum ? QString::number(fAlbum->AlbumPhotographeId()) : QStringLiteral("?")) + QLatin1Char(')');
+           (Album() ? QString::number(Album()->AlbumPhotographeId()) : QStringLiteral("?")) + QLatin1Char(')');
 }
 
 QString TAlbumProduct::PageLabel(qint32 pageNum, TProductLabelMode mode) const
@@ -371,7 +381,7 @@ void TAlbumProduct::ImageUsedDel(IMainFrame* main, TOrderImageBase* img, bool fo
 
 bool TAlbumProduct::ImageReplace(TOrderImageBase* oldImg, TOrderImageBase* newImg)
 {
-    return DesignedContent::ImageReplace(*fImgsAvailableLst, *fCustomizedAlbumPageList, oldImg, newImg);
+    return DesignedContent::ImageReplace(Order(), *fImgsAvailableLst, *fCustomizedAlbumPageList, oldImg, newImg);
 }
 
 bool TAlbumProduct::IsEmpty() const
@@ -402,24 +412,24 @@ void TAlbumProduct::Check() const
 bool TAlbumProduct::XMLloadFinalize(TPrintOrder* order, IMainFrame* main)
 {
     bool ok = true;
-    if (!fAlbum) {
+    if (!Album()) {
         // Nothing to re-link a book without a model to; it cannot be sent.
         ok = false;
     } else {
         TPhotographerAlbumList* albums = main ? main->GetWebSvcAlbumProducts() : nullptr;
         if (AlbumPhotographe2* found = albums ? albums->findById(GetAlbumId()) : nullptr) {
-            if (found != fAlbum)
+            if (found != Album())
                 SetAlbum(found, false);
         } else {
             ok = false;
         }
     }
-    TAlbumSizeList* sizes = main && fAlbum ? main->GetWebSvcAlbumSize() : nullptr;
-    TAlbumSize* size = sizes ? sizes->byWidthHeight(fAlbum->LargeurPage(), fAlbum->HauteurPage()) : nullptr;
-    if (size && fBackgroundRange) {
+    TAlbumSizeList* sizes = main && Album() ? main->GetWebSvcAlbumSize() : nullptr;
+    TAlbumSize* size = sizes ? sizes->byWidthHeight(Album()->LargeurPage(), Album()->HauteurPage()) : nullptr;
+    if (size && BackgroundRange()) {
         TBackgroundRangeList* ranges = main->GetWebSvcBackgroundRange();
-        if (GammeFond2* found = ranges ? ranges->findById(fBackgroundRange->Id()) : nullptr) {
-            if (found != fBackgroundRange)
+        if (GammeFond2* found = ranges ? ranges->findById(BackgroundRange()->Id()) : nullptr) {
+            if (found != BackgroundRange())
                 SetBackgroundRange(found, false);
         } else {
             ok = false;

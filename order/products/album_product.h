@@ -31,10 +31,10 @@ public:
     // Frees the pages and the owned records; never raises.
     ~TAlbumProduct() override;
 
-    AlbumPhotographe2* Album() const { return fAlbum; }
+    AlbumPhotographe2* Album() const { return fAlbum.get(); }
     // `owned` for a copy read from an order file.
     void SetAlbum(AlbumPhotographe2* alb, bool owned = false);
-    GammeFond2* BackgroundRange() const { return fBackgroundRange; }
+    GammeFond2* BackgroundRange() const { return fBackgroundRange.get(); }
     void SetBackgroundRange(GammeFond2* range, bool owned = false);
 
     TAlbumPlacingEnum AlbumPlacing() const { return fAlbumPlacing; }
@@ -121,10 +121,8 @@ private:
 
     std::shared_ptr<TOrderImageList> fImgsAvailableLst;
     std::shared_ptr<TCustomizedPageList> fCustomizedAlbumPageList;
-    GammeFond2* fBackgroundRange = nullptr;
-    bool fBackgroundRangeToFree = false;
-    AlbumPhotographe2* fAlbum = nullptr;
-    bool fAlbumToFree = false;
+    TMaybeOwned<GammeFond2> fBackgroundRange;
+    TMaybeOwned<AlbumPhotographe2> fAlbum;
     TAlbumPlacingEnum fAlbumPlacing = TAlbumPlacingEnum::Auto;
     qint32 fMinFramesPerPageOnModels = -1;
     qint32 fMaxFramesPerPageOnModels = -1;

@@ -2,6 +2,7 @@
 
 #include "foundation/tools/testsupport/message_of.h"
 #include "order/order/print_order.h"
+#include "order/orderfile/order_file.h"
 #include "order/pages/album_page.h"
 #include "order/pages/customized_frame.h"
 #include "order/pages/frame_border.h"
@@ -9,6 +10,7 @@
 #include "order/products/testsupport/test_picture.h"
 #include "order/testsupport/xml_round_trip.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -367,6 +369,58 @@ TEST_F(AlbumProductTest, GoesThroughTheSerializerWithItsPages)
         const bool cover = i == 1 || i == 6;
         EXPECT_EQ(dynamic_cast<TCustomizedAlbumCover*>(page) != nullptr, cover) << i;
     }
+}
+
+TEST_F(AlbumProductTest, ComesBackFromTheOrderFile)
+{
+    auto size = std::make_unique<TAlbumSize>(200, 300);
+    auto bgs = std::make_unique<TAlbumBackgroundList>(true);
+    auto bg = std::make_unique<FondAlbum2>();
+    bg->SetId(41);
+    FondAlbum2* background = bg.get();
+    bgs->Add(std::move(bg));
+    size->SetBackgroundList(std::move(bgs));
+    frame.albumSizes.Add(std::move(size));
+    auto range = std::make_unique<GammeFond2>();
+    range->SetId(61);
+    GammeFond2* catalogueRange = range.get();
+    frame.backgroundRanges.Add(std::move(range));
+
+    TAlbumProduct* made = order.AlbumProductAdd(album, 2);
+    made->SetBackgroundRange(catalogueRange);
+    std::vector<std::unique_ptr<TCustomizedPageBase>> pages;
+    pages.push_back(std::make_unique<TCustomizedAlbumCover>(made, &frame, TAlphaColor(0), 1));
+    auto inner = std::make_unique<TCustomizedAlbumPage>(made, &frame, 3);
+    inner->SetBgAlbum(background);
+    pages.push_back(std::move(inner));
+    pages.push_back(std::make_unique<TCustomizedAlbumCover>(made, &frame, TAlphaColor(0), 3));
+    made->SetPages(std::move(pages));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("order.kvo"));
+    OrderFileForceSave(order, path);
+    TOrderReloadReport report;
+    const std::unique_ptr<TPrintOrder> back = OrderFileTryLoadCreate(&frame, path, &report);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(report.ProductReloadMessage.isEmpty()) << report.ProductReloadMessage.toStdString();
+    ASSERT_EQ(back->AlbumsProducts().Count(), 1);
+    TAlbumProduct* book2 = back->AlbumsProducts()[0];
+    EXPECT_EQ(book2->Album(), album) << "the catalogue's again";
+    EXPECT_EQ(book2->BackgroundRange(), catalogueRange);
+    EXPECT_EQ(book2->Quantity(), 2);
+    ASSERT_EQ(book2->CustomizedAlbumPageList()->GetCount(), 3);
+    auto* page2 = dynamic_cast<TCustomizedAlbumPage*>(book2->CustomizedAlbumPageList()->GetItem(1));
+    ASSERT_NE(page2, nullptr);
+    EXPECT_EQ(page2->BgAlbum(), background);
+    EXPECT_NE(dynamic_cast<TCustomizedAlbumCover*>(book2->CustomizedAlbumPageList()->GetItem(2)), nullptr);
+
+    // A book whose model left the catalogue is dropped, and the customer told.
+    frame.albums.Clear();
+    TOrderReloadReport gone;
+    const std::unique_ptr<TPrintOrder> without = OrderFileTryLoadCreate(&frame, path, &gone);
+    ASSERT_NE(without, nullptr);
+    EXPECT_EQ(without->AlbumsProducts().Count(), 0);
+    EXPECT_FALSE(gone.ProductReloadMessage.isEmpty());
 }
 
 TEST_F(AlbumProductTest, PageByNumber)

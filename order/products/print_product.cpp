@@ -10,6 +10,7 @@
 #include "order/images/print_group.h"
 #include "order/main_frame.h"
 #include "order/order/print_order.h"
+#include "order/prices/order_prices.h"
 
 namespace {
 
@@ -405,4 +406,14 @@ bool TMediaSaveProduct::XMLloadFinalize(TPrintOrder* order, IMainFrame* main)
             fImgsAvailableLst->Remove(img);
     ImgsDataListReset();
     return ok;
+}
+
+TProductPrice TTirageProduct::GetPrice() const
+{
+    return TTirageProductPrices::GetPrice(*this);
+}
+
+TProductPrice TMediaSaveProduct::GetPrice() const
+{
+    return TMediaSaveProductPrices::GetPrice(*this);
 }

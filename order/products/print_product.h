@@ -48,6 +48,8 @@ public:
     // the print must select.
     bool IsDirectPrint() const;
     bool IsVariableLength() const;
+    // Priced by the order's print price rules for this product alone.
+    TProductPrice GetPrice() const override;
 
     bool IsEmpty() const override { return !HasImgsAvailable(); }
     QString ProductLabel() const override;
@@ -100,6 +102,8 @@ public:
     QString MediaType() const;
     // Burnt on the station.
     bool IsDirectBurn() const;
+    // Priced by the order's price rules for copies to media.
+    TProductPrice GetPrice() const override;
     bool HasLabelIndex() const;
     bool HasLabBurnOrLabelIndex() const;
 

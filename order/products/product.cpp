@@ -10,6 +10,7 @@
 #include "order/pages/customized_page.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -117,30 +118,26 @@ LC_RTTI_IMPLEMENT(TTirageProductBase)
     b.Prop(QStringLiteral("Tirage"), &TTirageProductBase::Tirage, &TTirageProductBase::SetTirageOwned);
 }
 
-TTirageProductBase::~TTirageProductBase()
-{
-    if (fTirageToFree)
-        delete fTirage;
-}
+TTirageProductBase::~TTirageProductBase() = default;
 
 void TTirageProductBase::SetTirage(Tirage2* tir, bool owned)
 {
-    if (tir != fTirage && fTirageToFree)
-        delete fTirage;
-    fTirage = tir;
-    fTirageToFree = owned && tir != nullptr;
+    if (owned)
+        fTirage.setOwned(std::unique_ptr<Tirage2>(tir));
+    else
+        fTirage.setBorrowed(tir);
 }
 
 void TTirageProductBase::SetTirageOwned(std::unique_ptr<Tirage2> tir)
 {
-    SetTirage(tir.release(), true);
+    fTirage.setOwned(std::move(tir));
 }
 
 qint32 TTirageProductBase::GetTirageId() const
 {
-    if (!fTirage)
+    if (!Tirage())
         throw Exception(QStringLiteral("TTirageProductBase.GetTirageId: no tirage"));
-    return fTirage->Id();
+    return Tirage()->Id();
 }
 
 TTirageList* TTirageProductBase::AvailablePrintList(IMainFrame*) const
@@ -150,10 +147,10 @@ TTirageList* TTirageProductBase::AvailablePrintList(IMainFrame*) const
 
 bool TTirageProductBase::XMLloadFinalize(TPrintOrder*, IMainFrame* main)
 {
-    if (!fTirage)
+    if (!Tirage())
         return false;
     TTirageList* list = AvailablePrintList(main);
-    Tirage2* found = list ? list->findById(fTirage->Id()) : nullptr;
+    Tirage2* found = list ? list->findById(Tirage()->Id()) : nullptr;
     if (!found)
         return false;
     SetTirage(found, false);
@@ -162,26 +159,46 @@ bool TTirageProductBase::XMLloadFinalize(TPrintOrder*, IMainFrame* main)
 
 qint32 TTirageProductBase::ChannelId() const
 {
-    return fTirage ? fTirage->Channel() : 0;
+    return Tirage() ? Tirage()->Channel() : 0;
 }
 
 QString TTirageProductBase::TirageLabel(TProductLabelMode mode) const
 {
-    if (!fTirage || !Order())
+    if (!Tirage() || !Order())
         return QStringLiteral("?");
-    return TProductSizeText::FormatTirageName(*fTirage, mode);
+    return TProductSizeText::FormatTirageName(*Tirage(), mode);
 }
 
 QString TTirageProductBase::DebugLabel() const
 {
-    return ProductLabel() + QStringLiteral("(ID : ") + (fTirage ? QString::number(fTirage->Id()) : QStringLiteral("?")) +
+    return ProductLabel() + QStringLiteral("(ID : ") + (Tirage() ? QString::number(Tirage()->Id()) : QStringLiteral("?")) +
            QLatin1Char(')');
 }
 
 namespace DesignedContent {
 
+namespace {
+
+// Changes to a product are changes to its order: readers on other threads
+// must not see them half done.
+class TOrderWrite
+{
+public:
+    explicit TOrderWrite(TPrintOrder* order)
+    {
+        if (order)
+            fWrite.emplace(order->lock());
+    }
+
+private:
+    std::optional<TOrderLock::TWrite> fWrite;
+};
+
+} // namespace
+
 TOrderImageBase* ImageUsedAdd(TPrintOrder* order, TOrderImageList& imgs, TOrderImageBase* img)
 {
+    const TOrderWrite w(order);
     TOrderImageBase* used = order ? order->GlobalImageUsedAdd(img) : nullptr;
     if (used && !used->IsImageScrap() && !imgs.Contains(used)) {
         imgs.Add(used);
@@ -193,6 +210,7 @@ TOrderImageBase* ImageUsedAdd(TPrintOrder* order, TOrderImageList& imgs, TOrderI
 void ImageUsedDel(TPrintOrder* order, TOrderImageList& imgs, const TCustomizedPageList& pages, IMainFrame* main,
                   TOrderImageBase* img, bool force)
 {
+    const TOrderWrite w(order);
     for (TCustomizedPageBase* page : pages)
         if (page)
             page->ImageUsedDel(main, img, force);
@@ -201,9 +219,10 @@ void ImageUsedDel(TPrintOrder* order, TOrderImageList& imgs, const TCustomizedPa
         order->SetDirty();
 }
 
-bool ImageReplace(TOrderImageList& imgs, const TCustomizedPageList& pages, TOrderImageBase* oldImg,
-                  TOrderImageBase* newImg)
+bool ImageReplace(TPrintOrder* order, TOrderImageList& imgs, const TCustomizedPageList& pages,
+                  TOrderImageBase* oldImg, TOrderImageBase* newImg)
 {
+    const TOrderWrite w(order);
     bool changed = false;
     const int idx = imgs.IndexOf(oldImg);
     if (idx >= 0) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/lists/arc_list.h"
+#include "order/pages/maybe_owned.h"
 #include "order/prices/product_price.h"
 #include "order/products/product_size_text.h"
 
@@ -123,7 +124,7 @@ public:
 
     // Normally the catalogue's record, not owned; `owned` for one read from
     // an order file until the catalogue's replaces it.
-    Tirage2* Tirage() const { return fTirage; }
+    Tirage2* Tirage() const { return fTirage.get(); }
     void SetTirage(Tirage2* tir, bool owned = false);
     // The serializer's form: a copy read from an order file.
     void SetTirageOwned(std::unique_ptr<Tirage2> tir);
@@ -151,12 +152,12 @@ protected:
     explicit TTirageProductBase(TPrintOrder* order) : TProduct(order) {}
 
 private:
-    Tirage2* fTirage = nullptr;
-    bool fTirageToFree = false;
+    TMaybeOwned<Tirage2> fTirage;
 };
 
 // What the designed products do alike with their picture list and their
-// pages (the photo book and the template product).
+// pages (the photo book and the template product). Changes hold the order's
+// write lock.
 namespace DesignedContent {
 
 // The order's instance of the picture; appended (order marked dirty) unless
@@ -166,8 +167,8 @@ TOrderImageBase* ImageUsedAdd(TPrintOrder* order, TOrderImageList& imgs, TOrderI
 void ImageUsedDel(TPrintOrder* order, TOrderImageList& imgs, const TCustomizedPageList& pages, IMainFrame* main,
                   TOrderImageBase* img, bool force);
 // In place in the list, then in every frame; true when anything changed.
-bool ImageReplace(TOrderImageList& imgs, const TCustomizedPageList& pages, TOrderImageBase* oldImg,
-                  TOrderImageBase* newImg);
+bool ImageReplace(TPrintOrder* order, TOrderImageList& imgs, const TCustomizedPageList& pages,
+                  TOrderImageBase* oldImg, TOrderImageBase* newImg);
 // No text frame and no frame holding the customer's picture (valid or broken).
 bool IsEmpty(const TCustomizedPageList& pages);
 TCustomizedPageBase* PageByNum(const TCustomizedPageList& pages, qint32 pageNum);

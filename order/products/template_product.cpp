@@ -184,10 +184,10 @@ std::shared_ptr<IArcList<Tirage2*>> TTemplateSpecList::TirageList() const
 
 void TTemplateProduct::SetTplCal(TemplateCalendrier2* cal, bool owned)
 {
-    if (cal != fTplCal && fTplCalToFree)
-        delete fTplCal;
-    fTplCal = cal;
-    fTplCalToFree = owned && cal != nullptr;
+    if (owned)
+        fTplCal.setOwned(std::unique_ptr<TemplateCalendrier2>(cal));
+    else
+        fTplCal.setBorrowed(cal);
 }
 
 void TTemplateProduct::SetTplCalOwned(std::unique_ptr<TemplateCalendrier2> cal)
@@ -197,9 +197,9 @@ void TTemplateProduct::SetTplCalOwned(std::unique_ptr<TemplateCalendrier2> cal)
 
 qint32 TTemplateProduct::GetTplCalId() const
 {
-    if (!fTplCal)
+    if (!TplCal())
         throw Exception(QStringLiteral("TTemplateProduct.GetTplCalId: no calendar selected"));
-    return fTplCal->Id();
+    return TplCal()->Id();
 }
 
 qint32 TTemplateProduct::getDateAsInt(qint32 year, qint32 month)
@@ -366,7 +366,7 @@ void TTemplateProduct::ImageUsedDel(IMainFrame* main, TOrderImageBase* img, bool
 
 bool TTemplateProduct::ImageReplace(TOrderImageBase* oldImg, TOrderImageBase* newImg)
 {
-    return DesignedContent::ImageReplace(*fImgsAvailableLst, *fCustomizedPageList, oldImg, newImg);
+    return DesignedContent::ImageReplace(Order(), *fImgsAvailableLst, *fCustomizedPageList, oldImg, newImg);
 }
 
 bool TTemplateProduct::IsEmpty() const
@@ -455,10 +455,10 @@ void TTemplateProduct::Check() const
 bool TTemplateProduct::XMLloadFinalize(TPrintOrder* order, IMainFrame* main)
 {
     bool ok = TTirageProductBase::XMLloadFinalize(order, main);
-    if (fTplCal) {
+    if (TplCal()) {
         TTemplateCalendarList* cals = main ? main->GetWebSvcTemplateCalendars() : nullptr;
         if (TemplateCalendrier2* found = cals ? cals->findById(GetTplCalId()) : nullptr) {
-            if (found != fTplCal)
+            if (found != TplCal())
                 SetTplCal(found, false);
         } else {
             ok = false;

@@ -83,7 +83,7 @@ public:
     void SetTplType(TTemplateType v) { fTplType = v; }
     // The calendar design: the catalogue's, or `owned` for a copy read from
     // an order file.
-    TemplateCalendrier2* TplCal() const { return fTplCal; }
+    TemplateCalendrier2* TplCal() const { return fTplCal.get(); }
     void SetTplCal(TemplateCalendrier2* cal, bool owned = false);
     void SetTplCalOwned(std::unique_ptr<TemplateCalendrier2> cal);
     // First month of a page-per-month calendar, as a month index.
@@ -152,7 +152,6 @@ private:
     std::shared_ptr<TOrderImageList> fImgsAvailableLst;
     std::shared_ptr<TCustomizedPageList> fCustomizedPageList;
     TTemplateType fTplType = TTemplateType::None;
-    TemplateCalendrier2* fTplCal = nullptr;
-    bool fTplCalToFree = false;
+    TMaybeOwned<TemplateCalendrier2> fTplCal;
     qint32 fDateStart = 0;
 };

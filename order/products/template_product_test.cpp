@@ -284,6 +284,29 @@ TEST_F(TemplateProductTest, CheckNamesThePageOfAMissingPicture)
     EXPECT_NO_THROW(card.Check());
 }
 
+TEST_F(TemplateProductTest, PicturesWalkThePages)
+{
+    TTestPicture drop(QStringLiteral("res:\\drop.png"));
+    frame.dropExample = &drop;
+    auto* pic = new TTestPicture(QStringLiteral("pictures:\\a.jpg")); // the order takes it
+    TCustomizedPage* recto = addPage(1);
+    EXPECT_TRUE(card.IsEmpty()) << "a background only";
+    EXPECT_EQ(card.ImageUsedAdd(pic), pic);
+    EXPECT_TRUE(card.IsImageUsed(pic));
+    TCustomizedFrame* f = addFrame(recto, pic);
+    EXPECT_FALSE(card.IsEmpty());
+    EXPECT_EQ(card.GetPageByNum(1), recto);
+
+    TTestPicture other(QStringLiteral("pictures:\\b.jpg"));
+    EXPECT_TRUE(card.ImageReplace(pic, &other));
+    EXPECT_EQ(f->Image(), &other);
+    EXPECT_TRUE(card.IsImageUsed(&other));
+    EXPECT_THROW(card.ImageUsedDel(&frame, &other, false), EUser);
+    card.ImageUsedDel(&frame, &other, true);
+    EXPECT_EQ(f->Image(), &drop);
+    EXPECT_FALSE(card.HasImgsAvailable());
+}
+
 TEST_F(TemplateProductTest, CountsCustomerFramesAndFixedBackgrounds)
 {
     TTestPicture good(QStringLiteral("pictures:\\good.jpg"));

@@ -2,6 +2,7 @@
 // the scrambled form, TryLoadCreate and Save-when-dirty.
 
 #include "foundation/tools/app_tools.h"
+#include "xml/serializer/testsupport/serializer_test_support.h"
 #include "xml/serializer/testsupport/test_records.h"
 #include "xml/serializer/xml_persistent.h"
 
@@ -42,21 +43,6 @@ LC_RTTI_IMPLEMENT(TBigTree)
 }
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 std::unique_ptr<TBigTree> BigTree(int n)
 {

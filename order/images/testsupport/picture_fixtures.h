@@ -14,6 +14,7 @@
 #include "order/order/print_order.h"
 #include "platform/graphics/bitmap.h"
 #include "testsupport/fake_main_frame.h"
+#include "xml/testsupport/xml_test_support.h"
 
 #include <exiv2/exiv2.hpp>
 
@@ -188,6 +189,7 @@ public:
     TConfigInfo* Config() override { return &fConfig; }
     bool GetDebugMode() override { return debugMode; }
     bool FilesToCrypt() override { return false; }
+    bool Is2DrenderingReady() override { return true; }
     QString AppMemoryUsageStr() override { return QStringLiteral("mem"); }
     Photographe2* GetWebSvcPhotographer() override { return &fShop; }
     TChannelList* GetWebSvcChannels() override { return &fChannels; }

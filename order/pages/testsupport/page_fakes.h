@@ -113,6 +113,13 @@ public:
     TOrderImageBase* GetCalImg(TTemplateProduct*, TCustomizedPage*) override { return calendarImg; }
     bool FilesToCrypt() override { return filesToCrypt; }
     TPrintOrder* GetOrder() override { return order; }
+    // The scrap look-up: the picture set by the test, and whether it is handed over.
+    TOrderImageBase* ScrapImageLoad(const QString& name, bool& imageToFree) override
+    {
+        scrapAsked = name;
+        imageToFree = scrapToFree;
+        return scrapImage;
+    }
     TConfigInfo* Config() override { return config; }
 
     bool renderingReady = true;
@@ -125,6 +132,9 @@ public:
     TOrderImageBase* calendarImg = nullptr;
     TPrintOrder* order = nullptr;
     TConfigInfo* config = nullptr;
+    TOrderImageBase* scrapImage = nullptr;
+    bool scrapToFree = false;
+    QString scrapAsked;
 
 private:
     // Declared first: the pictures tell the cache when they go.

@@ -2,6 +2,7 @@
 
 #include "labservice/contract/records.h"
 #include "order/base/receipt_output.h"
+#include "order/catalogue/catalogue_lists.h"
 #include "order/catalogue/tarif_list.h"
 #include "order/prices/price_rounding.h"
 #include "order/prices/product_price.h"
@@ -29,6 +30,7 @@ public:
     Photographe2& Shop() { return fShop; }
     Consommateur2& Consumer() { return fConsumer; }
     TPrintTarifList& Prices() { return fPrices; }
+    TAlbumPriceList& AlbumPrices() { return fAlbumPrices; }
     void SetCurrencyDecimals(int decimals) { fDecimals = decimals; }
     void SetConfigInfo(TConfigInfo* config) { fConfig = config; }
     void SetOrder(TPrintOrder* order) { fOrder = order; }
@@ -37,6 +39,7 @@ public:
     Consommateur2* GetWebSvcConsumerFull() override { return &fConsumer; }
     TPrintTarifList* GetWebSvcPrintPrices() override { return &fPrices; }
     TPrintTarifList* GetWebSvcTemplatePrices() override { return &fPrices; }
+    TAlbumPriceList* GetWebSvcAlbumPrice() override { return &fAlbumPrices; }
     TConfigInfo* Config() override { return fConfig; }
     TPrintOrder* GetOrder() override { return fOrder; }
     TMoney priceRound(TMoney price) override
@@ -71,6 +74,7 @@ private:
     Photographe2 fShop;
     Consommateur2 fConsumer;
     TPrintTarifList fPrices;
+    TAlbumPriceList fAlbumPrices{true};
     TConfigInfo* fConfig = nullptr;
     TPrintOrder* fOrder = nullptr;
     int fDecimals = 2;

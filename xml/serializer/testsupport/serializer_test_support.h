@@ -1,16 +1,35 @@
 #pragma once
 
-// Helpers the serializer's tests share: in-memory saves and loads, and the
-// messages of an exception chain.
+// Helpers the serializer's tests share: in-memory saves and loads, whole
+// files, and the messages of an exception chain.
 
 #include "xml/serializer/xml_serializer.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <functional>
 #include <memory>
 
 using TSerializerSetup = std::function<void(TXMLSerializer&)>;
+
+// The whole file; empty when it cannot be read.
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+// Replaces the file with `bytes`; a failure fails the calling test.
+inline void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
 
 // The bytes a new serializer (set up by `setup`) writes for `obj`.
 inline QByteArray SaveToBytes(const TRttiObject& obj, const TSerializerSetup& setup = {})

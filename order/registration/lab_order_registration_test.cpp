@@ -329,6 +329,12 @@ TEST_F(Registration, LocalOrderFoldersNeedTheOrderNumberAndTheConsumersName)
     EXPECT_FALSE(reg.LabOrder()->CmdLocale());
     EXPECT_FALSE(reg.LabOrder()->IsCmdLocalePathStored());
     EXPECT_EQ(reg.LabOrder()->CmdNomConso(), QStringLiteral("   "));
+    EXPECT_EQ(reg.LabOrder()->AdresseLivraisonId(), 12);
+
+    // Withdrawn at another shop of the account.
+    order().SetAltShopID(5);
+    reg.WebSvcInitOrderPrint(&main, onStation);
+    EXPECT_EQ(reg.LabOrder()->AdresseLivraisonId(), 5);
 }
 
 

@@ -8,8 +8,6 @@
 #include "order/images/order_image.h"
 #include "order/main_frame.h"
 #include "order/order/print_order.h"
-#include "xml/serializer/xml_serializer.h"
-#include "order/pages/album_page.h"
 #include "order/pages/album_size.h"
 #include "order/pages/customized_frame.h"
 #include "order/pages/customized_page.h"
@@ -31,14 +29,6 @@ TLangText& kThePageN = TLangText::Create(QStringLiteral("the page %d"));
 TLangText& kInvalidImage =
     TLangText::Create(QStringLiteral("The product '%0:s' has at least one invalid or missing image on %1:s"));
 TLangText& kNoImage = TLangText::Create(QStringLiteral("The product '%0:s' has no image, and it requires at least one"));
-
-// A book's pages under the names the order file gives them, for every
-// serializer: a book reloads wherever it is read.
-const bool kAlbumPagesRegistered = [] {
-    TXMLSerializer::GlobalClassRegister(&TCustomizedAlbumPage::StaticClass(), QStringLiteral("CustomizedAlbumPage"));
-    TXMLSerializer::GlobalClassRegister(&TCustomizedAlbumCover::StaticClass(), QStringLiteral("CustomizedAlbumCover"));
-    return true;
-}();
 
 } // namespace
 

@@ -1004,6 +1004,8 @@ std::unique_ptr<Commande2> TLabSimShop::registerOrder(const TAccount& a, const C
     stored->SetNumero(o.numero);
     stored->SetCmdMainId(o.mainId);
     stored->SetStatut(o.status);
+    // The station takes the consumer's pack balance from the answer.
+    stored->SetSoldePacks(consumer->SoldePacks());
     saveOrder(o, *stored, lignes, pages);
     fOrders[o.id] = o;
     return stored;

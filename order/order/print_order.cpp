@@ -9,12 +9,14 @@
 #include "order/images/order_image.h"
 #include "order/images/print_group.h"
 #include "order/main_frame.h"
+#include "order/orderfile/order_file.h"
 #include "order/prices/tax_fees_comp.h"
+#include "order/print/direct_print.h"
+#include "order/print/lab_order_file.h"
 #include "order/products/album_product.h"
 #include "order/products/print_product.h"
-#include "order/orderfile/order_file.h"
-#include "order/print/direct_print.h"
 #include "order/products/template_product.h"
+#include "order/registration/lab_order_registration.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,6 +85,7 @@ TPrintOrder::TPrintOrder(IMainFrame* main)
 
 TPrintOrder::~TPrintOrder()
 {
+    fLabRegistration.reset();
     fTaxFeesComp.reset();
     // Products and groups go before the pictures they use; the lists stay
     // until the end, for a product that asks the order on its way out.
@@ -434,4 +437,23 @@ std::unique_ptr<TPrintOrder> TPrintOrder::TryLoadCreate(IMainFrame* main, const 
         order->fProdReloadMessage = report.ProductReloadMessage;
     }
     return order;
+}
+
+TLabOrderRegistration& TPrintOrder::LabRegistration()
+{
+    if (!fLabRegistration)
+        fLabRegistration = std::make_unique<TLabOrderRegistration>(*this);
+    return *fLabRegistration;
+}
+
+QString TPrintOrder::GenerateLabOrderFile(IMainFrame* main, bool firstProdSent)
+{
+    Commande2* labOrder = fLabRegistration ? fLabRegistration->LabOrder() : nullptr;
+    if (!labOrder)
+        throw Exception(QStringLiteral("TPrintOrder.GenerateLabOrderFile: no lab order"));
+    TLabOrderFeesCharged charged{fLabOrderDiscAndIndexCharged};
+    const QString path =
+        TLabOrderFile::Generate(main, *this, *labOrder, fLabRegistration->LabOrderLineRefs(), firstProdSent, charged);
+    fLabOrderDiscAndIndexCharged = charged.DiscAndIndex;
+    return path;
 }

@@ -29,6 +29,7 @@ class TOrderImageBase;
 class TProduct;
 class TProductBase;
 class TTemplateProduct;
+class TLabOrderRegistration;
 class TTaxFeesComp;
 class TTirageProduct;
 template <class T>
@@ -204,6 +205,15 @@ public:
     // pictures go into PathToSave.
     void SendDirectPrint(const QString& PathToSave);
 
+    // Registration with the laboratory (WebSvcInitOrder..., WebSvcSend...,
+    // validation, payment) and the lab order it is building; made on first
+    // use, freed with the order.
+    TLabOrderRegistration& LabRegistration();
+    // "order.xml" for the lab order being registered, with the order-level
+    // fees (express, shipping and handling on the first one of a sending);
+    // returns its path. Raises without a lab order.
+    QString GenerateLabOrderFile(IMainFrame* main, bool firstProdSent);
+
     // The order file: backup and archive copy.
     static void RegisterOrderXmlClasses(TXMLSerializer& serializer);
     void ForceSave(const QString& fpath, IPrintOrderZipper* zipper = nullptr) const;
@@ -327,5 +337,8 @@ private:
     Commande2* fFirstSentLabOrder = nullptr;
     QStringList fPopupHelpOpenedList;
     std::unique_ptr<TTaxFeesComp> fTaxFeesComp;
+    std::unique_ptr<TLabOrderRegistration> fLabRegistration;
+    // Disc and index go on one lab order of a sending only.
+    bool fLabOrderDiscAndIndexCharged = false;
     qint32 fAltShopID = -1;
 };

@@ -68,6 +68,8 @@ TEST_F(Registration, PrintLabOrdersGoOutPerKindAndAreValidatedAsOneCustomerOrder
     TOrderImageBase* beach = picture(atLab, QStringLiteral("beach"));
     onStation->ImageUsedAdd(beach);
     renderLabFiles(atLab);
+    EXPECT_EQ(RaisedMessage<Exception>([&] { order().GenerateLabOrderFile(&main, true); }),
+              QStringLiteral("TPrintOrder.GenerateLabOrderFile: no lab order"));
 
     reg.WebSvcInitOrderPrint(&main, atLab);
     Commande2* cmd = reg.LabOrder();
@@ -103,6 +105,14 @@ TEST_F(Registration, PrintLabOrdersGoOutPerKindAndAreValidatedAsOneCustomerOrder
         EXPECT_TRUE(l->Image().endsWith(QStringLiteral(".jpg"))) << qPrintable(l->Image());
         EXPECT_NE(l->Image(), l->NomFichier() + QStringLiteral(".jpg")) << "the transferred file's name";
         EXPECT_GT(l->TailleImage(), 0);
+    }
+    // The lab order file of the order describes the lab order being built.
+    {
+        QFile xml(order().GenerateLabOrderFile(&main, true));
+        ASSERT_TRUE(xml.open(QIODevice::ReadOnly)) << qPrintable(xml.fileName());
+        const QByteArray text = xml.readAll();
+        EXPECT_TRUE(text.contains("CommandSerial")) << text.constData();
+        EXPECT_TRUE(text.contains("beach"));
     }
     EXPECT_EQ(first.CoefficientPrix()->NativeToXS(), QStringLiteral("1"));
     // The test configuration's gallery coefficient.

@@ -15,14 +15,14 @@
 #include <thread>
 
 // The laboratory simulator on a loopback port, the demonstration shop's
-// consumer "alice" logged in, her order and one registration of it.
+// consumer "alice" logged in, her order and its registration.
 class TRegistrationTest : public ::testing::Test
 {
 protected:
     TRegistrationTest()
         : main(dir.path(), sim.ServiceUrl(), QString::fromLatin1(TLabSimFixture::kConsumerLogin),
                QString::fromLatin1(TLabSimFixture::kConsumerPassword)),
-          reg(*main.GetOrder())
+          reg(main.GetOrder()->LabRegistration())
     {
         TMainThread::SetMainThreadId(std::this_thread::get_id());
         main.consumer.SetId(TLabSimFixture::kConsumerId);
@@ -64,5 +64,5 @@ protected:
     TLabSimFixture sim;
     QTemporaryDir dir;
     TRegistrationMainFrame main;
-    TLabOrderRegistration reg;
+    TLabOrderRegistration& reg;
 };

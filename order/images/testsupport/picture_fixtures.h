@@ -6,7 +6,7 @@
 
 #include "foundation/texts/exceptions.h"
 #include "labservice/contract/records.h"
-#include "order/base/config_info.h"
+#include "order/testsupport/blank_config_info.h"
 #include "order/bitmapcache/order_bitmap_cache.h"
 #include "order/catalogue/catalogue_lists.h"
 #include "order/images/image_use.h"
@@ -119,52 +119,10 @@ private:
 };
 
 // The configuration as far as the pictures use it: the temporary folder.
-class TTestConfig final : public TConfigInfo
+class TTestConfig final : public TBlankConfigInfo
 {
 public:
-    explicit TTestConfig(QString tempPath) : fTempPath(std::move(tempPath)) {}
-    QString CalcInternalResPath() override { return {}; }
-    QString CalcTessarinePath() override { return {}; }
-    double GetTessarineCoeff() override { return 0; }
-    QString CalcCacheVisualsPath() override { return {}; }
-    QString CalcCacheScrapPath() override { return {}; }
-    QString CalcLocalOrdersPath() override { return {}; }
-    float GetKioskReceiptWidth() override { return 0; }
-    float GetKioskReceiptMargins() override { return 0; }
-    bool GetAutoHideKeyboard() override { return 0; }
-    qint32 GetKioskReceiptCopyNumber() override { return 0; }
-    qint32 GetKioskTurnOverTimer() override { return 0; }
-    QString CalcFileReceiptLogoPath() override { return {}; }
-    QString CalcFileKioskLockedPath() override { return {}; }
-    QString CalcCacheVisualsFilePath(qint32) override { return {}; }
-    QString CalcCacheScrapFilePath(const QString&) override { return {}; }
-    QString CalcTempPath() override { return fTempPath; }
-    QString CalcCachePath() override { return {}; }
-    QString CalcDemoImagePath() override { return {}; }
-    QString CalcFrontPrintImgWithDate() override { return {}; }
-    QString CalcFrontPrintImgWithDateTime() override { return {}; }
-    QString CalcFrontPrintImgWithoutDate() override { return {}; }
-    QString CalcLanguagesExportPath() override { return {}; }
-    QString CalcFilePricePath(const QString&) override { return {}; }
-    QString CalcLogoPath() override { return {}; }
-    QString CalcCalibrationPath() override { return {}; }
-    void CleanShopTplInfoFiles() override {}
-    QString CalcZipperPath() override { return {}; }
-    QString CalcCdBurnerPath() override { return {}; }
-    QString CalcOrderArchivePath() override { return {}; }
-    QString GetShopInfoBootPath() override { return {}; }
-    QString GetShopInfoCommonPath() override { return {}; }
-    QString GetShopInfoProdPrintPath() override { return {}; }
-    QString GetShopInfoProdTplPath() override { return {}; }
-    QString GetShopInfoProdBookPath() override { return {}; }
-    QString GetShopTplInfoPath(qint32, qint32, qint32) override { return {}; }
-    bool IsLoginOrPasswordFilled() override { return 0; }
-    QStringList getPopupHelpOpenedList() override { return {}; }
-    void popupHelpOpenedListAdd(const QString&) override {}
-    QString GetOverridableResPath(const QString&) override { return {}; }
-
-private:
-    QString fTempPath;
+    explicit TTestConfig(QString tempPath) { fTempPath = std::move(tempPath); }
 };
 
 // The main window for the pictures: its built-in replacement pictures, the

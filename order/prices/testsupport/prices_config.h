@@ -1,54 +1,11 @@
 #pragma once
 
-#include "order/base/config_info.h"
+#include "order/testsupport/blank_config_info.h"
 
 // A configuration with nothing configured but the gallery coefficient.
-class TPricesConfig final : public TConfigInfo
+class TPricesConfig final : public TBlankConfigInfo
 {
 public:
-    explicit TPricesConfig(double coeff = 1.0) : fCoeff(coeff) {}
-    void SetCoeff(double coeff) { fCoeff = coeff; }
-
-    QString CalcInternalResPath() override { return {}; }
-    QString CalcTessarinePath() override { return {}; }
-    double GetTessarineCoeff() override { return fCoeff; }
-    QString CalcCacheVisualsPath() override { return {}; }
-    QString CalcCacheScrapPath() override { return {}; }
-    QString CalcLocalOrdersPath() override { return {}; }
-    float GetKioskReceiptWidth() override { return {}; }
-    float GetKioskReceiptMargins() override { return {}; }
-    bool GetAutoHideKeyboard() override { return {}; }
-    qint32 GetKioskReceiptCopyNumber() override { return {}; }
-    qint32 GetKioskTurnOverTimer() override { return {}; }
-    QString CalcFileReceiptLogoPath() override { return {}; }
-    QString CalcFileKioskLockedPath() override { return {}; }
-    QString CalcCacheVisualsFilePath(qint32) override { return {}; }
-    QString CalcCacheScrapFilePath(const QString&) override { return {}; }
-    QString CalcTempPath() override { return {}; }
-    QString CalcCachePath() override { return {}; }
-    QString CalcDemoImagePath() override { return {}; }
-    QString CalcFrontPrintImgWithDate() override { return {}; }
-    QString CalcFrontPrintImgWithDateTime() override { return {}; }
-    QString CalcFrontPrintImgWithoutDate() override { return {}; }
-    QString CalcLanguagesExportPath() override { return {}; }
-    QString CalcFilePricePath(const QString&) override { return {}; }
-    QString CalcLogoPath() override { return {}; }
-    QString CalcCalibrationPath() override { return {}; }
-    void CleanShopTplInfoFiles() override {}
-    QString CalcZipperPath() override { return {}; }
-    QString CalcCdBurnerPath() override { return {}; }
-    QString CalcOrderArchivePath() override { return {}; }
-    QString GetShopInfoBootPath() override { return {}; }
-    QString GetShopInfoCommonPath() override { return {}; }
-    QString GetShopInfoProdPrintPath() override { return {}; }
-    QString GetShopInfoProdTplPath() override { return {}; }
-    QString GetShopInfoProdBookPath() override { return {}; }
-    QString GetShopTplInfoPath(qint32, qint32, qint32) override { return {}; }
-    bool IsLoginOrPasswordFilled() override { return {}; }
-    QStringList getPopupHelpOpenedList() override { return {}; }
-    void popupHelpOpenedListAdd(const QString&) override {}
-    QString GetOverridableResPath(const QString&) override { return {}; }
-
-private:
-    double fCoeff;
+    explicit TPricesConfig(double coeff = 1.0) { fTessarineCoeff = coeff; }
+    void SetCoeff(double coeff) { fTessarineCoeff = coeff; }
 };

@@ -1,0 +1,345 @@
+#include "catalog/config/config.h"
+
+#include "catalog/config/config_secrets.h"
+#include "catalog/config/single_instance.h"
+#include "foundation/log/log_file.h"
+#include "foundation/tools/app_tools.h"
+#include "foundation/tools/file_tools.h"
+#include "labservice/net/net_transfer.h"
+#include "xml/serializer/xml_persistent.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <unistd.h>
+
+LC_RTTI_IMPLEMENT(TConfig)
+{
+    b.Prop("ServerUrl", &TConfig::ServerUrl, &TConfig::SetServerUrl);
+    b.Prop("ServerOffline", &TConfig::ServerOffline, &TConfig::SetServerOffline);
+    b.Prop("KVuseMode", &TConfig::KVuseMode, &TConfig::SetKVuseMode);
+    b.Prop("Login", &TConfig::Login, &TConfig::SetLogin);
+    b.Prop("Password", &TConfig::PasswordForFile, &TConfig::SetPasswordFromFile).Secret();
+    b.Prop("AutoLogin", &TConfig::AutoLogin, &TConfig::SetAutoLogin);
+    b.Prop("Language", &TConfig::Language, &TConfig::SetLanguage);
+    b.Prop("DebugMode", &TConfig::DebugMode, &TConfig::SetDebugMode);
+    b.Prop("DevMode", &TConfig::DevMode, &TConfig::SetDevMode);
+    b.Prop("LogFilePath", &TConfig::LogFilePath, &TConfig::SetLogFilePath);
+    b.Prop("OrderArchivePath", &TConfig::OrderArchivePath, &TConfig::SetOrderArchivePath);
+    b.Prop("OrderBackupPath", &TConfig::OrderBackupPath, &TConfig::SetOrderBackupPath);
+    b.Prop("LogFileMax", &TConfig::LogFileMax, &TConfig::SetLogFileMax);
+    b.Prop("LogFileLevel", &TConfig::LogFileLevel, &TConfig::SetLogFileLevel);
+    b.Prop("LastUsedByApp", &TConfig::LastUsedByApp, &TConfig::SetLastUsedByApp);
+    b.Prop("BluetoothMode", &TConfig::BluetoothMode, &TConfig::SetBluetoothMode);
+    b.Prop("BluetoothPath", &TConfig::BluetoothPath, &TConfig::SetBluetoothPath);
+    b.Prop("BluetoothDeviceId", &TConfig::BluetoothDeviceId, &TConfig::SetBluetoothDeviceId);
+    b.Prop("BluetoothDevicePwd", &TConfig::BluetoothDevicePwdForFile, &TConfig::SetBluetoothDevicePwdFromFile).Secret();
+    b.Prop("KioskOffLinePath", &TConfig::KioskOffLinePath, &TConfig::SetKioskOffLinePath);
+    b.Prop("ZoomFactor", &TConfig::ZoomFactor, &TConfig::SetZoomFactor);
+    b.Prop("ThumbnailsFactor", &TConfig::ThumbnailsFactor, &TConfig::SetThumbnailsFactor);
+    b.Prop("ThumbnailsBigFactor", &TConfig::ThumbnailsBigFactor, &TConfig::SetThumbnailsBigFactor);
+    b.Prop("ThumbnailsOvwFactor", &TConfig::ThumbnailsOvwFactor, &TConfig::SetThumbnailsOvwFactor);
+    b.Prop("BackupAutoDelayS", &TConfig::BackupAutoDelayS, &TConfig::SetBackupAutoDelayS);
+    b.Prop("KioskReceiptWidth", &TConfig::KioskReceiptWidth, &TConfig::SetKioskReceiptWidth);
+    b.Prop("KioskReceiptMargins", &TConfig::KioskReceiptMargins, &TConfig::SetKioskReceiptMargins);
+    b.Prop("KioskReceiptCopyNumber", &TConfig::KioskReceiptCopyNumber, &TConfig::SetKioskReceiptCopyNumber);
+    b.Prop("KioskTurnOverTimer", &TConfig::KioskTurnOverTimer, &TConfig::SetKioskTurnOverTimer);
+    b.Prop("AutoHideKeyboard", &TConfig::AutoHideKeyboard, &TConfig::SetAutoHideKeyboard);
+    b.Prop("TessarineCoeff", &TConfig::TessarineCoeff, &TConfig::SetTessarineCoeff);
+    b.Prop("UpdateAppOnLoad", &TConfig::UpdateAppOnLoad, &TConfig::SetUpdateAppOnLoad);
+    b.Prop("PopupHelpOpened", &TConfig::PopupHelpOpened, &TConfig::SetPopupHelpOpened);
+    b.Prop("FacebookDisabled", &TConfig::FacebookDisabled, &TConfig::SetFacebookDisabled);
+    b.Prop("LastNumCmdUsed", &TConfig::LastNumCmdUsed, &TConfig::SetLastNumCmdUsed);
+    b.Prop("ScrambleKey", &TConfig::ScrambleKey, &TConfig::SetScrambleKey);
+    b.Prop("TransferCredentialSalt", &TConfig::TransferCredentialSalt, &TConfig::SetTransferCredentialSalt);
+}
+
+namespace {
+
+const QString kCfgFileName = QStringLiteral("Lumacraft.kvcfg");
+const QString kLegacyFileName = QStringLiteral("Tolvane.exe.config");
+
+std::unique_ptr<TConfig> gInstance;
+
+void FileForm(TXMLSerializer& s)
+{
+    s.ClassRegister<TConfig>(QStringLiteral("Config"));
+    s.ClassRegister<TConfig>(QStringLiteral("TConfig"), true);
+}
+
+// Read-only for the station: no write bit for its owner (the form a copied
+// or shipped file has), or not writable by this account.
+bool IsReadOnly(const QString& path)
+{
+    return !(QFile::permissions(path) & QFileDevice::WriteOwner) ||
+           ::access(QFile::encodeName(path).constData(), W_OK) != 0;
+}
+
+// Blanks and control characters off both ends.
+QString TrimLow(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && s[e - 1].unicode() <= 0x20)
+        --e;
+    return s.mid(b, e - b);
+}
+
+QString LegacySetting(TXMLSerializer& s, const TXmlElement& settings, const QString& name)
+{
+    TXmlElement el = TXMLSerializer::FindNodeByName(settings, name);
+    if (!el)
+        return {};
+    if (TXmlElement value = TXMLSerializer::FindNodeByTag(el, QStringLiteral("value")))
+        el = value;
+    Q_UNUSED(s);
+    return TrimLow(TXMLSerializer::GetNodeValue(el));
+}
+
+} // namespace
+
+TConfig::TEnvironment TConfig::TEnvironment::Process()
+{
+    TEnvironment env;
+    if (QCoreApplication::instance())
+        env.args = QCoreApplication::arguments().mid(1);
+    env.programFolder = TFileTools::AppExePath();
+    env.programPath = QDir(env.programFolder).filePath(TFileTools::AppExeName());
+    // The legacy client's fixed install folder, as it lies on this system.
+    env.legacyFixedPath = QStringLiteral("/opt/Tolvane/Tolvane.exe.config");
+    return env;
+}
+
+TConfig::TConfig(TEnvironment env) : fEnv(std::move(env))
+{
+    fServerUrl = DefaultServerUrl();
+    fLanguage = QStringLiteral("?") + TAppTools::getDeviceLanguage();
+    fDirty = true;
+    try {
+        GetLaunchMode();
+        if (fFilePath.isEmpty())
+            InitFilePath();
+        Load();
+        Save();
+        if (fEnv.registerFileTypes)
+            RegisterKZTfilesExt();
+    } catch (const std::exception& e) {
+        fIOerrorMsg = TLogFile::exceptionToString(e, TKVLogDest::MsgBox, false);
+    }
+    ApplyProcessSettings();
+}
+
+TConfig::~TConfig()
+{
+    KZTalreadyRunningEnd();
+}
+
+TConfig& TConfig::Instance()
+{
+    if (!gInstance)
+        gInstance = std::make_unique<TConfig>(TEnvironment::Process());
+    return *gInstance;
+}
+
+void TConfig::InstanceFree()
+{
+    gInstance.reset();
+}
+
+QString TConfig::DefaultServerUrl()
+{
+    return QStringLiteral("https://lab.lumacraft.example/");
+}
+
+// ----------------------------------------------------------------- setters
+
+void TConfig::SetClamped(float& field, float value, float low, float high)
+{
+    if (field == value)
+        return;
+    field = std::clamp(value, low, high);
+    fDirty = true;
+}
+
+void TConfig::SetPopupHelpOpened(const QString& v)
+{
+    fPopupHelpOpenedList = v.isEmpty() ? QStringList() : v.split(QLatin1Char(';'));
+}
+
+void TConfig::popupHelpOpenedListAdd(const QString& name)
+{
+    fPopupHelpOpenedList << name;
+    fDirty = true;
+}
+
+void TConfig::SetScrambleKey(const QString& v)
+{
+    SetKey(fScrambleKey, v);
+    ApplyProcessSettings();
+}
+
+void TConfig::SetTransferCredentialSalt(const QString& v)
+{
+    SetKey(fTransferCredentialSalt, v);
+    ApplyProcessSettings();
+}
+
+void TConfig::ApplyProcessSettings() const
+{
+    TAppTools::SetScrambleKey(fScrambleKey.toUtf8());
+    TNetTransfer::SetCredentialSalt(fTransferCredentialSalt.isEmpty() ? TNetTransfer::DefaultCredentialSalt()
+                                                                      : fTransferCredentialSalt);
+}
+
+void TConfig::SetSecret(TSecret& secret, const QString& value)
+{
+    if (secret.plain == value && secret.unopened.isEmpty())
+        return;
+    secret.plain = value;
+    secret.unopened.clear();
+    fDirty = true;
+}
+
+QString TConfig::SecretForFile(const TSecret& secret) const
+{
+    if (!secret.unopened.isEmpty())
+        return secret.unopened;
+    return TConfigSecrets(KeyFilePath()).Seal(secret.plain);
+}
+
+// A plain value (an older file, or an edited one) is taken and sealed at the
+// next save; a sealed one this installation cannot open is kept as it is, so
+// a key file put right again still opens it.
+void TConfig::SecretFromFile(TSecret& secret, const QString& text)
+{
+    secret.unopened.clear();
+    fDirty = true;
+    if (!TConfigSecrets::IsSealed(text)) {
+        secret.plain = text;
+        if (!text.isEmpty())
+            fSecretNeedsSealing = true;
+        return;
+    }
+    try {
+        secret.plain = TConfigSecrets(KeyFilePath()).Unseal(text);
+    } catch (const EConfigSecret& e) {
+        LogError(QStringLiteral("TConfig.Load: a protected value cannot be opened"), e);
+        secret.plain.clear();
+        secret.unopened = text;
+        if (fSecretError.isEmpty())
+            fSecretError = e.Message();
+    }
+}
+
+QString TConfig::KeyFilePath() const
+{
+    if (fFilePath.isEmpty())
+        return {};
+    return QFileInfo(fFilePath).absoluteDir().filePath(TConfigSecrets::KeyFileName());
+}
+
+// --------------------------------------------------------------- the file
+
+void TConfig::InitFilePath()
+{
+    fFilePath.clear();
+    fAllFilesNearCfgFile = false;
+    QString userFile;
+    try {
+        userFile = QDir(TFileTools::AppUserDataPathLow()).filePath(kCfgFileName);
+        const QString programFile = QDir(fEnv.programFolder).filePath(kCfgFileName);
+        if (QFileInfo(programFile).isFile()) {
+            if (!IsReadOnly(programFile)) {
+                fFilePath = programFile;
+                fAllFilesNearCfgFile = true;
+                return;
+            }
+            if (!QFileInfo::exists(userFile)) {
+                if (!QFile::copy(programFile, userFile))
+                    throw Exception(QStringLiteral("cannot copy %1 to %2").arg(programFile, userFile));
+                QFile::setPermissions(userFile, QFile::permissions(userFile) | QFileDevice::WriteOwner);
+            }
+            fFilePath = userFile;
+            return;
+        }
+        if (GetLaunchMode() == Normal) {
+            for (const QString& legacy : {QDir(fEnv.programFolder).filePath(kLegacyFileName),
+                                          QDir::cleanPath(fEnv.legacyFixedPath)}) {
+                if (legacy.isEmpty() || !QFileInfo(legacy).isFile())
+                    continue;
+                fFilePath = programFile; // the imported secrets seal under the key beside it
+                fAllFilesNearCfgFile = true;
+                LoadDotNetCfg(legacy);
+                return;
+            }
+        }
+        fFilePath = userFile;
+    } catch (const std::exception& e) {
+        LogFatal(QStringLiteral("TConfig.InitFilePath"), e);
+        fFilePath = userFile;
+        fAllFilesNearCfgFile = false;
+    }
+}
+
+void TConfig::Load()
+{
+    if (fFilePath.isEmpty())
+        return;
+    LogDebug(QStringLiteral("TConfig.Load: path=") + fFilePath);
+    if (!QFileInfo(fFilePath).isFile()) {
+        fDirty = true;
+        return;
+    }
+    fSecretNeedsSealing = false;
+    fSecretError.clear();
+    TXMLSerializer s;
+    FileForm(s);
+    s.LoadFromFile(fFilePath);
+    s.LoadObject(*this);
+    fDirty = fSecretNeedsSealing;
+    if (!fSecretError.isEmpty() && fIOerrorMsg.isEmpty())
+        fIOerrorMsg = fSecretError;
+}
+
+void TConfig::Save()
+{
+    if (!fDirty || fFilePath.isEmpty())
+        return;
+    LogDebug(QStringLiteral("TConfig.Save: path=") + fFilePath);
+    TFileTools::MakeDirRec(QFileInfo(fFilePath).absolutePath());
+    XmlForceSave(*this, fFilePath, {.setup = FileForm});
+    fDirty = false;
+}
+
+void TConfig::LoadDotNetCfg(const QString& path)
+{
+    LogDebug(QStringLiteral("TConfig.LoadDotNetCfg: path=") + path);
+    TXMLSerializer s;
+    s.LoadFromFile(path);
+    s.LoadXmlData();
+    const TXmlElement endpoint = s.FindNodeByTagPath(
+        nullptr, {QStringLiteral("system.serviceModel"), QStringLiteral("client"), QStringLiteral("endpoint")});
+    if (endpoint && endpoint->hasAttribute(QStringLiteral("address"))) {
+        QString address = endpoint->getAttribute(QStringLiteral("address"));
+        if (address.contains(QLatin1String("WVXLabService.svc")))
+            address = TrimLow(address.remove(QStringLiteral("WVXLabService.svc")));
+        SetServerUrl(address);
+    }
+    const TXmlElement settings =
+        s.FindNodeByTagPath(nullptr, {QStringLiteral("applicationSettings"), QStringLiteral("Tolvane.Properties.Settings")});
+    if (settings) {
+        if (TXMLSerializer::FindNodeByName(settings, QStringLiteral("LOGIN")))
+            SetLogin(LegacySetting(s, settings, QStringLiteral("LOGIN")));
+        if (TXMLSerializer::FindNodeByName(settings, QStringLiteral("PASSWORD")))
+            SetPassword(LegacySetting(s, settings, QStringLiteral("PASSWORD")));
+    }
+    fDirty = true;
+}
+
+void TConfig::NoteIOerror(const std::exception& e)
+{
+    if (fIOerrorMsg.isEmpty())
+        fIOerrorMsg = TLogFile::exceptionToString(e, TKVLogDest::MsgBox, false);
+}

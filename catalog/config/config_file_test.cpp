@@ -1,0 +1,324 @@
+#include "catalog/config/config.h"
+#include "catalog/config/testsupport/fresh_home.h"
+#include "foundation/tools/app_tools.h"
+#include "labservice/net/net_transfer.h"
+#include "xml/serializer/xml_serializer.h"
+
+#include <QFileInfo>
+#include <functional>
+
+namespace {
+
+// The keys in the file's order, with the serializer's type of each.
+const std::vector<std::pair<QString, QString>> kKeys = {
+    {"ServerUrl", "UString"},          {"ServerOffline", "Enumeration"},   {"KVuseMode", "Enumeration"},
+    {"Login", "UString"},              {"Password", "UString"},            {"AutoLogin", "Enumeration"},
+    {"Language", "UString"},           {"DebugMode", "Enumeration"},       {"DevMode", "Enumeration"},
+    {"LogFilePath", "UString"},        {"OrderArchivePath", "UString"},    {"OrderBackupPath", "UString"},
+    {"LogFileMax", "Int64"},           {"LogFileLevel", "Int64"},          {"LastUsedByApp", "UString"},
+    {"BluetoothMode", "Enumeration"},  {"BluetoothPath", "UString"},       {"BluetoothDeviceId", "UString"},
+    {"BluetoothDevicePwd", "UString"}, {"KioskOffLinePath", "UString"},    {"ZoomFactor", "Single"},
+    {"ThumbnailsFactor", "Single"},    {"ThumbnailsBigFactor", "Single"},  {"ThumbnailsOvwFactor", "Single"},
+    {"BackupAutoDelayS", "Int64"},     {"KioskReceiptWidth", "Single"},    {"KioskReceiptMargins", "Single"},
+    {"KioskReceiptCopyNumber", "Int64"}, {"KioskTurnOverTimer", "Int64"},  {"AutoHideKeyboard", "Enumeration"},
+    {"TessarineCoeff", "Double"},      {"UpdateAppOnLoad", "Enumeration"}, {"PopupHelpOpened", "UString"},
+    {"FacebookDisabled", "Enumeration"}, {"LastNumCmdUsed", "Int64"},      {"ScrambleKey", "UString"},
+    {"TransferCredentialSalt", "UString"},
+};
+
+struct TFileEntry
+{
+    QString name, type, value;
+};
+
+std::vector<TFileEntry> ConfigElements(const QString& path)
+{
+    TXMLSerializer s;
+    s.LoadFromFile(path);
+    s.LoadXmlData();
+    std::vector<TFileEntry> out;
+    const TXmlElement root = s.XMLData().documentElement();
+    EXPECT_EQ(root->tagName(), "XmlSerializerV1_0");
+    const TXmlElement config = TXMLSerializer::FindNodeByTag(root, QStringLiteral("Config"));
+    if (!config)
+        return out;
+    for (int i = 0; i < config->childCount(); ++i)
+        if (TqrxDOMElement* e = qrxAsElement(config->childAt(i)))
+            out.push_back({e->tagName(), e->getAttribute(QStringLiteral("type")), TXMLSerializer::GetNodeValue(e)});
+    return out;
+}
+
+QString ValueOf(const std::vector<TFileEntry>& entries, const QString& key)
+{
+    for (const TFileEntry& e : entries)
+        if (e.name == QStringLiteral("Config.") + key)
+            return e.value;
+    return QStringLiteral("<absent>");
+}
+
+class ConfigFile : public TFreshHome
+{
+};
+
+} // namespace
+
+TEST_F(ConfigFile, AFreshHomeGetsEveryKeyInOrderWithItsDefault)
+{
+    TConfig cfg(Env());
+    EXPECT_EQ(cfg.IOerrorMsg(), "");
+    EXPECT_EQ(cfg.FilePath(), UserConfigFile());
+    EXPECT_FALSE(cfg.AllFilesNearCfgFile());
+    EXPECT_FALSE(cfg.Dirty());
+
+    const std::vector<TFileEntry> entries = ConfigElements(UserConfigFile());
+    ASSERT_EQ(entries.size(), kKeys.size());
+    for (size_t i = 0; i < kKeys.size(); ++i) {
+        EXPECT_EQ(entries[i].name, QStringLiteral("Config.") + kKeys[i].first);
+        EXPECT_EQ(entries[i].type, kKeys[i].second) << kKeys[i].first.toStdString();
+    }
+    EXPECT_EQ(ValueOf(entries, "ServerUrl"), TConfig::DefaultServerUrl());
+    EXPECT_EQ(ValueOf(entries, "KVuseMode"), "Std");
+    EXPECT_EQ(ValueOf(entries, "AutoLogin"), "true");
+    EXPECT_TRUE(ValueOf(entries, "Language").startsWith('?'));
+    EXPECT_EQ(ValueOf(entries, "LogFileMax"), "7");
+    EXPECT_EQ(ValueOf(entries, "LogFileLevel"), "30");
+    EXPECT_EQ(ValueOf(entries, "BluetoothMode"), "BluetoothAuto");
+    EXPECT_EQ(ValueOf(entries, "ZoomFactor"), "100");
+    EXPECT_EQ(ValueOf(entries, "BackupAutoDelayS"), "15");
+    EXPECT_EQ(ValueOf(entries, "KioskReceiptMargins"), "-1");
+    EXPECT_EQ(ValueOf(entries, "KioskReceiptCopyNumber"), "2");
+    EXPECT_EQ(ValueOf(entries, "KioskTurnOverTimer"), "180");
+    EXPECT_EQ(ValueOf(entries, "TessarineCoeff"), "1");
+    EXPECT_EQ(ValueOf(entries, "Password"), "");
+}
+
+TEST_F(ConfigFile, ValuesComeBackFromTheFileThroughTheSetters)
+{
+    {
+        TConfig cfg(Env());
+        cfg.SetServerUrl(QStringLiteral("https://lab.test/"));
+        cfg.SetKVuseMode(Kiosk);
+        cfg.SetLogin(QStringLiteral("shop"));
+        cfg.SetBluetoothMode(BluetoothExtern);
+        cfg.SetZoomFactor(120.5f);
+        cfg.SetTessarineCoeff(0.25);
+        cfg.SetLastNumCmdUsed(41);
+        cfg.popupHelpOpenedListAdd(QStringLiteral("a"));
+        cfg.popupHelpOpenedListAdd(QStringLiteral("b"));
+        cfg.SetKioskOffLinePath(QStringLiteral("/srv/offline"));
+        cfg.Save();
+    }
+    TConfig back(Env());
+    EXPECT_EQ(back.IOerrorMsg(), "");
+    EXPECT_EQ(back.ServerUrl(), "https://lab.test/");
+    EXPECT_EQ(back.KVuseMode(), Kiosk);
+    EXPECT_EQ(back.Login(), "shop");
+    EXPECT_EQ(back.BluetoothMode(), BluetoothExtern);
+    EXPECT_FLOAT_EQ(back.ZoomFactor(), 120.5f);
+    EXPECT_DOUBLE_EQ(back.TessarineCoeff(), 0.25);
+    EXPECT_EQ(back.LastNumCmdUsed(), 41);
+    EXPECT_EQ(back.getPopupHelpOpenedList(), (QStringList{"a", "b"}));
+    EXPECT_EQ(back.KioskOffLinePath(), "/srv/offline");
+    EXPECT_FALSE(back.Dirty());
+}
+
+TEST_F(ConfigFile, ClampingSettersCompareTheUnclampedValue)
+{
+    TConfig cfg(Env());
+    struct Case {
+        const char* name;
+        std::function<void(float)> set;
+        std::function<float()> get;
+        float in, stored;
+    };
+    const std::vector<Case> cases = {
+        {"zoom high", [&](float v) { cfg.SetZoomFactor(v); }, [&] { return cfg.ZoomFactor(); }, 200.0f, 150.0f},
+        {"zoom low", [&](float v) { cfg.SetZoomFactor(v); }, [&] { return cfg.ZoomFactor(); }, 10.0f, 50.0f},
+        {"thumbs low", [&](float v) { cfg.SetThumbnailsFactor(v); }, [&] { return cfg.ThumbnailsFactor(); }, 10.0f, 50.0f},
+        {"thumbs high", [&](float v) { cfg.SetThumbnailsFactor(v); }, [&] { return cfg.ThumbnailsFactor(); }, 500.0f, 400.0f},
+        {"big", [&](float v) { cfg.SetThumbnailsBigFactor(v); }, [&] { return cfg.ThumbnailsBigFactor(); }, 401.0f, 400.0f},
+        {"overview", [&](float v) { cfg.SetThumbnailsOvwFactor(v); }, [&] { return cfg.ThumbnailsOvwFactor(); }, 49.0f, 50.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cfg.Save();
+        c.set(c.in);
+        EXPECT_FLOAT_EQ(c.get(), c.stored);
+        EXPECT_TRUE(cfg.Dirty());
+        cfg.Save();
+        c.set(c.stored); // the stored value itself: nothing changes
+        EXPECT_FALSE(cfg.Dirty());
+        c.set(c.in); // the same out-of-range value again differs from the stored one
+        EXPECT_FLOAT_EQ(c.get(), c.stored);
+        EXPECT_TRUE(cfg.Dirty());
+    }
+}
+
+TEST_F(ConfigFile, TheLogLevelKeepsOneByte)
+{
+    TConfig cfg(Env());
+    cfg.SetLogFileLevel(300);
+    EXPECT_EQ(cfg.LogFileLevel(), 44);
+    cfg.SetLogFileLevel(256);
+    EXPECT_EQ(cfg.LogFileLevel(), 0);
+}
+
+TEST_F(ConfigFile, DirtyFollowsChangesOnlyAndThreeKeysNeverMarkIt)
+{
+    TConfig cfg(Env());
+    ASSERT_FALSE(cfg.Dirty());
+    cfg.SetLogin(cfg.Login());
+    cfg.SetAutoLogin(cfg.AutoLogin());
+    cfg.SetKVuseMode(cfg.KVuseMode());
+    cfg.SetPassword(cfg.Password());
+    cfg.SetKioskOffLinePath(QStringLiteral("/x"));
+    cfg.SetUpdateAppOnLoad(true);
+    cfg.SetPopupHelpOpened(QStringLiteral("p;q"));
+    EXPECT_FALSE(cfg.Dirty());
+    EXPECT_EQ(cfg.getPopupHelpOpenedList(), (QStringList{"p", "q"}));
+
+    // Not dirty: Save writes nothing, not even a file that went away.
+    QFile::remove(UserConfigFile());
+    cfg.Save();
+    EXPECT_FALSE(QFileInfo::exists(UserConfigFile()));
+
+    cfg.SetDebugMode(true);
+    EXPECT_TRUE(cfg.Dirty());
+    cfg.Save();
+    EXPECT_TRUE(QFileInfo::exists(UserConfigFile()));
+    EXPECT_FALSE(cfg.Dirty());
+}
+
+TEST_F(ConfigFile, AWritableFileBesideTheProgramIsUsedWithItsFolders)
+{
+    {
+        TConfig seed(EnvWithCfg(ProgramConfigFile()));
+        seed.SetLogin(QStringLiteral("beside"));
+        seed.Save();
+    }
+    TConfig cfg(Env());
+    EXPECT_EQ(cfg.FilePath(), ProgramConfigFile());
+    EXPECT_TRUE(cfg.AllFilesNearCfgFile());
+    EXPECT_EQ(cfg.Login(), "beside");
+}
+
+TEST_F(ConfigFile, AReadOnlyFileBesideTheProgramIsCopiedOnceToTheUser)
+{
+    {
+        TConfig seed(EnvWithCfg(ProgramConfigFile()));
+        seed.SetLogin(QStringLiteral("shipped"));
+        seed.Save();
+    }
+    QFile::setPermissions(ProgramConfigFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    {
+        TConfig cfg(Env());
+        EXPECT_EQ(cfg.FilePath(), UserConfigFile());
+        EXPECT_FALSE(cfg.AllFilesNearCfgFile());
+        EXPECT_EQ(cfg.Login(), "shipped");
+        cfg.SetLogin(QStringLiteral("mine"));
+        cfg.Save();
+        EXPECT_EQ(cfg.IOerrorMsg(), "");
+    }
+    TConfig again(Env());
+    EXPECT_EQ(again.FilePath(), UserConfigFile());
+    EXPECT_EQ(again.Login(), "mine"); // the copy was not overwritten
+}
+
+TEST_F(ConfigFile, OutsideNormalModeTheUserFileIsUsedAndNoLegacyFileRead)
+{
+    Write(fProgram + QStringLiteral("/Tolvane.exe.config"), "<configuration/>");
+    TConfig cfg(Env({QStringLiteral("update=/srv/new")}));
+    EXPECT_EQ(cfg.GetLaunchMode(), Update);
+    EXPECT_EQ(cfg.FilePath(), UserConfigFile());
+    EXPECT_FALSE(QFileInfo::exists(ProgramConfigFile()));
+}
+
+TEST_F(ConfigFile, AFileThatCannotBeParsedLeavesTheDefaultsAndTheMessage)
+{
+    Write(UserConfigFile(), "<XmlSerializerV1_0><Config><Config.Login type=\"UString\">half</Config.Login>");
+    TConfig cfg(Env());
+    EXPECT_NE(cfg.IOerrorMsg(), "");
+    EXPECT_TRUE(cfg.Dirty());
+    EXPECT_EQ(cfg.ServerUrl(), TConfig::DefaultServerUrl());
+    cfg.Save(); // the next save replaces the broken file
+    TConfig back(Env());
+    EXPECT_EQ(back.IOerrorMsg(), "");
+}
+
+TEST_F(ConfigFile, TheClassNameIsAcceptedAsTheObjectElement)
+{
+    Write(UserConfigFile(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<XmlSerializerV1_0><TConfig>"
+                            "<TConfig.Login type=\"UString\">old</TConfig.Login></TConfig></XmlSerializerV1_0>");
+    TConfig cfg(Env());
+    EXPECT_EQ(cfg.IOerrorMsg(), "");
+    EXPECT_EQ(cfg.Login(), "old");
+    EXPECT_EQ(cfg.LogFileMax(), 7); // a missing key keeps its default
+}
+
+TEST_F(ConfigFile, TheLegacyClientFileIsImportedAndTheNewFileWrittenBesideTheProgram)
+{
+    Write(fProgram + QStringLiteral("/Tolvane.exe.config"), R"(<?xml version="1.0" encoding="utf-8"?>
+<configuration>
+  <system.serviceModel>
+    <client>
+      <endpoint address="https://lab.old.test/WVXLabService.svc " binding="basicHttpBinding"/>
+    </client>
+  </system.serviceModel>
+  <applicationSettings>
+    <Tolvane.Properties.Settings>
+      <setting name="Login" serializeAs="String"><value> shop42 </value></setting>
+      <setting name="PASSWORD" serializeAs="String"><value>s3cret</value></setting>
+    </Tolvane.Properties.Settings>
+  </applicationSettings>
+</configuration>
+)");
+    {
+        TConfig cfg(Env());
+        EXPECT_EQ(cfg.IOerrorMsg(), "");
+        EXPECT_EQ(cfg.FilePath(), ProgramConfigFile());
+        EXPECT_TRUE(cfg.AllFilesNearCfgFile());
+        EXPECT_EQ(cfg.ServerUrl(), "https://lab.old.test/");
+        EXPECT_EQ(cfg.Login(), "shop42");
+        EXPECT_EQ(cfg.Password(), "s3cret");
+    }
+    const QByteArray text = Read(ProgramConfigFile());
+    EXPECT_FALSE(text.contains("s3cret"));
+    EXPECT_TRUE(text.contains("shop42"));
+    TConfig back(Env());
+    EXPECT_EQ(back.Password(), "s3cret");
+}
+
+TEST_F(ConfigFile, TheFixedLegacyPathIsTheSecondChoice)
+{
+    TConfig::TEnvironment env = Env();
+    env.legacyFixedPath = fRoot.filePath(QStringLiteral("fixed//Tolvane.exe.config"));
+    Write(fRoot.filePath(QStringLiteral("fixed/Tolvane.exe.config")),
+          "<configuration><system.serviceModel><client><endpoint address=\"https://fixed.test/\"/></client>"
+          "</system.serviceModel></configuration>");
+    TConfig cfg(env);
+    EXPECT_EQ(cfg.FilePath(), ProgramConfigFile());
+    EXPECT_EQ(cfg.ServerUrl(), "https://fixed.test/");
+}
+
+TEST_F(ConfigFile, ScrambleKeyAndCredentialSaltAreSettingsWithTheBuiltInDefaults)
+{
+    TConfig cfg(Env());
+    EXPECT_EQ(TAppTools::ScrambleKey(), TAppTools::BuiltInScrambleKey());
+    EXPECT_EQ(TNetTransfer::CredentialSalt(), TNetTransfer::DefaultCredentialSalt());
+    cfg.SetScrambleKey(QStringLiteral("k3y"));
+    cfg.SetTransferCredentialSalt(QStringLiteral("pepper"));
+    EXPECT_EQ(TAppTools::ScrambleKey(), "k3y");
+    EXPECT_EQ(TNetTransfer::CredentialSalt(), "pepper");
+    cfg.Save();
+    cfg.SetScrambleKey({});
+    cfg.SetTransferCredentialSalt({});
+    EXPECT_EQ(TAppTools::ScrambleKey(), TAppTools::BuiltInScrambleKey());
+    {
+        TConfig back(Env()); // loading puts the stored ones back in force
+        EXPECT_EQ(TAppTools::ScrambleKey(), "k3y");
+        EXPECT_EQ(TNetTransfer::CredentialSalt(), "pepper");
+    }
+    TConfig blank(Env({QStringLiteral("cfg=") + fRoot.filePath(QStringLiteral("other/Lumacraft.kvcfg"))}));
+    EXPECT_EQ(TAppTools::ScrambleKey(), TAppTools::BuiltInScrambleKey());
+    EXPECT_EQ(TNetTransfer::CredentialSalt(), TNetTransfer::DefaultCredentialSalt());
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "foundation/texts/exceptions.h"
+
+#include <QString>
+
+// A folder that must be this account's alone.
+LC_EXCEPTION_CLASS(EPrivateFolder, Exception);
+
+// Makes `base`/`parts`... one level at a time: each level below `base` is
+// created with mode 0700, must be a real folder (no link) of this account,
+// and loses any access of others it has. Answers the full path; raises
+// EPrivateFolder naming the level that belongs to someone else.
+QString MakePrivateFolder(const QString& base, const QStringList& parts);

@@ -3,6 +3,7 @@
 #include "catalog/config/config_secrets.h"
 #include "catalog/config/single_instance.h"
 #include "foundation/log/log_file.h"
+#include "foundation/texts/exceptions.h"
 #include "foundation/tools/app_tools.h"
 #include "foundation/tools/file_tools.h"
 #include "labservice/net/net_transfer.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <unistd.h>
 
 LC_RTTI_IMPLEMENT(TConfig)
@@ -87,14 +89,14 @@ QString TrimLow(const QString& s)
     return s.mid(b, e - b);
 }
 
-QString LegacySetting(TXMLSerializer& s, const TXmlElement& settings, const QString& name)
+// The setting's text, or its "value" child's.
+QString LegacySetting(const TXmlElement& settings, const QString& name)
 {
     TXmlElement el = TXMLSerializer::FindNodeByName(settings, name);
     if (!el)
         return {};
     if (TXmlElement value = TXMLSerializer::FindNodeByTag(el, QStringLiteral("value")))
         el = value;
-    Q_UNUSED(s);
     return TrimLow(TXMLSerializer::GetNodeValue(el));
 }
 
@@ -331,9 +333,9 @@ void TConfig::LoadDotNetCfg(const QString& path)
         s.FindNodeByTagPath(nullptr, {QStringLiteral("applicationSettings"), QStringLiteral("Tolvane.Properties.Settings")});
     if (settings) {
         if (TXMLSerializer::FindNodeByName(settings, QStringLiteral("LOGIN")))
-            SetLogin(LegacySetting(s, settings, QStringLiteral("LOGIN")));
+            SetLogin(LegacySetting(settings, QStringLiteral("LOGIN")));
         if (TXMLSerializer::FindNodeByName(settings, QStringLiteral("PASSWORD")))
-            SetPassword(LegacySetting(s, settings, QStringLiteral("PASSWORD")));
+            SetPassword(LegacySetting(settings, QStringLiteral("PASSWORD")));
     }
     fDirty = true;
 }

@@ -27,6 +27,7 @@ public:
         QString programPath;    // what a registered file type starts
         QString legacyFixedPath = QStringLiteral("c:/Tolvane/Tolvane.exe.config");
         bool registerFileTypes = true;
+        bool refreshDesktopDatabases = true; // after a file type changed
         static TEnvironment Process();
     };
 

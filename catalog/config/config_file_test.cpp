@@ -9,7 +9,8 @@
 
 namespace {
 
-// The keys in the file's order, with the serializer's type of each.
+// The keys in the file's order, with the serializer's type of each (it
+// writes every real as "Double").
 const std::vector<std::pair<QString, QString>> kKeys = {
     {"ServerUrl", "UString"},          {"ServerOffline", "Enumeration"},   {"KVuseMode", "Enumeration"},
     {"Login", "UString"},              {"Password", "UString"},            {"AutoLogin", "Enumeration"},
@@ -17,9 +18,9 @@ const std::vector<std::pair<QString, QString>> kKeys = {
     {"LogFilePath", "UString"},        {"OrderArchivePath", "UString"},    {"OrderBackupPath", "UString"},
     {"LogFileMax", "Int64"},           {"LogFileLevel", "Int64"},          {"LastUsedByApp", "UString"},
     {"BluetoothMode", "Enumeration"},  {"BluetoothPath", "UString"},       {"BluetoothDeviceId", "UString"},
-    {"BluetoothDevicePwd", "UString"}, {"KioskOffLinePath", "UString"},    {"ZoomFactor", "Single"},
-    {"ThumbnailsFactor", "Single"},    {"ThumbnailsBigFactor", "Single"},  {"ThumbnailsOvwFactor", "Single"},
-    {"BackupAutoDelayS", "Int64"},     {"KioskReceiptWidth", "Single"},    {"KioskReceiptMargins", "Single"},
+    {"BluetoothDevicePwd", "UString"}, {"KioskOffLinePath", "UString"},    {"ZoomFactor", "Double"},
+    {"ThumbnailsFactor", "Double"},    {"ThumbnailsBigFactor", "Double"},  {"ThumbnailsOvwFactor", "Double"},
+    {"BackupAutoDelayS", "Int64"},     {"KioskReceiptWidth", "Double"},    {"KioskReceiptMargins", "Double"},
     {"KioskReceiptCopyNumber", "Int64"}, {"KioskTurnOverTimer", "Int64"},  {"AutoHideKeyboard", "Enumeration"},
     {"TessarineCoeff", "Double"},      {"UpdateAppOnLoad", "Enumeration"}, {"PopupHelpOpened", "UString"},
     {"FacebookDisabled", "Enumeration"}, {"LastNumCmdUsed", "Int64"},      {"ScrambleKey", "UString"},

@@ -5,6 +5,7 @@
 #include "catalog/config/file_types.h"
 #include "catalog/config/single_instance.h"
 #include "foundation/log/log_file.h"
+#include "foundation/texts/exceptions.h"
 #include "foundation/tools/app_tools.h"
 #include "labservice/lang/lang_tools.h"
 
@@ -195,6 +196,6 @@ void TConfig::RegisterKZTfilesExt()
 void TConfig::RegisterKZTfileExt(const QString& ext, const QString& args, const QString& description)
 {
     const TFileTypeRegistration type{ext, args, description};
-    if (!type.Install(fEnv.programPath, fFilePath))
+    if (!type.Install(fEnv.programPath, fFilePath, fEnv.refreshDesktopDatabases))
         LogDebug(QStringLiteral("TConfig.RegisterKZTfileExt: .%1 belongs to another type").arg(ext));
 }

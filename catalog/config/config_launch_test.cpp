@@ -4,6 +4,7 @@
 #include "catalog/config/testsupport/fresh_home.h"
 #include "foundation/tools/app_tools.h"
 
+#include <QEventLoop>
 #include <QProcess>
 #include <QtEndian>
 #include <csignal>
@@ -114,6 +115,7 @@ TEST_F(ConfigLaunch, AStationWithoutAWindowBringsTheBoxUp)
 {
     // A holder in this process with no main window installed yet.
     TSingleInstance::SetActivateHandler({});
+    Folder("station/Cache");
     TSingleInstance first(Marker());
     QString failure;
     ASSERT_TRUE(first.TryAcquire(failure)) << failure.toStdString();

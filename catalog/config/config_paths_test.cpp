@@ -77,8 +77,9 @@ void CheckTable(TConfig& cfg, const QMap<QString, QString>& roots)
         SCOPED_TRACE(c.name);
         const QString path = c.op(cfg);
         EXPECT_EQ(path, roots[c.root] + QLatin1Char('/') + c.rest);
-        if (c.created)
+        if (c.created) {
             EXPECT_TRUE(QFileInfo(path).isDir());
+        }
     }
 }
 

@@ -150,7 +150,7 @@ QString TFileTypeRegistration::DesktopEntryText(const QString& program, const QS
         .arg(description, exec, MimeType());
 }
 
-bool TFileTypeRegistration::Install(const QString& program, const QString& cfgPath) const
+bool TFileTypeRegistration::Install(const QString& program, const QString& cfgPath, bool refresh) const
 {
     const QString package = ProgramId() + QStringLiteral(".xml");
     const QString userData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -168,9 +168,9 @@ bool TFileTypeRegistration::Install(const QString& program, const QString& cfgPa
     const bool appChanged = WriteIfChanged(QDir(appsDir).filePath(ProgramId() + QStringLiteral(".desktop")),
                                            DesktopEntryText(program, cfgPath));
     SetDefaultHandler(MimeType(), ProgramId() + QStringLiteral(".desktop"));
-    if (mimeChanged)
+    if (refresh && mimeChanged)
         RefreshDatabase(QStringLiteral("update-mime-database"), mimeDir);
-    if (appChanged)
+    if (refresh && appChanged)
         RefreshDatabase(QStringLiteral("update-desktop-database"), appsDir);
     return true;
 }

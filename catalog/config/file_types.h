@@ -21,6 +21,7 @@ struct TFileTypeRegistration
     QString DesktopEntryText(const QString& program, const QString& cfgPath) const;
 
     // False when the extension belongs to another type; raises when a file
-    // cannot be written.
-    bool Install(const QString& program, const QString& cfgPath) const;
+    // cannot be written. `refresh`: the desktop's databases are rebuilt in
+    // the background after a change.
+    bool Install(const QString& program, const QString& cfgPath, bool refresh = true) const;
 };

@@ -3,6 +3,7 @@
 #include "foundation/texts/exceptions.h"
 
 #include <QString>
+#include <QStringList>
 
 // A folder that must be this account's alone.
 LC_EXCEPTION_CLASS(EPrivateFolder, Exception);

@@ -55,6 +55,7 @@ protected:
         env.programPath = fProgram + QStringLiteral("/lumacraft");
         env.legacyFixedPath = fRoot.filePath(QStringLiteral("nowhere/Tolvane.exe.config"));
         env.registerFileTypes = false;
+        env.refreshDesktopDatabases = false; // no background work outliving the test
         return env;
     }
     // A station whose files all lie beside `cfg` (named on the command line).

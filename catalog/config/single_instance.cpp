@@ -42,6 +42,31 @@ bool SameFile(int fd, const QByteArray& path)
     return ::fstat(fd, &a) == 0 && ::stat(path.constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// One request per connection: the line naming this process brings its
+// window to the front through the installed handler.
+void AnswerRequest(QLocalSocket& client, qint32 self)
+{
+    if (!client.canReadLine())
+        return;
+    const QByteArray line = client.readLine(64);
+    bool done = false;
+    if (line == RequestLine(self)) {
+        TSingleInstance::TActivate activate;
+        {
+            std::lock_guard lock(gActivateMutex);
+            activate = gActivate;
+        }
+        try {
+            done = activate && activate();
+        } catch (const std::exception& e) {
+            LogError(QStringLiteral("TConfig.KZTalreadyRunning: bring to front failed"), e);
+        }
+    }
+    client.write(done ? "ok\n" : "no window\n");
+    client.flush();
+    client.disconnectFromServer();
+}
+
 } // namespace
 
 TSingleInstance::TSingleInstance(QString markerPath) : fMarkerPath(std::move(markerPath)) {}
@@ -152,27 +177,9 @@ bool TSingleInstance::Listen()
     QObject::connect(s, &QLocalServer::newConnection, s, [s, self] {
         while (QLocalSocket* client = s->nextPendingConnection()) {
             QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-            QObject::connect(client, &QLocalSocket::readyRead, client, [client, self] {
-                if (!client->canReadLine())
-                    return;
-                const QByteArray line = client->readLine(64);
-                bool done = false;
-                if (line == RequestLine(self)) {
-                    TActivate activate;
-                    {
-                        std::lock_guard lock(gActivateMutex);
-                        activate = gActivate;
-                    }
-                    try {
-                        done = activate && activate();
-                    } catch (const std::exception& e) {
-                        LogError(QStringLiteral("TConfig.KZTalreadyRunning: bring to front failed"), e);
-                    }
-                }
-                client->write(done ? "ok\n" : "no window\n");
-                client->flush();
-                client->disconnectFromServer();
-            });
+            const auto answer = [client, self] { AnswerRequest(*client, self); };
+            QObject::connect(client, &QLocalSocket::readyRead, client, answer);
+            answer(); // the request may have come with the connection
         }
     });
     fServer = std::move(server);

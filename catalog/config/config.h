@@ -202,6 +202,7 @@ public:
     void popupHelpOpenedListAdd(const QString& name) override;
     QString GetOverridableResPath(const QString& resId) override;
 
+    // The configuration file's folder.
     QString CalcConfigPath() const;
     QString CalcLogFilePath();
     QString CalcVkbLogFilePath() { return CalcLogFilePath(); }
@@ -226,8 +227,10 @@ public:
     QString SoftCrashFilePath();
     QString HardCrashFilePath();
     QString KZTalreadyRunningFilePath();
+    // The key of the protected keys, beside the configuration file.
     QString KeyFilePath() const;
 
+    // The laboratory's default server; an installation names its own.
     static QString DefaultServerUrl();
 
 private:

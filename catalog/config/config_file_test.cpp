@@ -289,6 +289,20 @@ TEST_F(ConfigFile, TheLegacyClientFileIsImportedAndTheNewFileWrittenBesideThePro
     EXPECT_EQ(back.Password(), "s3cret");
 }
 
+TEST_F(ConfigFile, LegacySettingsMayHoldTheirTextDirectly)
+{
+    Write(fProgram + QStringLiteral("/Tolvane.exe.config"), R"(<configuration>
+  <SYSTEM.SERVICEMODEL><Client><Endpoint address=" https://plain.test/ "/></Client></SYSTEM.SERVICEMODEL>
+  <applicationSettings><Tolvane.Properties.Settings>
+    <setting name="LOGIN">	me	</setting>
+  </Tolvane.Properties.Settings></applicationSettings>
+</configuration>)");
+    TConfig cfg(Env());
+    EXPECT_EQ(cfg.ServerUrl(), " https://plain.test/ "); // trimmed only where the service name was cut off
+    EXPECT_EQ(cfg.Login(), "me");
+    EXPECT_EQ(cfg.Password(), "");
+}
+
 TEST_F(ConfigFile, TheFixedLegacyPathIsTheSecondChoice)
 {
     TConfig::TEnvironment env = Env();

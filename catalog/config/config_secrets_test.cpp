@@ -1,6 +1,7 @@
 #include "catalog/config/config.h"
 #include "catalog/config/config_secrets.h"
 #include "catalog/config/testsupport/fresh_home.h"
+#include "foundation/log/log_file.h"
 
 #include <unistd.h>
 
@@ -18,7 +19,7 @@ protected:
         Write(Cfg(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<XmlSerializerV1_0><Config>"
                      "<Config.Login type=\"UString\">shop</Config.Login>"
                      "<Config.Password type=\"UString\">pl@in pass</Config.Password>"
-                     "<Config.BluetoothDevicePwd type=\"UString\">4711</Config.BluetoothDevicePwd>"
+                     "<Config.BluetoothDevicePwd type=\"UString\">pin-4711</Config.BluetoothDevicePwd>"
                      "</Config></XmlSerializerV1_0>");
     }
 };
@@ -32,18 +33,18 @@ TEST_F(ConfigSecrets, APlainPasswordIsReadAndWrittenBackSealed)
         TConfig cfg(EnvWithCfg(Cfg()));
         EXPECT_EQ(cfg.IOerrorMsg(), "");
         EXPECT_EQ(cfg.Password(), "pl@in pass");
-        EXPECT_EQ(cfg.BluetoothDevicePwd(), "4711");
+        EXPECT_EQ(cfg.BluetoothDevicePwd(), "pin-4711");
         EXPECT_FALSE(cfg.Dirty()); // the constructor's save already sealed them
     }
     const QByteArray text = Read(Cfg());
     EXPECT_FALSE(text.contains("pl@in pass"));
-    EXPECT_FALSE(text.contains(">4711<"));
+    EXPECT_FALSE(text.contains("pin-4711"));
     EXPECT_TRUE(text.contains("<Config.Password type=\"UString\">sbox1:"));
     EXPECT_EQ(Mode(KeyFile()), 0600u);
 
     TConfig back(EnvWithCfg(Cfg()));
     EXPECT_EQ(back.Password(), "pl@in pass");
-    EXPECT_EQ(back.BluetoothDevicePwd(), "4711");
+    EXPECT_EQ(back.BluetoothDevicePwd(), "pin-4711");
     EXPECT_TRUE(back.IsLoginOrPasswordFilled());
 }
 
@@ -114,4 +115,27 @@ TEST_F(ConfigSecrets, AKeyFileOfAnotherAccountOrDamagedIsRefused)
     Write(KeyFile(), "short");
     ::chmod(QFile::encodeName(KeyFile()).constData(), 0600);
     EXPECT_THROW(secrets.Unseal(sealed), EConfigSecret);
+}
+
+TEST_F(ConfigSecrets, NeitherSecretReachesTheLog)
+{
+    const QString logs = Folder(QStringLiteral("logs"));
+    TLogFile::GlobalOpen(logs, TLogLevel::Debug, 0, QStringLiteral("secrets test"), true);
+    WritePlainFile();
+    {
+        TConfig cfg(EnvWithCfg(Cfg())); // reads them plain, seals them
+    }
+    ::chmod(QFile::encodeName(KeyFile()).constData(), 0644);
+    {
+        TConfig refused(EnvWithCfg(Cfg())); // cannot open them: logged
+        EXPECT_NE(refused.IOerrorMsg(), "");
+    }
+    TLogFile::GlobalClose();
+    QByteArray all;
+    for (const QString& name : QDir(logs).entryList({QStringLiteral("*.log")}, QDir::Files))
+        all += Read(logs + QLatin1Char('/') + name);
+    EXPECT_TRUE(all.contains("TConfig.Load: path=")); // the log did record the loads
+    EXPECT_TRUE(all.contains("a protected value cannot be opened"));
+    EXPECT_FALSE(all.contains("pl@in pass"));
+    EXPECT_FALSE(all.contains("pin-4711"));
 }

@@ -57,6 +57,27 @@ protected:
             entry->ImageTransfo(&main, false);
     }
 
+    // The format's price rows for money paid at the shop, (aim, unit price)
+    // each, replacing any it had.
+    void pricesFor(qint32 formatId, std::initializer_list<std::pair<const char*, double>> rows)
+    {
+        auto list = std::make_unique<TTarifList>();
+        qint32 id = 0;
+        for (const auto& [aim, price] : rows) {
+            auto row = std::make_unique<Tarif2>();
+            row->SetId(++id);
+            row->SetTirageId(formatId);
+            row->SetQuantiteMinimale(1);
+            row->SetQuantiteMaximale(999);
+            row->SetCoutEnPrix(price);
+            row->SetCoutEnPacks(0);
+            row->SetTypeDeTarif(Tarif_TypeTarif::EurosMagasin);
+            row->SetTarifAim(QString::fromLatin1(aim));
+            list->Add(row.release());
+        }
+        main.printPrices.AddOrSetValue(formatId, std::move(list));
+    }
+
     Tirage2 labFormat, stationFormat;
 };
 
@@ -473,18 +494,7 @@ TEST_F(Registration, TheOrdersTotalDecidesThePayment)
     picture(onStation, QStringLiteral("beach"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto rows = std::make_unique<TTarifList>();
-        auto row = std::make_unique<Tarif2>();
-        row->SetId(1);
-        row->SetTirageId(kStationFormat);
-        row->SetQuantiteMinimale(1);
-        row->SetQuantiteMaximale(999);
-        row->SetCoutEnPrix(c.unitPrice);
-        row->SetCoutEnPacks(0);
-        row->SetTypeDeTarif(Tarif_TypeTarif::EurosMagasin);
-        row->SetTarifAim(QString());
-        rows->Add(row.release());
-        main.printPrices.AddOrSetValue(kStationFormat, std::move(rows));
+        pricesFor(kStationFormat, {{"", c.unitPrice}});
 
         reg.WebSvcSendReset(&main, onStation);
         reg.WebSvcInitOrderPrint(&main, onStation);
@@ -528,20 +538,7 @@ TEST_F(Registration, AMediaSaveGoesOutWithItsDiscAndIndexCharges)
     };
     // The demonstration shop's CD.
     constexpr qint32 kMediaFormat = 1101;
-    auto rows = std::make_unique<TTarifList>();
-    for (const auto& [id, aim, price] : {std::tuple{1, "BASE", 1.5}, std::tuple{2, "MED", 4.25}}) {
-        auto row = std::make_unique<Tarif2>();
-        row->SetId(id);
-        row->SetTirageId(kMediaFormat);
-        row->SetQuantiteMinimale(1);
-        row->SetQuantiteMaximale(99);
-        row->SetCoutEnPrix(price);
-        row->SetCoutEnPacks(0);
-        row->SetTypeDeTarif(Tarif_TypeTarif::EurosMagasin);
-        row->SetTarifAim(QString::fromLatin1(aim));
-        rows->Add(row.release());
-    }
-    main.printPrices.Add(kMediaFormat, std::move(rows));
+    pricesFor(kMediaFormat, {{"BASE", 1.5}, {"MED", 4.25}});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -594,18 +591,7 @@ TEST_F(Registration, ATaxedShopGivesEachLabOrderItsShareOfTheTax)
     main.consumer.SetTypeTarif(Tarif_TypeTarif::EurosMagasin);
     main.Shop().SetPhotTaxMode(QStringLiteral("T"));
     main.Shop().SetPhotTaxRate(20);
-    auto rows = std::make_unique<TTarifList>();
-    auto row = std::make_unique<Tarif2>();
-    row->SetId(1);
-    row->SetTirageId(kStationFormat);
-    row->SetQuantiteMinimale(1);
-    row->SetQuantiteMaximale(999);
-    row->SetCoutEnPrix(0.5);
-    row->SetCoutEnPacks(0);
-    row->SetTypeDeTarif(Tarif_TypeTarif::EurosMagasin);
-    row->SetTarifAim(QString());
-    rows->Add(row.release());
-    main.printPrices.Add(kStationFormat, std::move(rows));
+    pricesFor(kStationFormat, {{"", 0.5}});
     TTirageProduct* onStation = order().TirageProductAdd(&stationFormat, 2);
     picture(onStation, QStringLiteral("beach"));
 

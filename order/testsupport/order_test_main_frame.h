@@ -121,8 +121,8 @@ public:
     // Answers.
     std::atomic<bool> renderingReady{true};
     bool filesToCrypt = false;
-    int design = 1;
-    int connectionMode = 10;
+    int design = 1;          // the kiosk design
+    int connectionMode = 10; // online; 21 writes local order folders
     QString frontPrintFormat;
     TImgRawMode rawMode = irm_noop;
     // Handed back as the wanted compression quality; negative: left as asked.

@@ -51,13 +51,13 @@ TBenchWorld& World()
         world->glossy.SetLargeur(102);
         world->glossy.SetLongueur(152);
         world->glossy.SetNomSimple(QStringLiteral("Glossy"));
-        world->main.printFormats.Add(&world->glossy);
+        world->main.printProducts.Add(&world->glossy);
         world->order = std::make_unique<TPrintOrder>(&world->main);
         world->order->SetConsumerName(QStringLiteral("Bench customer"));
         TTirageProduct* prod = world->order->TirageProductAdd(&world->glossy, 1);
         for (int i = 0; i < kPictures; ++i) {
             const QString id = QStringLiteral("IMG_%1").arg(i, 5, 10, QLatin1Char('0'));
-            auto* pic = new TFilePicture(id, id + QStringLiteral(".JPG"), QStringLiteral("card:/DCIM/100/") + id, true);
+            auto* pic = FilePicture(id, id + QStringLiteral(".JPG"), QStringLiteral("card:/DCIM/100/") + id, true).release();
             if (prod->ImageUsedAdd(pic) != pic)
                 delete pic;
         }

@@ -25,10 +25,8 @@ const TRectF kFrameMm(50, 25, 200, 150);
 
 struct TBenchPage {
     TPageMainFrame main;
-    TMemoryPicture picture{MakeTestPattern(kPictureWidth, kPictureHeight, QColor(60, 160, 90), Qt::white),
-                           QStringLiteral("big.jpg")};
-    TMemoryPicture background{MakeTestPattern(300, 200, QColor(230, 240, 250), QColor(200, 210, 220)),
-                              QStringLiteral("bg.jpg")};
+    TStubPicture picture{QStringLiteral("big.jpg"), MakeTestPattern(kPictureWidth, kPictureHeight, QColor(60, 160, 90), Qt::white)};
+    TStubPicture background{QStringLiteral("bg.jpg"), MakeTestPattern(300, 200, QColor(230, 240, 250), QColor(200, 210, 220))};
     TTestPage page{300, 200};
     TThreadTaskQueue::TOwner<TThreadTaskQueue> queue =
         TThreadTaskQueue::Create(QCoreApplication::instance(), &main, QStringLiteral("bench render"));

@@ -5,8 +5,10 @@
 #include "foundation/tasks/web_svc_client.h"
 #include "foundation/tasks/worker_queue.h"
 #include "foundation/texts/exceptions.h"
+#include "labservice/contract/records.h"
 #include "order/main_thread_guard.h"
 #include "order/order/print_order.h"
+#include "order/prices/price_rounding.h"
 #include "order/prices/product_price.h"
 
 #include <QSet>
@@ -397,23 +399,20 @@ bool TFakeMainFrame::GetDebugMode()
 TMoney TFakeMainFrame::priceRound(TMoney price)
 {
     record("priceRound");
-    return price.Rounded(fCurrencyDecimals, TMoneyRounding::HalfAwayFromZero);
+    return PriceRounding::PriceRound(price, fCurrencyDecimals);
 }
 
 void TFakeMainFrame::priceRound(TProductPrice& price)
 {
     record("priceRound");
-    switch (price.priceType) {
-    case Tarif_TypeTarif::Packs:
-        price.price = price.price.Rounded(0, TMoneyRounding::HalfAwayFromZero);
-        break;
-    case Tarif_TypeTarif::EurosMagasin:
-    case Tarif_TypeTarif::EurosCB:
-        price.price = price.price.Rounded(fCurrencyDecimals, TMoneyRounding::HalfAwayFromZero);
-        break;
-    default:
-        throw Exception(QStringLiteral("TMainNavi.priceRound: invalid price"));
-    }
+    PriceRounding::PriceRound(price, fCurrencyDecimals);
+}
+
+TMoney TFakeMainFrame::priceTaxRound(TMoney price)
+{
+    record("priceTaxRound");
+    const Photographe2* shop = fPhotographer;
+    return PriceRounding::PriceTaxRound(price, fCurrencyDecimals, shop ? shop->PhotTaxMode() : QString());
 }
 
 template <class L>

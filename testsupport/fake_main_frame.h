@@ -47,10 +47,11 @@ private:
 // The main window as the queues and the model see it: message boxes, the
 // GUI wait lock, product visibility, display factors, the server address, the
 // laboratory client set-up, the workflow-data dictionary, the catalogue lists,
-// the configuration and price rounding behave as the main window's do, and
-// are recorded. Tasks for the GUI and web-service queues wait on one test
-// dispatcher (the "GUI Queue") until the test runs them, or run at once.
-class TFakeMainFrame final : public TFakeMainFrameBase
+// the configuration and the shop's price rounding behave as the main window's
+// do, and are recorded. Tasks for the GUI and web-service queues wait on one
+// test dispatcher (the "GUI Queue") until the test runs them, or run at once.
+// The order model's tests extend it (order/testsupport).
+class TFakeMainFrame : public TFakeMainFrameBase
 {
 public:
     struct TShown {
@@ -87,7 +88,7 @@ public:
     };
 
     TFakeMainFrame();
-    ~TFakeMainFrame();
+    virtual ~TFakeMainFrame();
 
     // Answers of the laboratory side.
     void SetAsker(Demandeur2* asker) { fAsker = asker; }
@@ -106,7 +107,10 @@ public:
     void SetConfig(TConfigInfo* config);
     void SetGuiReady(bool ready) { fGuiReady = ready; }
     void SetDebugMode(bool debug) { fDebugMode = debug; }
-    // Decimals of the shop's currency for priceRound (2 by default).
+    // Read without recording.
+    bool DebugMode() const { return fDebugMode; }
+    // The Decimals field of the shop's currency for the price rounding (2 by
+    // default); the tax rounding also follows the photographer's tax mode.
     void SetCurrencyDecimals(int decimals) { fCurrencyDecimals = decimals; }
 
     // GUI and web-service tasks run as soon as they are added on the main
@@ -163,6 +167,7 @@ public:
     bool GetDebugMode() override;
     TMoney priceRound(TMoney price) override;
     void priceRound(TProductPrice& price) override;
+    TMoney priceTaxRound(TMoney price) override;
 
     TAdresseList* GetWebSvcAddressesDelivery() override;
     TAdresseList* GetWebSvcAltShopAddresses() override;

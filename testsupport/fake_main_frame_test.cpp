@@ -4,6 +4,7 @@
 
 #include "foundation/tasks/main_thread.h"
 #include "foundation/tools/testsupport/message_of.h"
+#include "labservice/contract/records.h"
 #include "order/catalogue/catalogue_lists.h"
 #include "order/prices/product_price.h"
 
@@ -28,7 +29,8 @@ TEST_F(FakeMainFrame, RoundsPricesAsTheMainWindow)
     struct Case { T type; std::int64_t scaled; int decimals; std::int64_t want; };
     const Case cases[] = {
         {T::EurosCB, 1250, 2, 1300},     {T::EurosMagasin, -1250, 2, -1300},
-        {T::EurosCB, 1249, 2, 1200},     {T::EurosCB, 12345, 0, 10000},
+        // A negative Decimals field: a currency without decimals.
+        {T::EurosCB, 1249, 2, 1200},     {T::EurosCB, 12345, -1, 10000},
         {T::Packs, 25000, 2, 30000},     {T::Packs, 24999, 2, 20000},
     };
     for (const auto& c : cases) {
@@ -39,6 +41,16 @@ TEST_F(FakeMainFrame, RoundsPricesAsTheMainWindow)
     }
     TProductPrice undef;
     EXPECT_EQ(MessageOf([&] { main.priceRound(undef); }), QStringLiteral("TMainNavi.priceRound: invalid price"));
+
+    // Taxes round down unless the shop's tax mode says up or to the nearest.
+    main.SetCurrencyDecimals(2);
+    Photographe2 shop;
+    main.SetPhotographer(&shop);
+    const TMoney tax = TMoney::FromScaled(1667);
+    for (const auto& [mode, want] : {std::pair{"T", 1600}, std::pair{"TU", 1700}, std::pair{"TO", 1700}}) {
+        shop.SetPhotTaxMode(QString::fromLatin1(mode));
+        EXPECT_EQ(main.priceTaxRound(tax).Scaled(), want) << mode;
+    }
 }
 
 TEST_F(FakeMainFrame, HandsOutTheCatalogueOrRaisesWhileItLoads)

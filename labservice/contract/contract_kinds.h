@@ -79,6 +79,12 @@ using ArrayOfTarif_TypeTarif = QList<Tarif_TypeTarif>;
     {                                      \
         T value = std::move(F##X);         \
         return value;                      \
+    }                                      \
+    /* Frees the value; the field is unspecified again, so left out. */ \
+    void Unset##X()                        \
+    {                                      \
+        ContractAssign(F##X, T{});         \
+        F##X##_Specified = false;          \
     }
 
 // How a field reads (scalars by value, owned objects as a plain pointer) and

@@ -3,9 +3,9 @@
 // The records of the laboratory contract, declared from records.def. Per
 // field X: FX, FX_Specified, X() reading FX, SetX storing and marking it
 // specified, IsXStored answering the flag; for nested records and arrays of
-// records also TakeX handing the value over. A record owns its nested
-// records, date-times, decimals and arrays of records with their elements;
-// replacing one frees what it replaces.
+// records also TakeX handing the value over and UnsetX leaving the field
+// out again. A record owns its nested records, date-times, decimals and
+// arrays of records with their elements; replacing one frees what it replaces.
 
 #include "labservice/contract/contract_kinds.h"
 #include "labservice/contract/contract_record.h"

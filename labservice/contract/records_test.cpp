@@ -149,6 +149,17 @@ TEST_F(RecordsTest, TakingANestedRecordHandsItOver)
     EXPECT_EQ(taken->Nom(), QStringLiteral("date"));
 }
 
+// A photo-book post leaves the pages out of the lab order this way.
+TEST_F(RecordsTest, UnsettingAnOwnedFieldFreesItAndLeavesItOut)
+{
+    FrontPrintDateTime2 r;
+    r.SetImgWithDate(std::make_unique<CountedVignette>("date"));
+    r.UnsetImgWithDate();
+    EXPECT_EQ(r.ImgWithDate(), nullptr);
+    EXPECT_FALSE(r.IsImgWithDateStored());
+    EXPECT_EQ(Freed::names, QList<QString>{QStringLiteral("date")});
+}
+
 // The catalogue trims a calendar grid's pages by setting the array again
 // with the pages it keeps, built from the old array's elements.
 TEST_F(RecordsTest, AnArrayThatReusesElementsFreesOnlyTheDroppedOnes)

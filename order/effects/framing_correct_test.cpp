@@ -1,8 +1,8 @@
 #include "order/effects/image_effects.h"
 #include "order/effects/print_order_effects.h"
-#include "order/effects/testsupport/render_main_frame.h"
 #include "order/images/image_use.h"
-#include "order/products/testsupport/test_picture.h"
+#include "order/testsupport/order_test_main_frame.h"
+#include "order/testsupport/stub_picture.h"
 
 #include "foundation/log/log_file.h"
 
@@ -62,7 +62,7 @@ QString debugLogOf(const std::function<void()>& body)
 
 TEST(FramingCorrect, NothingForAnEmptyListOrFreeFraming)
 {
-    TRenderMainFrame main;
+    TOrderTestMainFrame main;
     TImageEffects e;
     e.framingCorrect(&main, kSrc, kDst, false);
     EXPECT_TRUE(e.isEmpty());
@@ -75,7 +75,7 @@ TEST(FramingCorrect, NothingForAnEmptyListOrFreeFraming)
 
 TEST(FramingCorrect, AMoveThatShowsABorderIsTakenBack)
 {
-    TRenderMainFrame main;
+    TOrderTestMainFrame main;
     TImageEffects e;
     e.SetOffset({20, 10});
     ASSERT_GT(E::fillInZoom(*std::make_unique<TImageEffectInfo>(replayed(e))), 1.01f);
@@ -91,7 +91,7 @@ TEST(FramingCorrect, AMoveThatShowsABorderIsTakenBack)
 
 TEST(FramingCorrect, AZoomIsAddedWhenNoShiftCanCover)
 {
-    TRenderMainFrame main;
+    TOrderTestMainFrame main;
     TImageEffects e;
     e.SetZoom(0.9f);
     e.SetOffset({5, 0});
@@ -111,8 +111,8 @@ TEST(FramingCorrect, AZoomIsAddedWhenNoShiftCanCover)
 
 TEST(FramingCorrect, AZoomOutIsCoveredByCorrections)
 {
-    TRenderMainFrame main;
-    main.debug = true; // also runs the checks that only log
+    TOrderTestMainFrame main;
+    main.SetDebugMode(true); // also runs the checks that only log
     TImageEffects e;
     e.SetSepia(true);
     e.SetZoom(0.5f);
@@ -125,7 +125,7 @@ TEST(FramingCorrect, AZoomOutIsCoveredByCorrections)
 
 TEST(FramingCorrect, ARotationTakesTheZoomThatCoversTheFrame)
 {
-    TRenderMainFrame main;
+    TOrderTestMainFrame main;
     TImageEffects e;
     e.SetAngle(90);
     e.framingCorrect(&main, kSrc, kDst, false);
@@ -143,7 +143,7 @@ TEST(FramingCorrect, ARotationTakesTheZoomThatCoversTheFrame)
 
 TEST(FramingCorrect, FitInKeepsThePictureInside)
 {
-    TRenderMainFrame main;
+    TOrderTestMainFrame main;
     TImageEffects e;
     e.FitIn();
     e.SetOffset({30, 0});
@@ -164,7 +164,7 @@ TEST(FramingCorrect, FitInKeepsThePictureInside)
 
 TEST(FramingCorrect, APortraitPrintTurnsTheFrameForALandscapePicture)
 {
-    TRenderMainFrame main;
+    TOrderTestMainFrame main;
     TImageEffects e;
     e.SetOffset({20, 0});
     // Printed 30 x 40 but asked to take the better orientation: the frame
@@ -177,7 +177,7 @@ TEST(FramingCorrect, APortraitPrintTurnsTheFrameForALandscapePicture)
 TEST(FramingCorrect, LogsEachStepWithItsNumbers)
 {
     const QString text = debugLogOf([] {
-        TRenderMainFrame main;
+        TOrderTestMainFrame main;
         TImageEffects moved;
         moved.SetOffset({20, 10});
         moved.framingCorrect(&main, kSrc, kDst, false);
@@ -225,8 +225,8 @@ private:
 
 TEST(FramingCorrect, APictureUseGivesItsPictureAndPrintSizes)
 {
-    TRenderMainFrame main;
-    TTestPicture picture(QStringLiteral("demo:\\a.jpg")); // 300 x 200 pixels
+    TOrderTestMainFrame main;
+    TStubPicture picture(QStringLiteral("demo:\\a.jpg")); // 300 x 200 pixels
     struct Case { QSizeF mm; bool rotateIfBetter; };
     const Case cases[] = {{{30, 20}, false}, {{20, 30}, true}};
     for (const Case& c : cases) {

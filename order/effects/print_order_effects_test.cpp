@@ -2,8 +2,8 @@
 
 #include "foundation/texts/exceptions.h"
 #include "order/effects/image_effects.h"
+#include "order/testsupport/order_test_main_frame.h"
 #include "platform/graphics/bitmap.h"
-#include "order/effects/testsupport/render_main_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -236,7 +236,7 @@ std::unique_ptr<TBitmapSurface> quadrants()
 
 TEST(PrintOrderEffects, FinalBitmapDrawsThroughThePlacement)
 {
-    TRenderMainFrame main;
+    TOrderTestMainFrame main;
     // Filled into 4x4: each source pixel covers one 2x2 quadrant.
     TImageEffectInfo info = placement(2, 2, 4, 4);
     TImageEffects effects;
@@ -282,8 +282,8 @@ TEST(PrintOrderEffects, FinalBitmapDrawsThroughThePlacement)
 
 TEST(PrintOrderEffects, FinalBitmapWaitsForTheRenderer)
 {
-    TRenderMainFrame main;
-    main.ready = false;
+    TOrderTestMainFrame main;
+    main.renderingReady = false;
     TImageEffectInfo info = placement(2, 2, 4, 4);
     E::FillIn(info);
     std::unique_ptr<TBitmapSurface> surface = quadrants();

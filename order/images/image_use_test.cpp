@@ -118,9 +118,9 @@ protected:
 
 TEST_F(PictureUse, TransferFileNames)
 {
-    TTestImage jpg(QStringLiteral(R"(root:\usb\a.jpg)"));
-    TTestImage png(QStringLiteral(R"(root:\usb\logo.PNG)"));
-    TTestImage raw(QStringLiteral(R"(root:\usb\DSC_0001.NEF)"));
+    TStubPicture jpg(QStringLiteral(R"(root:\usb\a.jpg)"));
+    TStubPicture png(QStringLiteral(R"(root:\usb\logo.PNG)"));
+    TStubPicture raw(QStringLiteral(R"(root:\usb\DSC_0001.NEF)"));
     TTirageProduct& onChannel = Prints(10, 15, 5, 2);
     TTirageProduct& plain = Prints(10, 15, 0, 1);
 
@@ -152,7 +152,7 @@ TEST_F(PictureUse, TransferFileNames)
 
 TEST_F(PictureUse, TransferPathIsChosenOnceAndResetDeletesTheFile)
 {
-    TTestImage jpg(QStringLiteral(R"(root:\usb\a.jpg)"));
+    TStubPicture jpg(QStringLiteral(R"(root:\usb\a.jpg)"));
     TImageTirageData& print = Entry(jpg, Prints(10, 15, 0, 1));
     EXPECT_EQ(MessageOf([&] { print.GetFTPFilepath(); }),
               QStringLiteral("Unexpected call to TImageToTransfer.GetFTPFilepath, ImageTransfo must be called before"));
@@ -176,7 +176,7 @@ TEST_F(PictureUse, TransferPathIsChosenOnceAndResetDeletesTheFile)
 
 TEST_F(PictureUse, JpegQualityOfTheChannel)
 {
-    TTestImage jpg(QStringLiteral(R"(root:\usb\a.jpg)"));
+    TStubPicture jpg(QStringLiteral(R"(root:\usb\a.jpg)"));
     main.AddChannel(6, 100, 85.5);
     struct Case { qint32 channel; qint32 quality; };
     for (const Case c : {Case{0, 90}, Case{5, 84}, Case{6, 86}}) {
@@ -187,7 +187,7 @@ TEST_F(PictureUse, JpegQualityOfTheChannel)
 
 TEST_F(PictureUse, ValidityFollowsTheSourceAndTheErrorPicture)
 {
-    TTestImage jpg(QStringLiteral(R"(root:\usb\a.jpg)"));
+    TStubPicture jpg(QStringLiteral(R"(root:\usb\a.jpg)"));
     jpg.SetSize(QSizeF(40, 30));
     TImageTirageData& print = Entry(jpg, Prints(10, 15, 0, 1));
     TImageTirageData loose;
@@ -225,24 +225,24 @@ TEST_F(PictureUse, QualityGradeOfAPrint)
     const double w = 100 / 25.4 * 300, h = 150 / 25.4 * 300;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.share);
-        TTestImage img(QStringLiteral(R"(root:\usb\a.jpg)"));
+        TStubPicture img(QStringLiteral(R"(root:\usb\a.jpg)"));
         img.SetSize(QSizeF(w * c.share, h * c.share));
         TImageTirageData& e = Entry(img, prod);
         EXPECT_NEAR(e.GetImageDPI(&main), 300 * c.share, 1);
         EXPECT_EQ(e.GetImageQuality(&main), c.grade);
     }
     // A landscape picture on a portrait print is turned to fit.
-    TTestImage turned(QStringLiteral(R"(root:\usb\t.jpg)"));
+    TStubPicture turned(QStringLiteral(R"(root:\usb\t.jpg)"));
     turned.SetSize(QSizeF(h, w));
     EXPECT_EQ(Entry(turned, prod).GetImageDPI(&main), 300);
 
     // A channel that halves the printer's resolution halves what is needed.
     main.AddChannel(7, 50, 90, 100, 150);
-    TTestImage half(QStringLiteral(R"(root:\usb\h.jpg)"));
+    TStubPicture half(QStringLiteral(R"(root:\usb\h.jpg)"));
     half.SetSize(QSizeF(w / 2, h / 2));
     EXPECT_EQ(Entry(half, Prints(10, 15, 7, 1)).GetImageQuality(&main), iq_good);
 
-    TTestImage broken(QStringLiteral(R"(root:\usb\b.jpg)"));
+    TStubPicture broken(QStringLiteral(R"(root:\usb\b.jpg)"));
     broken.SetSize(QSizeF(w, h));
     broken.onBitmapLoadError(&main, EInOutError(QStringLiteral("gone")));
     TImageTirageData& be = Entry(broken, prod);
@@ -255,7 +255,7 @@ TEST_F(PictureUse, QualityGradeOfAPrint)
 
 TEST_F(PictureUse, RenderingWaitsForTheSourceInTheCache)
 {
-    TTestImage img(QStringLiteral(R"(root:\usb\a.jpg)"), Jpeg(QStringLiteral("a.jpg"), 300, 200));
+    TStubPicture img(QStringLiteral(R"(root:\usb\a.jpg)"), Jpeg(QStringLiteral("a.jpg"), 300, 200));
     TImageTirageData& print = Entry(img, Prints(10, 15, 0, 1));
     std::unique_ptr<TBitmapSurface> surface;
     std::unique_ptr<TKZTbitmap> bitmap;
@@ -277,7 +277,7 @@ TEST_F(PictureUse, RenderingWaitsForTheSourceInTheCache)
 TEST_F(PictureUse, PrintFileIsAVerifiedJpegAtThePrintSize)
 {
     const QDateTime taken(QDate(2023, 5, 1), QTime(8, 15, 0));
-    TTestImage img(QStringLiteral(R"(root:\usb\a.jpg)"), Jpeg(QStringLiteral("a.jpg"), 600, 400, taken));
+    TStubPicture img(QStringLiteral(R"(root:\usb\a.jpg)"), Jpeg(QStringLiteral("a.jpg"), 600, 400, taken));
     main.GetOrder()->SetPrintDateFormat(pdWithDate);
     main.Shop().SetResolutionDpi(50);
     TImageTirageData& print = Entry(img, Prints(10, 15, 0, 2));
@@ -306,7 +306,7 @@ TEST_F(PictureUse, PrintFileIsAVerifiedJpegAtThePrintSize)
 
 TEST_F(PictureUse, RawModesSendTheSourceItself)
 {
-    TTestImage img(QStringLiteral(R"(root:\usb\a.jpg)"), Jpeg(QStringLiteral("a.jpg"), 64, 48));
+    TStubPicture img(QStringLiteral(R"(root:\usb\a.jpg)"), Jpeg(QStringLiteral("a.jpg"), 64, 48));
     TTirageProduct& prod = Prints(10, 15, 0, 1);
 
     main.rawMode = irm_rawKeepFmt;
@@ -332,7 +332,7 @@ TEST_F(PictureUse, RawModesSendTheSourceItself)
     EXPECT_NE(QImage(path).size(), QSize(64, 48));
 
     // A source too big to decode whole.
-    img.fail = TTestImage::TFail::outOfMemory;
+    img.fail = TStubPicture::TFail::outOfMemory;
     TImageTirageData& big = Entry(img, prod);
     std::exception_ptr failure = OnWorker([&] { big.ImageTransfo(&main, false); });
     ASSERT_TRUE(failure);
@@ -352,10 +352,10 @@ TEST_F(PictureUse, UnreadableSourcesTellTheCustomer)
               }),
               QStringLiteral("TImageWithEffects.onAsyncBitmapBuild: image invalid"));
 
-    struct Case { TTestImage::TFail fail; bool tooBig; };
-    for (const Case c : {Case{TTestImage::TFail::broken, false}, Case{TTestImage::TFail::outOfMemory, true}}) {
+    struct Case { TStubPicture::TFail fail; bool tooBig; };
+    for (const Case c : {Case{TStubPicture::TFail::broken, false}, Case{TStubPicture::TFail::outOfMemory, true}}) {
         SCOPED_TRACE(c.tooBig);
-        TTestImage img(QStringLiteral(R"(root:\usb\a.jpg)"), Jpeg(QStringLiteral("a.jpg"), 64, 48));
+        TStubPicture img(QStringLiteral(R"(root:\usb\a.jpg)"), Jpeg(QStringLiteral("a.jpg"), 64, 48));
         img.fail = c.fail;
         TImageTirageData& e = Entry(img, prod);
         e.GetEffects()->SetSepia(true);
@@ -387,7 +387,7 @@ TEST_F(PictureUse, UnreadableSourcesTellTheCustomer)
 
 TEST_F(PictureUse, CopyToMedia)
 {
-    TTestImage img(QStringLiteral(R"(root:\usb\IMG_7.jpg)"));
+    TStubPicture img(QStringLiteral(R"(root:\usb\IMG_7.jpg)"));
     img.SetSize(QSizeF(400, 300));
     TMediaSaveProduct& prod = Copies(5);
     TImageMediaSaveData copy(&img, &prod);
@@ -417,7 +417,7 @@ TEST_F(PictureUse, CopyToMedia)
 
 TEST_F(PictureUse, DestroyingAUseDeletesItsFile)
 {
-    TTestImage img(QStringLiteral(R"(root:\usb\a.jpg)"));
+    TStubPicture img(QStringLiteral(R"(root:\usb\a.jpg)"));
     QString path;
     {
         TImageMediaSaveData copy(&img, &Copies(0));

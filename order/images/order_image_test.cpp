@@ -32,7 +32,7 @@ TEST_F(OrderImage, LabelsAndSortPathsFollowTheId)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        TTestImage img(QString::fromUtf8(c.id));
+        TStubPicture img(QString::fromUtf8(c.id));
         EXPECT_EQ(img.ImageLabel(), QString::fromUtf8(c.label));
         EXPECT_EQ(img.ImageExtension(), QString::fromUtf8(c.ext));
         EXPECT_EQ(img.ImageLabelWithExtension(), QString::fromUtf8(c.with));
@@ -56,7 +56,7 @@ TEST_F(OrderImage, MarkerFiles)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        TTestImage img(QString::fromUtf8(c.id));
+        TStubPicture img(QString::fromUtf8(c.id));
         EXPECT_EQ(img.IsFileMrk(), c.mrk);
         EXPECT_EQ(img.IsAutoPrintMrk(), c.autoPrint);
     }
@@ -77,7 +77,7 @@ TEST_F(OrderImage, OrientationResolutionAndSizeFromTheFilesExif)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.orientation);
         const QString path = Jpeg(QStringLiteral("o%1.jpg").arg(c.orientation), 3000, 20, c.orientation, c.dpi);
-        TTestImage img(QStringLiteral("root:\\o.jpg"), path);
+        TStubPicture img(QStringLiteral("root:\\o.jpg"), path);
         EXPECT_FLOAT_EQ(img.ImageOrientationFull(), c.full);
         EXPECT_EQ(img.ImageOrientationBase(), c.base);
         EXPECT_FLOAT_EQ(img.ImageOrientationWisp(), 0);
@@ -89,7 +89,7 @@ TEST_F(OrderImage, OrientationResolutionAndSizeFromTheFilesExif)
 
 TEST_F(OrderImage, ValidityAndReadinessFollowTheErrorPicture)
 {
-    TTestImage img(QStringLiteral("root:\\a.jpg"));
+    TStubPicture img(QStringLiteral("root:\\a.jpg"));
     img.SetSize(QSizeF(40, 30));
     EXPECT_TRUE(img.IsImageValid());
     EXPECT_TRUE(img.IsImageSizeReady());
@@ -122,9 +122,9 @@ TEST_F(OrderImage, ValidityAndReadinessFollowTheErrorPicture)
 TEST_F(OrderImage, FailedLoadThroughTheCacheShowsTheReplacement)
 {
     const QString path = Jpeg(QStringLiteral("a.jpg"), 40, 30);
-    TTestImage img(QStringLiteral("root:\\a.jpg"), path);
+    TStubPicture img(QStringLiteral("root:\\a.jpg"), path);
     main.TooBig().SetSize(QSizeF(40, 30));
-    img.fail = TTestImage::TFail::outOfMemory;
+    img.fail = TStubPicture::TFail::outOfMemory;
     auto bmp = main.BitmapCache(&img, 20, 20, obm_sizeMax);
     // The forced build ends without a bitmap: the asker is told to come again.
     EXPECT_THROW(bmp->IsBitmapLoaded(nullptr, nullptr, true), ETaskRetry);
@@ -141,11 +141,11 @@ TEST_F(OrderImage, FailedLoadThroughTheCacheShowsTheReplacement)
 TEST_F(OrderImage, BitmapBuildFitsOrCoversTheAskedBox)
 {
     const QString path = Jpeg(QStringLiteral("wide.jpg"), 400, 200);
-    TTestImage img(QStringLiteral("root:\\wide.jpg"), path);
+    TStubPicture img(QStringLiteral("root:\\wide.jpg"), path);
     EXPECT_EQ(img.ImageSizeForMax(100, 100, obm_sizeMax), QSizeF(100, 50));
     EXPECT_EQ(img.ImageSizeForMax(100, 100, obm_sizeMinForCrop), QSizeF(200, 100));
 
-    main.debugMode = true;
+    main.SetDebugMode(true);
     std::unique_ptr<TBitmapSurface> surface;
     std::unique_ptr<TKZTbitmap> bitmap;
     img.onAsyncBitmapBuild(&main, 100, 100, obm_sizeMax, surface, bitmap);
@@ -155,7 +155,7 @@ TEST_F(OrderImage, BitmapBuildFitsOrCoversTheAskedBox)
     EXPECT_EQ(surface->Height(), 50);
 
     // A failed load leaves the surface for the cache to free and raises.
-    img.fail = TTestImage::TFail::broken;
+    img.fail = TStubPicture::TFail::broken;
     surface.reset();
     EXPECT_THROW(img.onAsyncBitmapBuild(&main, 100, 100, obm_sizeMax, surface, bitmap), EInOutError);
     EXPECT_TRUE(surface);
@@ -179,7 +179,7 @@ private:
 TEST_F(OrderImage, ArchiveAndDiscGetACopyOfTheFileUnderItsName)
 {
     const QString path = Jpeg(QStringLiteral("a.jpg"), 40, 30);
-    TTestImage img(QStringLiteral("root:\\a.jpg"), path);
+    TStubPicture img(QStringLiteral("root:\\a.jpg"), path);
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("work")));
     TRecordingTarget target(dir.filePath(QStringLiteral("work")));
     img.AddToZipper(target, QStringLiteral("IMG-1.jpg"));
@@ -197,7 +197,7 @@ TEST_F(OrderImage, ArchiveAndDiscGetACopyOfTheFileUnderItsName)
 
 TEST_F(OrderImage, OpenForReadWithoutStreamRaises)
 {
-    TTestImage img(QStringLiteral("root:\\a.jpg"));
+    TStubPicture img(QStringLiteral("root:\\a.jpg"));
     EXPECT_EQ(MessageOf([&] { img.OpenForRead(); }), QStringLiteral("TOrderImageBase.OpenForRead: not implemented"));
 }
 
@@ -205,7 +205,7 @@ TEST_F(OrderImage, SentFileGetsTheExifDateOnlyWhenTheOrderPrintsDates)
 {
     const QDateTime taken(QDate(2024, 7, 14), QTime(10, 30, 0));
     const QString source = Jpeg(QStringLiteral("src.jpg"), 40, 30, 6, 0, taken);
-    TTestImage img(QStringLiteral("root:\\src.jpg"), source);
+    TStubPicture img(QStringLiteral("root:\\src.jpg"), source);
     ASSERT_TRUE(img.hasExifDate());
     struct Case { TPrintDateFormat fmt; bool written; };
     for (const Case c : {Case{pdWithout, false}, Case{pdWithDate, true}, Case{pdWithDateTime, true}}) {
@@ -228,7 +228,7 @@ TEST_F(OrderImage, SentFileGetsTheExifDateOnlyWhenTheOrderPrintsDates)
 
 TEST_F(OrderImage, AcceptsAnyParentAndKeepsNone)
 {
-    TTestImage img(QStringLiteral("root:\\a.jpg"));
+    TStubPicture img(QStringLiteral("root:\\a.jpg"));
     TPrintOrder other(&main);
     EXPECT_EQ(img.SetParent(&other), nullptr);
     EXPECT_EQ(img.SetParent(nullptr), nullptr);

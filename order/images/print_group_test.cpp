@@ -53,7 +53,7 @@ protected:
     QTemporaryDir dir;
     TPictureMainFrame main{dir.filePath(QStringLiteral("tmp"))};
     std::vector<std::unique_ptr<Tirage2>> formats;
-    TTestImage img{QStringLiteral(R"(root:\usb\IMG_0001.JPG)")};
+    TStubPicture img{QStringLiteral(R"(root:\usb\IMG_0001.JPG)")};
 };
 
 TEST_F(PrintGroup, NewEntryTakesTheFormatAndAPositiveQuantityElseTheProducts)

@@ -48,7 +48,7 @@ protected:
     // A picture the order may own; the test keeps what the order did not take.
     TOrderImageBase* image(const QString& id, bool valid = true)
     {
-        return kept.emplace_back(std::make_unique<TUsedPicture>(id, valid)).get();
+        return kept.emplace_back(UsedPicture(id, valid)).get();
     }
     // The order now owns it: the test must not free it.
     void given(TOrderImageBase* img)
@@ -254,8 +254,8 @@ TEST_F(OrderProducts, RepairingSwapsOnlyABrokenUsedPictureForAGoodCopy)
     TPrintOrder o(&main);
     TTirageProduct* p = o.TirageProductAdd(&lab, 1);
     TOrderImageBase* good = used(p, "g");
-    auto* brokenNow = static_cast<TUsedPicture*>(used(p, "b"));
-    brokenNow->SetValid(false);
+    auto* brokenNow = static_cast<TStubPicture*>(used(p, "b"));
+    brokenNow->valid = false;
 
     bool toFree = false;
     TOrderImageBase* copyOfGood = image("g");
@@ -451,9 +451,9 @@ TEST_F(OrderProducts, CheckBeforeLeavingTheCart)
         used(o.TirageProductAdd(&lab, 1), "a");
         TMediaSaveProduct* copy = o.MediaSaveProductAdd(&labBurn, 1);
         labBurn.SetPrefixe("USB");
-        auto* bad = static_cast<TUsedPicture*>(copy->ImageUsedAdd(o.usedImagesList()[0]));
+        auto* bad = static_cast<TStubPicture*>(copy->ImageUsedAdd(o.usedImagesList()[0]));
         o.Check();
-        bad->SetValid(false);
+        bad->valid = false;
         EXPECT_THROW(o.Check(), EUser);
     }
 }
@@ -554,7 +554,7 @@ TEST_F(OrderProducts, DestroyingCancelsEveryPictureTaskEvenAfterAFailure)
     TTirageProduct* p = o->TirageProductAdd(&lab, 1);
     int cancels = 0;
     for (const char* id : {"a", "b"}) {
-        auto* img = static_cast<TUsedPicture*>(used(p, id));
+        auto* img = static_cast<TStubPicture*>(used(p, id));
         img->cancelCount = &cancels;
         img->cancelFails = true;
         EXPECT_EQ(img->prepared, 1);

@@ -64,15 +64,15 @@ protected:
         matte.SetLargeur(130);
         matte.SetLongueur(180);
         matte.SetNomSimple(QStringLiteral("Matte"));
-        main.printFormats.Add(&glossy);
-        main.printFormats.Add(&matte);
+        main.printProducts.Add(&glossy);
+        main.printProducts.Add(&matte);
         card.SetId(30);
         card.SetLargeur(105);
         card.SetLongueur(148);
         card.SetTemplate(true);
         cardTemplate.SetId(300);
-        main.templateFormats.Add(&card);
-        main.templates.Add(&cardTemplate);
+        main.templateProducts.Add(&card);
+        main.templatesVandrel.Add(&cardTemplate);
     }
 
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -81,7 +81,7 @@ protected:
     TOrderImageBase* picture(const QString& id, const QString& data = {})
     {
         const QString locator = data.isEmpty() ? QStringLiteral("card:/DCIM/") + id + QStringLiteral(".JPG") : data;
-        return kept.emplace_back(std::make_unique<TFilePicture>(id, id + QStringLiteral(".JPG"), locator, true)).get();
+        return kept.emplace_back(FilePicture(id, id + QStringLiteral(".JPG"), locator, true)).get();
     }
     // The order's object for the picture, printed by `prod`.
     TOrderImageBase* print(TTirageProduct* prod, TOrderImageBase* img)
@@ -195,8 +195,8 @@ TEST_F(OrderFile, PicturesWithoutIdAreLeftOutAndAnArchiveRewritesTheOthers)
 {
     TPrintOrder o(&main);
     std::vector<std::unique_ptr<TOrderImageBase>> pics;
-    pics.push_back(std::make_unique<TFilePicture>(QString(), QStringLiteral("no id"), QStringLiteral("x"), true));
-    pics.push_back(std::make_unique<TFilePicture>(QStringLiteral("P2"), QStringLiteral("two.jpg"), QStringLiteral("d2"), true));
+    pics.push_back(FilePicture(QString(), QStringLiteral("no id"), QStringLiteral("x"), true));
+    pics.push_back(FilePicture(QStringLiteral("P2"), QStringLiteral("two.jpg"), QStringLiteral("d2"), true));
     o.SetA00Images(std::move(pics));
 
     const QString plain = path(QStringLiteral("plain.kvo"));
@@ -274,7 +274,7 @@ TEST_F(OrderFile, AProductWhoseFormatIsGoneIsRemovedWithTheMessage)
     const QString file = path(QStringLiteral("OrderBackup.kvo"));
     OrderFileForceSave(*o, file);
 
-    main.printFormats.Remove(&matte);
+    main.printProducts.Remove(&matte);
     std::unique_ptr<TPrintOrder> back = reload(file);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(report.ProductReloadMessage, QStringLiteral("\r\n- ") + label + QStringLiteral(": not found, removed"));
@@ -319,11 +319,11 @@ TEST_F(OrderFile, APicturePrintedAndPlacedInAFrameReloadsAsOneObject)
         EXPECT_EQ(ReadAll(file).count(R"(<OrderImage id="shared")") + ReadAll(file).count(R"(" id="shared")"), 3);
 
         if (!templateKept)
-            main.templateFormats.Remove(&card);
+            main.templateProducts.Remove(&card);
         const size_t reloadsBefore = main.CallsOf(QStringLiteral("OrderImageReload")).size();
         std::unique_ptr<TPrintOrder> back = reload(file);
         if (!templateKept)
-            main.templateFormats.Add(&card);
+            main.templateProducts.Add(&card);
         ASSERT_NE(back, nullptr);
         ASSERT_EQ(back->ImageUsedCount(), 1);
         TOrderImageBase* img = back->usedImagesList()[0];
@@ -457,14 +457,14 @@ TEST_F(OrderFile, AChangeDuringABackgroundSaveIsLeftForTheNextSave)
 {
     std::unique_ptr<TPrintOrder> o = smallOrder();
     std::atomic<bool> writing{false};
-    static_cast<TFilePicture*>(o->usedImagesList()[0])->onIdRead = [&] { writing = true; };
+    static_cast<TStubPicture*>(o->usedImagesList()[0])->onIdRead = [&] { writing = true; };
     const QString file = path(QStringLiteral("OrderBackup.kvo"));
     std::thread save([&] { OrderFileSave(*o, file); });
     while (!writing)
         std::this_thread::yield();
     o->SetConsumerName(QStringLiteral("changed meanwhile"));
     save.join();
-    static_cast<TFilePicture*>(o->usedImagesList()[0])->onIdRead = nullptr;
+    static_cast<TStubPicture*>(o->usedImagesList()[0])->onIdRead = nullptr;
     EXPECT_FALSE(ReadAll(file).contains("changed meanwhile"));
     EXPECT_TRUE(o->Dirty());
     OrderFileSave(*o, file);

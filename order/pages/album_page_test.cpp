@@ -4,7 +4,7 @@
 #include "order/pages/customized_frame.h"
 #include "order/products/album_product.h"
 #include "order/products/testsupport/designed_test_frame.h"
-#include "order/products/testsupport/test_picture.h"
+#include "order/testsupport/stub_picture.h"
 #include "platform/graphics/canvas.h"
 
 #include <QImage>
@@ -38,9 +38,8 @@ protected:
     TPrintOrder order{&frame};
     AlbumPhotographe2* album = nullptr;
     TAlbumProduct book{&order};
-    TTestPicture drop{QStringLiteral("res:\\drop.png")};
-    TTestPicture notFound{QStringLiteral("res:\\notfound.png")};
-    TTestPicture bgPicture{QStringLiteral("res:\\bg.jpg")};
+    TStubPicture drop{QStringLiteral("res:\\drop.png")};
+    TStubPicture bgPicture{QStringLiteral("res:\\bg.jpg")};
 
     AlbumPageTest()
     {
@@ -50,10 +49,9 @@ protected:
         alb->SetHauteurPage(300);
         alb->SetChannel(4);
         album = alb.get();
-        frame.albums.Add(std::move(alb));
+        frame.albumProducts.Add(std::move(alb));
         book.SetAlbum(album);
         frame.dropExample = &drop;
-        frame.notFound = &notFound;
     }
 
     // A book of n pages as the builder makes it: covers at both ends, inside
@@ -330,7 +328,7 @@ class AlbumPageReloadTest : public AlbumPageTest
 protected:
     FondAlbum2* catalogueBg = nullptr;
     CouleurMatiere2* catalogueCover = nullptr;
-    TTestPicture coverPicture{QStringLiteral("res:\\cover.jpg")};
+    TStubPicture coverPicture{QStringLiteral("res:\\cover.jpg")};
 
     AlbumPageReloadTest()
     {
@@ -345,7 +343,7 @@ protected:
         auto cover = std::make_unique<CouleurMatiere2>();
         cover->SetId(51);
         catalogueCover = cover.get();
-        frame.materials.Add(std::move(cover));
+        frame.materColors.Add(std::move(cover));
         frame.coverImage = &coverPicture;
     }
 
@@ -431,7 +429,7 @@ TEST_F(AlbumPageReloadTest, CoverDataPrepareFillsEmptyFrames)
     front->SetBgAlbumOwned(bgCopy(41));
     frames[0]->SetImage(nullptr);
     front->DataPrepare(&frame, &coverPicture, TAlphaColor(0xFF010203));
-    EXPECT_EQ(frames[0]->Image(), &notFound) << "a page with its own background keeps its frame's picture";
+    EXPECT_EQ(frames[0]->Image(), &frame.NotFound()) << "a page with its own background keeps its frame's picture";
     EXPECT_EQ(front->ColorInside(), 0xFF010203u);
 }
 

@@ -137,7 +137,7 @@ TEST(CustomizedFrame, GeometryOfADrawing)
 {
     // A 100 x 100 mm page on 200 x 200 pixels: 0.5 mm a pixel.
     TPageMainFrame main;
-    TMemoryPicture picture(MakeTestPattern(30, 40, Qt::green, Qt::white));
+    TStubPicture picture(QStringLiteral("memory.png"), MakeTestPattern(30, 40, Qt::green, Qt::white));
     TTestPage page(100, 100);
     TCustomizedFrame* f = AddFrame(page, TTypeFrame::FrameUser, TRectF(10, 20, 30, 40), 90);
     f->SetImage(&picture);
@@ -162,7 +162,7 @@ TEST(CustomizedFrame, GeometryOfADrawing)
 TEST(CustomizedFrame, PictureWithoutEffectsIsACentredCrop)
 {
     TPageMainFrame main;
-    TMemoryPicture wide(threeBands(400, 100));
+    TStubPicture wide(QStringLiteral("memory.png"), threeBands(400, 100));
     TTestPage page(100, 100);
     TCustomizedFrame* f = AddFrame(page, TTypeFrame::FrameUser, TRectF(25, 25, 50, 50));
     f->SetImage(&wide);
@@ -181,7 +181,7 @@ TEST(CustomizedFrame, PlainBorderLineWidth)
     // Thickness 10 (1 mm) at 0.5 mm a pixel: a 2-pixel line just around the
     // picture's rectangle.
     TPageMainFrame main;
-    TMemoryPicture green(MakeTestPattern(50, 50, Qt::green, Qt::green));
+    TStubPicture green(QStringLiteral("memory.png"), MakeTestPattern(50, 50, Qt::green, Qt::green));
     TTestPage page(100, 100);
     TCustomizedFrame* f = AddFrame(page, TTypeFrame::FrameUser, TRectF(20, 20, 50, 50));
     f->SetImage(&green);
@@ -204,8 +204,8 @@ TEST(CustomizedFrame, PlainBorderLineWidth)
 TEST(CustomizedFrame, ClipartBorderWithoutThicknessIsTheFrameSizeAndNoLine)
 {
     TPageMainFrame main;
-    TMemoryPicture green(MakeTestPattern(50, 50, Qt::green, Qt::green));
-    TMemoryPicture clipart(MakeTestPattern(30, 30, Qt::black, Qt::black), QStringLiteral("clip.png"));
+    TStubPicture green(QStringLiteral("memory.png"), MakeTestPattern(50, 50, Qt::green, Qt::green));
+    TStubPicture clipart(QStringLiteral("clip.png"), MakeTestPattern(30, 30, Qt::black, Qt::black));
     TTestPage page(100, 100);
     TCustomizedFrame* f = AddFrame(page, TTypeFrame::FrameUser, TRectF(20, 20, 50, 50));
     f->SetImage(&green);
@@ -231,8 +231,8 @@ TEST(CustomizedFrame, ClipartBorderWithoutThicknessIsTheFrameSizeAndNoLine)
 
 TEST(CustomizedFrame, ReplacesItsPictureAndItsBorders)
 {
-    TMemoryPicture a(MakeTestPattern(20, 10, Qt::green, Qt::white));
-    TMemoryPicture b(MakeTestPattern(20, 10, Qt::red, Qt::white));
+    TStubPicture a(QStringLiteral("memory.png"), MakeTestPattern(20, 10, Qt::green, Qt::white));
+    TStubPicture b(QStringLiteral("memory.png"), MakeTestPattern(20, 10, Qt::red, Qt::white));
     TTestPage page(100, 100);
     TCustomizedFrame f(&page);
     auto border = std::make_unique<TFrameBorder>(&f, nullptr, nullptr);
@@ -274,7 +274,7 @@ std::vector<TImageEffectOpType> typesOf(const TImageEffects* e)
 TEST(CustomizedFrame, AnyEffectSwitchesToTheFramesOwnBitmap)
 {
     TPageMainFrame main;
-    TMemoryPicture picture(threeBands(400, 100));
+    TStubPicture picture(QStringLiteral("memory.png"), threeBands(400, 100));
     TTestPage page(100, 100);
     TCustomizedFrame* f = AddFrame(page, TTypeFrame::FrameUser, TRectF(25, 25, 50, 50));
     f->SetImage(&picture);
@@ -329,8 +329,8 @@ TEST(CustomizedFrame, CopiedEffectsKeepTypesGroupsAndArguments)
 TEST(CustomizedFrame, SwapsPicturesAndStillEffectsWithAnotherFrame)
 {
     using T = TImageEffectOpType;
-    TMemoryPicture a(MakeTestPattern(20, 10, Qt::green, Qt::white));
-    TMemoryPicture b(MakeTestPattern(20, 10, Qt::red, Qt::white));
+    TStubPicture a(QStringLiteral("memory.png"), MakeTestPattern(20, 10, Qt::green, Qt::white));
+    TStubPicture b(QStringLiteral("memory.png"), MakeTestPattern(20, 10, Qt::red, Qt::white));
     TTestPage page(100, 100);
     TCustomizedFrame f1(&page);
     TCustomizedFrame f2(&page);
@@ -358,7 +358,7 @@ TEST(CustomizedFrame, AutoFillLeavesScrapsAndUserBackgroundsAlone)
         void CopyToFile(const QString&) override {}
         void SortAndDesignInfoPreLoad() override {}
     } scrap;
-    TMemoryPicture photo(MakeTestPattern(20, 10, Qt::green, Qt::white));
+    TStubPicture photo(QStringLiteral("memory.png"), MakeTestPattern(20, 10, Qt::green, Qt::white));
     TTestPage page(100, 100);
     TCustomizedFrame f(&page);
     f.SetImage(&photo);

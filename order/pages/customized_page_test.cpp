@@ -63,7 +63,7 @@ void expectFrames(const TCustomizedPageBase& page, const std::vector<TFrameSeen>
 TEST(TemplatePage, BuiltWithFrameInfo)
 {
     TPageMainFrame main;
-    TMemoryPicture background(MakeTestPattern(20, 10, Qt::blue, Qt::white));
+    TStubPicture background(QStringLiteral("memory.png"), MakeTestPattern(20, 10, Qt::blue, Qt::white));
     auto tpl = makeTemplate(5, 200, 100);
     auto info = makeInfo();
     TCustomizedPage page(nullptr, &main, tpl.get(), info.get(), &background, 1, nullptr);
@@ -87,7 +87,7 @@ TEST(TemplatePage, BuiltWithFrameInfo)
 TEST(TemplatePage, CompletedOnceWhenTheFrameInfoArrives)
 {
     TPageMainFrame main;
-    TMemoryPicture background(MakeTestPattern(20, 10, Qt::blue, Qt::white));
+    TStubPicture background(QStringLiteral("memory.png"), MakeTestPattern(20, 10, Qt::blue, Qt::white));
     auto tpl = makeTemplate(5, 200, 100);
     auto info = makeInfo();
     TCustomizedPage page(nullptr, &main, tpl.get(), nullptr, &background, 2, nullptr);
@@ -149,9 +149,9 @@ TEST(CustomizedPage, FrameBackgroundChoice)
 TEST(CustomizedPage, PreparesFixedPicturesAndPlaceholders)
 {
     TPageMainFrame main;
-    TMemoryPicture bg(MakeTestPattern(20, 10, Qt::blue, Qt::white));
-    TMemoryPicture cal(MakeTestPattern(20, 10, Qt::red, Qt::white));
-    TMemoryPicture mine(MakeTestPattern(20, 10, Qt::green, Qt::white));
+    TStubPicture bg(QStringLiteral("memory.png"), MakeTestPattern(20, 10, Qt::blue, Qt::white));
+    TStubPicture cal(QStringLiteral("memory.png"), MakeTestPattern(20, 10, Qt::red, Qt::white));
+    TStubPicture mine(QStringLiteral("memory.png"), MakeTestPattern(20, 10, Qt::green, Qt::white));
     TTestPage page(100, 100);
     AddFrame(page, TTypeFrame::FrameBackground, TRectF(0, 0, 100, 100));
     AddFrame(page, TTypeFrame::FrameCalendarGrid, TRectF(0, 0, 100, 100));
@@ -170,14 +170,14 @@ TEST(CustomizedPage, PreparesFixedPicturesAndPlaceholders)
     EXPECT_EQ(frames.GetItem(4)->Image(), nullptr) << "a text frame never gets a placeholder";
 
     page.DataPrepare(&main, nullptr, nullptr);
-    EXPECT_EQ(frames.GetItem(0)->Image(), main.NotFound());
-    EXPECT_EQ(frames.GetItem(1)->Image(), main.NotFound());
+    EXPECT_EQ(frames.GetItem(0)->Image(), &main.NotFound());
+    EXPECT_EQ(frames.GetItem(1)->Image(), &main.NotFound());
 }
 
 TEST(CustomizedPage, RemovingAPictureStillUsed)
 {
     TPageMainFrame main;
-    TMemoryPicture mine(MakeTestPattern(20, 10, Qt::green, Qt::white));
+    TStubPicture mine(QStringLiteral("memory.png"), MakeTestPattern(20, 10, Qt::green, Qt::white));
     TTestPage page(100, 100);
     AddFrame(page, TTypeFrame::FrameUser, TRectF(0, 0, 10, 10));
     TCustomizedFrame* f = page.CustomizedFrameList().GetItem(0);
@@ -200,8 +200,8 @@ TEST(CustomizedPage, RemovingAPictureStillUsed)
 
 TEST(CustomizedPage, ReplacesAPictureEverywhere)
 {
-    TMemoryPicture a(MakeTestPattern(20, 10, Qt::green, Qt::white));
-    TMemoryPicture b(MakeTestPattern(20, 10, Qt::red, Qt::white));
+    TStubPicture a(QStringLiteral("memory.png"), MakeTestPattern(20, 10, Qt::green, Qt::white));
+    TStubPicture b(QStringLiteral("memory.png"), MakeTestPattern(20, 10, Qt::red, Qt::white));
     TTestPage page(100, 100);
     for (int i = 0; i < 3; ++i)
         AddFrame(page, TTypeFrame::FrameUser, TRectF(0, 0, 10, 10));
@@ -243,7 +243,7 @@ TEST(CustomizedPage, PlacementInAWiderRectangle)
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.placement));
         TPageMainFrame main;
-        TMemoryPicture picture(MakeTestPattern(30, 40, Qt::green, Qt::white));
+        TStubPicture picture(QStringLiteral("memory.png"), MakeTestPattern(30, 40, Qt::green, Qt::white));
         TTestPage page(100, 100);
         AddFrame(page, TTypeFrame::FrameUser, TRectF(10, 20, 30, 40));
         page.CustomizedFrameList().GetItem(0)->SetImage(&picture);
@@ -290,17 +290,15 @@ TEST(CustomizedPage, NoPictureSizeOfItsOwn)
 TEST(TemplatePage, BoundToTheCatalogueAfterLoading)
 {
     TPageMainFrame main;
-    TMemoryPicture bg(MakeTestPattern(20, 10, Qt::blue, Qt::white));
-    TTemplateVandrelList catalogue(true);
-    catalogue.Add(makeTemplate(5, 200, 100));
-    main.templates = &catalogue;
+    TStubPicture bg(QStringLiteral("memory.png"), MakeTestPattern(20, 10, Qt::blue, Qt::white));
+    main.templatesVandrel.Add(makeTemplate(5, 200, 100));
     main.backgroundImg = &bg;
 
     TCustomizedPage page;
     page.SetTplVandrelOwned(makeTemplate(5, 150, 100));
     AddFrame(page, TTypeFrame::FrameBackground, TRectF(0, 0, 150, 100));
     EXPECT_TRUE(page.XMLloadFinalize(nullptr, &main));
-    EXPECT_EQ(page.TplVandrel(), catalogue[0]);
+    EXPECT_EQ(page.TplVandrel(), main.templatesVandrel[0]);
     EXPECT_EQ(page.PageWidth(), 200);
     EXPECT_EQ(page.CustomizedFrameList().GetItem(0)->Image(), &bg) << "fixed pictures refreshed";
     EXPECT_TRUE(page.XMLloadFinalize(nullptr, &main)) << "already bound";
@@ -373,8 +371,8 @@ TEST(CustomizedPage, DebugLabelWithoutProduct)
 TEST(TemplatePage, MonthlyCalendarPages)
 {
     TPageMainFrame main;
-    TMemoryPicture background(MakeTestPattern(20, 10, Qt::blue, Qt::white));
-    TMemoryPicture grid(MakeTestPattern(20, 10, Qt::white, Qt::black));
+    TStubPicture background(QStringLiteral("memory.png"), MakeTestPattern(20, 10, Qt::blue, Qt::white));
+    TStubPicture grid(QStringLiteral("memory.png"), MakeTestPattern(20, 10, Qt::white, Qt::black));
     auto tpl = makeTemplate(5, 200, 100);
     auto info = makeInfo();
     TTemplateProduct prod;
@@ -403,7 +401,7 @@ TEST(TemplatePage, MonthlyCalendarPages)
 TEST(CustomizedPage, OnlyTheSelectedMovableFrameLoadsAtOnce)
 {
     TPageMainFrame main;
-    TMemoryPicture picture(MakeTestPattern(30, 40, Qt::green, Qt::white));
+    TStubPicture picture(QStringLiteral("memory.png"), MakeTestPattern(30, 40, Qt::green, Qt::white));
     TTestPage page(100, 100);
     AddFrame(page, TTypeFrame::FrameUser, TRectF(0, 0, 30, 40));
     AddFrame(page, TTypeFrame::FrameUser, TRectF(50, 0, 30, 40));

@@ -208,7 +208,7 @@ TEST(FrameBorder, ClipartMarginsInMillimetres)
 TEST(FrameBorder, NineSliceBitmapAroundTheFrame)
 {
     TPageMainFrame main;
-    TMemoryPicture picture(clipartPicture(30, 10), QStringLiteral("clip.png"));
+    TStubPicture picture(QStringLiteral("clip.png"), clipartPicture(30, 10));
     TTestPage page(100, 100);
     TCustomizedFrame frame(&page);
     frame.SetWidth(40);
@@ -244,7 +244,7 @@ TEST(FrameBorder, FailuresOfTheBorderBitmap)
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("ClipartFrame must not be nil here!"));
     }
-    TMemoryPicture picture(clipartPicture(30, 10));
+    TStubPicture picture(QStringLiteral("memory.png"), clipartPicture(30, 10));
     border.SetClipartFrame(clipartOf(&picture, 10, 254));
     main.renderingReady = false;
     EXPECT_THROW(border.onAsyncBitmapBuild(&main, 10, 10, obm_sizeMax, surface, bitmap), ETaskNotReady);
@@ -269,7 +269,8 @@ TEST(FrameBorder, TransferDataAndLabel)
 
 TEST(FrameBorder, ClipartWithoutResolutionTakesThePictures)
 {
-    TMemoryPicture picture(clipartPicture(30, 10), QStringLiteral("clip.png"), 127);
+    TStubPicture picture(QStringLiteral("clip.png"), clipartPicture(30, 10));
+    picture.dpi = 127;
     TFrameBorder border;
     border.SetClipartFrame(clipartOf(&picture, 10, 0));
     border.ClipartFrame()->SetDpiY(254);
@@ -284,11 +285,8 @@ TEST(FrameBorder, TransferFileIsAPngMadeOnce)
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     TPageMainFrame main;
-    TTestConfig config(tmp.path());
-    TPrintOrder order(&main);
-    main.config = &config;
-    main.order = &order;
-    TMemoryPicture picture(clipartPicture(30, 10), QStringLiteral("clip.png"));
+    main.BlankConfig().fTempPath = tmp.path();
+    TStubPicture picture(QStringLiteral("clip.png"), clipartPicture(30, 10));
     TTestPage page(100, 100);
     TCustomizedFrame frame(&page);
     frame.SetWidth(40);
@@ -332,7 +330,7 @@ TEST(ClipartFrame, FromTheCatalogueRecord)
     };
     for (const Case& c : {Case{true}, Case{false}}) {
         SCOPED_TRACE(c.handedOver);
-        auto own = std::make_unique<TMemoryPicture>(clipartPicture(30, 10), QStringLiteral("scrap:\\gold.png"));
+        auto own = std::make_unique<TStubPicture>(QStringLiteral("scrap:\\gold.png"), clipartPicture(30, 10));
         main.scrapImage = own.get();
         main.scrapToFree = c.handedOver;
         TClipartFrame cf(rec, &main);
@@ -354,9 +352,9 @@ TEST(ClipartFrame, ACopyHandsThePictureToTheOrder)
 {
     TPageMainFrame main;
     TPrintOrder order(&main);
-    main.order = &order;
+    main.SetOrder(&order);
     TClipartFrame source;
-    source.SetImageOwned(std::make_unique<TMemoryPicture>(clipartPicture(30, 10), QStringLiteral("scrap:\\a.png")));
+    source.SetImageOwned(std::make_unique<TStubPicture>(QStringLiteral("scrap:\\a.png"), clipartPicture(30, 10)));
     source.SetBorderLeft(7);
     TOrderImageBase* picture = source.Image();
 

@@ -49,10 +49,10 @@ QImage clipart(int size, int band)
 TEST(PageRender, FramesBorderClipartAndText)
 {
     TPageMainFrame main;
-    TMemoryPicture background(gradient(60, 40, QColor(230, 240, 250), QColor(170, 200, 230)));
-    TMemoryPicture photo(MakeTestPattern(120, 90, QColor(60, 160, 90), QColor(250, 250, 250)));
-    TMemoryPicture photo2(MakeTestPattern(100, 100, QColor(200, 90, 60), QColor(40, 40, 40)));
-    TMemoryPicture frameArt(clipart(40, 10), QStringLiteral("clip.png"));
+    TStubPicture background(QStringLiteral("memory.png"), gradient(60, 40, QColor(230, 240, 250), QColor(170, 200, 230)));
+    TStubPicture photo(QStringLiteral("memory.png"), MakeTestPattern(120, 90, QColor(60, 160, 90), QColor(250, 250, 250)));
+    TStubPicture photo2(QStringLiteral("memory.png"), MakeTestPattern(100, 100, QColor(200, 90, 60), QColor(40, 40, 40)));
+    TStubPicture frameArt(QStringLiteral("clip.png"), clipart(40, 10));
 
     // 150 x 100 mm on 300 x 200 pixels.
     TTestPage page(150, 100);
@@ -101,7 +101,7 @@ TEST(PageRender, FramesBorderClipartAndText)
 TEST(PageRender, TextFrameBitmapAtPrintSize)
 {
     TPageMainFrame main;
-    main.printDpi = 127; // 5 pixels a millimetre
+    main.Shop().SetResolutionDpi(127); // 5 pixels a millimetre
     TTestPage page(100, 100);
     TCustomizedFrame* text = AddFrame(page, TTypeFrame::FrameUser, TRectF(0, 0, 40, 20));
     auto bloc = std::make_unique<TTextBloc>();

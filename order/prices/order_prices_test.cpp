@@ -8,6 +8,7 @@
 #include "order/prices/tax_fees_comp.h"
 #include "order/prices/testsupport/prices_config.h"
 #include "order/prices/testsupport/prices_main_frame.h"
+#include "order/testsupport/stub_picture.h"
 #include "order/prices/testsupport/tax_examples.h"
 #include "order/pages/album_page.h"
 #include "order/products/album_product.h"
@@ -28,24 +29,13 @@ TMoney money(double amount)
 }
 
 // A picture known by its id; a photographer-gallery one on request.
-class TPricedImage final : public TOrderImageBase
+TStubPicture* pricedImage(QString id, bool gallery)
 {
-public:
-    TPricedImage(QString id, bool gallery) : fId(std::move(id)), fGallery(gallery) {}
-    QString GetImageID() const override { return fId; }
-    QSizeF GetImageSize() const override { return QSizeF(1500, 1000); }
-    QDateTime GetImageDate() const override { return {}; }
-    std::optional<TSimplifiedExifData> GetExifData() const override { return std::nullopt; }
-    bool hasExifDate() const override { return false; }
-    bool GetIsImageTessarine() const override { return fGallery; }
-    void SortAndDesignInfoPreLoad() override {}
-    void LoadBitmap(TBitmapSurface&, qint32, qint32, TOrderBitmapMode) override {}
-    void CopyToFile(const QString&) override {}
-
-private:
-    QString fId;
-    bool fGallery;
-};
+    auto* img = new TStubPicture(std::move(id));
+    img->SetSize(QSizeF(1500, 1000));
+    img->gallery = gallery;
+    return img;
+}
 
 struct TRow {
     qint32 qmin, qmax;
@@ -59,9 +49,9 @@ class OrderPrices : public testing::Test
 protected:
     OrderPrices()
     {
-        main.SetConfigInfo(&config);
+        main.SetConfig(&config);
         main.SetOrder(&order);
-        main.Consumer().SetTypeTarif(T::EurosMagasin);
+        main.consumer.SetTypeTarif(T::EurosMagasin);
     }
 
     // A format with its price rows (all of the consumer's kind unless told).
@@ -74,7 +64,7 @@ protected:
         auto list = std::make_unique<TTarifList>();
         for (const TRow& r : rows)
             list->Add(PriceRow(r.qmin, r.qmax, r.prix, kind, QString::fromLatin1(r.aim), qint32(r.prix)));
-        main.Prices().Add(id, std::move(list));
+        main.printPrices.Add(id, std::move(list));
         return f.get();
     }
 
@@ -83,7 +73,7 @@ protected:
     {
         TTirageProduct* prod = order.TirageProductAdd(fmt, 1);
         for (const auto& [qty, gallery] : pictures)
-            prod->ImageUsedSet(new TPricedImage(QStringLiteral("img%1").arg(++fImageCount), gallery), qty);
+            prod->ImageUsedSet(pricedImage(QStringLiteral("img%1").arg(++fImageCount), gallery), qty);
         return prod;
     }
 
@@ -91,7 +81,7 @@ protected:
     {
         TMediaSaveProduct* prod = order.MediaSaveProductAdd(static_cast<ProductMediaSave2*>(fmt), copies);
         for (int i = 0; i < pictures; ++i)
-            prod->ImageUsedAdd(new TPricedImage(QStringLiteral("img%1").arg(++fImageCount), false));
+            prod->ImageUsedAdd(pricedImage(QStringLiteral("img%1").arg(++fImageCount), false));
         return prod;
     }
 
@@ -116,7 +106,7 @@ TEST_F(OrderPrices, AnEmptyOrderCostsNothingInTheConsumersKind)
 {
     for (T type : {T::EurosMagasin, T::Packs}) {
         SCOPED_TRACE(int(type));
-        main.Consumer().SetTypeTarif(type);
+        main.consumer.SetTypeTarif(type);
         order.SetCdWanted(true);
         order.SetIndexWanted(true);
         main.Shop().SetPrixCd(5.0);
@@ -241,7 +231,7 @@ TEST_F(OrderPrices, FeesFollowTheShopAndTheOrder)
         SCOPED_TRACE(c.what);
         TPrintOrder o(&main);
         main.SetOrder(&o);
-        main.Consumer().SetTypeTarif(c.consumer);
+        main.consumer.SetTypeTarif(c.consumer);
         main.Shop().SetPrixExpress(3.0);
         main.Shop().SetFraisDePortEnPrix(4.5);
         main.Shop().SetFraisDePortEnPacks(2);
@@ -251,7 +241,7 @@ TEST_F(OrderPrices, FeesFollowTheShopAndTheOrder)
         const T kind = c.consumer;
         Tirage2* fmt = format(++id, {{1, 99, c.products}}, c.labPrint ? QString() : QStringLiteral("Station"), kind);
         fmt->SetFdpcIgnore(c.fdpcIgnore);
-        o.TirageProductAdd(fmt, 1)->ImageUsedSet(new TPricedImage(QStringLiteral("p%1").arg(id), false), 1);
+        o.TirageProductAdd(fmt, 1)->ImageUsedSet(pricedImage(QStringLiteral("p%1").arg(id), false), 1);
         o.SetExpressOrder(c.express);
         o.SetPostalShipping(c.postal);
         TLogCapture log;
@@ -344,7 +334,7 @@ TEST_F(OrderPrices, InclusiveTaxesAndPackPayers)
         EXPECT_EQ(fees.totalPriceWithFees().price, money(13.20)) << "contained taxes are not added";
     }
     order.SetDirty();
-    main.Consumer().SetTypeTarif(T::Packs);
+    main.consumer.SetTypeTarif(T::Packs);
     const TOrderFees fees(order);
     EXPECT_FALSE(fees.taxModeEnabled());
     EXPECT_EQ(fees.getTaxFees(), TMoney());
@@ -362,14 +352,14 @@ TEST_F(OrderPrices, PhotoBooksWithTheirAdditionalPages)
     albumRecord->SetNombrePagesMini(12);
     const auto row = [&](qint32 qmin, qint32 qmax, double cost, bool page) {
         auto r = std::make_unique<PrixAlbum2>();
-        r->SetPrixId(main.AlbumPrices().Count() + 1);
+        r->SetPrixId(main.albumPrices.Count() + 1);
         r->SetAlbumId(9);
         r->SetQuantiteMinimale(qmin);
         r->SetQuantiteMaximale(qmax);
         r->SetCout(cost);
         r->SetEstTarifPageSupplementaire(page);
         r->SetTypeDeTarif(T::EurosMagasin);
-        main.AlbumPrices().Add(std::move(r));
+        main.albumPrices.Add(std::move(r));
     };
     row(1, 1, 30.0, false);
     row(2, 9, 25.0, false);

@@ -5,8 +5,8 @@
 #include "labservice/contract/records.h"
 #include "order/images/print_group.h"
 #include "order/images/testsupport/picture_fixtures.h"
-#include "order/print/testsupport/print_main_frame.h"
 #include "order/products/print_product.h"
+#include "order/testsupport/order_test_main_frame.h"
 #include "platform/print/printer.h"
 #include "platform/print/testsupport/pdf_summary.h"
 
@@ -47,7 +47,7 @@ protected:
 
     TOrderImageBase* picture(TTirageProduct* prod, const QString& name)
     {
-        auto img = std::make_unique<TTestImage>(QStringLiteral("C:\\photos\\") + name + QStringLiteral(".jpg"),
+        auto img = std::make_unique<TStubPicture>(QStringLiteral("C:\\photos\\") + name + QStringLiteral(".jpg"),
                                                 WriteTestJpeg(dir.filePath(name + QStringLiteral(".jpg")), 90, 60));
         TOrderImageBase* got = prod->ImageUsedAdd(img.get());
         if (got == img.get())
@@ -57,7 +57,7 @@ protected:
 
     QTemporaryDir dir;
     QString pages;
-    TPrintMainFrame main;
+    TOrderTestMainFrame main;
     Tirage2 lab, dnp, mitsu;
     TPrinter printer{TPrinter::WithoutSystemPrinters};
     TPrinterDevice* office = nullptr;

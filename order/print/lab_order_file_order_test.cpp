@@ -2,8 +2,8 @@
 
 #include "foundation/tasks/main_thread.h"
 #include "labservice/contract/records.h"
-#include "order/print/testsupport/print_main_frame.h"
 #include "order/products/print_product.h"
+#include "order/testsupport/order_test_main_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ TEST(LabOrderFileOfTheOrder, TakesTheOrdersFeesAndWritesIntoTheTemporaryFolder)
 {
     TMainThread::SetMainThreadId(std::this_thread::get_id());
     QTemporaryDir dir;
-    TPrintMainFrame main(dir.path());
+    TOrderTestMainFrame main(dir.path());
     main.consumer.SetId(5);
     main.consumer.SetPassword(QStringLiteral("hidden-pw"));
     main.consumer.SetTypeTarif(Tarif_TypeTarif::Packs);

@@ -7,7 +7,7 @@
 #include "order/pages/customized_frame.h"
 #include "order/pages/frame_border.h"
 #include "order/products/testsupport/designed_test_frame.h"
-#include "order/products/testsupport/test_picture.h"
+#include "order/testsupport/stub_picture.h"
 #include "order/testsupport/xml_round_trip.h"
 
 #include <QTemporaryDir>
@@ -53,7 +53,7 @@ protected:
     AlbumProductTest()
     {
         album = makeAlbum(7).release();
-        frame.albums.Add(album);
+        frame.albumProducts.Add(album);
         book.SetAlbum(album);
     }
 
@@ -240,8 +240,9 @@ TEST_F(AlbumProductTest, AlbumIdAndChannels)
 
 TEST_F(AlbumProductTest, CheckWantsAValidPictureInEveryFrameSentToTheLab)
 {
-    TTestPicture good(QStringLiteral("pictures:\\good.jpg"));
-    TTestPicture broken(QStringLiteral("pictures:\\gone.jpg"), TTestPicture::Broken);
+    TStubPicture good(QStringLiteral("pictures:\\good.jpg"));
+    TStubPicture broken(QStringLiteral("pictures:\\gone.jpg"));
+    broken.valid = false;
     setPageCount(24);
 
     // Only backgrounds, which do not go to the laboratory.
@@ -268,9 +269,12 @@ TEST_F(AlbumProductTest, ATextFrameAloneIsContent)
 TEST_F(AlbumProductTest, EmptyUnlessAFrameHoldsTheCustomersPicture)
 {
     EXPECT_TRUE(book.IsEmpty()) << "no pages";
-    TTestPicture good(QStringLiteral("pictures:\\good.jpg"));
-    TTestPicture broken(QStringLiteral("pictures:\\gone.jpg"), TTestPicture::Broken);
-    TTestPicture invalid(QStringLiteral("pictures:\\none.jpg"), TTestPicture::Invalid);
+    TStubPicture good(QStringLiteral("pictures:\\good.jpg"));
+    TStubPicture broken(QStringLiteral("pictures:\\gone.jpg"));
+    broken.valid = false;
+    TStubPicture invalid(QStringLiteral("pictures:\\none.jpg"));
+    invalid.valid = false;
+    invalid.validOrBroken = false;
     setPageCount(24);
     addFrame(3, &good, TTypeFrame::FrameBackground);
     TCustomizedFrame* f = addFrame(3, &invalid);
@@ -284,10 +288,11 @@ TEST_F(AlbumProductTest, EmptyUnlessAFrameHoldsTheCustomersPicture)
 TEST_F(AlbumProductTest, PicturesAreTheOrdersAndWalkThePages)
 {
     // The order takes the pictures it starts using.
-    auto* a = new TTestPicture(QStringLiteral("pictures:\\a.jpg"));
-    auto* b = new TTestPicture(QStringLiteral("pictures:\\b.jpg"));
-    auto* scrap = new TTestPicture(QStringLiteral("scrap:\\star.png"), TTestPicture::Scrap);
-    TTestPicture drop(QStringLiteral("res:\\drop.png"));
+    auto* a = new TStubPicture(QStringLiteral("pictures:\\a.jpg"));
+    auto* b = new TStubPicture(QStringLiteral("pictures:\\b.jpg"));
+    auto* scrap = new TStubPicture(QStringLiteral("scrap:\\star.png"));
+    scrap->scrap = true;
+    TStubPicture drop(QStringLiteral("res:\\drop.png"));
     frame.dropExample = &drop;
     setPageCount(24);
 
@@ -301,9 +306,11 @@ TEST_F(AlbumProductTest, PicturesAreTheOrdersAndWalkThePages)
     EXPECT_TRUE(order.Dirty());
     EXPECT_EQ(book.ImageUsedAdd(scrap), scrap) << "the order's instance is answered";
     EXPECT_FALSE(book.IsImageUsed(scrap)) << "scrap pictures are not the customer's";
-    TTestPicture sameIdAsA(QStringLiteral("pictures:\\a.jpg"));
+    TStubPicture sameIdAsA(QStringLiteral("pictures:\\a.jpg"));
     EXPECT_EQ(book.ImageUsedAdd(&sameIdAsA), a) << "the order's own picture of that id";
-    TTestPicture invalid(QStringLiteral("pictures:\\none.jpg"), TTestPicture::Invalid);
+    TStubPicture invalid(QStringLiteral("pictures:\\none.jpg"));
+    invalid.valid = false;
+    invalid.validOrBroken = false;
     EXPECT_EQ(book.ImageUsedAdd(&invalid), nullptr);
     EXPECT_EQ(book.ImgsAvailableList()->GetCount(), 2);
 
@@ -311,13 +318,13 @@ TEST_F(AlbumProductTest, PicturesAreTheOrdersAndWalkThePages)
     TCustomizedFrame* onPage7 = addFrame(7, a);
 
     // Replacing reaches the list and every frame.
-    TTestPicture a2Object(QStringLiteral("pictures:\\a.jpg"));
-    TTestPicture* a2 = &a2Object;
+    TStubPicture a2Object(QStringLiteral("pictures:\\a.jpg"));
+    TStubPicture* a2 = &a2Object;
     EXPECT_TRUE(book.ImageReplace(a, a2));
     EXPECT_EQ(book.ImgsAvailableList()->IndexOf(a2), 0) << "at the old one's place";
     EXPECT_EQ(onPage3->Image(), a2);
     EXPECT_EQ(onPage7->Image(), a2);
-    TTestPicture stranger(QStringLiteral("pictures:\\x.jpg"));
+    TStubPicture stranger(QStringLiteral("pictures:\\x.jpg"));
     EXPECT_FALSE(book.ImageReplace(&stranger, a));
 
     // A used picture cannot go without force; with force the frames get the placeholder.
@@ -415,7 +422,7 @@ TEST_F(AlbumProductTest, ComesBackFromTheOrderFile)
     EXPECT_NE(dynamic_cast<TCustomizedAlbumCover*>(book2->CustomizedAlbumPageList()->GetItem(2)), nullptr);
 
     // A book whose model left the catalogue is dropped, and the customer told.
-    frame.albums.Clear();
+    frame.albumProducts.Clear();
     TOrderReloadReport gone;
     const std::unique_ptr<TPrintOrder> without = OrderFileTryLoadCreate(&frame, path, &gone);
     ASSERT_NE(without, nullptr);

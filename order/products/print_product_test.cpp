@@ -32,7 +32,7 @@ protected:
 
     TOrderImageBase* image(const QString& id, bool valid = true)
     {
-        return kept.emplace_back(std::make_unique<TUsedPicture>(id, valid)).get();
+        return kept.emplace_back(UsedPicture(id, valid)).get();
     }
     TOrderImageBase* used(TProductBase* p, const QString& id, bool valid = true)
     {
@@ -132,7 +132,7 @@ TEST_F(PrintProducts, PicturesOfAPrintProductAreItsGroups)
     EXPECT_EQ(p->ImgsAvailableCount(), 2);
     EXPECT_TRUE(p->IsImageUsed(b));
     EXPECT_FALSE(q->IsImageUsed(b));
-    static_cast<TUsedPicture*>(b)->SetValid(false);
+    static_cast<TStubPicture*>(b)->valid = false;
     auto available = p->ImgsAvailableList();
     ASSERT_EQ(available->GetCount(), 1);
     EXPECT_EQ(available->GetItem(0), a);
@@ -184,8 +184,8 @@ TEST_F(PrintProducts, AMediaCopyLeavesScrapPicturesToTheOrder)
 {
     TPrintOrder o(&main);
     TMediaSaveProduct* m = o.MediaSaveProductAdd(&usb, 1);
-    auto* scrap = new TUsedPicture("scrap", true);
-    scrap->SetScrap(true);
+    auto* scrap = UsedPicture(QStringLiteral("scrap")).release();
+    scrap->scrap = true;
     EXPECT_EQ(m->ImageUsedAdd(scrap), scrap);
     EXPECT_EQ(m->ImgsAvailableCount(), 0);
     EXPECT_EQ(o.ImageUsedFind("scrap"), scrap);
@@ -207,9 +207,9 @@ TEST_F(PrintProducts, AMediaCopyChecksItsPictures)
 {
     TPrintOrder o(&main);
     TMediaSaveProduct* m = o.MediaSaveProductAdd(&usb, 1);
-    auto* a = static_cast<TUsedPicture*>(used(m, "a"));
+    auto* a = static_cast<TStubPicture*>(used(m, "a"));
     m->Check();
-    a->SetValid(false);
+    a->valid = false;
     try {
         m->Check();
         FAIL() << "passed";
@@ -295,14 +295,14 @@ TEST(MediaSaveReload, PicturesComeBackAsTheOrdersOwn)
     ProductMediaSave2 usb;
     usb.SetId(20);
     usb.SetPrefixe("USB");
-    main.mediaFormats.Add(&usb);
+    main.mediaSaveProducts.Add(&usb);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("OrderBackup.kvo"));
     {
         TPrintOrder o(&main);
         TMediaSaveProduct* m = o.MediaSaveProductAdd(&usb, 2);
         for (const char* id : {"IMG_2", "IMG_1"}) {
-            auto* img = new TFilePicture(id, QString(id) + ".JPG", QStringLiteral("card:/DCIM/") + id, true);
+            auto* img = FilePicture(id, QString(id) + ".JPG", QStringLiteral("card:/DCIM/") + id, true).release();
             ASSERT_EQ(m->ImageUsedAdd(img), img);
         }
         OrderFileForceSave(o, file);

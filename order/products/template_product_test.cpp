@@ -6,7 +6,7 @@
 #include "order/pages/customized_frame.h"
 #include "order/pages/customized_page.h"
 #include "order/products/testsupport/designed_test_frame.h"
-#include "order/products/testsupport/test_picture.h"
+#include "order/testsupport/stub_picture.h"
 #include "xml/serializer/testsupport/serializer_test_support.h"
 
 #include <gtest/gtest.h>
@@ -268,8 +268,10 @@ TEST_F(TemplateProductTest, PriceIsUnitTimesQuantity)
 
 TEST_F(TemplateProductTest, CheckNamesThePageOfAMissingPicture)
 {
-    TTestPicture good(QStringLiteral("pictures:\\good.jpg"));
-    TTestPicture invalid(QStringLiteral("pictures:\\none.jpg"), TTestPicture::Invalid);
+    TStubPicture good(QStringLiteral("pictures:\\good.jpg"));
+    TStubPicture invalid(QStringLiteral("pictures:\\none.jpg"));
+    invalid.valid = false;
+    invalid.validOrBroken = false;
     TCustomizedPage* recto = addPage(1);
     TCustomizedPage* verso = addPage(2);
     EXPECT_EQ(MessageOf([&] { card.Check(); }).contains("has no image"), true) << "only backgrounds";
@@ -286,9 +288,9 @@ TEST_F(TemplateProductTest, CheckNamesThePageOfAMissingPicture)
 
 TEST_F(TemplateProductTest, PicturesWalkThePages)
 {
-    TTestPicture drop(QStringLiteral("res:\\drop.png"));
+    TStubPicture drop(QStringLiteral("res:\\drop.png"));
     frame.dropExample = &drop;
-    auto* pic = new TTestPicture(QStringLiteral("pictures:\\a.jpg")); // the order takes it
+    auto* pic = new TStubPicture(QStringLiteral("pictures:\\a.jpg")); // the order takes it
     TCustomizedPage* recto = addPage(1);
     EXPECT_TRUE(card.IsEmpty()) << "a background only";
     EXPECT_EQ(card.ImageUsedAdd(pic), pic);
@@ -297,7 +299,7 @@ TEST_F(TemplateProductTest, PicturesWalkThePages)
     EXPECT_FALSE(card.IsEmpty());
     EXPECT_EQ(card.GetPageByNum(1), recto);
 
-    TTestPicture other(QStringLiteral("pictures:\\b.jpg"));
+    TStubPicture other(QStringLiteral("pictures:\\b.jpg"));
     EXPECT_TRUE(card.ImageReplace(pic, &other));
     EXPECT_EQ(f->Image(), &other);
     EXPECT_TRUE(card.IsImageUsed(&other));
@@ -309,7 +311,7 @@ TEST_F(TemplateProductTest, PicturesWalkThePages)
 
 TEST_F(TemplateProductTest, CountsCustomerFramesAndFixedBackgrounds)
 {
-    TTestPicture good(QStringLiteral("pictures:\\good.jpg"));
+    TStubPicture good(QStringLiteral("pictures:\\good.jpg"));
     TCustomizedPage* page = addPage(1);
     addFrame(page, &good, TTypeFrame::FrameFixed);
     addFrame(page, &good, TTypeFrame::FrameUser);   // deletable: not counted
@@ -382,8 +384,9 @@ TEST_F(TemplateProductTest, ReloadRelinksFormatCalendarAndTemplates)
     auto calCopy = std::make_unique<TemplateCalendrier2>();
     calCopy->SetId(31);
     loaded.SetTplCalOwned(std::move(calCopy));
-    TTestPicture scrap(QStringLiteral("scrap:\\star.png"), TTestPicture::Scrap);
-    TTestPicture kept(QStringLiteral("pictures:\\a.jpg"));
+    TStubPicture scrap(QStringLiteral("scrap:\\star.png"));
+    scrap.scrap = true;
+    TStubPicture kept(QStringLiteral("pictures:\\a.jpg"));
     loaded.SetImages({&scrap, &kept});
 
     EXPECT_TRUE(loaded.XMLloadFinalize(&order, &frame));

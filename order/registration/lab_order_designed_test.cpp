@@ -59,7 +59,7 @@ protected:
         b->ImageTransfo(&main, false);
     }
 
-    TMemoryPicture clipart{MakeTestPattern(30, 30, QColor(200, 0, 0), QColor(0, 0, 200)), QStringLiteral("clip.png")};
+    TStubPicture clipart{QStringLiteral("clip.png"), MakeTestPattern(30, 30, QColor(200, 0, 0), QColor(0, 0, 200))};
 };
 
 TEST_F(DesignedRegistration, ATemplateGoesOutWithItsFramesAndTheirClipartBorders)
@@ -244,8 +244,10 @@ TEST_F(DesignedRegistration, APhotoBookGoesOutWithAPageRecordPerCustomisablePage
     EXPECT_EQ(cmd->AlbumPages().size(), 2u) << "the pages are back with the lab order for its file";
     const QByteArray kept = stored(alb->SentLabOrder());
     EXPECT_TRUE(kept.contains("kind=\"Albums\"")) << kept.constData();
-    // The pages went as their own argument, once.
+    // The pages went as their own argument, once; the lab order left its
+    // AlbumPages out of the call (not nil).
     EXPECT_EQ(kept.count("<d:NumeroPage>2</d:NumeroPage>"), 1);
+    EXPECT_FALSE(kept.contains("AlbumPages"));
 
     // An answer without order number.
     sim.Faults().Add({TLabSimFaultKind::Answer, "", "AddOrderAlbum", "", 1, 200,

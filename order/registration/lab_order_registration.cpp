@@ -493,9 +493,11 @@ void TLabOrderRegistration::WebSvcSendOrderAlbum(IMainFrame* main, TAlbumProduct
         throw Exception(QStringLiteral("TPrintOrder.WebSvcSendOrderAlbum: no photo-book lab order built"));
     sendLabOrder(main, Alb, QStringLiteral("Can't post album order !"),
                  [&](IWVXLabService& lab, Demandeur2* asker) -> std::unique_ptr<Commande2> {
-                     // The pages travel as their own argument, not inside
-                     // the lab order; they go back to it afterwards.
+                     // The pages travel as their own argument; the lab order
+                     // leaves its AlbumPages out (not nil) and gets them back
+                     // afterwards.
                      ArrayOfCommandeAlbumPage pages = cmd->TakeAlbumPages();
+                     cmd->UnsetAlbumPages();
                      struct TGiveBack
                      {
                          CommandeAlbum2* cmd;

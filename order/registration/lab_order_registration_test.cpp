@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -56,21 +57,77 @@ protected:
             entry->ImageTransfo(&main, false);
     }
 
+    // The format's price rows for money paid at the shop, (aim, unit price)
+    // each, replacing any it had.
+    void pricesFor(qint32 formatId, std::initializer_list<std::pair<const char*, double>> rows)
+    {
+        auto list = std::make_unique<TTarifList>();
+        qint32 id = 0;
+        for (const auto& [aim, price] : rows) {
+            auto row = std::make_unique<Tarif2>();
+            row->SetId(++id);
+            row->SetTirageId(formatId);
+            row->SetQuantiteMinimale(1);
+            row->SetQuantiteMaximale(999);
+            row->SetCoutEnPrix(price);
+            row->SetCoutEnPacks(0);
+            row->SetTypeDeTarif(Tarif_TypeTarif::EurosMagasin);
+            row->SetTarifAim(QString::fromLatin1(aim));
+            list->Add(row.release());
+        }
+        main.printPrices.AddOrSetValue(formatId, std::move(list));
+    }
+
     Tirage2 labFormat, stationFormat;
 };
 
-TEST_F(Registration, PrintLabOrdersGoOutPerKindAndAreValidatedAsOneCustomerOrder)
+// The customer order of the scenario below: a gallery picture and a beach
+// picture printed twice at the laboratory (their files made), the beach also
+// once on the station.
+class PrintRegistration : public Registration
 {
-    TTirageProduct* atLab = order().TirageProductAdd(&labFormat, 2);
-    TTirageProduct* onStation = order().TirageProductAdd(&stationFormat, 1);
-    // The gallery picture comes first in the cart, last in the lines.
-    picture(atLab, QStringLiteral("pier"), true);
-    TOrderImageBase* beach = picture(atLab, QStringLiteral("beach"));
-    onStation->ImageUsedAdd(beach);
-    renderLabFiles(atLab);
+protected:
+    PrintRegistration()
+    {
+        atLab = order().TirageProductAdd(&labFormat, 2);
+        onStation = order().TirageProductAdd(&stationFormat, 1);
+        // The gallery picture comes first in the cart, last in the lines.
+        picture(atLab, QStringLiteral("pier"), true);
+        TOrderImageBase* beach = picture(atLab, QStringLiteral("beach"));
+        onStation->ImageUsedAdd(beach);
+        renderLabFiles(atLab);
+    }
+
+    // Both lab orders posted, the laboratory's first.
+    void postBoth()
+    {
+        reg.WebSvcInitOrderPrint(&main, atLab);
+        reg.WebSvcSendOrder(&main, atLab);
+        reg.WebSvcInitOrderPrint(&main, onStation);
+        reg.WebSvcSendOrder(&main, onStation);
+        ASSERT_NE(atLab->SentLabOrder(), nullptr);
+        ASSERT_NE(onStation->SentLabOrder(), nullptr);
+    }
+
+    TTirageProduct* atLab = nullptr;
+    TTirageProduct* onStation = nullptr;
+};
+
+TEST_F(PrintRegistration, TheLabOrderFileNeedsALabOrderBuilt)
+{
     EXPECT_EQ(RaisedMessage<Exception>([&] { order().GenerateLabOrderFile(&main, true); }),
               QStringLiteral("TPrintOrder.GenerateLabOrderFile: no lab order"));
+    reg.WebSvcInitOrderPrint(&main, atLab);
+    // The lab order file of the order describes the lab order being built.
+    QFile xml(order().GenerateLabOrderFile(&main, true));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly)) << qPrintable(xml.fileName());
+    const QByteArray text = xml.readAll();
+    EXPECT_TRUE(text.contains("CommandSerial")) << text.constData();
+    EXPECT_TRUE(text.contains("beach"));
+}
 
+TEST_F(PrintRegistration, TheLabOrderTakesTheOrdersAndTheConsumersFields)
+{
     reg.WebSvcInitOrderPrint(&main, atLab);
     Commande2* cmd = reg.LabOrder();
     ASSERT_NE(cmd, nullptr);
@@ -88,7 +145,11 @@ TEST_F(Registration, PrintLabOrdersGoOutPerKindAndAreValidatedAsOneCustomerOrder
     EXPECT_EQ(cmd->Type_(), Commande_TypeCommande::Tirages);
     EXPECT_DOUBLE_EQ(cmd->CmdTaxPrice(), 0);
     EXPECT_FALSE(cmd->IsCmdTaxModeStored());
+}
 
+TEST_F(PrintRegistration, LaboratoryPrintsGoOutAsALinePerPictureWithItsFile)
+{
+    reg.WebSvcInitOrderPrint(&main, atLab);
     const ArrayOfLigneDeCommande& lines = reg.LabOrderLines();
     ASSERT_EQ(lines.size(), 2u) << "the station print is not in the laboratory's order";
     const LigneDeCommande2& first = *lines[0];
@@ -106,18 +167,14 @@ TEST_F(Registration, PrintLabOrdersGoOutPerKindAndAreValidatedAsOneCustomerOrder
         EXPECT_NE(l->Image(), l->NomFichier() + QStringLiteral(".jpg")) << "the transferred file's name";
         EXPECT_GT(l->TailleImage(), 0);
     }
-    // The lab order file of the order describes the lab order being built.
-    {
-        QFile xml(order().GenerateLabOrderFile(&main, true));
-        ASSERT_TRUE(xml.open(QIODevice::ReadOnly)) << qPrintable(xml.fileName());
-        const QByteArray text = xml.readAll();
-        EXPECT_TRUE(text.contains("CommandSerial")) << text.constData();
-        EXPECT_TRUE(text.contains("beach"));
-    }
     EXPECT_EQ(first.CoefficientPrix()->NativeToXS(), QStringLiteral("1"));
     // The test configuration's gallery coefficient.
     EXPECT_EQ(gallery.CoefficientPrix()->NativeToXS(), QStringLiteral("0"));
+}
 
+TEST_F(PrintRegistration, TheFirstPostedLabOrderIsKeptAndStoredByTheLaboratory)
+{
+    reg.WebSvcInitOrderPrint(&main, atLab);
     reg.WebSvcSendOrder(&main, atLab);
     Commande2* sentLab = atLab->SentLabOrder();
     ASSERT_NE(sentLab, nullptr);
@@ -128,10 +185,17 @@ TEST_F(Registration, PrintLabOrdersGoOutPerKindAndAreValidatedAsOneCustomerOrder
     const QByteArray labStored = stored(sentLab);
     EXPECT_TRUE(labStored.contains("beach")) << labStored.constData();
     EXPECT_TRUE(labStored.contains("status=\"CRE\""));
+}
 
-    // The station's prints: their own lab order, under the first one.
+TEST_F(PrintRegistration, TheStationsPrintsGoOutAsTheirOwnLabOrderUnderTheFirst)
+{
+    reg.WebSvcInitOrderPrint(&main, atLab);
+    reg.WebSvcSendOrder(&main, atLab);
+    Commande2* sentLab = atLab->SentLabOrder();
+    ASSERT_NE(sentLab, nullptr);
+
     reg.WebSvcInitOrderPrint(&main, onStation);
-    cmd = reg.LabOrder();
+    Commande2* cmd = reg.LabOrder();
     EXPECT_TRUE(cmd->CmdForImprimanteBorne());
     EXPECT_TRUE(cmd->CmdProcessedByKiosk());
     ASSERT_EQ(reg.LabOrderLines().size(), 1u);
@@ -146,8 +210,13 @@ TEST_F(Registration, PrintLabOrdersGoOutPerKindAndAreValidatedAsOneCustomerOrder
     EXPECT_EQ(reg.LabOrder()->CmdMainId(), sentLab->Id());
     EXPECT_EQ(reg.WebSvcFirstLabOrderSent(), sentLab) << "stays the first";
     EXPECT_TRUE(stored(sentStation).contains(QStringLiteral("main=\"%1\"").arg(sentLab->Id()).toUtf8()));
+}
 
-    // Only the station's lab order gets a status.
+TEST_F(PrintRegistration, OnlyTheStationsLabOrderGetsAStatusThenTheWholeIsValidated)
+{
+    postBoth();
+    const Commande2* sentLab = atLab->SentLabOrder();
+    const Commande2* sentStation = onStation->SentLabOrder();
     reg.WebSvcValidateOrder(&main, atLab);
     EXPECT_EQ(requestsFor("ModifyOrderStatus"), 0);
     reg.WebSvcValidateOrder(&main, onStation);
@@ -158,8 +227,11 @@ TEST_F(Registration, PrintLabOrdersGoOutPerKindAndAreValidatedAsOneCustomerOrder
     reg.WebSvcValidateAllOrders(&main);
     EXPECT_TRUE(stored(sentLab).contains("validated=\"true\""));
     EXPECT_TRUE(stored(sentStation).contains("validated=\"true\""));
+}
 
-    // Forgetting the first product's post forgets the first lab order.
+TEST_F(PrintRegistration, ForgettingTheFirstProductsPostForgetsTheFirstLabOrder)
+{
+    postBoth();
     reg.WebSvcSendReset(&main, atLab);
     EXPECT_EQ(atLab->SentLabOrder(), nullptr);
     EXPECT_FALSE(order().IsSentToLabInProgress());
@@ -168,6 +240,42 @@ TEST_F(Registration, PrintLabOrdersGoOutPerKindAndAreValidatedAsOneCustomerOrder
               QStringLiteral("TPrintOrder.WebSvcFirstLabOrderSent: no order sent found"));
 }
 
+// Prints of two laboratory formats make one lab order: a line per picture
+// and format, each with its format.
+TEST_F(Registration, TwoLaboratoryFormatsGoOutInOneLabOrder)
+{
+    constexpr qint32 kOtherLabFormat = 1003;
+    Tirage2 otherFormat;
+    otherFormat.SetId(kOtherLabFormat);
+    otherFormat.SetLargeur(13);
+    otherFormat.SetLongueur(18);
+    otherFormat.SetChannel(0);
+    TTirageProduct* small = order().TirageProductAdd(&labFormat, 2);
+    TTirageProduct* large = order().TirageProductAdd(&otherFormat, 1);
+    TOrderImageBase* beach = picture(small, QStringLiteral("beach"));
+    large->ImageUsedAdd(beach);
+    picture(large, QStringLiteral("pier"));
+    renderLabFiles(small);
+    renderLabFiles(large);
+
+    reg.WebSvcInitOrderPrint(&main, small);
+    const ArrayOfLigneDeCommande& lines = reg.LabOrderLines();
+    ASSERT_EQ(lines.size(), 3u);
+    std::vector<std::tuple<qint32, QString, qint32>> got;
+    for (const auto& l : lines)
+        got.emplace_back(l->TirageId(), l->NomFichier(), l->Quantite());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::tuple<qint32, QString, qint32>>{{kLabFormat, QStringLiteral("beach"), 2},
+                                                                      {kOtherLabFormat, QStringLiteral("beach"), 1},
+                                                                      {kOtherLabFormat, QStringLiteral("pier"), 1}}));
+
+    reg.WebSvcSendOrder(&main, small);
+    ASSERT_NE(small->SentLabOrder(), nullptr);
+    EXPECT_EQ(requestsFor("PasserCommande"), 1) << "one post for both formats";
+    const QByteArray kept = stored(small->SentLabOrder());
+    EXPECT_TRUE(kept.contains("<d:TirageId>1001</d:TirageId>")) << kept.constData();
+    EXPECT_TRUE(kept.contains("<d:TirageId>1003</d:TirageId>"));
+}
 
 // An answer the station cannot take as a registered order.
 std::string postAnswer(const std::string& result)
@@ -303,8 +411,8 @@ TEST_F(Registration, ATypedDeliveryAddressIsRegisteredOnceBeforeTheFirstPost)
     EXPECT_GT(id, 0);
     EXPECT_EQ(order().PostalAddress()->Type_(), QStringLiteral("LIVR"));
     EXPECT_EQ(reg.LabOrder()->AdresseLivraisonId(), id);
-    ASSERT_NE(main.delivery.findById(id), nullptr);
-    EXPECT_EQ(main.delivery.findById(id)->Ville(), QStringLiteral("Nantes"));
+    ASSERT_NE(main.addressesDelivery.findById(id), nullptr);
+    EXPECT_EQ(main.addressesDelivery.findById(id)->Ville(), QStringLiteral("Nantes"));
     EXPECT_EQ(requestsFor("AddAddress"), 1);
 
     reg.WebSvcInitOrderPrint(&main, onStation);
@@ -312,7 +420,7 @@ TEST_F(Registration, ATypedDeliveryAddressIsRegisteredOnceBeforeTheFirstPost)
     reg.WebSvcSendReset(&main, onStation);
     reg.WebSvcSendOrder(&main, onStation);
     EXPECT_EQ(requestsFor("AddAddress"), 1);
-    EXPECT_EQ(main.delivery.Count(), 1);
+    EXPECT_EQ(main.addressesDelivery.Count(), 1);
 }
 
 TEST_F(Registration, LocalOrderFoldersNeedTheOrderNumberAndTheConsumersName)
@@ -351,7 +459,7 @@ TEST_F(Registration, LocalOrderFoldersNeedTheOrderNumberAndTheConsumersName)
 TEST_F(Registration, NoSecretReachesTheLog)
 {
     TLogCapture log;
-    main.debugMode = true;
+    main.SetDebugMode(true);
     main.consumer.SetPassword(QStringLiteral("consumer-s3cret"));
     TTirageProduct* onStation = order().TirageProductAdd(&stationFormat, 1);
     picture(onStation, QStringLiteral("beach"));
@@ -386,18 +494,7 @@ TEST_F(Registration, TheOrdersTotalDecidesThePayment)
     picture(onStation, QStringLiteral("beach"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto rows = std::make_unique<TTarifList>();
-        auto row = std::make_unique<Tarif2>();
-        row->SetId(1);
-        row->SetTirageId(kStationFormat);
-        row->SetQuantiteMinimale(1);
-        row->SetQuantiteMaximale(999);
-        row->SetCoutEnPrix(c.unitPrice);
-        row->SetCoutEnPacks(0);
-        row->SetTypeDeTarif(Tarif_TypeTarif::EurosMagasin);
-        row->SetTarifAim(QString());
-        rows->Add(row.release());
-        main.printPrices.AddOrSetValue(kStationFormat, std::move(rows));
+        pricesFor(kStationFormat, {{"", c.unitPrice}});
 
         reg.WebSvcSendReset(&main, onStation);
         reg.WebSvcInitOrderPrint(&main, onStation);
@@ -441,20 +538,7 @@ TEST_F(Registration, AMediaSaveGoesOutWithItsDiscAndIndexCharges)
     };
     // The demonstration shop's CD.
     constexpr qint32 kMediaFormat = 1101;
-    auto rows = std::make_unique<TTarifList>();
-    for (const auto& [id, aim, price] : {std::tuple{1, "BASE", 1.5}, std::tuple{2, "MED", 4.25}}) {
-        auto row = std::make_unique<Tarif2>();
-        row->SetId(id);
-        row->SetTirageId(kMediaFormat);
-        row->SetQuantiteMinimale(1);
-        row->SetQuantiteMaximale(99);
-        row->SetCoutEnPrix(price);
-        row->SetCoutEnPacks(0);
-        row->SetTypeDeTarif(Tarif_TypeTarif::EurosMagasin);
-        row->SetTarifAim(QString::fromLatin1(aim));
-        rows->Add(row.release());
-    }
-    main.printPrices.Add(kMediaFormat, std::move(rows));
+    pricesFor(kMediaFormat, {{"BASE", 1.5}, {"MED", 4.25}});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -507,26 +591,20 @@ TEST_F(Registration, ATaxedShopGivesEachLabOrderItsShareOfTheTax)
     main.consumer.SetTypeTarif(Tarif_TypeTarif::EurosMagasin);
     main.Shop().SetPhotTaxMode(QStringLiteral("T"));
     main.Shop().SetPhotTaxRate(20);
-    auto rows = std::make_unique<TTarifList>();
-    auto row = std::make_unique<Tarif2>();
-    row->SetId(1);
-    row->SetTirageId(kStationFormat);
-    row->SetQuantiteMinimale(1);
-    row->SetQuantiteMaximale(999);
-    row->SetCoutEnPrix(0.5);
-    row->SetCoutEnPacks(0);
-    row->SetTypeDeTarif(Tarif_TypeTarif::EurosMagasin);
-    row->SetTarifAim(QString());
-    rows->Add(row.release());
-    main.printPrices.Add(kStationFormat, std::move(rows));
+    pricesFor(kStationFormat, {{"", 0.5}});
     TTirageProduct* onStation = order().TirageProductAdd(&stationFormat, 2);
     picture(onStation, QStringLiteral("beach"));
 
     reg.WebSvcInitOrderPrint(&main, onStation);
     EXPECT_EQ(reg.LabOrder()->CmdTaxMode(), QStringLiteral("T"));
     EXPECT_DOUBLE_EQ(reg.LabOrder()->CmdTaxRate(), 20);
-    // 1.00 with 20 % included.
-    EXPECT_DOUBLE_EQ(reg.LabOrder()->CmdTaxPrice(), 0.1667);
+    // 1.00 with 20 % included is 0.1667, rounded down to the cent by the
+    // shop's tax mode.
+    EXPECT_DOUBLE_EQ(reg.LabOrder()->CmdTaxPrice(), 0.16);
+    reg.WebSvcSendOrder(&main, onStation);
+    ASSERT_NE(onStation->SentLabOrder(), nullptr);
+    const QByteArray kept = stored(onStation->SentLabOrder());
+    EXPECT_TRUE(kept.contains("<d:CmdTaxPrice>0.16</d:CmdTaxPrice>")) << kept.constData();
 }
 
 } // namespace

@@ -1,63 +1,22 @@
 #pragma once
 
-// Doubles of the page tests and benchmark: a picture held in memory that
-// scales itself as the cache asks, and a main window with a real bitmap
-// cache, a print resolution and the built-in placeholder pictures.
+// Doubles of the page tests and benchmark: test patterns, the main window as
+// pages see it, pages and frames made to measure, and drawing through the
+// real bitmap cache.
 
 #include "foundation/tools/image_tools.h"
 #include "order/bitmapcache/order_bitmap_cache.h"
 #include "order/images/order_image.h"
 #include "platform/graphics/bitmap.h"
 #include "foundation/tasks/main_thread.h"
-#include "testsupport/fake_main_frame.h"
+#include "order/testsupport/order_test_main_frame.h"
+#include "order/testsupport/stub_picture.h"
 
 #include <QImage>
 #include <QPainter>
 #include <atomic>
 #include <cmath>
 #include <memory>
-
-// A source picture whose pixels are a QImage.
-class TMemoryPicture final : public TOrderImageBase
-{
-public:
-    explicit TMemoryPicture(QImage image, QString id = QStringLiteral("memory.png"), float dpi = 96)
-        : fImage(std::move(image)), fId(std::move(id)), fDpi(dpi)
-    {
-    }
-
-    QString GetImageID() const override { return fId; }
-    QSizeF GetImageSize() const override { return QSizeF(fImage.size()); }
-    QDateTime GetImageDate() const override { return {}; }
-    std::optional<TSimplifiedExifData> GetExifData() const override { return std::nullopt; }
-    bool hasExifDate() const override { return false; }
-    float GetDpiX() const override { return fDpi; }
-    float GetDpiY() const override { return fDpi; }
-    void SortAndDesignInfoPreLoad() override {}
-    void CopyToFile(const QString& path) override { fImage.save(path); }
-    // The whole picture for 0 x 0, else the size the cache asked for.
-    void LoadBitmap(TBitmapSurface& surface, qint32 w, qint32 h, TOrderBitmapMode mode) override
-    {
-        builds += 1;
-        if (w == 0 || h == 0) {
-            surface = TBitmapSurface(fImage);
-            return;
-        }
-        const QSizeF size = ImageSizeForMax(w, h, mode);
-        surface = TBitmapSurface(fImage.scaled(std::max(1, int(std::lround(size.width()))),
-                                               std::max(1, int(std::lround(size.height()))), Qt::IgnoreAspectRatio,
-                                               Qt::SmoothTransformation));
-    }
-
-    const QImage& Image() const { return fImage; }
-
-    std::atomic<int> builds{0};
-
-private:
-    QImage fImage;
-    QString fId;
-    float fDpi;
-};
 
 // A picture of one colour with a darker cross, so crops and turns show.
 inline QImage MakeTestPattern(int w, int h, QColor fill, QColor mark)
@@ -72,47 +31,23 @@ inline QImage MakeTestPattern(int w, int h, QColor fill, QColor mark)
     return img;
 }
 
-// The main window as pages see it. Everything not listed answers as the
-// recording fake does.
-class TPageMainFrame : public TFakeMainFrameBase
+// The main window as pages see it: placeholder pictures in colours of their
+// own (the drop zone grey, the not-found picture magenta) and the scrap
+// look-up.
+class TPageMainFrame : public TOrderTestMainFrame
 {
 public:
     TPageMainFrame()
-        : fCache(std::make_unique<TOrderBitmapCache>(this)),
-          fDropExample(MakeTestPattern(40, 40, QColor(200, 200, 200), QColor(150, 150, 150)),
-                       QStringLiteral("dropzone.png")),
-          fNotFound(MakeTestPattern(40, 40, QColor(255, 0, 255), QColor(0, 0, 0)), QStringLiteral("notfound.png"))
     {
         // Made on the test's thread, which plays the main thread.
         TMainThread::SetMainThreadId(std::this_thread::get_id());
+        NotFound().SetImage(MakeTestPattern(40, 40, QColor(255, 0, 255), QColor(0, 0, 0)));
+        NotFound().scaling = Qt::SmoothTransformation;
+        dropExample = &fDropExample;
     }
 
-    TOrderBitmapCache& Cache() { return *fCache; }
-    TMemoryPicture* DropExample() { return &fDropExample; }
-    TMemoryPicture* NotFound() { return &fNotFound; }
+    TStubPicture* DropExample() { return &fDropExample; }
 
-    std::shared_ptr<IOrderBitmap> BitmapCache(TImageSource* src, qint32 w, qint32 h, TOrderBitmapMode mode) override
-    {
-        return fCache->Access(src, w, h, mode);
-    }
-    bool Is2DrenderingReady() override { return renderingReady; }
-    bool GetDebugMode() override { return debugMode; }
-    TKZTdesign KZTdesign() override { return TKZTdesign(design); }
-    QString AppMemoryUsageStr() override { return QStringLiteral("(ram: test)"); }
-    // Millimetres at a fixed resolution.
-    QSizeF BitmapSizeMmToPixel(qint32, const QSizeF& mm, qint32* pdpi, bool) override
-    {
-        if (pdpi)
-            *pdpi = printDpi;
-        return QSizeF(mm.width() / 25.4 * printDpi, mm.height() / 25.4 * printDpi);
-    }
-    TOrderImageBase* GetDropImgExample(float, float) override { return &fDropExample; }
-    TOrderImageBase* GetImgNotFound() override { return &fNotFound; }
-    TTemplateVandrelList* GetWebSvcTemplatesVandrel() override { return templates; }
-    TOrderImageBase* GetBackgroundImg(TTemplateProduct*, TCustomizedPage*) override { return backgroundImg; }
-    TOrderImageBase* GetCalImg(TTemplateProduct*, TCustomizedPage*) override { return calendarImg; }
-    bool FilesToCrypt() override { return filesToCrypt; }
-    TPrintOrder* GetOrder() override { return order; }
     // The scrap look-up: the picture set by the test, and whether it is handed over.
     TOrderImageBase* ScrapImageLoad(const QString& name, bool& imageToFree) override
     {
@@ -120,27 +55,14 @@ public:
         imageToFree = scrapToFree;
         return scrapImage;
     }
-    TConfigInfo* Config() override { return config; }
 
-    bool renderingReady = true;
-    bool debugMode = false;
-    bool filesToCrypt = false;
-    int design = 1;
-    qint32 printDpi = 100;
-    TTemplateVandrelList* templates = nullptr;
-    TOrderImageBase* backgroundImg = nullptr;
-    TOrderImageBase* calendarImg = nullptr;
-    TPrintOrder* order = nullptr;
-    TConfigInfo* config = nullptr;
     TOrderImageBase* scrapImage = nullptr;
     bool scrapToFree = false;
     QString scrapAsked;
 
 private:
-    // Declared first: the pictures tell the cache when they go.
-    std::unique_ptr<TOrderBitmapCache> fCache;
-    TMemoryPicture fDropExample;
-    TMemoryPicture fNotFound;
+    TStubPicture fDropExample{QStringLiteral("dropzone.png"),
+                              MakeTestPattern(40, 40, QColor(200, 200, 200), QColor(150, 150, 150))};
 };
 
 #include "foundation/tasks/main_thread.h"

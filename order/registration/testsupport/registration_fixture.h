@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/tasks/main_thread.h"
+#include "order/images/testsupport/picture_fixtures.h"
 #include "order/registration/lab_order_registration.h"
 #include "order/registration/testsupport/registration_main_frame.h"
 #include "tools/labsim/sim/labsim_fixture.h"
@@ -38,9 +39,9 @@ protected:
     // file named after it.
     TOrderImageBase* picture(const QString& name, bool gallery = false)
     {
-        auto img = std::make_unique<TRegistrationPicture>(
-            QStringLiteral("C:\\photos\\") + name + QStringLiteral(".jpg"),
-            WriteTestJpeg(dir.filePath(name + QStringLiteral(".jpg")), 90, 60), gallery);
+        auto img = std::make_unique<TStubPicture>(QStringLiteral("C:\\photos\\") + name + QStringLiteral(".jpg"),
+                                                  WriteTestJpeg(dir.filePath(name + QStringLiteral(".jpg")), 90, 60));
+        img->gallery = gallery;
         TOrderImageBase* got = order().GlobalImageUsedAdd(img.get());
         if (got == img.get())
             (void)img.release(); // the order's now

@@ -295,6 +295,7 @@ private:
     void dispatchGesture(const TGestureEventInfo& info, bool& handled);
     void paintItem(TCanvas& canvas);
 
+    static bool samePoint(const TPointF& a, const TPointF& b);
     void setAlignedBounds(const TRectF& footprint);
     void applyGeometry(bool sizeChanged);
     void updateTransform();

@@ -3,6 +3,7 @@
 #include "foundation/log/log_file.h"
 #include "foundation/texts/exceptions.h"
 #include "platform/graphics/canvas.h"
+#include "platform/gui/effects.h"
 #include "platform/gui/form.h"
 #include "platform/gui/gui_hooks.h"
 
@@ -39,6 +40,9 @@ private:
 };
 
 namespace {
+
+// Offscreen renders in progress (PaintTo): everything is to be painted.
+int gOffscreenPaints = 0;
 
 double nonNegative(double v)
 {
@@ -546,11 +550,27 @@ TControl* TControl::ObjectAtPoint(const TPointF& absolute)
 void TControl::Repaint()
 {
     fItem->update();
+    if (TForm* form = Root())
+        form->addUpdateRect(AbsoluteRect());
 }
 
 void TControl::InvalidateRect(const TRectF& rect)
 {
     fItem->update(rect);
+    if (TForm* form = Root())
+        form->addUpdateRect(AbsoluteMatrix().ToQTransform().mapRect(rect));
+}
+
+bool TControl::IsRectToPaint(const TRectF& rect) const
+{
+    if (gOffscreenPaints > 0)
+        return true;
+    const TForm* form = Root();
+    if (!form)
+        return false;
+    const TRectF absolute = AbsoluteMatrix().ToQTransform().mapRect(rect);
+    const std::vector<TRectF> pending = form->UpdateRects();
+    return std::any_of(pending.begin(), pending.end(), [&](const TRectF& r) { return r.intersects(absolute); });
 }
 
 void TControl::paintItem(TCanvas& canvas)
@@ -605,6 +625,33 @@ void TControl::PaintTo(TCanvas& canvas)
     QPainter* p = canvas.Painter();
     if (!p || !fVisible)
         return;
+    ++gOffscreenPaints;
+    try {
+        if (fEffect) {
+            // Drawn into a picture first, as the window's item effect does.
+            const QRect area = fEffect->Extent().Inflate(LocalRect()).toAlignedRect();
+            QImage source(area.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+            source.fill(Qt::transparent);
+            {
+                QPainter sp(&source);
+                sp.setRenderHints(p->renderHints());
+                sp.translate(-area.topLeft());
+                paintTree(sp);
+            }
+            p->drawImage(area.topLeft(), fEffect->Apply(source));
+        } else {
+            paintTree(*p);
+        }
+    } catch (...) {
+        --gOffscreenPaints;
+        throw;
+    }
+    --gOffscreenPaints;
+}
+
+void TControl::paintTree(QPainter& painter)
+{
+    QPainter* p = &painter;
     const QTransform world = p->worldTransform();
     const qreal opacity = p->opacity();
     p->save();

@@ -9,6 +9,7 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -112,6 +113,48 @@ void TForm::SetPadding(const TBounds& p)
         return;
     fPadding = p;
     Realign();
+}
+
+void TForm::SetFullScreen(bool fullScreen)
+{
+    if (fullScreen == fFullScreen)
+        return;
+    fFullScreen = fullScreen;
+    if (fullScreen) {
+        fNormalGeometry = fView->geometry();
+        fView->setWindowState(fView->windowState() | Qt::WindowFullScreen);
+        // Without a window manager (a kiosk's bare X session) the state alone
+        // moves nothing: take the screen's whole area too.
+        if (const QScreen* screen = fView->screen())
+            fView->setGeometry(screen->geometry());
+    } else {
+        fView->setWindowState(fView->windowState() & ~Qt::WindowFullScreen);
+        if (!fNormalGeometry.isEmpty())
+            fView->setGeometry(fNormalGeometry);
+    }
+}
+
+void TForm::SetBorderStyle(TFmxFormBorderStyle style)
+{
+    if (style == fBorderStyle)
+        return;
+    fBorderStyle = style;
+    const bool shown = fView->isVisible();
+    Qt::WindowFlags flags = fView->windowFlags();
+    flags.setFlag(Qt::FramelessWindowHint, style == TFmxFormBorderStyle::None);
+    flags.setFlag(Qt::MSWindowsFixedSizeDialogHint, style == TFmxFormBorderStyle::Single);
+    fView->setWindowFlags(flags);
+    // Qt hides a window whose flags change.
+    if (shown)
+        fView->show();
+}
+
+void TForm::BringToFront()
+{
+    if (!fView->isVisible())
+        Show();
+    fView->raise();
+    fView->activateWindow();
 }
 
 void TForm::Show()
@@ -262,6 +305,37 @@ TBitmap TForm::MakeScreenshot()
             fDragPicture->show();
     }
     return bmp;
+}
+
+// --- painting
+
+void TForm::addUpdateRect(const TRectF& absolute)
+{
+    if (absolute.isEmpty())
+        return;
+    // Many small repaints of a list stay few rectangles.
+    for (TRectF& r : fPendingUpdateRects)
+        if (r.contains(absolute))
+            return;
+    fPendingUpdateRects.push_back(absolute);
+}
+
+std::vector<TRectF> TForm::UpdateRects() const
+{
+    return fPaintingWindow ? fPaintRects : fPendingUpdateRects;
+}
+
+void TForm::windowPaintStarting(std::vector<TRectF> rects)
+{
+    fPaintRects = std::move(rects);
+    fPendingUpdateRects.clear();
+    fPaintingWindow = true;
+}
+
+void TForm::windowPaintEnded()
+{
+    fPaintingWindow = false;
+    fPaintRects.clear();
 }
 
 // --- styles

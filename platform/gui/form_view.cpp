@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QTouchEvent>
 #include <QUrl>
 
@@ -137,6 +138,16 @@ bool TFormView::viewportEvent(QEvent* e)
     default:
         return QGraphicsView::viewportEvent(e);
     }
+}
+
+void TFormView::paintEvent(QPaintEvent* e)
+{
+    std::vector<TRectF> rects;
+    for (const QRect& r : e->region())
+        rects.push_back(mapToScene(r).boundingRect());
+    fForm->windowPaintStarting(std::move(rects));
+    QGraphicsView::paintEvent(e);
+    fForm->windowPaintEnded();
 }
 
 void TFormView::dragEnterEvent(QDragEnterEvent* e)

@@ -311,12 +311,21 @@ TBitmap TForm::MakeScreenshot()
 
 void TForm::addUpdateRect(const TRectF& absolute)
 {
-    if (absolute.isEmpty())
+    // A hidden window paints nothing, so nothing waits for it.
+    if (absolute.isEmpty() || !fView->isVisible())
         return;
-    // Many small repaints of a list stay few rectangles.
-    for (TRectF& r : fPendingUpdateRects)
+    for (const TRectF& r : fPendingUpdateRects)
         if (r.contains(absolute))
             return;
+    // Many small repaints between two paints (a list scrolled by a finger)
+    // become one rectangle around them all.
+    if (fPendingUpdateRects.size() >= 32) {
+        TRectF all = absolute;
+        for (const TRectF& r : fPendingUpdateRects)
+            all = all.united(r);
+        fPendingUpdateRects.assign(1, all);
+        return;
+    }
     fPendingUpdateRects.push_back(absolute);
 }
 

@@ -111,6 +111,15 @@ QStringList TStyleBook::StyleNames() const
     return out;
 }
 
+TSizeF TStyleBook::StyleSize(const QString& styleName) const
+{
+    const auto it = fStyles.constFind(styleName.toLower());
+    if (it == fStyles.constEnd())
+        return {};
+    const QJsonObject root = QJsonDocument::fromJson(it->Json).object();
+    return TSizeF(root.value(QStringLiteral("Width")).toDouble(), root.value(QStringLiteral("Height")).toDouble());
+}
+
 QString TStyleBook::Resolve(const QString& styleName) const
 {
     if (gMobile && !styleName.endsWith(kMobileSuffix, Qt::CaseInsensitive)

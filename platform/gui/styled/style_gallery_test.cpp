@@ -171,7 +171,7 @@ TEST(StyleBookContent, EveryStyleTheScreensNameIsThereWithItsParts)
                                     : tree->FindStyleResource(QString::fromLatin1(part));
             ASSERT_NE(found, nullptr) << named.style << " lacks " << part;
             EXPECT_TRUE(found->InheritsFrom(QString::fromLatin1(cls)))
-                << named.style << "." << part << " is a " << found->ClassName().toStdString();
+                << named.style << "." << part << " is a " << found->ClassName().toStdString() << ", not a " << cls;
         }
     }
 }

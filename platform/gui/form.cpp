@@ -122,11 +122,11 @@ void TForm::SetFullScreen(bool fullScreen)
     fFullScreen = fullScreen;
     if (fullScreen) {
         fNormalGeometry = fView->geometry();
-        fView->setWindowState(fView->windowState() | Qt::WindowFullScreen);
         // Without a window manager (a kiosk's bare X session) the state alone
-        // moves nothing: take the screen's whole area too.
+        // moves nothing: the window takes the screen's whole area first.
         if (const QScreen* screen = fView->screen())
             fView->setGeometry(screen->geometry());
+        fView->setWindowState(fView->windowState() | Qt::WindowFullScreen);
     } else {
         fView->setWindowState(fView->windowState() & ~Qt::WindowFullScreen);
         if (!fNormalGeometry.isEmpty())
@@ -142,7 +142,6 @@ void TForm::SetBorderStyle(TFmxFormBorderStyle style)
     const bool shown = fView->isVisible();
     Qt::WindowFlags flags = fView->windowFlags();
     flags.setFlag(Qt::FramelessWindowHint, style == TFmxFormBorderStyle::None);
-    flags.setFlag(Qt::MSWindowsFixedSizeDialogHint, style == TFmxFormBorderStyle::Single);
     fView->setWindowFlags(flags);
     // Qt hides a window whose flags change.
     if (shown)
@@ -153,6 +152,8 @@ void TForm::BringToFront()
 {
     if (!fView->isVisible())
         Show();
+    if (fView->isMinimized())
+        fView->showNormal();
     fView->raise();
     fView->activateWindow();
 }

@@ -19,7 +19,8 @@ class TControl;
 class TFormView;
 
 enum class TCloseAction { None, Hide, Free };
-// The window's frame: none (a kiosk strip or a full-screen window), fixed, or sizeable.
+// The window's frame: none (a kiosk strip or a full-screen window), or the
+// window manager's (Single and Sizeable alike here: the size is the program's).
 enum class TFmxFormBorderStyle { None, Single, Sizeable };
 
 // The answer to "which component of this window has that name": a name the

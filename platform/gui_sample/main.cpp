@@ -252,7 +252,9 @@ int runWindowCheck(TForm& form, TApplication& app)
         {"brought to front and active", [&] { form.BringToFront(); },
          [=] { return std::count(events->begin(), events->end(), TApplicationEvent::BecameActive) > 0; }},
         {"full screen", [&] { form.SetFullScreen(true); },
-         [=, &form] { return form.FullScreen() && w->geometry() == screenRect(); }},
+         [=, &form] {
+             return form.FullScreen() && w->windowState().testFlag(Qt::WindowFullScreen) && w->geometry() == screenRect();
+         }},
         {"back from full screen", [&] { form.SetFullScreen(false); },
          [=, &form] { return !form.FullScreen() && w->geometry() == normal; }},
         {"borderless 600 x 110", [&] {

@@ -569,7 +569,7 @@ bool TControl::IsRectToPaint(const TRectF& rect) const
     if (!form)
         return false;
     const TRectF absolute = AbsoluteMatrix().ToQTransform().mapRect(rect);
-    const std::vector<TRectF> pending = form->UpdateRects();
+    const std::vector<TRectF>& pending = form->UpdateRects();
     return std::any_of(pending.begin(), pending.end(), [&](const TRectF& r) { return r.intersects(absolute); });
 }
 

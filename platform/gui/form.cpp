@@ -330,11 +330,6 @@ void TForm::addUpdateRect(const TRectF& absolute)
     fPendingUpdateRects.push_back(absolute);
 }
 
-std::vector<TRectF> TForm::UpdateRects() const
-{
-    return fPaintingWindow ? fPaintRects : fPendingUpdateRects;
-}
-
 void TForm::windowPaintStarting(std::vector<TRectF> rects)
 {
     fPaintRects = std::move(rects);

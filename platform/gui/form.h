@@ -86,7 +86,7 @@ public:
     // The scene's pending update rectangles, in form coordinates: what the
     // window repaints now while it paints, else what controls asked to
     // repaint since its last paint.
-    std::vector<TRectF> UpdateRects() const;
+    const std::vector<TRectF>& UpdateRects() const { return fPaintingWindow ? fPaintRects : fPendingUpdateRects; }
     bool IsPaintingWindow() const { return fPaintingWindow; }
 
     // --- focus, capture, hover

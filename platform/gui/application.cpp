@@ -3,11 +3,13 @@
 #include "foundation/log/log_file.h"
 #include "foundation/tasks/main_thread.h"
 #include "foundation/texts/exceptions.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/gui/gui_hooks.h"
 #include "platform/gui/tree_dump.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QObject>
 #include <atomic>
 #include <memory>
@@ -176,6 +178,12 @@ void TApplication::runIdle()
         GuiGuard(this, listener);
     if (!done)
         fActivitySinceIdle = true;
+}
+
+quint32 MaxBitmapSizeSupported()
+{
+    // The renderer draws into our bitmaps, which take sides up to their maximum.
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? quint32(TBitmap::MaxSize()) : 0;
 }
 
 int TApplication::AddIdleListener(std::function<void()> listener)

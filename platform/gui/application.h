@@ -68,6 +68,10 @@ private:
     TForm* fMainForm = nullptr;
 };
 
+// The largest bitmap side the renderer takes (the canvas's maximum bitmap
+// size); 0 while the renderer is not ready (no QGuiApplication yet).
+quint32 MaxBitmapSizeSupported();
+
 inline TApplication& Application()
 {
     return TApplication::Instance();

@@ -1,5 +1,6 @@
 #include "platform/gui/component.h"
 
+#include "foundation/log/runtime_hooks.h"
 #include "foundation/texts/exceptions.h"
 
 #include <algorithm>
@@ -161,6 +162,10 @@ bool TComponent::IsChildOf(const TComponent* ancestor) const
 
 void TComponent::FreeNotification(TComponent* observer)
 {
+    // Either side on its way out would leave the other a pointer to a freed
+    // object; only components of one owner may still pair up while it frees them.
+    if (observer && (!fOwner || observer->fOwner != fOwner))
+        LC_ASSERT_COMPONENT_ALIVE(!fDestroying && !observer->fDestroying, fName, ClassName());
     if (!observer || observer == this
         || std::find(fFreeNotifies.begin(), fFreeNotifies.end(), observer) != fFreeNotifies.end())
         return;

@@ -1,5 +1,6 @@
 #include "platform/gui/component.h"
 
+#include "foundation/log/runtime_hooks.h"
 #include "foundation/texts/exceptions.h"
 #include "platform/gui/application.h"
 #include "platform/gui/form.h"
@@ -88,6 +89,50 @@ TEST(Component, FreeNotificationWorksWhicheverSideGoesFirst)
     image->SetSVGDocument(doc2);
     delete image; // the document must not keep telling a freed image
     delete doc2;
+}
+
+// Asks its parent for a free notification while it is freed with it.
+class TAsksWhileFreed : public TComponent
+{
+public:
+    TAsksWhileFreed(TComponent* owner, QString& refusal) : TComponent(owner), fRefusal(refusal) {}
+    ~TAsksWhileFreed() override
+    {
+        try {
+            Parent()->FreeNotification(this);
+        } catch (const EAssertionFailed& e) {
+            fRefusal = e.Message();
+        }
+    }
+
+private:
+    QString& fRefusal;
+};
+
+TEST(Component, AFreeNotificationWithAComponentBeingFreedIsRefusedUnlessBothShareTheOwner)
+{
+    const struct
+    {
+        bool sameOwner;
+        bool refused;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto& c : cases) {
+        TComponent ownerA, ownerB;
+        auto* panel = new TComponent(&ownerA);
+        panel->SetName(QStringLiteral("PanelPopup"));
+        QString refusal;
+        auto* child = new TAsksWhileFreed(c.sameOwner ? &ownerA : &ownerB, refusal);
+        child->SetParent(panel);
+        delete panel;
+        EXPECT_EQ(!refusal.isEmpty(), c.refused) << refusal.toStdString();
+        if (c.refused) {
+            EXPECT_TRUE(refusal.startsWith(QStringLiteral("Component already destroyed: PanelPopup ClassName: TComponent")))
+                << refusal.toStdString();
+        }
+    }
+    TComponent alive;
+    TComponent other;
+    alive.FreeNotification(&other); // nobody leaving: no check fails
 }
 
 TEST(Registry, PropertiesAreReadAndWrittenByNameIncludingTheirParts)

@@ -3,6 +3,7 @@
 #include "foundation/log/log_file.h"
 #include "foundation/texts/exceptions.h"
 #include "platform/graphics/canvas.h"
+#include "platform/gui/effects.h"
 #include "platform/gui/form.h"
 #include "platform/gui/gui_hooks.h"
 
@@ -40,40 +41,19 @@ private:
 
 namespace {
 
-bool samePoint(const TPointF& a, const TPointF& b)
-{
-    return std::abs(a.x() - b.x()) < 1e-4 && std::abs(a.y() - b.y()) < 1e-4;
-}
-
-QString logName(const TControl* c)
-{
-    return c->Name().isEmpty() ? c->StyleName() : c->Name();
-}
-
-// One kind of alignment, in the order its controls are placed from the edge.
-std::vector<TControl*> ofKind(const std::vector<TControl*>& aligned, TAlignLayout kind)
-{
-    std::vector<TControl*> out;
-    for (TControl* c : aligned)
-        if (c->Align() == kind)
-            out.push_back(c);
-    const bool vertical = kind == TAlignLayout::Top || kind == TAlignLayout::MostTop
-                          || kind == TAlignLayout::Bottom || kind == TAlignLayout::MostBottom;
-    const bool fromFarEdge = kind == TAlignLayout::Bottom || kind == TAlignLayout::MostBottom
-                             || kind == TAlignLayout::Right || kind == TAlignLayout::MostRight;
-    std::stable_sort(out.begin(), out.end(), [&](const TControl* a, const TControl* b) {
-        const double pa = vertical ? a->Position().y() : a->Position().x();
-        const double pb = vertical ? b->Position().y() : b->Position().x();
-        return fromFarEdge ? pa > pb : pa < pb;
-    });
-    return out;
-}
+// Offscreen renders in progress (PaintTo): everything is to be painted.
+int gOffscreenPaints = 0;
 
 double nonNegative(double v)
 {
     return v < 0 ? 0 : v;
 }
 
+}
+
+bool TControl::samePoint(const TPointF& a, const TPointF& b)
+{
+    return std::abs(a.x() - b.x()) < 1e-4 && std::abs(a.y() - b.y()) < 1e-4;
 }
 
 const TClassInfo& TControl::StaticClassInfo()
@@ -565,163 +545,32 @@ TControl* TControl::ObjectAtPoint(const TPointF& absolute)
     return fHitTest && inside ? this : nullptr;
 }
 
-// --- layout
-
-void TControl::parentRealign()
-{
-    if (parentIsAligning())
-        return;
-    if (auto* pc = ParentControl())
-        pc->Realign();
-    else if (auto* form = dynamic_cast<TForm*>(Parent()))
-        form->Realign();
-}
-
-bool TControl::parentIsAligning() const
-{
-    if (auto* pc = ParentControl())
-        return pc->fInRealign;
-    if (auto* form = dynamic_cast<TForm*>(Parent()))
-        return form->fInRealign;
-    return false;
-}
-
-void TControl::Realign()
-{
-    if (fUpdating > 0 || fInRealign || Destroying())
-        return;
-    fInRealign = true;
-    try {
-        DoRealign();
-    } catch (...) {
-        fInRealign = false;
-        throw;
-    }
-    fInRealign = false;
-}
-
-void TControl::DoRealign()
-{
-    AlignChildren(Controls(), fPadding.Deflate(LocalRect()));
-}
-
-void TControl::BeginUpdate()
-{
-    ++fUpdating;
-    for (TControl* c : Controls())
-        c->BeginUpdate();
-}
-
-void TControl::EndUpdate()
-{
-    endUpdateTree(true);
-}
-
-void TControl::endUpdateTree(bool realign)
-{
-    if (fUpdating == 0)
-        return;
-    --fUpdating;
-    // Parent first: its realign sets the children's sizes, which their own
-    // realign (when they end) then uses.
-    if (fUpdating == 0 && realign)
-        Realign();
-    for (TControl* c : Controls())
-        c->endUpdateTree(realign);
-}
-
-void TControl::AlignChildren(const std::vector<TControl*>& children, const TRectF& area)
-{
-    std::vector<TControl*> aligned;
-    for (TControl* c : children)
-        if (c->fVisible && c->fAlign != TAlignLayout::None)
-            aligned.push_back(c);
-    if (aligned.empty())
-        return;
-
-    double left = area.left(), top = area.top(), right = area.right(), bottom = area.bottom();
-    auto place = [](TControl* c, double x, double y, double w, double h) {
-        c->setAlignedBounds(TRectF(x, y, nonNegative(w), nonNegative(h)));
-    };
-    auto scaledW = [](const TControl* c) { return c->fWidth * c->fScale.x(); };
-    auto scaledH = [](const TControl* c) { return c->fHeight * c->fScale.y(); };
-
-    auto topKind = [&](TAlignLayout kind) {
-        for (TControl* c : ofKind(aligned, kind)) {
-            const TBounds& m = c->fMargins;
-            const double h = scaledH(c);
-            place(c, left + m.Left, top + m.Top, right - left - m.Left - m.Right, h);
-            top += m.Top + h + m.Bottom;
-        }
-    };
-    auto bottomKind = [&](TAlignLayout kind) {
-        for (TControl* c : ofKind(aligned, kind)) {
-            const TBounds& m = c->fMargins;
-            const double h = scaledH(c);
-            place(c, left + m.Left, bottom - m.Bottom - h, right - left - m.Left - m.Right, h);
-            bottom -= m.Top + h + m.Bottom;
-        }
-    };
-    auto leftKind = [&](TAlignLayout kind) {
-        for (TControl* c : ofKind(aligned, kind)) {
-            const TBounds& m = c->fMargins;
-            const double w = scaledW(c);
-            place(c, left + m.Left, top + m.Top, w, bottom - top - m.Top - m.Bottom);
-            left += m.Left + w + m.Right;
-        }
-    };
-    auto rightKind = [&](TAlignLayout kind) {
-        for (TControl* c : ofKind(aligned, kind)) {
-            const TBounds& m = c->fMargins;
-            const double w = scaledW(c);
-            place(c, right - m.Right - w, top + m.Top, w, bottom - top - m.Top - m.Bottom);
-            right -= m.Left + w + m.Right;
-        }
-    };
-
-    topKind(TAlignLayout::MostTop);
-    bottomKind(TAlignLayout::MostBottom);
-    leftKind(TAlignLayout::MostLeft);
-    rightKind(TAlignLayout::MostRight);
-    topKind(TAlignLayout::Top);
-    bottomKind(TAlignLayout::Bottom);
-    leftKind(TAlignLayout::Left);
-    rightKind(TAlignLayout::Right);
-
-    for (TControl* c : aligned) {
-        const TBounds& m = c->fMargins;
-        const double aw = right - left - m.Left - m.Right;
-        const double ah = bottom - top - m.Top - m.Bottom;
-        switch (c->fAlign) {
-        case TAlignLayout::Client:
-            place(c, left + m.Left, top + m.Top, aw, ah);
-            break;
-        case TAlignLayout::Center:
-            place(c, left + m.Left + (aw - scaledW(c)) / 2, top + m.Top + (ah - scaledH(c)) / 2,
-                  scaledW(c), scaledH(c));
-            break;
-        case TAlignLayout::HorzCenter:
-            place(c, left + m.Left + (aw - scaledW(c)) / 2, top + m.Top, scaledW(c), ah);
-            break;
-        case TAlignLayout::VertCenter:
-            place(c, left + m.Left, top + m.Top + (ah - scaledH(c)) / 2, aw, scaledH(c));
-            break;
-        default:
-            break;
-        }
-    }
-}
-
 // --- painting
 
 void TControl::Repaint()
 {
     fItem->update();
+    if (TForm* form = Root())
+        form->addUpdateRect(AbsoluteRect());
 }
 
 void TControl::InvalidateRect(const TRectF& rect)
 {
     fItem->update(rect);
+    if (TForm* form = Root())
+        form->addUpdateRect(AbsoluteMatrix().ToQTransform().mapRect(rect));
+}
+
+bool TControl::IsRectToPaint(const TRectF& rect) const
+{
+    if (gOffscreenPaints > 0)
+        return true;
+    const TForm* form = Root();
+    if (!form)
+        return false;
+    const TRectF absolute = AbsoluteMatrix().ToQTransform().mapRect(rect);
+    const std::vector<TRectF>& pending = form->UpdateRects();
+    return std::any_of(pending.begin(), pending.end(), [&](const TRectF& r) { return r.intersects(absolute); });
 }
 
 void TControl::paintItem(TCanvas& canvas)
@@ -776,6 +625,33 @@ void TControl::PaintTo(TCanvas& canvas)
     QPainter* p = canvas.Painter();
     if (!p || !fVisible)
         return;
+    ++gOffscreenPaints;
+    try {
+        if (fEffect) {
+            // Drawn into a picture first, as the window's item effect does.
+            const QRect area = fEffect->Extent().Inflate(LocalRect()).toAlignedRect();
+            QImage source(area.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+            source.fill(Qt::transparent);
+            {
+                QPainter sp(&source);
+                sp.setRenderHints(p->renderHints());
+                sp.translate(-area.topLeft());
+                paintTree(sp);
+            }
+            p->drawImage(area.topLeft(), fEffect->Apply(source));
+        } else {
+            paintTree(*p);
+        }
+    } catch (...) {
+        --gOffscreenPaints;
+        throw;
+    }
+    --gOffscreenPaints;
+}
+
+void TControl::paintTree(QPainter& painter)
+{
+    QPainter* p = &painter;
     const QTransform world = p->worldTransform();
     const qreal opacity = p->opacity();
     p->save();
@@ -871,278 +747,4 @@ void TControl::BeginAutoDrag()
 {
     if (TForm* form = Root())
         form->BeginInternalDrag(this, MakeScreenshot());
-}
-
-// --- dispatch: the additions every control has, then the overridable step
-
-void TControl::dispatchMouseDown(TMouseButton button, TShiftState shift, const TPointF& local)
-{
-    const float x = float(local.x()), y = float(local.y());
-    if (HasMacroRecord())
-        if (const auto rec = GetMacroRecord())
-            rec->recordMouseDown(this, button, shift, x, y);
-    UserActivityNotify();
-    if (fCanFocus && HasVirtualKeyboardReset())
-        VirtualKeyboardReset(this);
-    fPressTopLeft = LocalToAbsolute(TPointF(0, 0));
-    MouseDown(button, shift, x, y);
-}
-
-void TControl::dispatchMouseMove(TShiftState shift, const TPointF& local)
-{
-    const float x = float(local.x()), y = float(local.y());
-    if (HasMacroRecord())
-        if (const auto rec = GetMacroRecord())
-            rec->recordMouseMove(this, shift, x, y);
-    MouseMove(shift, x, y);
-}
-
-void TControl::dispatchMouseUp(TMouseButton button, TShiftState shift, const TPointF& local)
-{
-    const float x = float(local.x()), y = float(local.y());
-    if (HasMacroRecord())
-        if (const auto rec = GetMacroRecord())
-            rec->recordMouseUp(this, button, shift, x, y);
-    MouseUp(button, shift, x, y);
-}
-
-void TControl::dispatchMouseClick(TMouseButton button, TShiftState shift, const TPointF& local)
-{
-    MouseClick(button, shift, float(local.x()), float(local.y()));
-}
-
-void TControl::dispatchMouseWheel(TShiftState shift, int delta, bool& handled)
-{
-    UserActivityNotify();
-    if (HasMacroRecord())
-        if (const auto rec = GetMacroRecord())
-            rec->recordMouseWheel(this, shift, delta);
-    MouseWheel(shift, delta, handled);
-}
-
-void TControl::dispatchKeyDown(quint16& key, QChar& keyChar, TShiftState shift)
-{
-    UserActivityNotify();
-    KeyDown(key, keyChar, shift);
-}
-
-void TControl::dispatchKeyUp(quint16& key, QChar& keyChar, TShiftState shift)
-{
-    KeyUp(key, keyChar, shift);
-}
-
-void TControl::dispatchDialogKey(quint16& key, TShiftState shift)
-{
-    UserActivityNotify();
-    DialogKey(key, shift);
-}
-
-void TControl::dispatchMouseEnter()
-{
-    fMouseOver = true;
-    StartTriggerAnimation(QStringLiteral("IsMouseOver"));
-    DoMouseEnter();
-}
-
-void TControl::dispatchMouseLeave()
-{
-    fMouseOver = false;
-    StartTriggerAnimation(QStringLiteral("IsMouseOver"));
-    DoMouseLeave();
-}
-
-void TControl::dispatchEnter()
-{
-    StartTriggerAnimation(QStringLiteral("IsFocused"));
-    DoEnter();
-}
-
-void TControl::dispatchExit()
-{
-    StartTriggerAnimation(QStringLiteral("IsFocused"));
-    DoExit();
-}
-
-void TControl::dispatchDragEnter(const TDragObject& data, const TPointF& local)
-{
-    fDragOver = true;
-    StartTriggerAnimation(QStringLiteral("IsDragOver"));
-    DragEnter(data, local);
-}
-
-void TControl::dispatchDragOver(const TDragObject& data, const TPointF& local, TDragOperation& op)
-{
-    UserActivityNotify();
-    if (HasMacroRecord())
-        if (const auto rec = GetMacroRecord())
-            rec->recordDragOver(this, float(local.x()), float(local.y()));
-    DragOver(data, local, op);
-}
-
-void TControl::dispatchDragDrop(const TDragObject& data, const TPointF& local)
-{
-    fDragOver = false;
-    StartTriggerAnimation(QStringLiteral("IsDragOver"));
-    DragDrop(data, local);
-}
-
-void TControl::dispatchDragLeave()
-{
-    fDragOver = false;
-    StartTriggerAnimation(QStringLiteral("IsDragOver"));
-    DragLeave();
-}
-
-void TControl::dispatchDragEnd()
-{
-    DragEnd();
-}
-
-void TControl::dispatchGesture(const TGestureEventInfo& info, bool& handled)
-{
-    Gesture(info, handled);
-}
-
-// --- overridable steps
-
-void TControl::MouseDown(TMouseButton button, TShiftState shift, float x, float y)
-{
-    fPressed = true;
-    fPressedButton = button;
-    fDoubleClick = shift.testFlag(TShiftFlag::Double);
-    StartTriggerAnimation(QStringLiteral("IsPressed"));
-    if (OnMouseDown)
-        OnMouseDown(this, button, shift, x, y);
-    if (fDoubleClick && button == TMouseButton::Left)
-        DblClick();
-}
-
-void TControl::MouseMove(TShiftState shift, float x, float y)
-{
-    if (OnMouseMove)
-        OnMouseMove(this, shift, x, y);
-}
-
-void TControl::MouseUp(TMouseButton button, TShiftState shift, float x, float y)
-{
-    if (OnMouseUp)
-        OnMouseUp(this, button, shift, x, y);
-    if (fPressed && button == fPressedButton) {
-        fPressed = false;
-        StartTriggerAnimation(QStringLiteral("IsPressed"));
-    }
-}
-
-void TControl::MouseClick(TMouseButton button, TShiftState shift, float x, float y)
-{
-    if (!AbsoluteEnabled() || !fPressed || button != fPressedButton || fDoubleClick
-        || !PointInObjectLocal(x, y))
-        return;
-    if (fClickIgnoredWhenMoved && !samePoint(LocalToAbsolute(TPointF(0, 0)), fPressTopLeft))
-        return;
-    if (button == TMouseButton::Left)
-        LogInfoFmt(QStringLiteral("Click: %s(%s).MouseClick/Left"), {ClassName(), logName(this)});
-    if (HasMacroRecord())
-        if (const auto rec = GetMacroRecord())
-            rec->recordMouseClick(this, button, shift, x, y);
-    // Only the left button clicks; the others stop at the report above.
-    if (button == TMouseButton::Left)
-        Click();
-}
-
-void TControl::DoClick()
-{
-    // A copy: the handler may free this control (a popup closing itself).
-    if (const TNotifyEvent handler = OnClick)
-        handler(this);
-}
-
-void TControl::DblClick()
-{
-    if (OnDblClick)
-        OnDblClick(this);
-}
-
-void TControl::MouseWheel(TShiftState shift, int wheelDelta, bool& handled)
-{
-    if (OnMouseWheel)
-        OnMouseWheel(this, shift, wheelDelta, handled);
-}
-
-void TControl::KeyDown(quint16& key, QChar& keyChar, TShiftState shift)
-{
-    if (OnKeyDown)
-        OnKeyDown(this, key, keyChar, shift);
-}
-
-void TControl::KeyUp(quint16& key, QChar& keyChar, TShiftState shift)
-{
-    if (OnKeyUp)
-        OnKeyUp(this, key, keyChar, shift);
-}
-
-void TControl::DialogKey(quint16&, TShiftState) {}
-
-void TControl::DoMouseEnter()
-{
-    if (OnMouseEnter)
-        OnMouseEnter(this);
-}
-
-void TControl::DoMouseLeave()
-{
-    if (OnMouseLeave)
-        OnMouseLeave(this);
-}
-
-void TControl::DoEnter()
-{
-    if (OnEnter)
-        OnEnter(this);
-}
-
-void TControl::DoExit()
-{
-    if (OnExit)
-        OnExit(this);
-}
-
-void TControl::Resize() {}
-void TControl::Painting(TCanvas&) {}
-void TControl::Paint(TCanvas&) {}
-
-void TControl::DragEnter(const TDragObject& data, const TPointF& point)
-{
-    if (OnDragEnter)
-        OnDragEnter(this, data, point);
-}
-
-void TControl::DragOver(const TDragObject& data, const TPointF& point, TDragOperation& operation)
-{
-    if (OnDragOver)
-        OnDragOver(this, data, point, operation);
-}
-
-void TControl::DragDrop(const TDragObject& data, const TPointF& point)
-{
-    if (OnDragDrop)
-        OnDragDrop(this, data, point);
-}
-
-void TControl::DragLeave()
-{
-    if (OnDragLeave)
-        OnDragLeave(this);
-}
-
-void TControl::DragEnd()
-{
-    if (OnDragEnd)
-        OnDragEnd(this);
-}
-
-void TControl::Gesture(const TGestureEventInfo& info, bool& handled)
-{
-    if (OnGesture)
-        OnGesture(this, info, handled);
 }

@@ -9,9 +9,11 @@
 #include <vector>
 
 class QGraphicsObject;
+class QPainter;
 class QInputMethodEvent;
 class TCanvas;
 class TControlItem;
+class TEffect;
 class TForm;
 
 // How a control is placed in its parent's content area (the parent's rect
@@ -166,6 +168,12 @@ public:
     // Paints the control and its children on a canvas whose matrix maps the
     // control's local coordinates.
     void PaintTo(TCanvas& canvas);
+    // Whether a local rect meets what the window repaints now (during a paint
+    // of the window) or has been asked to repaint since its last paint; always
+    // true while painting offscreen (PaintTo), where everything is drawn.
+    bool IsRectToPaint(const TRectF& rect) const;
+    // The picture effect the control is drawn through, if any (see effects.h).
+    TEffect* Effect() const { return fEffect; }
 
     // --- style hooks for styled controls
     // Asks for the style to be (re)applied: FreeStyle then ApplyStyle run once,
@@ -274,6 +282,7 @@ protected:
 private:
     friend class TForm;
     friend class TControlItem;
+    friend class TEffect;
 
     void dispatchMouseDown(TMouseButton button, TShiftState shift, const TPointF& local);
     void dispatchMouseMove(TShiftState shift, const TPointF& local);
@@ -294,7 +303,9 @@ private:
     void dispatchDragEnd();
     void dispatchGesture(const TGestureEventInfo& info, bool& handled);
     void paintItem(TCanvas& canvas);
+    void paintTree(QPainter& p);
 
+    static bool samePoint(const TPointF& a, const TPointF& b);
     void setAlignedBounds(const TRectF& footprint);
     void applyGeometry(bool sizeChanged);
     void updateTransform();
@@ -305,6 +316,7 @@ private:
     void endUpdateTree(bool realign);
 
     TControlItem* fItem = nullptr;
+    TEffect* fEffect = nullptr;
     TPointF fPosition{0, 0};
     float fWidth = 0;
     float fHeight = 0;

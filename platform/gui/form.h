@@ -6,6 +6,7 @@
 #include "platform/gui/gui_events.h"
 
 #include <QHash>
+#include <QRect>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -18,6 +19,9 @@ class TControl;
 class TFormView;
 
 enum class TCloseAction { None, Hide, Free };
+// The window's frame: none (a kiosk strip or a full-screen window), or the
+// window manager's (Single and Sizeable alike here: the size is the program's).
+enum class TFmxFormBorderStyle { None, Single, Sizeable };
 
 // The answer to "which component of this window has that name": a name the
 // window never had is not found; one whose component is gone is found empty.
@@ -58,6 +62,13 @@ public:
     void Close();
     // Frees the form once the current event is handled.
     void Release();
+    // Full screen on the window's screen, and back to the size it had.
+    bool FullScreen() const { return fFullScreen; }
+    void SetFullScreen(bool fullScreen);
+    TFmxFormBorderStyle BorderStyle() const { return fBorderStyle; }
+    void SetBorderStyle(TFmxFormBorderStyle style);
+    // Shows the window if needed, raises it above the others and activates it.
+    void BringToFront();
     QWidget* Widget() const;
     // The form of a window widget (the view or its viewport), if it is one.
     static TForm* FromWidget(const QObject* widget);
@@ -72,6 +83,11 @@ public:
     // The topmost hit-testable control at a point of the window.
     TControl* ObjectAtPoint(const TPointF& p) const;
     TBitmap MakeScreenshot();
+    // The scene's pending update rectangles, in form coordinates: what the
+    // window repaints now while it paints, else what controls asked to
+    // repaint since its last paint.
+    const std::vector<TRectF>& UpdateRects() const { return fPaintingWindow ? fPaintRects : fPendingUpdateRects; }
+    bool IsPaintingWindow() const { return fPaintingWindow; }
 
     // --- focus, capture, hover
     TControl* Focused() const { return fFocused; }
@@ -136,6 +152,9 @@ private:
     friend class TFormView;
 
     void windowResized(float width, float height);
+    void addUpdateRect(const TRectF& absolute);
+    void windowPaintStarting(std::vector<TRectF> rects);
+    void windowPaintEnded();
     void scheduleStyleLookups();
     void applyStyleLookups();
     bool windowCloseRequested();
@@ -156,6 +175,12 @@ private:
     float fClientHeight = 480;
     TAlphaColor fFill = TAlphaColors::White;
     TBounds fPadding;
+    bool fFullScreen = false;
+    QRect fNormalGeometry;
+    TFmxFormBorderStyle fBorderStyle = TFmxFormBorderStyle::Sizeable;
+    std::vector<TRectF> fPendingUpdateRects;
+    std::vector<TRectF> fPaintRects;
+    bool fPaintingWindow = false;
     int fUpdating = 0;
     bool fInRealign = false;
 

@@ -1,6 +1,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/class_registry.h"
 #include "platform/gui/control.h"
+#include "platform/gui/effects.h"
 #include "platform/gui/form.h"
 #include "platform/gui/image.h"
 #include "platform/gui/shapes.h"
@@ -27,7 +28,8 @@ void TClassRegistry::RegisterStandardClasses()
           &TLine::StaticClassInfo(), &TEllipse::StaticClassInfo(), &TText::StaticClassInfo(),
           &TImage::StaticClassInfo(), &TRSFmxSVGDocument::StaticClassInfo(),
           &TRSSVGImage::StaticClassInfo(), &TTimer::StaticClassInfo(),
-          &TApplication::StaticClassInfo(),
+          &TApplication::StaticClassInfo(), &TEffect::StaticClassInfo(),
+          &TShadowEffect::StaticClassInfo(), &TBlurEffect::StaticClassInfo(),
           // styled controls, animations and actions
           &TAnimation::StaticClassInfo(), &TFloatAnimation::StaticClassInfo(),
           &TColorAnimation::StaticClassInfo(), &TStyledControl::StaticClassInfo(),

@@ -6,20 +6,32 @@
 //   lc_gui_sample --screenshot F.png   shows it, grabs the whole X screen, quits
 //   lc_gui_sample --render F.png       renders the form offscreen, quits
 //   lc_gui_sample --lang fr            with a small French dictionary
-//   lc_gui_sample --gallery            the styled controls instead of the sample
+//   lc_gui_sample --gallery            the styled controls instead of the sample,
+//                                      then every style of the style book on the
+//                                      pages after it (Next and Previous in the top bar)
+//   --gallery-page N                   the gallery opened on page N
 //   --verify (with --screenshot)       fails unless the screen shows what the
 //                                      offscreen render of the form holds
+//   --window-check                     on a real X server: brings the window to
+//                                      the front, full screen and back, then a
+//                                      borderless 600 x 110 strip; fails unless
+//                                      each shows and the application became active
 
 #include "foundation/texts/translate_hook.h"
 #include "platform/graphics/canvas.h"
 #include "platform/gui/application.h"
+#include "platform/gui/application_events.h"
 #include "platform/gui/field_binder.h"
 #include "platform/gui/form.h"
 #include "platform/gui/form_loader.h"
 #include "platform/gui/image.h"
 #include "platform/gui/screenshot.h"
 #include "platform/gui/shapes.h"
+#include "platform/gui/styled/controls.h"
+#include "platform/gui/styled/style_book.h"
+#include "platform/gui/styled/style_gallery.h"
 #include "platform/gui/styled/styled_control.h"
+#include "platform/gui/styled/tab_control.h"
 #include "platform/gui/text.h"
 #include "platform/gui/translation.h"
 
@@ -30,6 +42,9 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <functional>
+#include <vector>
 #include <cstdio>
 #include <future>
 #include <memory>
@@ -162,11 +177,121 @@ void buildSample(TForm& form)
     };
 }
 
-// Every styled control of the built-in style book, in a few of its states.
-void buildGallery(TForm& form)
+// Every styled control of the built-in style book, in a few of its states,
+// then every style of the book on the following pages (Next and Previous in
+// the top bar, or --gallery-page N to open on one).
+void buildGallery(TForm& form, int firstPage)
 {
     LoadFormFromFile(form, QStringLiteral(":/sample/gallery_form.json"));
+    auto* pages = new TTabControl(&form);
+    pages->SetAlign(TAlignLayout::Client);
+    pages->SetParent(&form);
+    auto* controls = new TTabItem(&form);
+    controls->SetParent(pages);
+    for (TControl* c : form.Controls())
+        if (c != pages && c->Name() != QLatin1String("TopBar"))
+            c->SetParent(controls);
+    const TStyleBook& book = TStyleBook::Default();
+    for (int i = 0; i < TStyleGallery::PageCount(book); ++i) {
+        auto* page = new TTabItem(&form);
+        page->SetParent(pages);
+        TControl* sheet = TStyleGallery::BuildPage(&form, page, book, i);
+        sheet->SetPosition(TPointF((form.ClientWidth() - TStyleGallery::PageWidth) / 2, 8));
+    }
+    auto* title = dynamic_cast<TText*>(form.FindComponent(QStringLiteral("TextTitle")));
+    auto showTitle = [pages, title] {
+        if (title)
+            title->SetText(pages->TabIndex() == 0 ? QStringLiteral("Styled controls")
+                                                  : QStringLiteral("Styles, page %1 of %2")
+                                                        .arg(pages->TabIndex())
+                                                        .arg(pages->TabCount() - 1));
+    };
+    auto* bar = dynamic_cast<TControl*>(form.FindComponent(QStringLiteral("TopBar")));
+    for (const bool next : {true, false}) {
+        auto* b = new TButton(&form);
+        b->SetAlign(TAlignLayout::Right);
+        b->SetWidth(140);
+        b->SetMargins({.Left = 8, .Top = 10, .Right = 12, .Bottom = 10});
+        b->SetStyleLookup(QStringLiteral("btnfloatinglow"));
+        b->SetText(next ? QStringLiteral("Next") : QStringLiteral("Previous"));
+        b->OnClick = [pages, next, showTitle](TComponent*) {
+            const int n = pages->TabCount();
+            pages->SetTabIndex(((pages->TabIndex() + (next ? 1 : -1)) % n + n) % n);
+            showTitle();
+        };
+        if (bar)
+            b->SetParent(bar);
+    }
+    pages->SetTabIndex(std::clamp(firstPage, 0, pages->TabCount() - 1));
+    showTitle();
     ApplyPendingStyles(&form);
+}
+
+// One step of the window check: what to do, then what the screen must show.
+struct TWindowStep
+{
+    const char* Name;
+    std::function<void()> Act;
+    std::function<bool()> Shown;
+};
+
+// Runs the steps one after the other, each given up to five seconds to show.
+int runWindowCheck(TForm& form, TApplication& app)
+{
+    auto events = std::make_shared<std::vector<TApplicationEvent>>();
+    if (TApplicationEventService* service = TApplicationEventService::Get())
+        service->SetApplicationEventHandler([events](TApplicationEvent e, TComponent*) {
+            events->push_back(e);
+            return true;
+        });
+    QWidget* w = form.Widget();
+    const QRect normal(40, 30, 640, 480);
+    auto screenRect = [w] { return w->screen() ? w->screen()->geometry() : QRect(); };
+    auto steps = std::make_shared<std::vector<TWindowStep>>(std::vector<TWindowStep>{
+        {"shown", [&] { w->setGeometry(normal); form.Show(); }, [=] { return w->isVisible() && w->geometry() == normal; }},
+        {"brought to front and active", [&] { form.BringToFront(); },
+         [=] { return std::count(events->begin(), events->end(), TApplicationEvent::BecameActive) > 0; }},
+        {"full screen", [&] { form.SetFullScreen(true); },
+         [=, &form] {
+             return form.FullScreen() && w->windowState().testFlag(Qt::WindowFullScreen) && w->geometry() == screenRect();
+         }},
+        {"back from full screen", [&] { form.SetFullScreen(false); },
+         [=, &form] { return !form.FullScreen() && w->geometry() == normal; }},
+        {"borderless 600 x 110", [&] {
+             form.SetBorderStyle(TFmxFormBorderStyle::None);
+             form.SetClientSize(600, 110);
+         },
+         [=, &form] {
+             return w->isVisible() && w->windowFlags().testFlag(Qt::FramelessWindowHint) && w->size() == QSize(600, 110)
+                    && form.ClientWidth() == 600 && form.ClientHeight() == 110;
+         }},
+    });
+    auto index = std::make_shared<size_t>(0);
+    auto tries = std::make_shared<int>(-1);
+    auto status = std::make_shared<int>(0);
+    auto* timer = new QTimer(w);
+    QObject::connect(timer, &QTimer::timeout, [=, &app] {
+        TWindowStep& step = (*steps)[*index];
+        if (*tries < 0) {
+            step.Act();
+            *tries = 0;
+            return;
+        }
+        const bool shown = step.Shown();
+        if (!shown && ++*tries < 100)
+            return;
+        std::printf("lc_gui_sample: %s: %s\n", step.Name, shown ? "ok" : "FAILED");
+        if (!shown)
+            *status = 5;
+        *tries = -1;
+        if (++*index == steps->size() || !shown) {
+            timer->stop();
+            app.Terminate();
+        }
+    });
+    timer->start(50);
+    app.Run();
+    return *status;
 }
 
 } // namespace
@@ -187,7 +312,7 @@ int main(int argc, char** argv)
     TForm form;
     try {
         if (args.contains(QStringLiteral("--gallery")))
-            buildGallery(form);
+            buildGallery(form, option("--gallery-page").toInt());
         else
             buildSample(form);
     } catch (const std::exception& e) {
@@ -200,6 +325,8 @@ int main(int argc, char** argv)
         return RenderForm(form).save(render, "PNG") ? 0 : 2;
 
     app.SetMainForm(&form);
+    if (args.contains(QStringLiteral("--window-check")))
+        return runWindowCheck(form, app);
     form.Show();
     const QString screenshot = option("--screenshot");
     int status = 0;

@@ -11,7 +11,6 @@ constexpr float kSlop = 8;          // px a finger moves before the box takes th
 constexpr float kMinFlingSpeed = 50; // px/s
 constexpr float kStopSpeed = 10;     // px/s
 constexpr qint64 kSampleWindowMs = 100;
-constexpr qint64 kSnapMs = 300;
 constexpr float kBarThickness = 6;
 
 } // namespace
@@ -97,7 +96,7 @@ TSizeF TCustomScrollBox::ViewportSize() const
     return TSizeF(Width(), Height());
 }
 
-TRectF TCustomScrollBox::ContentBounds() const
+TRectF TCustomScrollBox::CalcContentBounds() const
 {
     TRectF r;
     for (TControl* c : fContent->Controls()) {
@@ -266,6 +265,9 @@ bool TCustomScrollBox::trackMove(const TPointF& absolute)
             return false;
         }
         fTracking = true;
+        ScrollStart();
+        if (!fTrackPressed) // the hook stopped it
+            return false;
     }
     SetViewportPosition(fPressViewport - local);
     const qint64 now = TAnimationClock::Now();
@@ -291,46 +293,87 @@ void TCustomScrollBox::trackRelease()
     startFling();
 }
 
+bool TCustomScrollBox::PageSeek(const TPointF& velocity, TPointF& target) const
+{
+    if (fPageSize <= 0)
+        return false;
+    const bool onX = fDirections == TScrollDirections::Horizontal;
+    const double pos = onX ? fViewport.x() : fViewport.y();
+    const double v = onX ? velocity.x() : velocity.y();
+    const double page = fPageSize;
+    double to;
+    if (v > kMinFlingSpeed)
+        to = (std::floor(pos / page + 1e-6) + 1) * page;
+    else if (v < -kMinFlingSpeed)
+        to = (std::ceil(pos / page - 1e-6) - 1) * page;
+    else
+        to = std::round(pos / page) * page;
+    target = onX ? TPointF(to, fViewport.y()) : TPointF(fViewport.x(), to);
+    return true;
+}
+
 void TCustomScrollBox::startFling()
 {
     const qint64 now = TAnimationClock::Now();
     fLastStepMs = now;
-    if (fPageSize > 0) {
-        const bool onX = fDirections == TScrollDirections::Horizontal;
-        const double pos = onX ? fViewport.x() : fViewport.y();
-        const double v = onX ? fVelocity.x() : fVelocity.y();
-        const double page = fPageSize;
-        double target;
-        if (v > kMinFlingSpeed)
-            target = (std::floor(pos / page + 1e-6) + 1) * page;
-        else if (v < -kMinFlingSpeed)
-            target = (std::ceil(pos / page - 1e-6) - 1) * page;
-        else
-            target = std::round(pos / page) * page;
-        fSnapFrom = fViewport;
-        fSnapTo = clampViewport(onX ? TPointF(target, fViewport.y()) : TPointF(fViewport.x(), target));
-        fSnapStartMs = now;
-        fSnapping = true;
-        fFlinging = false;
-        TAnimator::Add(this);
+    TPointF target;
+    if (PageSeek(fVelocity, target)) {
+        startSnap(target);
         return;
     }
     if (std::hypot(fVelocity.x(), fVelocity.y()) < kMinFlingSpeed) {
         fVelocity = TPointF(0, 0);
+        movementEnded();
         return;
     }
     fFlinging = true;
     TAnimator::Add(this);
 }
 
+void TCustomScrollBox::startSnap(const TPointF& target)
+{
+    fSnapFrom = fViewport;
+    fSnapTo = clampViewport(target);
+    fSnapStartMs = TAnimationClock::Now();
+    fSnapping = true;
+    fFlinging = false;
+    fVelocity = TPointF(0, 0);
+    TAnimator::Add(this);
+}
+
+void TCustomScrollBox::ScrollToAnimated(const TPointF& target)
+{
+    fTrackPressed = fTracking = false;
+    startSnap(target);
+}
+
+void TCustomScrollBox::AnimateScroll(float dx, float dy)
+{
+    if (dx == 0 && dy == 0)
+        return;
+    const TPointF from = fSnapping ? fSnapTo : fViewport;
+    ScrollToAnimated(from + TPointF(dx, dy));
+}
+
+int TCustomScrollBox::UpdateIntervalMs()
+{
+    return 16;
+}
+
+void TCustomScrollBox::movementEnded()
+{
+    StopTouchScrollRunning();
+    ScrollStop();
+}
+
 void TCustomScrollBox::Step(qint64 nowMs)
 {
     if (fSnapping) {
-        const double t = std::clamp(double(nowMs - fSnapStartMs) / kSnapMs, 0.0, 1.0);
+        const double t = std::clamp(double(nowMs - fSnapStartMs) / ScrollAnimationMs, 0.0, 1.0);
         const double e = Interpolate(TInterpolationType::Cubic, TAnimationType::Out, t);
         SetViewportPosition(fSnapFrom + (fSnapTo - fSnapFrom) * e);
         if (t >= 1)
-            StopTouchScrollRunning();
+            movementEnded();
         return;
     }
     if (!fFlinging)
@@ -349,7 +392,7 @@ void TCustomScrollBox::Step(qint64 nowMs)
         fVelocity.setY(0);
     fVelocity *= std::pow(double(fDeceleration), dt);
     if (std::hypot(fVelocity.x(), fVelocity.y()) < kStopSpeed)
-        StopTouchScrollRunning();
+        movementEnded();
 }
 
 void TCustomScrollBox::MouseDown(TMouseButton button, TShiftState shift, float x, float y)

@@ -28,8 +28,9 @@ public:
 
     TPointF ViewportPosition() const { return fViewport; }
     void SetViewportPosition(const TPointF& p);
-    // The area of the content's children (from the content's origin).
-    TRectF ContentBounds() const;
+    // The area the viewport moves over (from the content's origin): by
+    // default that of the content's children; a subclass may say otherwise.
+    TRectF ContentBounds() const { return CalcContentBounds(); }
     TSizeF ViewportSize() const;
     void ScrollBy(float dx, float dy);
     // Scrolls the least so that a rect of the content is in view.
@@ -56,9 +57,31 @@ public:
     TPointF GetContentBoundCenterInPercent() const;
     void ContentBoundCenter(const TPointF& percent);
 
+    // Eases the viewport to a position (clamped) in ScrollAnimationMs; a
+    // drag, a fling or another target takes over.
+    void ScrollToAnimated(const TPointF& target);
+    // Scrolls by (dx, dy) animated, from the pending target when one runs
+    // (so that quick steps add up), else from the viewport.
+    virtual void AnimateScroll(float dx, float dy);
+    bool HasAnimationTarget() const { return fSnapping; }
+    TPointF AnimationTarget() const { return fSnapTo; }
+    static constexpr qint64 ScrollAnimationMs = 300;
+    // The period at which scrolling moves (a page-seek timer of a subclass).
+    static int UpdateIntervalMs();
+
     TNotifyEvent OnViewportPositionChange;
 
 protected:
+    // A finger drag has taken the viewport over.
+    virtual void ScrollStart() {}
+    // The viewport came to rest after a drag, fling or animated scroll
+    // (not when stopped by StopTouchScrollRunning or a new press).
+    virtual void ScrollStop() {}
+    // Where a released drag goes instead of flinging on; false flings. The
+    // base snaps to a multiple of PageSize (when set) in the release's
+    // direction, or to the nearest one when slow.
+    virtual bool PageSeek(const TPointF& velocity, TPointF& target) const;
+    virtual TRectF CalcContentBounds() const;
     explicit TCustomScrollBox(TComponent* owner, TScrollDirections directions);
     void ChildAdded(TComponent* child) override;
     void DoRealign() override;
@@ -77,6 +100,8 @@ private:
     bool trackMove(const TPointF& absolute);
     void trackRelease();
     void startFling();
+    void startSnap(const TPointF& target);
+    void movementEnded();
     TPointF clampViewport(const TPointF& p) const;
     void placeContent();
     void updateBars();

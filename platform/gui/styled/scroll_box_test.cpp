@@ -232,4 +232,88 @@ TEST_F(ScrollBoxTest, ScrollBarsShowOnlyWhenTheContentIsLargerAndCanBeHidden)
     EXPECT_EQ(visibleBars(), 0);
 }
 
+// Pages of 300 side by side, as the paging tiles lay them out: the viewport
+// moves over three pages only, however wide the children, and a release
+// snaps to a page by the direction it moved.
+class TPagingBox : public THorzScrollBox
+{
+public:
+    using THorzScrollBox::THorzScrollBox;
+    int Starts = 0;
+    int Stops = 0;
+
+protected:
+    void ScrollStart() override { ++Starts; }
+    void ScrollStop() override { ++Stops; }
+    TRectF CalcContentBounds() const override { return TRectF(0, 0, 900, 100); }
+    bool PageSeek(const TPointF& velocity, TPointF& target) const override
+    {
+        const double pos = ViewportPosition().x();
+        const bool forward = velocity.x() > 0;
+        double to = 600;
+        for (double page : {0.0, 300.0, 600.0})
+            if (page + (forward ? 30 : 270) >= pos) {
+                to = page;
+                break;
+            }
+        target = TPointF(to, 0);
+        return true;
+    }
+};
+
+TEST_F(ScrollBoxTest, AnimatedScrollEasesToItsTargetAndQuickStepsAddUp)
+{
+    auto* box = makeBox<TPagingBox>();
+    box->AnimateScroll(0, 0);
+    EXPECT_FALSE(box->HasAnimationTarget());
+    box->AnimateScroll(300, 0);
+    ASSERT_TRUE(box->HasAnimationTarget());
+    EXPECT_EQ(box->AnimationTarget(), TPointF(300, 0));
+    EXPECT_EQ(box->ViewportPosition(), TPointF(0, 0)); // moves with the clock only
+    clock.Advance(TCustomScrollBox::ScrollAnimationMs / 2);
+    const double half = box->ViewportPosition().x();
+    EXPECT_GT(half, 150); // eased out: ahead of a linear move
+    EXPECT_LT(half, 300);
+    EXPECT_TRUE(box->TouchScrollRunning());
+    box->AnimateScroll(300, 0); // from the pending target, not from where it is
+    EXPECT_EQ(box->AnimationTarget(), TPointF(600, 0));
+    clock.Advance(TCustomScrollBox::ScrollAnimationMs);
+    EXPECT_EQ(box->ViewportPosition(), TPointF(600, 0));
+    EXPECT_FALSE(box->HasAnimationTarget());
+    EXPECT_FALSE(box->TouchScrollRunning());
+    EXPECT_EQ(box->Stops, 1);
+    box->AnimateScroll(5000, 0); // the content bounds of the subclass hold
+    EXPECT_EQ(box->AnimationTarget(), TPointF(700, 0));
+    clock.Advance(TCustomScrollBox::ScrollAnimationMs);
+    EXPECT_EQ(box->ViewportPosition(), TPointF(700, 0));
+    EXPECT_EQ(box->Stops, 2);
+}
+
+TEST_F(ScrollBoxTest, ADragStartsAndAReleaseSeeksThePageByItsDirection)
+{
+    auto* box = makeBox<TPagingBox>();
+    form.MouseDown(TMouseButton::Left, {}, 150, 50);
+    form.MouseMove({}, 147, 50); // within the slop: no drag yet
+    EXPECT_EQ(box->Starts, 0);
+    form.MouseUp(TMouseButton::Left, {}, 147, 50);
+
+    drag(TPointF(150, 50), TPointF(105, 50), 3, 50); // 15 % of a page forward
+    EXPECT_EQ(box->Starts, 1);
+    ASSERT_TRUE(box->HasAnimationTarget());
+    EXPECT_EQ(box->AnimationTarget(), TPointF(300, 0));
+    EXPECT_EQ(box->Stops, 0);
+    clock.Advance(TCustomScrollBox::ScrollAnimationMs);
+    EXPECT_EQ(box->ViewportPosition(), TPointF(300, 0));
+    EXPECT_EQ(box->Stops, 1);
+
+    drag(TPointF(105, 50), TPointF(150, 50), 3, 50); // 15 % back
+    EXPECT_EQ(box->AnimationTarget(), TPointF(0, 0));
+    clock.Advance(TCustomScrollBox::ScrollAnimationMs / 3);
+    // A finger taking the box during the move stops it where it is, unfinished.
+    drag(TPointF(150, 50), TPointF(150, 50), 1, 10);
+    EXPECT_FALSE(box->HasAnimationTarget());
+    EXPECT_EQ(box->Stops, 1);
+    EXPECT_GT(box->ViewportPosition().x(), 0);
+}
+
 } // namespace

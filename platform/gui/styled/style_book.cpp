@@ -3,6 +3,7 @@
 #include "foundation/texts/exceptions.h"
 #include "platform/gui/control.h"
 #include "platform/gui/form_loader.h"
+#include "platform/gui/styled/styled_control.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,10 +22,12 @@ void markStyleObjects(TComponent* root)
 {
     root->ForEachInTree([](TComponent* c) {
         c->SetStored(false);
-        // parts take no hits: presses reach the styled control
+        // parts take no hits: presses reach the styled control, except the
+        // buttons a style holds (a tile's zoom button), which are clicked
         if (auto* ctl = dynamic_cast<TControl*>(c)) {
             ctl->SetAutoTranslate(false);
-            ctl->SetHitTest(false);
+            if (!dynamic_cast<TStyledControl*>(ctl))
+                ctl->SetHitTest(false);
         }
     });
 }
@@ -109,6 +112,15 @@ QStringList TStyleBook::StyleNames() const
         out << e.Name;
     out.sort(Qt::CaseInsensitive);
     return out;
+}
+
+TSizeF TStyleBook::StyleSize(const QString& styleName) const
+{
+    const auto it = fStyles.constFind(styleName.toLower());
+    if (it == fStyles.constEnd())
+        return {};
+    const QJsonObject root = QJsonDocument::fromJson(it->Json).object();
+    return TSizeF(root.value(QStringLiteral("Width")).toDouble(), root.value(QStringLiteral("Height")).toDouble());
 }
 
 QString TStyleBook::Resolve(const QString& styleName) const

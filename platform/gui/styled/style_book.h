@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/graphics/graphic_types.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -32,6 +34,8 @@ public:
 
     bool Contains(const QString& styleName) const;
     QStringList StyleNames() const;
+    // The size the style's root gives itself (Width, Height), 0 where it gives none.
+    TSizeF StyleSize(const QString& styleName) const;
     // The name that is used for styleName: its mobile variant in mobile mode.
     QString Resolve(const QString& styleName) const;
     // A new tree of the style (objects not stored, no names) under parent;

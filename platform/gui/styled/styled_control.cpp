@@ -218,11 +218,18 @@ void TTextControl::updateTextObject()
 
 void ApplyPendingStyles(TComponent* root)
 {
-    std::vector<TControl*> pending;
-    root->ForEachInTree([&](TComponent* c) {
-        if (auto* ctl = dynamic_cast<TControl*>(c); ctl && ctl->StyleLookupNeeded())
-            pending.push_back(ctl);
-    });
-    for (TControl* c : pending)
-        c->ApplyStyleLookup();
+    // A style may hold styled controls (a tile's zoom button): their styles
+    // are pending once it is applied, so passes go on until none is, within a
+    // bound against styles that hold themselves.
+    for (int pass = 0; pass < 8; ++pass) {
+        std::vector<TControl*> pending;
+        root->ForEachInTree([&](TComponent* c) {
+            if (auto* ctl = dynamic_cast<TControl*>(c); ctl && ctl->StyleLookupNeeded())
+                pending.push_back(ctl);
+        });
+        if (pending.empty())
+            return;
+        for (TControl* c : pending)
+            c->ApplyStyleLookup();
+    }
 }

@@ -2,7 +2,7 @@
 
 #include "foundation/tasks/thread_task.h"
 #include "order/prices/money.h"
-#include "order/web_svc_info.h"
+#include "foundation/tasks/queue_main_frame.h"
 
 #include <QSizeF>
 #include <QString>
@@ -91,7 +91,7 @@ class TMaterColorList;
 // tasks reach the main window. The main window implements it; so does the
 // web-service queue, for the code of its tasks. References do not own, and
 // objects it hands out stay owned by the main window.
-class IMainFrame : public IWebSvcInfo
+class IMainFrame : public IQueueMainFrame
 {
 public:
 #define LC_MAIN_FRAME_OP(Mode, Ret, Name, Params, Args) virtual Ret Name Params = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/tasks/task_queue.h"
-#include "order/web_svc_info.h"
+#include "foundation/tasks/web_svc_info.h"
 
 #include <atomic>
 #include <memory>
@@ -30,14 +30,14 @@ public:
 
     // Q's constructor takes a TCreateKey, then these arguments.
     template <class Q = TThreadTaskQueue, class... Extra>
-    static TOwner<Q> Create(QCoreApplication* app, IMainFrame* main, const QString& thName, Extra&&... extra)
+    static TOwner<Q> Create(QCoreApplication* app, IQueueMainFrame* main, const QString& thName, Extra&&... extra)
     {
         TOwner<Q> queue(new Q(TCreateKey(), app, main, thName, std::forward<Extra>(extra)...));
         queue->startThread();
         return queue;
     }
 
-    TThreadTaskQueue(TCreateKey, QCoreApplication* app, IMainFrame* main, const QString& thName);
+    TThreadTaskQueue(TCreateKey, QCoreApplication* app, IQueueMainFrame* main, const QString& thName);
     ~TThreadTaskQueue() override;
 
     // Cancels every task, stops the worker and waits for it; TDeleter calls it.

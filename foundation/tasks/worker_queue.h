@@ -28,11 +28,12 @@ public:
     template <class Q>
     using TOwner = std::unique_ptr<Q, TDeleter>;
 
-    // Q's constructor takes a TCreateKey, then these arguments.
-    template <class Q = TThreadTaskQueue, class... Extra>
-    static TOwner<Q> Create(QCoreApplication* app, IQueueMainFrame* main, const QString& thName, Extra&&... extra)
+    // Q's constructor takes a TCreateKey, then these arguments: the
+    // application, the main frame (of the type Q asks for) and the name first.
+    template <class Q = TThreadTaskQueue, class... Args>
+    static TOwner<Q> Create(Args&&... args)
     {
-        TOwner<Q> queue(new Q(TCreateKey(), app, main, thName, std::forward<Extra>(extra)...));
+        TOwner<Q> queue(new Q(TCreateKey(), std::forward<Args>(args)...));
         queue->startThread();
         return queue;
     }

@@ -319,8 +319,9 @@ TEST_F(PictureUse, PrintFileTakesTheSourceDateOnlyFromAPictureWithAnId)
         ASSERT_TRUE(TJFIFchecker::IsImageOk(path));
         const auto exif = TImageExif::Read(path);
         EXPECT_EQ(exif.has_value(), img == &withId);
-        if (exif)
+        if (exif) {
             EXPECT_EQ(exif->DateTimeOriginal, taken);
+        }
     }
 }
 

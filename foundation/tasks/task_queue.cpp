@@ -2,8 +2,8 @@
 
 #include "foundation/log/log_file.h"
 #include "foundation/tasks/main_thread.h"
-#include "foundation/texts/exceptions.h"
 #include "foundation/tasks/queue_main_frame.h"
+#include "foundation/texts/exceptions.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -2,9 +2,9 @@
 
 #include "foundation/log/log_file.h"
 #include "foundation/tasks/main_thread.h"
+#include "foundation/tasks/queue_main_frame.h"
 #include "foundation/tasks/web_svc_client.h"
 #include "foundation/texts/exceptions.h"
-#include "foundation/tasks/queue_main_frame.h"
 
 #include <QStringList>
 #include <pthread.h>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/tasks/queue_main_frame.h"
 #include "foundation/tasks/thread_task.h"
 #include "order/prices/money.h"
-#include "order/web_svc_info.h"
 
 #include <QSizeF>
 #include <QString>
@@ -90,8 +90,9 @@ class TMaterColorList;
 // The one interface through which screens, workflow data, model objects and
 // tasks reach the main window. The main window implements it; so does the
 // web-service queue, for the code of its tasks. References do not own, and
-// objects it hands out stay owned by the main window.
-class IMainFrame : public IWebSvcInfo
+// objects it hands out stay owned by the main window. The few operations the
+// task queues call are declared with them too (IQueueMainFrame).
+class IMainFrame : public IQueueMainFrame
 {
 public:
 #define LC_MAIN_FRAME_OP(Mode, Ret, Name, Params, Args) virtual Ret Name Params = 0;

@@ -2,8 +2,8 @@
 
 #include "foundation/log/log_file.h"
 #include "foundation/tasks/main_thread.h"
+#include "foundation/tasks/queue_main_frame.h"
 #include "foundation/texts/exceptions.h"
-#include "order/main_frame.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -27,7 +27,7 @@ constexpr auto kCancelWaitSlice = 100ms;
 
 }
 
-TThreadTaskQueueWithoutThread::TThreadTaskQueueWithoutThread(QCoreApplication* app, IMainFrame* main,
+TThreadTaskQueueWithoutThread::TThreadTaskQueueWithoutThread(QCoreApplication* app, IQueueMainFrame* main,
                                                              const QString& thName)
     : fMain(main), fthName(thName), fapp(app)
 {
@@ -135,7 +135,7 @@ bool TThreadTaskQueueWithoutThread::clearBusyIfIdle()
 
 bool TThreadTaskQueueWithoutThread::GetToCancelAllPending() { return fCancelAllPending; }
 
-IMainFrame* TThreadTaskQueueWithoutThread::mainFrame() { return fMain; }
+IQueueMainFrame* TThreadTaskQueueWithoutThread::mainFrame() { return fMain; }
 
 IWebSvcInfo* TThreadTaskQueueWithoutThread::webSvcInfo()
 {
@@ -492,11 +492,11 @@ void TThreadTaskQueueWithoutThread::waitEnd()
         LogErrorFmt(QStringLiteral("%s.waitEnd: called from thread queue"), {DebugLabel()});
         return;
     }
-    IMainFrame* main = fMain;
+    IQueueMainFrame* main = fMain;
     if (main)
         main->GuiWaitLock();
     struct Unlock {
-        IMainFrame* main;
+        IQueueMainFrame* main;
         ~Unlock()
         {
             if (main)

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-class IMainFrame;
+class IQueueMainFrame;
 class IWebSvcInfo;
 class QCoreApplication;
 
@@ -33,7 +33,7 @@ class TThreadTaskQueueWithoutThread : public TThreadTaskQueueBase
 public:
     class TQueueThreadBase;
 
-    TThreadTaskQueueWithoutThread(QCoreApplication* app, IMainFrame* main, const QString& thName);
+    TThreadTaskQueueWithoutThread(QCoreApplication* app, IQueueMainFrame* main, const QString& thName);
     ~TThreadTaskQueueWithoutThread() override;
     TThreadTaskQueueWithoutThread(const TThreadTaskQueueWithoutThread&) = delete;
     TThreadTaskQueueWithoutThread& operator=(const TThreadTaskQueueWithoutThread&) = delete;
@@ -57,7 +57,7 @@ public:
     virtual bool onProcessTask();
     virtual void highPriorityStart();
     virtual void highPriorityStop();
-    virtual IMainFrame* mainFrame();
+    virtual IQueueMainFrame* mainFrame();
     virtual bool IsInQueueThread();
     virtual IWebSvcInfo* webSvcInfo();
 
@@ -109,7 +109,7 @@ protected:
     bool clearBusyIfIdle();
     std::unique_lock<std::recursive_mutex> lockTaskLists() { return std::unique_lock(ftaskListSync); }
 
-    IMainFrame* fMain;
+    IQueueMainFrame* fMain;
     const QString fthName;
     // Set for a queue run by the main thread; a worker queue sets it only while
     // its worker waits in a main-thread call.

@@ -8,7 +8,7 @@ class IWVXLabService;
 
 // The SOAP client object behind a worker queue's laboratory proxy. A worker
 // makes one through the factory that the lab service client registers, has
-// the main frame configure it (IMainFrame::WebSvcInit) and keeps its
+// the main frame configure it (IQueueMainFrame::WebSvcInit) and keeps its
 // IWVXLabService; holding that interface keeps the client alive. No client
 // is shared between threads.
 class TWebSvcClient

@@ -2,9 +2,9 @@
 
 #include "foundation/log/log_file.h"
 #include "foundation/tasks/main_thread.h"
+#include "foundation/tasks/queue_main_frame.h"
 #include "foundation/tasks/web_svc_client.h"
 #include "foundation/texts/exceptions.h"
-#include "order/main_frame.h"
 
 #include <QStringList>
 #include <pthread.h>
@@ -127,7 +127,7 @@ void TThreadTaskQueue::TDeleter::operator()(TThreadTaskQueue* queue) const
     delete queue;
 }
 
-TThreadTaskQueue::TThreadTaskQueue(TCreateKey, QCoreApplication* app, IMainFrame* main, const QString& thName)
+TThreadTaskQueue::TThreadTaskQueue(TCreateKey, QCoreApplication* app, IQueueMainFrame* main, const QString& thName)
     : TThreadTaskQueueWithoutThread(app, main, thName), fth(std::make_unique<TQueueThread>(this))
 {
     fQueueWaitingMainThread = false;

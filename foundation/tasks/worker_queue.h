@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/tasks/task_queue.h"
-#include "order/web_svc_info.h"
+#include "foundation/tasks/web_svc_info.h"
 
 #include <atomic>
 #include <memory>
@@ -28,16 +28,17 @@ public:
     template <class Q>
     using TOwner = std::unique_ptr<Q, TDeleter>;
 
-    // Q's constructor takes a TCreateKey, then these arguments.
-    template <class Q = TThreadTaskQueue, class... Extra>
-    static TOwner<Q> Create(QCoreApplication* app, IMainFrame* main, const QString& thName, Extra&&... extra)
+    // Q's constructor takes a TCreateKey, then these arguments: the
+    // application, the main frame (of the type Q asks for) and the name first.
+    template <class Q = TThreadTaskQueue, class... Args>
+    static TOwner<Q> Create(Args&&... args)
     {
-        TOwner<Q> queue(new Q(TCreateKey(), app, main, thName, std::forward<Extra>(extra)...));
+        TOwner<Q> queue(new Q(TCreateKey(), std::forward<Args>(args)...));
         queue->startThread();
         return queue;
     }
 
-    TThreadTaskQueue(TCreateKey, QCoreApplication* app, IMainFrame* main, const QString& thName);
+    TThreadTaskQueue(TCreateKey, QCoreApplication* app, IQueueMainFrame* main, const QString& thName);
     ~TThreadTaskQueue() override;
 
     // Cancels every task, stops the worker and waits for it; TDeleter calls it.

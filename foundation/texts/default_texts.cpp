@@ -595,7 +595,13 @@ TDefaultTexts::TDefaultTexts()
       txHowManyPagesForBook(TLangText::Create(QStringLiteral("How many pages for this book ?"))),
       txConfirmChangePagesCount(TLangText::Create(QStringLiteral("Do you really want to change the number of pages?\nYou will lose all your edit like adding text, frames, rotations, page moving and so on..."))),
       txAdd(TLangText::Create(QStringLiteral("Add"))),
-      txOKMyAccount(TLangText::Create(QStringLiteral("OK")))
+      txOKMyAccount(TLangText::Create(QStringLiteral("OK"))),
+      txBytePerSec(TLangText::Create(QStringLiteral("B/s"))),
+      txByte(TLangText::Create(QStringLiteral("B"))),
+      txImagePerSec(TLangText::Create(QStringLiteral("Image/s"))),
+      txImage(TLangText::Create(QStringLiteral("Image"))),
+      txMonthYear(TLangText::Create(QStringLiteral("%s %d"))),
+      txFunctionNotYetSupported(TLangText::Create(QStringLiteral("This function is not yet supported")))
 {
 }
 

@@ -602,6 +602,12 @@ struct TDefaultTexts
     const TLangText& txConfirmChangePagesCount; // Do you really want to change the number of pages? / You w...
     const TLangText& txAdd; // Add
     const TLangText& txOKMyAccount; // OK
+    const TLangText& txBytePerSec; // B/s
+    const TLangText& txByte; // B
+    const TLangText& txImagePerSec; // Image/s
+    const TLangText& txImage; // Image
+    const TLangText& txMonthYear; // %s %d
+    const TLangText& txFunctionNotYetSupported; // This function is not yet supported
 
 private:
     friend const TDefaultTexts& DefaultTexts();

@@ -105,13 +105,16 @@ const TSample kSamples[] = {
     {587, LC_ENTRY(txConditionsKioskUseDefault), QStringLiteral("Common.ConditionsKioskUse.Default")},
     {588, LC_ENTRY(txMinimumPages), QStringLiteral("Minimum\n%d pages")},
     {593, LC_ENTRY(txOKMyAccount), QStringLiteral("OK")},
+    {594, LC_ENTRY(txBytePerSec), QStringLiteral("B/s")},
+    {598, LC_ENTRY(txMonthYear), QStringLiteral("%s %d")},
+    {599, LC_ENTRY(txFunctionNotYetSupported), QStringLiteral("This function is not yet supported")},
 };
 
 TEST_F(DefaultTextsTest, SampleEntriesHoldTheirEnglishTextsAtTheirPlaceInCreationOrder)
 {
     const TDefaultTexts& texts = DefaultTexts();
     // One reference per entry and nothing else.
-    EXPECT_EQ(sizeof(TDefaultTexts), 593 * sizeof(void*));
+    EXPECT_EQ(sizeof(TDefaultTexts), 599 * sizeof(void*));
     for (const auto& s : kSamples) {
         SCOPED_TRACE(s.entry);
         EXPECT_EQ(textOf(s.get(texts)), s.english);

@@ -1,6 +1,7 @@
 #include "foundation/texts/exceptions.h"
 
 #include "foundation/log/log_file.h"
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/lang_text.h"
 
 #include <cxxabi.h>
@@ -37,16 +38,6 @@ EImgTooBig::EImgTooBig(const TLangText& message) : Exception(message.Text()) {}
 
 namespace {
 
-TLangText& textToDo = TLangText::Create(QStringLiteral("This function is not yet supported"));
-TLangText& textImgTooBig = TLangText::Create(QStringLiteral(
-    "The output resolution required by at least one of your selected print products is too high for your device"));
-TLangText& textReinsertNamed = TLangText::Create(
-    QStringLiteral("Please reinsert/reconnect your device named \"%s\".\r\n"
-                   "{APP} needs it to place the images you ordered in cache."));
-TLangText& textReinsert = TLangText::Create(
-    QStringLiteral("Please reinsert/reconnect your usb key/smartphone/...\r\n"
-                   "{APP} needs it to place the images you ordered in cache."));
-
 std::mutex& focusHookLock()
 {
     static auto* m = new std::mutex;
@@ -62,8 +53,8 @@ EUser::FocusHook& focusHook()
 QString reinsertText(const QString& keyLabel)
 {
     if (keyLabel.isEmpty() || keyLabel == QLatin1String("?"))
-        return textReinsert.Text();
-    return textReinsertNamed.Text({keyLabel});
+        return DefaultTexts().txReinsertDevice.Text();
+    return DefaultTexts().txReinsertDeviceNamed.Text({keyLabel});
 }
 
 } // namespace
@@ -96,9 +87,9 @@ void EUser::ProcessShowEnd()
     }
 }
 
-EToDo::EToDo() : EUser(textToDo) {}
-EUserImgTooBig::EUserImgTooBig() : EUser(textImgTooBig) {}
-EUserImgBroken::EUserImgBroken() : EUser(textImgTooBig) {}
+EToDo::EToDo() : EUser(DefaultTexts().txFunctionNotYetSupported) {}
+EUserImgTooBig::EUserImgTooBig() : EUser(DefaultTexts().txOutputResolutionTooHigh) {}
+EUserImgBroken::EUserImgBroken() : EUser(DefaultTexts().txOutputResolutionTooHigh) {}
 
 EMediaEjected::EMediaEjected(const QString& keyLabel, const QString& msg)
     : ECancel(reinsertText(keyLabel)), fMsgDetails(msg)

@@ -16,7 +16,9 @@ QString PatternString(FcPattern* p, const char* object, int index)
 }
 
 // A font names its family in several languages; the English names (or the
-// untagged ones) are those a text frame stores and finds again.
+// untagged ones) are those a text frame stores and finds again. OpenType
+// fonts with PostScript (CFF) outlines stay out: the station's system
+// reports them as another type than TrueType.
 void AddFamiliesOf(FcPattern* font, std::vector<TFontFace>& out)
 {
     const bool trueType = PatternString(font, FC_FONTFORMAT, 0) == QLatin1String("TrueType");

@@ -2,7 +2,7 @@
 // with the real SOAP client, against two simulators: after the server
 // address changes, the queue's next call goes to the new laboratory.
 #include "foundation/tasks/testsupport/queue_recorders.h"
-#include "foundation/tasks/web_svc_queue.h"
+#include "foundation/tasks/worker_queue.h"
 #include "labservice/soap/wvx_lab_client.h"
 #include "testsupport/fake_main_frame.h"
 #include "tools/labsim/sim/labsim_fixture.h"
@@ -23,7 +23,7 @@ public:
         asker = WVXLabAsker(QString::fromLatin1(TLabSimFixture::kKioskLogin),
                             QString::fromLatin1(TLabSimFixture::kKioskPassword), QStringLiteral("4.2"));
         main.SetAsker(asker.get());
-        queue = TThreadTaskWebSvcQueue::Create(nullptr, &main, QStringLiteral("WebSvc Queue"));
+        queue = TThreadTaskQueue::Create(nullptr, &main, QStringLiteral("WebSvc Queue"));
     }
     void TearDown() override
     {
@@ -60,7 +60,7 @@ public:
     TLabSimFixture first, second;
     TFakeMainFrame main;
     std::unique_ptr<Demandeur2> asker;
-    TThreadTaskQueue::TOwner<TThreadTaskWebSvcQueue> queue;
+    TThreadTaskQueue::TOwner<TThreadTaskQueue> queue;
 };
 
 TEST_F(WorkerLabProxy, FollowsTheServerAddress)

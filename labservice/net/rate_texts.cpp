@@ -1,17 +1,11 @@
 // Display texts of the transfer progress: rates and remaining time.
 #include "labservice/net/net_transfer.h"
 
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/lang_text.h"
 
 #include <QLocale>
 #include <cmath>
-
-namespace {
-TLangText& kUnitBytePerSec = TLangText::Create(QStringLiteral("B/s"));
-TLangText& kUnitByte = TLangText::Create(QStringLiteral("B"));
-TLangText& kUnitImagePerSec = TLangText::Create(QStringLiteral("Image/s"));
-TLangText& kUnitImage = TLangText::Create(QStringLiteral("Image"));
-} // namespace
 
 TNetTransfer::TRateUnitInfo TNetTransfer::rateUnitInfo(TStepRateUnit rateUnit)
 {
@@ -38,10 +32,11 @@ QString TNetTransfer::rateUnitToStr(TStepRateUnit rateUnit, int iScale)
     default: throw Exception(QStringLiteral("rateUnit : unsupported scale"));
     }
     switch (rateUnit) {
-    case TStepRateUnit::rateBytePerSec: return prefix + kUnitBytePerSec.Text();
-    case TStepRateUnit::rateByte: return prefix + kUnitByte.Text();
-    case TStepRateUnit::rateImagePerSec: return (prefix + QLatin1Char(' ') + kUnitImagePerSec.Text()).trimmed();
-    case TStepRateUnit::rateImage: return (prefix + QLatin1Char(' ') + kUnitImage.Text()).trimmed();
+    case TStepRateUnit::rateBytePerSec: return prefix + DefaultTexts().txBytePerSec.Text();
+    case TStepRateUnit::rateByte: return prefix + DefaultTexts().txByte.Text();
+    case TStepRateUnit::rateImagePerSec:
+        return (prefix + QLatin1Char(' ') + DefaultTexts().txImagePerSec.Text()).trimmed();
+    case TStepRateUnit::rateImage: return (prefix + QLatin1Char(' ') + DefaultTexts().txImage.Text()).trimmed();
     case TStepRateUnit::rateNone: break;
     }
     throw Exception(QStringLiteral("rateUnit : unsupported unit"));

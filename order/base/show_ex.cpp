@@ -1,13 +1,11 @@
 #include "order/base/show_ex.h"
 
 #include "foundation/log/log_file.h"
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/texts/lang_text.h"
 
 namespace {
-
-TLangText& textNetError =
-    TLangText::Create(QStringLiteral("Connection to {APP} server not available.\nPlease connect to internet."));
 
 QString boxText(const std::exception& ex, bool debugMode)
 {
@@ -26,7 +24,7 @@ void processShowEnd(const std::exception& ex)
 
 QString ShowExNetErrorText()
 {
-    return textNetError.Text();
+    return DefaultTexts().txServerNotAvailable.Text();
 }
 
 TShowExDecision ShowExPrepare(const std::exception& ex, bool debugMode, const TNetErrorTest& isNetError)

@@ -11,6 +11,28 @@ namespace {
 
 const char* const kExifDateFormat = "yyyy:MM:dd HH:mm:ss";
 
+// The Exif library's own messages, which it would write to standard error.
+void exivToProcessLog(int level, const char* message)
+{
+    const QString text = QString::fromLocal8Bit(message).trimmed();
+    const QString format = QStringLiteral("Exiv2: %s");
+    switch (level) {
+    case Exiv2::LogMsg::debug: LogDebugFmt(format, {text}); break;
+    case Exiv2::LogMsg::info: LogInfoFmt(format, {text}); break;
+    case Exiv2::LogMsg::warn: LogWarnFmt(format, {text}); break;
+    default: LogErrorFmt(format, {text}); break;
+    }
+}
+
+void routeExivMessages()
+{
+    static const bool installed = [] {
+        Exiv2::LogMsg::setHandler(&exivToProcessLog);
+        return true;
+    }();
+    (void)installed;
+}
+
 float ResolutionOf(const Exiv2::ExifData& exif, const char* key)
 {
     auto it = exif.findKey(Exiv2::ExifKey(key));
@@ -58,6 +80,7 @@ QTransform TExifOrientation::UprightTransform() const
 
 std::optional<TSimplifiedExifData> TImageExif::Read(const QString& path)
 {
+    routeExivMessages();
     try {
         auto image = Exiv2::ImageFactory::open(LocalPath(path).toStdString());
         if (image.get() == nullptr)
@@ -83,6 +106,7 @@ std::optional<TSimplifiedExifData> TImageExif::Read(const QString& path)
 
 void TImageExif::WriteSoftwareAndDate(const QString& path, const QString& software, const QDateTime& date)
 {
+    routeExivMessages();
     try {
         auto image = Exiv2::ImageFactory::open(LocalPath(path).toStdString());
         if (image.get() == nullptr)

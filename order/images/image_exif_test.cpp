@@ -1,12 +1,14 @@
 #include "order/images/image_exif.h"
 
 #include "foundation/tools/jfif_check.h"
+#include "foundation/tools/testsupport/log_capture.h"
 
 #include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -99,6 +101,33 @@ protected:
         f.write(bytes);
         return path;
     }
+    // A picture whose Exif block holds one Make entry of the given type and
+    // the given offset of a next directory, written byte by byte.
+    QString DamagedExif(const QString& name, quint16 type, quint32 next)
+    {
+        const QString path = Jpeg(name);
+        QByteArray tiff("II*\0", 4);
+        const auto u16 = [&](quint16 v) { tiff.append(char(v & 0xff)).append(char(v >> 8)); };
+        const auto u32 = [&](quint32 v) {
+            u16(quint16(v & 0xffff));
+            u16(quint16(v >> 16));
+        };
+        u32(8); // the first directory
+        u16(1); // one entry, its four bytes in place
+        u16(0x010f);
+        u16(type);
+        u32(4);
+        tiff.append("abc\0", 4);
+        u32(next);
+        const QByteArray app1 = QByteArray("Exif\0\0", 6) + tiff;
+        const int length = int(app1.size()) + 2;
+        QByteArray bytes = Bytes(path);
+        bytes.insert(2, QByteArray("\xff\xe1", 2) + char(length >> 8) + char(length & 0xff) + app1);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    }
     static QByteArray Bytes(const QString& path)
     {
         QFile f(path);
@@ -151,6 +180,23 @@ TEST_F(ImageExifFile, NoBlockOrNoPictureGivesNothing)
     EXPECT_FALSE(TImageExif::Read(Jpeg("plain.jpg")));
     EXPECT_FALSE(TImageExif::Read(TextFile("not.jpg", "not a picture")));
     EXPECT_FALSE(TImageExif::Read(dir.filePath("missing.jpg")));
+}
+
+TEST_F(ImageExifFile, LibraryMessagesOnADamagedBlockReachTheProcessLogAtTheirLevel)
+{
+    struct Case { quint16 type; quint32 next; const char* entry; };
+    const Case cases[] = {
+        {99, 0, "^WARN [^\\r\\n]*:Exiv2: Directory Image, entry 0x010f has unknown Exif \\(TIFF\\) type 99"},
+        {2, 0xffff, "^ERROR [^\\r\\n]*:Exiv2: Directory Image: Next pointer is out of bounds"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        TLogCapture log;
+        TImageExif::Read(DamagedExif(QStringLiteral("d%1.jpg").arg(n++), c.type, c.next));
+        const QRegularExpression entry(QString::fromLatin1(c.entry), QRegularExpression::MultilineOption);
+        EXPECT_TRUE(entry.match(log.Text()).hasMatch()) << log.Text().toStdString();
+    }
 }
 
 TEST_F(ImageExifFile, WrittenBlockHoldsOnlySoftwareAndDateAndTheFileStaysComplete)

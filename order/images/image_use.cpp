@@ -233,7 +233,8 @@ void TImageWithEffects::saveJpeg(IMainFrame* main, const TBitmapSurface& surface
     TJFIFchecker::SaveToFilePlusExifAndCheck(
         path, [&](const QString& fileName) { return surface.Image().save(fileName, "JPEG", quality); },
         [&](const QString& fileName) {
-            if (src)
+            // A picture without an id stands for no file of the customer's.
+            if (src && !src->ImageID().isEmpty())
                 src->SaveExifDataToFile(main, fileName);
         });
     if (main->FilesToCrypt())

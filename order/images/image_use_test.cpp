@@ -304,6 +304,27 @@ TEST_F(PictureUse, PrintFileIsAVerifiedJpegAtThePrintSize)
     EXPECT_EQ(QFileInfo(path).lastModified(), written);
 }
 
+TEST_F(PictureUse, PrintFileTakesTheSourceDateOnlyFromAPictureWithAnId)
+{
+    const QDateTime taken(QDate(2023, 5, 1), QTime(8, 15, 0));
+    main.GetOrder()->SetPrintDateFormat(pdWithDate);
+    main.Shop().SetResolutionDpi(50);
+    TTestImage withId(QStringLiteral(R"(root:\usb\b.jpg)"), Jpeg(QStringLiteral("b.jpg"), 60, 40, taken));
+    TTestImage withoutId(QString(), Jpeg(QStringLiteral("c.jpg"), 60, 40, taken));
+    for (TTestImage* img : {&withId, &withoutId}) {
+        SCOPED_TRACE(img->ImageID().toStdString());
+        TImageTirageData& print = Entry(*img, Prints(10, 15, 0, 1));
+        QString path;
+        EXPECT_NO_FAILURE(OnWorker([&] { path = print.ImageTransfo(&main, false); }));
+        ASSERT_TRUE(TJFIFchecker::IsImageOk(path));
+        const auto exif = TImageExif::Read(path);
+        EXPECT_EQ(exif.has_value(), img == &withId);
+        if (exif) {
+            EXPECT_EQ(exif->DateTimeOriginal, taken);
+        }
+    }
+}
+
 TEST_F(PictureUse, RawModesSendTheSourceItself)
 {
     TStubPicture img(QStringLiteral(R"(root:\usb\a.jpg)"), Jpeg(QStringLiteral("a.jpg"), 64, 48));

@@ -19,12 +19,14 @@ class IPrintOrderZipper
 {
 public:
     virtual ~IPrintOrderZipper() = default;
-    // Where to write a file before it is added, in the archive's work folder.
-    virtual QString TempFilePath(const QString& name) = 0;
-    virtual void ZipAdd(const QString& path, const QString& nameInZip) = 0;
     // Stores the picture once under a unique clean name; gives the id the
     // order keeps for it.
     virtual void ImageToSave(TOrderImageBase* img, QString& id, QString& label, QString& data) = 0;
+    // How far the archive is, 0 to 100.
+    virtual qint32 ProgressPercent() = 0;
+    // Where to write a file before it is added, in the archive's work folder.
+    virtual QString TempFilePath(const QString& name) = 0;
+    virtual void ZipAdd(const QString& path, const QString& nameInZip) = 0;
 };
 
 // The disc or stick being prepared, as a picture sees it.

@@ -169,6 +169,7 @@ public:
     void ZipAdd(const QString& path, const QString& nameInZip) override { added.push_back({path, nameInZip}); }
     void FileAdd(const QString& path, const QString& nameOnDisc) override { added.push_back({path, nameOnDisc}); }
     void ImageToSave(TOrderImageBase*, QString&, QString&, QString&) override {}
+    qint32 ProgressPercent() override { return 0; }
 
     std::vector<std::pair<QString, QString>> added;
 

@@ -1,6 +1,7 @@
 #include "order/images/print_group.h"
 
 #include "foundation/log/log_file.h"
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/texts/lang_text.h"
 #include "foundation/tools/image_tools.h"
@@ -15,12 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-TLangText& kCustomized = TLangText::Create(QStringLiteral("You have customized the image %0:s for print !"));
-TLangText& kInvalidImage =
-    TLangText::Create(QStringLiteral("The product '%0:s' has at least one invalid image (%1:s)"));
-} // namespace
 
 // ---------------------------------------------------------------- entry
 
@@ -244,7 +239,7 @@ void TImageTirageGroupData::Check() const
         if (e->IsImageValid())
             continue;
         const QString prod = e->Product() ? e->Product()->ProductLabel() : QString();
-        throw EUser(kInvalidImage.Text({prod, ImageLabel()}));
+        throw EUser(DefaultTexts().txProductInvalidImage.Text({prod, ImageLabel()}));
     }
 }
 
@@ -320,7 +315,7 @@ void TImageTirageGroupData::TirageProductDel(IMainFrame* main, TTirageProduct* t
 void TImageTirageGroupData::TirageDel(IMainFrame*, TImageTirageData* tirDta, bool force)
 {
     if (!force && tirDta->GetEffects() && !tirDta->GetEffects()->isEmpty())
-        throw EUser(kCustomized.Text({ImageLabel()}));
+        throw EUser(DefaultTexts().txImageCustomizedForPrint.Text({ImageLabel()}));
     removeEntry(tirDta);
 }
 

@@ -4,8 +4,8 @@
 #include "foundation/tasks/testsupport/log_entries.h"
 #include "foundation/tasks/testsupport/queue_recorders.h"
 #include "foundation/tasks/web_svc_client.h"
-#include "foundation/tasks/web_svc_queue.h"
 #include "order/main_thread_guard.h"
+#include "order/web_svc_queue.h"
 #include "testsupport/fake_main_frame.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "foundation/tasks/testsupport/queue_recorders.h"
 #include "foundation/tasks/web_svc_client.h"
-#include "foundation/tasks/web_svc_queue.h"
+#include "order/web_svc_queue.h"
 #include "testsupport/fake_main_frame.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "order/order/print_order.h"
 
 #include "foundation/log/log_file.h"
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/texts/lang_text.h"
 #include "foundation/tools/file_tools.h"
@@ -20,12 +21,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
-namespace {
-
-TLangText& kCartEmpty = TLangText::Create(QStringLiteral("Your cart is empty, you can't complete your order"));
-
-} // namespace
 
 LC_RTTI_IMPLEMENT(TPrintOrder)
 {
@@ -291,7 +286,7 @@ void TPrintOrder::Check()
     if (!fMainFrame || !fMainFrame->checkPhotographer())
         throw ECancel();
     if (!IsReadyToPrint())
-        throw EUser(kCartEmpty);
+        throw EUser(DefaultTexts().txCartEmpty);
     for (TImageTirageGroupData* group : *fImagesSelectionneesTirage)
         group->Check();
     for (TTemplateProduct* p : *fprodTemplatesList)

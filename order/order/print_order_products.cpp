@@ -3,6 +3,7 @@
 
 #include "foundation/lists/arc_list.h"
 #include "foundation/log/log_file.h"
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/texts/lang_text.h"
 #include "labservice/contract/records.h"
@@ -16,8 +17,6 @@
 #include "order/products/template_product.h"
 
 namespace {
-
-TLangText& kOneDirectBurn = TLangText::Create(QStringLiteral("Only one order can be burn directly on the Kiosk"));
 
 template <class T>
 std::shared_ptr<T> DataIfExists(IMainFrame* main)
@@ -83,7 +82,7 @@ TTirageProduct* TPrintOrder::GetFirstLabPrintProduct() const
 void TPrintOrder::CheckNoCdToBurnOnKiosk() const
 {
     if (HasDirectBurn())
-        throw EUser(kOneDirectBurn);
+        throw EUser(DefaultTexts().txOnlyOneOrderBurnOnKiosk);
 }
 
 TMediaSaveProduct* TPrintOrder::getMediaSaveToBurnOnKiosk() const

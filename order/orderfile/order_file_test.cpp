@@ -38,6 +38,7 @@ class TRenamingZipper final : public IPrintOrderZipper
 public:
     QString TempFilePath(const QString& name) override { return name; }
     void ZipAdd(const QString&, const QString&) override {}
+    qint32 ProgressPercent() override { return 0; }
     void ImageToSave(TOrderImageBase*, QString& id, QString& label, QString& data) override
     {
         if (fails)

@@ -2,6 +2,7 @@
 
 #include "foundation/log/log_file.h"
 #include "foundation/tasks/task_queue.h"
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/texts/format.h"
 #include "foundation/texts/lang_text.h"
@@ -18,12 +19,6 @@
 #include "platform/graphics/bitmap.h"
 
 #include <cmath>
-
-namespace {
-
-TLangText& kImageUsedInFrame = TLangText::Create(QStringLiteral("You have used the image %0:s in a frame of %1:s !"));
-
-} // namespace
 
 // ---- TCustomizedPageBase ----
 
@@ -138,7 +133,7 @@ void TCustomizedPageBase::ImageUsedDel(IMainFrame* main, TOrderImageBase* img, b
         if (f->Image() != img)
             continue;
         if (!force)
-            throw EUser(FormatText(kImageUsedInFrame.Text(), {img->ImageLabel(), PageLabel()}));
+            throw EUser(FormatText(DefaultTexts().txImageUsedInFrame.Text(), {img->ImageLabel(), PageLabel()}));
         f->SetImage(main->GetDropImgExample(f->Width(), f->Height()));
         f->CacheInvalidate(nullptr);
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/log/log_file.h"
 #include "foundation/tasks/task_queue.h"
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/texts/lang_text.h"
 #include "foundation/tools/app_tools.h"
@@ -19,8 +20,6 @@
 #include <cmath>
 
 namespace {
-
-TLangText& kDefaultText = TLangText::Create(QStringLiteral("Replace this default text with yours."));
 
 constexpr std::pair<TFontStyle, TFontStyleName> kStyleNames[] = {
     {TFontStyle::Bold, TFontStyleName::fsBold},
@@ -361,4 +360,4 @@ LC_RTTI_IMPLEMENT(TTextBloc)
     b.Prop(QStringLiteral("BackColor"), &TTextBloc::BackColor, &TTextBloc::SetBackColor);
 }
 
-TTextBloc::TTextBloc() : fText(kDefaultText.Text()) {}
+TTextBloc::TTextBloc() : fText(DefaultTexts().txReplaceDefaultText.Text()) {}

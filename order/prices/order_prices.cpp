@@ -1,5 +1,6 @@
 #include "order/prices/order_prices.h"
 
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/texts/lang_text.h"
 #include "labservice/contract/records.h"
@@ -19,11 +20,6 @@
 #include <vector>
 
 namespace {
-
-TLangText& kAlbumPages = TLangText::Create(QStringLiteral("(%d pages)"));
-TLangText& kAdditionalPages = TLangText::Create(QStringLiteral("Additional pages"));
-TLangText& kBasicCharge = TLangText::Create(QStringLiteral("Basic Charge"));
-TLangText& kMediaCharge = TLangText::Create(QStringLiteral("Media Charge"));
 
 struct TPrintCount {
     TTirageProduct* prod = nullptr;
@@ -122,7 +118,7 @@ TProductPrice TOrderPrices::calcAlbumPrice(TReceiptOutput* receiptOut) const
         if (receiptOut) {
             const qint32 pagesMin = prod->Album() ? prod->Album()->NombrePagesMini() : 0;
             const QString label =
-                prod->ProductLabel() + QLatin1Char(' ') + kAlbumPages.Text({pagesMin});
+                prod->ProductLabel() + QLatin1Char(' ') + DefaultTexts().txPagesInParentheses.Text({pagesMin});
             receiptOut->AddItem(prod, label, unit, qty, true);
         }
         result.qty += qty;
@@ -133,7 +129,7 @@ TProductPrice TOrderPrices::calcAlbumPrice(TReceiptOutput* receiptOut) const
         if (extra > 0) {
             TProductPrice pageUnit = prod->GetUnitPrice(qty, true);
             if (receiptOut)
-                receiptOut->AddItem(prod, kAdditionalPages.Text(), pageUnit, extra * qty, true);
+                receiptOut->AddItem(prod, DefaultTexts().txAdditionalPages.Text(), pageUnit, extra * qty, true);
             result.price += pageUnit.price * (qint64(extra) * qty);
         }
     }
@@ -238,8 +234,8 @@ TProductPrice CalcPrice(const TMediaSaveProduct& prod, TReceiptOutput* receiptOu
         // Charged once: the line's unit is the whole charge.
         TProductPrice basicLine(1, basic.price, basic.priceType);
         TProductPrice mediaLine(1, media.price, media.priceType);
-        receiptOut->AddItem(line, kBasicCharge.Text(), basicLine, 1, false);
-        receiptOut->AddItem(line, kMediaCharge.Text(), mediaLine, 1, false);
+        receiptOut->AddItem(line, DefaultTexts().txBasicCharge.Text(), basicLine, 1, false);
+        receiptOut->AddItem(line, DefaultTexts().txMediaCharge.Text(), mediaLine, 1, false);
     }
     main->priceRound(result);
     return result;

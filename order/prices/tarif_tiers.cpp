@@ -1,5 +1,6 @@
 #include "order/prices/tarif_tiers.h"
 
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/texts/lang_text.h"
 #include "labservice/contract/records.h"
@@ -14,8 +15,6 @@
 #include <limits>
 
 namespace {
-
-TLangText& kProPictures = TLangText::Create(QStringLiteral("PRO Pictures"));
 
 qint32 ceilDiv(qint32 a, qint32 b)
 {
@@ -140,7 +139,7 @@ TProductPrice CalcTiragePrice(IMainFrame* main, const TTarifList& prices, Tirage
             main->priceRound(unit);
             unit.qty = ct;
             if (receiptOut)
-                receiptOut->AddItem(format, label + QLatin1Char(' ') + kProPictures.Text(), unit, ct);
+                receiptOut->AddItem(format, label + QLatin1Char(' ') + DefaultTexts().txPROPictures.Text(), unit, ct);
             result.price += unit.price * ct;
             result.qty += ct;
             t -= ct;

@@ -1,6 +1,7 @@
 #include "order/products/album_product.h"
 
 #include "foundation/log/log_file.h"
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/texts/lang_text.h"
 #include "labservice/contract/records.h"
@@ -14,23 +15,6 @@
 
 #include <cmath>
 #include <cstdlib>
-
-namespace {
-
-TLangText& kPhotoBook = TLangText::Create(QStringLiteral("%s Photo Book"));
-TLangText& kAdditionalPages = TLangText::Create(QStringLiteral("%d additional pages"));
-TLangText& kFrontCover = TLangText::Create(QStringLiteral("Front Cover"));
-TLangText& kBackCover = TLangText::Create(QStringLiteral("Back Cover"));
-TLangText& kPageN = TLangText::Create(QStringLiteral("Page %d"));
-TLangText& kPagesNandM = TLangText::Create(QStringLiteral("Pages %d and %d"));
-TLangText& kTheFrontCover = TLangText::Create(QStringLiteral("the front cover"));
-TLangText& kTheBackCover = TLangText::Create(QStringLiteral("the back cover"));
-TLangText& kThePageN = TLangText::Create(QStringLiteral("the page %d"));
-TLangText& kInvalidImage =
-    TLangText::Create(QStringLiteral("The product '%0:s' has at least one invalid or missing image on %1:s"));
-TLangText& kNoImage = TLangText::Create(QStringLiteral("The product '%0:s' has no image, and it requires at least one"));
-
-} // namespace
 
 void TAlbumProduct::SetAlbum(AlbumPhotographe2* alb, bool owned)
 {
@@ -184,7 +168,7 @@ QString TAlbumProduct::FormatAlbumName(IMainFrame* main, const AlbumPhotographe2
     const QString size = FormatAlbumSize(main, alb, mode);
     if (!alb.NomAlbumPhotographe().isEmpty())
         return FormatText(QStringLiteral("%s %s"), {size, alb.NomAlbumPhotographe()});
-    return kPhotoBook.Text({size});
+    return DefaultTexts().txPhotoBookProduct.Text({size});
 }
 
 QString TAlbumProduct::labelFor(TProductLabelMode mode) const
@@ -194,7 +178,7 @@ QString TAlbumProduct::labelFor(TProductLabelMode mode) const
     QString label = FormatAlbumName(mainFrame(), *Album(), mode);
     const qint32 extra = PageSuppCount();
     if (extra > 0)
-        label += QStringLiteral(" - ") + kAdditionalPages.Text({extra});
+        label += QStringLiteral(" - ") + DefaultTexts().txAdditionalPagesCount.Text({extra});
     return label;
 }
 
@@ -223,24 +207,24 @@ QString TAlbumProduct::PageLabel(qint32 pageNum, TProductLabelMode mode) const
 {
     const bool shortText = mode == plm_short;
     if (pageNum == 1)
-        return shortText ? kFrontCover.Text() : kTheFrontCover.Text();
+        return shortText ? DefaultTexts().txFrontCover.Text() : DefaultTexts().txTheFrontCover.Text();
     if (pageNum == fCustomizedAlbumPageList->GetCount())
-        return shortText ? kBackCover.Text() : kTheBackCover.Text();
-    return shortText ? kPageN.Text({pageNum - 2}) : kThePageN.Text({pageNum - 2});
+        return shortText ? DefaultTexts().txBackCover.Text() : DefaultTexts().txTheBackCover.Text();
+    return (shortText ? DefaultTexts().txAlbumPage : DefaultTexts().txThePageNumber).Text({pageNum - 2});
 }
 
 QString TAlbumProduct::DoublePageLabel(qint32 pageIndex, TProductLabelMode) const
 {
     const qint32 count = fCustomizedAlbumPageList->GetCount();
     if (pageIndex == 0)
-        return kFrontCover.Text();
+        return DefaultTexts().txFrontCover.Text();
     if (pageIndex == count)
-        return kBackCover.Text();
+        return DefaultTexts().txBackCover.Text();
     if (pageIndex == 2)
-        return kPageN.Text({1});
+        return DefaultTexts().txAlbumPage.Text({1});
     if (pageIndex + 2 == count)
-        return kPageN.Text({pageIndex - 2});
-    return kPagesNandM.Text({pageIndex - 2, pageIndex - 1});
+        return DefaultTexts().txAlbumPage.Text({pageIndex - 2});
+    return DefaultTexts().txPagesPair.Text({pageIndex - 2, pageIndex - 1});
 }
 
 PrixAlbum2* TAlbumProduct::GetAlbumPrice(IMainFrame* main, qint32 idAlbum, qint32 qty, bool seePageAddPrice,
@@ -392,11 +376,11 @@ void TAlbumProduct::Check() const
                 content = true;
                 continue;
             }
-            throw EUser(kInvalidImage.Text({ProductLabel(), page->PageLabel()}));
+            throw EUser(DefaultTexts().txProductInvalidOrMissingImage.Text({ProductLabel(), page->PageLabel()}));
         }
     }
     if (!content)
-        throw EUser(kNoImage.Text({ProductLabel()}));
+        throw EUser(DefaultTexts().txProductHasNoImage.Text({ProductLabel()}));
 }
 
 bool TAlbumProduct::XMLloadFinalize(TPrintOrder* order, IMainFrame* main)

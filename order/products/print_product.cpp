@@ -1,6 +1,7 @@
 #include "order/products/print_product.h"
 
 #include "foundation/lists/arc_list.h"
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/texts/lang_text.h"
 #include "labservice/contract/records.h"
@@ -13,17 +14,6 @@
 #include "order/prices/order_prices.h"
 
 namespace {
-
-TLangText& kTooManyPrints = TLangText::Create(QStringLiteral("You can't have more than %d photos to print per order"));
-TLangText& kPrintLabel = TLangText::Create(QStringLiteral("Print %s"));
-TLangText& kWithoutDate = TLangText::Create(QStringLiteral("without date"));
-TLangText& kWithDate = TLangText::Create(QStringLiteral("with date"));
-TLangText& kWithDateTime = TLangText::Create(QStringLiteral("with datetime"));
-TLangText& kPrintCartLabel = TLangText::Create(QStringLiteral("%s"));
-TLangText& kMediaSaveLabel = TLangText::Create(QStringLiteral("%s Media Save"));
-TLangText& kMediaSaveCartLabel = TLangText::Create(QStringLiteral("%s. Media Save"));
-TLangText& kInvalidImage =
-    TLangText::Create(QStringLiteral("The product '%0:s' has at least one invalid image (%1:s)"));
 
 // The order a product belongs to; a product without one cannot hold pictures.
 TPrintOrder& OrderOf(const TProductBase& prod, const char* where)
@@ -63,7 +53,7 @@ TOrderImageBase* TTirageProduct::imageUse(TOrderImageBase* img, qint32 qty, bool
             // Gives the picture back when this call brought it in.
             if (!wasUsed)
                 order.GlobalImageUsedDel(used->ImageID());
-            throw EUser(kTooManyPrints.Text({groups.Count()}));
+            throw EUser(DefaultTexts().txTooManyPhotosToPrint.Text({groups.Count()}));
         }
         groups.Add(std::make_unique<TImageTirageGroupData>(&order, used, this, set ? qty : -1));
     }
@@ -175,17 +165,17 @@ QString TTirageProduct::ProductLabel() const
     if (s != QLatin1String("?") && Order() && Order()->MainFrame() &&
         Order()->MainFrame()->GetWebSvcFrontPrintActivated()) {
         switch (Order()->PrintDateFormat()) {
-        case pdWithout: s += QLatin1Char(' ') + kWithoutDate.Text(); break;
-        case pdWithDate: s += QLatin1Char(' ') + kWithDate.Text(); break;
-        case pdWithDateTime: s += QLatin1Char(' ') + kWithDateTime.Text(); break;
+        case pdWithout: s += QLatin1Char(' ') + DefaultTexts().txWithoutDate.Text(); break;
+        case pdWithDate: s += QLatin1Char(' ') + DefaultTexts().txWithDate.Text(); break;
+        case pdWithDateTime: s += QLatin1Char(' ') + DefaultTexts().txWithDatetime.Text(); break;
         }
     }
-    return kPrintLabel.Text({s});
+    return DefaultTexts().txPrintProduct.Text({s});
 }
 
 QString TTirageProduct::ProductCartLabel() const
 {
-    return kPrintCartLabel.Text({TirageLabel(plm_full)});
+    return DefaultTexts().txPrintProductName.Text({TirageLabel(plm_full)});
 }
 
 QString TTirageProduct::PageLabel(qint32, TProductLabelMode) const
@@ -375,17 +365,18 @@ void TMediaSaveProduct::Check() const
 {
     for (TOrderImageBase* img : fImgsAvailableLst->ToArray())
         if (!img || !img->IsImageValid())
-            throw EUser(kInvalidImage.Text({ProductLabel(), img ? img->ImageLabel() : QString()}));
+            throw EUser(
+                DefaultTexts().txProductInvalidImage.Text({ProductLabel(), img ? img->ImageLabel() : QString()}));
 }
 
 QString TMediaSaveProduct::ProductLabel() const
 {
-    return kMediaSaveLabel.Text({TirageLabel(plm_std)});
+    return DefaultTexts().txMediaSaveProduct.Text({TirageLabel(plm_std)});
 }
 
 QString TMediaSaveProduct::ProductCartLabel() const
 {
-    return kMediaSaveCartLabel.Text({TirageLabel(plm_full)});
+    return DefaultTexts().txMediaSaveProductDot.Text({TirageLabel(plm_full)});
 }
 
 QString TMediaSaveProduct::PageLabel(qint32, TProductLabelMode) const

@@ -1,5 +1,6 @@
 #include "order/products/product_size_text.h"
 
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/format.h"
 #include "foundation/texts/lang_text.h"
 #include "labservice/contract/records.h"
@@ -7,12 +8,6 @@
 #include <cmath>
 
 namespace {
-
-TLangText& kVariableLengthFull = TLangText::Create(QStringLiteral("%s width, variable length"));
-TLangText& kVariableLengthShort = TLangText::Create(QStringLiteral("%s width"));
-TLangText& kWithBorders = TLangText::Create(QStringLiteral("w/borders"));
-TLangTextArray& kPaperTypes =
-    TLangTextArray::Create(QStringLiteral("Common.GroupeProduitPhotographe.Tirages.TypePapier%03d"), 1, 47);
 
 bool IsWholeCm(double mm)
 {
@@ -48,7 +43,7 @@ QString TProductSizeText::FormatSizeVariableLength(double widthmm, TProductLabel
     const QString w = IsWholeCm(widthmm) ? FormatText(QStringLiteral("%d cm"), {int(widthmm) / 10})
                                          : FormatText(QStringLiteral("%.1f cm"), {widthmm / 10});
     const bool full = mode == plm_full || mode == plm_full_2_lines;
-    return (full ? kVariableLengthFull : kVariableLengthShort).Text({w});
+    return (full ? DefaultTexts().txWidthVariableLength : DefaultTexts().txWidth).Text({w});
 }
 
 QString TProductSizeText::CleanPrefix(const QString& prefix, TProductLabelMode mode)
@@ -99,12 +94,12 @@ QString TProductSizeText::FormatTirageName(const TTirageTextFields& tir, TProduc
     if (tir.MasquerSurfaceAndBorderTirage || tir.IsMediaSave)
         return s;
     if (tir.NumeroGroupePapier != 0) {
-        QString paper = kPaperTypes.Text(tir.NumeroGroupePapier);
+        QString paper = DefaultTexts().txPrintFinishNames.Text(tir.NumeroGroupePapier);
         paper.replace(QLatin1Char('\n'), QLatin1Char(' '));
         s += QLatin1Char(' ') + TrimBlanks(paper);
     }
     if (tir.AvecMarges)
-        s += QLatin1Char(' ') + kWithBorders.Text();
+        s += QLatin1Char(' ') + DefaultTexts().txWithBorders.Text();
     return s;
 }
 

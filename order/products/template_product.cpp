@@ -1,5 +1,6 @@
 #include "order/products/template_product.h"
 
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/texts/lang_text.h"
 #include "labservice/contract/records.h"
@@ -17,33 +18,14 @@
 
 namespace {
 
-TLangText& kMonthCalendar = TLangText::Create(QStringLiteral("%s Page-per-month calendar"));
-TLangText& kMonthCalendarCart = TLangText::Create(QStringLiteral("%s. Page-per-month calendar"));
-TLangText& kAnnualCalendar = TLangText::Create(QStringLiteral("%s Annual calendar"));
-TLangText& kAnnualCalendarCart = TLangText::Create(QStringLiteral("%s. Annual calendar"));
-TLangText& kDesignerPrint = TLangText::Create(QStringLiteral("%s Designer Print"));
-TLangText& kDesignerPrintCart = TLangText::Create(QStringLiteral("%s. Designer Print"));
-TLangText& kCard = TLangText::Create(QStringLiteral("%s Card"));
-TLangText& kCardCart = TLangText::Create(QStringLiteral("%s. Card"));
-TLangText& kCover = TLangText::Create(QStringLiteral("Cover"));
-TLangText& kMonthPageShort = TLangText::Create(QStringLiteral("%s %d"));
-TLangText& kMonthPage = TLangText::Create(QStringLiteral("the %0:s %1:d page"));
-TLangText& kRecto = TLangText::Create(QStringLiteral("Recto"));
-TLangText& kTheRecto = TLangText::Create(QStringLiteral("the recto"));
-TLangText& kVerso = TLangText::Create(QStringLiteral("Verso"));
-TLangText& kTheVerso = TLangText::Create(QStringLiteral("the verso"));
-TLangText& kInvalidImage =
-    TLangText::Create(QStringLiteral("The product '%0:s' has at least one invalid or missing image on %1:s"));
-TLangText& kNoImage = TLangText::Create(QStringLiteral("The product '%0:s' has no image, and it requires at least one"));
-
-const TLangText* const kMonthNames[12] = {
-    &TLangText::Create(QStringLiteral("January")),  &TLangText::Create(QStringLiteral("February")),
-    &TLangText::Create(QStringLiteral("March")),    &TLangText::Create(QStringLiteral("April")),
-    &TLangText::Create(QStringLiteral("May")),      &TLangText::Create(QStringLiteral("June")),
-    &TLangText::Create(QStringLiteral("July")),     &TLangText::Create(QStringLiteral("August")),
-    &TLangText::Create(QStringLiteral("September")), &TLangText::Create(QStringLiteral("October")),
-    &TLangText::Create(QStringLiteral("November")), &TLangText::Create(QStringLiteral("December")),
-};
+const TLangText& monthName(qint32 month)
+{
+    const TDefaultTexts& t = DefaultTexts();
+    const TLangText* const names[12] = {
+        &t.txJanuary, &t.txFebruary, &t.txMarch,     &t.txApril,   &t.txMay,      &t.txJune,
+        &t.txJuly,    &t.txAugust,   &t.txSeptember, &t.txOctober, &t.txNovember, &t.txDecember};
+    return *names[month - 1];
+}
 
 constexpr qint32 kFirstMonthIndex = 2000 * 12;
 constexpr qint32 kLastMonthIndex = 2100 * 12 + 11;
@@ -256,15 +238,15 @@ QString TTemplateProduct::PageLabel(qint32 pageNum, TProductLabelMode mode) cons
     const bool shortText = mode == plm_short;
     if (IsCalendarMonthly()) {
         if (pageNum <= 1)
-            return kCover.Text();
+            return DefaultTexts().txCover.Text();
         const qint32 date = pageNum + fDateStart - 2;
-        const QString month = kMonthNames[getMonthFromDate(date) - 1]->Text();
+        const QString month = monthName(getMonthFromDate(date)).Text();
         const qint32 year = getYearFromDate(date);
-        return shortText ? kMonthPageShort.Text({month, year}) : kMonthPage.Text({month, year});
+        return (shortText ? DefaultTexts().txMonthYear : DefaultTexts().txTheNthPage).Text({month, year});
     }
     if (pageNum == 1)
-        return shortText ? kRecto.Text() : kTheRecto.Text();
-    return shortText ? kVerso.Text() : kTheVerso.Text();
+        return shortText ? DefaultTexts().txRecto.Text() : DefaultTexts().txTheRecto.Text();
+    return shortText ? DefaultTexts().txVerso.Text() : DefaultTexts().txTheVerso.Text();
 }
 
 TProductPrice TTemplateProduct::GetUnitPrice(qint32 qty) const
@@ -385,24 +367,24 @@ QString TTemplateProduct::ProductLabel() const
 {
     const QString tir = TirageLabel(plm_std);
     if (IsCalendarMonthly())
-        return kMonthCalendar.Text({tir});
+        return DefaultTexts().txPagePerMonthCalendarProduct.Text({tir});
     if (IsCalendarAnnual())
-        return kAnnualCalendar.Text({tir});
+        return DefaultTexts().txAnnualCalendarProduct.Text({tir});
     if (IsDesignerPrint())
-        return kDesignerPrint.Text({tir});
-    return kCard.Text({tir});
+        return DefaultTexts().txDesignerPrintProduct.Text({tir});
+    return DefaultTexts().txCardProduct.Text({tir});
 }
 
 QString TTemplateProduct::ProductCartLabel() const
 {
     const QString tir = TirageLabel(plm_full);
     if (IsCalendarMonthly())
-        return kMonthCalendarCart.Text({tir});
+        return DefaultTexts().txPagePerMonthCalendarProductDot.Text({tir});
     if (IsCalendarAnnual())
-        return kAnnualCalendarCart.Text({tir});
+        return DefaultTexts().txAnnualCalendarProductDot.Text({tir});
     if (IsDesignerPrint())
-        return kDesignerPrintCart.Text({tir});
-    return kCardCart.Text({tir});
+        return DefaultTexts().txDesignerPrintProductDot.Text({tir});
+    return DefaultTexts().txCardProductDot.Text({tir});
 }
 
 Tarif2* TTemplateProduct::GetBaseTarif(IMainFrame* main, qint32 idTirage, qint32 qty)
@@ -446,10 +428,10 @@ void TTemplateProduct::Check() const
                 pageInError = false;
         }
         if (pageInError)
-            throw EUser(kInvalidImage.Text({ProductLabel(), page->PageLabel()}));
+            throw EUser(DefaultTexts().txProductInvalidOrMissingImage.Text({ProductLabel(), page->PageLabel()}));
     }
     if (!content)
-        throw EUser(kNoImage.Text({ProductLabel()}));
+        throw EUser(DefaultTexts().txProductHasNoImage.Text({ProductLabel()}));
 }
 
 bool TTemplateProduct::XMLloadFinalize(TPrintOrder* order, IMainFrame* main)

@@ -40,4 +40,8 @@ public:
 
 protected:
     QString ClassName() const override;
+
+private:
+    // The main window as the whole interface, for the operations passed on.
+    IMainFrame* const fMainWindow;
 };

@@ -1,4 +1,4 @@
-#include "foundation/tasks/web_svc_queue.h"
+#include "order/web_svc_queue.h"
 
 #include "foundation/log/log_file.h"
 #include "foundation/texts/exceptions.h"
@@ -23,7 +23,7 @@ bool isCancel(const std::exception& ex) { return dynamic_cast<const ECancel*>(&e
 
 TThreadTaskWebSvcQueue::TThreadTaskWebSvcQueue(TCreateKey key, QCoreApplication* app, IMainFrame* main,
                                                const QString& thName)
-    : TThreadTaskQueue(key, app, main, thName)
+    : TThreadTaskQueue(key, app, main, thName), fMainWindow(main)
 {
     // Every forwarded operation goes to it.
     if (!main)
@@ -95,12 +95,12 @@ std::shared_ptr<IThreadTask> TThreadTaskWebSvcQueue::WebSvcAddCall(TProc proc)
 // Every other operation, from the one list.
 #define LC_MF_Own(Ret, Name, Params, Args)
 #define LC_MF_Forward(Ret, Name, Params, Args)                                            \
-    Ret TThreadTaskWebSvcQueue::Name Params { return fMain->Name Args; }
+    Ret TThreadTaskWebSvcQueue::Name Params { return fMainWindow->Name Args; }
 #define LC_MF_ToMain(Ret, Name, Params, Args)                                             \
     Ret TThreadTaskWebSvcQueue::Name Params                                               \
     {                                                                                     \
         static_assert(std::is_void_v<Ret>, "only calls without a result are carried");   \
-        IMainFrame* main = fMain;                                                         \
+        IMainFrame* main = fMainWindow;                                                   \
         MainThreadSynchro([=] { main->Name Args; });                                      \
     }
 #define LC_MF_REFUSED(Ret, Name, Params, Args, Reason)                                    \

@@ -1,0 +1,106 @@
+// Any bytes as the laboratory's answer to one of the station's operations (the
+// first byte picks it), and as a request the simulator reads. What must hold
+// for every input: no crash, leak or undefined behaviour; only the SOAP
+// binding's own errors (a fault or an answer that does not convert) escape;
+// a fault that ReadFault finds is the one ReadResponse raises; an answer that
+// was read writes an answer that reads back to the same text.
+#include "labservice/soap/soap_envelope.h"
+#include "labservice/soap/wvx_lab_service.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+[[noreturn]] void Fail(const char* what, const QString& a = {}, const QString& b = {})
+{
+    std::fprintf(stderr, "%s\n--- first:\n%s\n--- second:\n%s\n", what, qPrintable(a), qPrintable(b));
+    std::abort();
+}
+
+// The writer's view of a value that was read.
+TSoapArg ArgOf(const TSoapValue& value)
+{
+    return std::visit(
+        [](const auto& v) -> TSoapArg {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::unique_ptr<TXSDateTime>>
+                          || std::is_same_v<V, std::unique_ptr<TRttiObject>>)
+                return v.get();
+            else if constexpr (std::is_same_v<V, std::vector<std::unique_ptr<TRttiObject>>>)
+                return SoapArg(v);
+            else
+                return v;
+        },
+        value);
+}
+
+// Runs read; answers false when it refused with one of the binding's errors.
+template <class F>
+bool Refused(const char* what, F&& read)
+{
+    try {
+        read();
+        return false;
+    } catch (const ESoapFault&) {
+        return true;
+    } catch (const ESoapConvertError&) {
+        return true;
+    } catch (const std::exception& e) {
+        Fail(what, QString::fromUtf8(e.what()));
+    }
+}
+
+void ReadAnswer(const TSoapOperation& op, const QByteArray& body)
+{
+    const TSoapService& service = WVXLabService();
+    std::optional<ESoapFault> fault;
+    Refused("ReadFault raised", [&] { fault = TSoapEnvelope::ReadFault(body); });
+
+    QByteArray written;
+    try {
+        const TSoapValue value = TSoapEnvelope::ReadResponse(service, op, body);
+        if (fault)
+            Fail("a fault envelope read as an answer", fault->FaultString());
+        written = TSoapEnvelope::WriteResponse(service, op, ArgOf(value));
+    } catch (const ESoapFault& f) {
+        if (!fault || f.FaultCode() != fault->FaultCode() || f.FaultString() != fault->FaultString()
+            || f.FaultDetail() != fault->FaultDetail())
+            Fail("ReadResponse raised another fault than ReadFault found", f.FaultString(),
+                 fault ? fault->FaultString() : QStringLiteral("(none)"));
+        return;
+    } catch (const ESoapConvertError&) {
+        if (fault)
+            Fail("a fault envelope did not read as its fault", fault->FaultString());
+        return;
+    } catch (const std::exception& e) {
+        Fail("ReadResponse raised an error of another kind", QString::fromUtf8(e.what()));
+    }
+
+    QByteArray again;
+    try {
+        const TSoapValue value = TSoapEnvelope::ReadResponse(service, op, written);
+        again = TSoapEnvelope::WriteResponse(service, op, ArgOf(value));
+    } catch (const std::exception& e) {
+        Fail("a written answer does not read back", QString::fromUtf8(written), QString::fromUtf8(e.what()));
+    }
+    if (again != written)
+        Fail("a written answer reads back to another one", QString::fromUtf8(written), QString::fromUtf8(again));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const auto& ops = WVXLabService().operations;
+    const TSoapOperation& op = ops[data[0] % ops.size()];
+    const QByteArray body(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    ReadAnswer(op, body);
+    Refused("ReadRequest raised an error of another kind",
+            [&] { TSoapEnvelope::ReadRequest(WVXLabService(), body); });
+    return 0;
+}

@@ -1,5 +1,6 @@
 // Any bytes as the laboratory's answer to one of the station's operations (the
-// first byte picks it), and as a request the simulator reads. What must hold
+// first byte picks it and the answer's content type), and as a request the
+// simulator reads. What must hold
 // for every input: no crash, leak or undefined behaviour; only the SOAP
 // binding's own errors (a fault or an answer that does not convert) escape;
 // a fault that ReadFault finds is the one ReadResponse raises; an answer that
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
 
 namespace {
 
@@ -37,31 +39,33 @@ TSoapArg ArgOf(const TSoapValue& value)
         value);
 }
 
-// Runs read; answers false when it refused with one of the binding's errors.
+// Runs read, which may refuse with one of the binding's errors only.
 template <class F>
-bool Refused(const char* what, F&& read)
+void ReadOrRefuse(const char* what, F&& read)
 {
     try {
         read();
-        return false;
     } catch (const ESoapFault&) {
-        return true;
     } catch (const ESoapConvertError&) {
-        return true;
     } catch (const std::exception& e) {
         Fail(what, QString::fromUtf8(e.what()));
     }
 }
 
-void ReadAnswer(const TSoapOperation& op, const QByteArray& body)
+void ReadAnswer(const TSoapOperation& op, const QByteArray& body, const QString& contentType)
 {
     const TSoapService& service = WVXLabService();
     std::optional<ESoapFault> fault;
-    Refused("ReadFault raised", [&] { fault = TSoapEnvelope::ReadFault(body); });
+    // The client asks it of every refused call, so it answers and never raises.
+    try {
+        fault = TSoapEnvelope::ReadFault(body, contentType);
+    } catch (const std::exception& e) {
+        Fail("ReadFault raised", QString::fromUtf8(e.what()));
+    }
 
     QByteArray written;
     try {
-        const TSoapValue value = TSoapEnvelope::ReadResponse(service, op, body);
+        const TSoapValue value = TSoapEnvelope::ReadResponse(service, op, body, contentType);
         if (fault)
             Fail("a fault envelope read as an answer", fault->FaultString());
         written = TSoapEnvelope::WriteResponse(service, op, ArgOf(value));
@@ -96,11 +100,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
+    // A byte below the number of operations gives an answer without a content type.
+    static const char* const contentTypes[] = {
+        "", "text/xml; charset=utf-8", "text/xml; charset=\"ISO-8859-1\"", "text/xml; charset=utf-16",
+        "text/xml; charset=x-unknown", "text/xml",
+    };
     const auto& ops = WVXLabService().operations;
     const TSoapOperation& op = ops[data[0] % ops.size()];
+    const QString contentType = QString::fromLatin1(contentTypes[(data[0] / ops.size()) % std::size(contentTypes)]);
     const QByteArray body(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
-    ReadAnswer(op, body);
-    Refused("ReadRequest raised an error of another kind",
-            [&] { TSoapEnvelope::ReadRequest(WVXLabService(), body); });
+    ReadAnswer(op, body, contentType);
+    ReadOrRefuse("ReadRequest raised an error of another kind",
+                 [&] { TSoapEnvelope::ReadRequest(WVXLabService(), body, contentType); });
     return 0;
 }

@@ -65,7 +65,12 @@ protected:
 
 } // namespace
 
-TEST_F(FuzzReplay, EveryKeptInputPasses)
+// Named for the target, so that the targets' tests differ by name.
+class LC_FUZZ_TARGET_ID : public FuzzReplay
+{
+};
+
+TEST_F(LC_FUZZ_TARGET_ID, EveryKeptInputPasses)
 {
     const auto seeds = inputsIn(root / "corpus" / LC_FUZZ_TARGET);
     // A target without seeds starts libFuzzer from nothing: keep at least one.

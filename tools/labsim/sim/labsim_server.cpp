@@ -29,17 +29,14 @@ public:
 
     void enqueue(std::function<void()> fn) override
     {
-        std::lock_guard lock(fLock);
-        fJobs.push_back(std::move(fn));
-        if (fIdle < fJobs.size() && fThreads.size() < fMax) {
-            try {
-                fThreads.emplace_back([this] { work(); });
-            } catch (const std::system_error&) {
-                // The job waits for a running worker; with none it cannot run at all.
-                if (fThreads.empty())
-                    throw;
-            }
+        std::unique_lock lock(fLock);
+        if (fIdle <= fJobs.size() && fThreads.size() < fMax && !startWorker() && fThreads.empty()) {
+            // No thread could be started at all: serve the connection here.
+            lock.unlock();
+            fn();
+            return;
         }
+        fJobs.push_back(std::move(fn));
         fWake.notify_one();
     }
 
@@ -56,6 +53,16 @@ public:
     }
 
 private:
+    bool startWorker()
+    {
+        try {
+            fThreads.emplace_back([this] { work(); });
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+
     void work()
     {
         std::unique_lock lock(fLock);

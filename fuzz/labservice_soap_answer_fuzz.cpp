@@ -63,12 +63,9 @@ void ReadAnswer(const TSoapOperation& op, const QByteArray& body, const QString&
         Fail("ReadFault raised", QString::fromUtf8(e.what()));
     }
 
-    QByteArray written;
+    TSoapValue value;
     try {
-        const TSoapValue value = TSoapEnvelope::ReadResponse(service, op, body, contentType);
-        if (fault)
-            Fail("a fault envelope read as an answer", fault->FaultString());
-        written = TSoapEnvelope::WriteResponse(service, op, ArgOf(value));
+        value = TSoapEnvelope::ReadResponse(service, op, body, contentType);
     } catch (const ESoapFault& f) {
         if (!fault || f.FaultCode() != fault->FaultCode() || f.FaultString() != fault->FaultString()
             || f.FaultDetail() != fault->FaultDetail())
@@ -82,7 +79,15 @@ void ReadAnswer(const TSoapOperation& op, const QByteArray& body, const QString&
     } catch (const std::exception& e) {
         Fail("ReadResponse raised an error of another kind", QString::fromUtf8(e.what()));
     }
+    if (fault)
+        Fail("a fault envelope read as an answer", fault->FaultString());
 
+    QByteArray written;
+    try {
+        written = TSoapEnvelope::WriteResponse(service, op, ArgOf(value));
+    } catch (const std::exception& e) {
+        Fail("an answer that was read does not write", QString::fromUtf8(body), QString::fromUtf8(e.what()));
+    }
     QByteArray again;
     try {
         const TSoapValue value = TSoapEnvelope::ReadResponse(service, op, written);

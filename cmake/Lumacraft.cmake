@@ -42,14 +42,15 @@ function(lc_add_library name)
 endfunction()
 
 # lc_add_tests(<name> DIR <dir> DEPS <target>... [LABELS asan tsan integration ...]
-#              [MAIN lc_testmain_gui])
-# Builds <name> from <dir>/*_test.cpp; nothing when the folder has no tests.
+#              [MAIN lc_testmain_gui] [SOURCES <file>...])
+# Builds <name> from <dir>/*_test.cpp and the SOURCES; nothing when the folder
+# has no tests.
 # A label asan or tsan also puts the target into that sanitizer build.
 function(lc_add_tests name)
   if(NOT LC_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "DIR;MAIN" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "DIR;MAIN" "DEPS;LABELS;SOURCES" ${ARGN})
   if(NOT A_MAIN)
     set(A_MAIN lc_testmain)
   endif()
@@ -57,7 +58,7 @@ function(lc_add_tests name)
   if(NOT tests)
     return()
   endif()
-  add_executable(${name} ${tests})
+  add_executable(${name} ${tests} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${LC_WARNINGS})
   target_compile_definitions(${name} PRIVATE
     LC_TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${A_DIR}/testdata"

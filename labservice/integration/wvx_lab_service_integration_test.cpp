@@ -401,82 +401,113 @@ TEST_F(LabService, LanguagesAndDictionaries)
     EXPECT_EQ(proxy.GetLangDico(asker.get(), 4, QStringLiteral("../accounts"), nullptr), nullptr);
 }
 
-TEST_F(LabService, PostedOrdersAreStoredAndReadBack)
+// The shared step: a print order, a card and a photo book on it, as a station
+// sends them; then settled (card printed, main order paid and validated).
+class LabServiceOrders : public LabService
 {
-    auto when = TXSDateTime::FromDateTime(TDateTime::FromFields(2026, 12, 21, 16, 0));
-    Commande prints; // the lab order of prints goes as the element subtype
-    prints.SetId(-1);
-    prints.SetConsommateurId(kiosk);
-    prints.SetType_(Commande_TypeCommande::Tirages);
-    prints.SetDateCommande(TXSDateTime::FromDateTime(TDateTime::FromFields(2026, 12, 21, 16, 0)));
-    prints.SetFraisDePriseEnCharge(1.5);
-    prints.SetCmdLocalePath(QStringLiteral("KV_20261221_160000"));
-    ArrayOfLigneDeCommande lines;
-    for (auto [product, quantity] : {std::pair{1001, 4}, std::pair{1005, 1}}) {
-        auto l = std::make_unique<LigneDeCommande2>();
-        l->SetTirageId(product);
-        l->SetQuantite(quantity);
-        l->SetUnitePrix(product == 1001 ? 0.25 : 2.9);
-        l->SetNomFichier(QStringLiteral("IMG_%1.jpg").arg(product));
-        lines.push_back(std::move(l));
+protected:
+    void postOrders()
+    {
+        Commande prints; // the lab order of prints goes as the element subtype
+        prints.SetId(-1);
+        prints.SetConsommateurId(kiosk);
+        prints.SetType_(Commande_TypeCommande::Tirages);
+        prints.SetDateCommande(TXSDateTime::FromDateTime(TDateTime::FromFields(2026, 12, 21, 16, 0)));
+        prints.SetFraisDePriseEnCharge(1.5);
+        prints.SetCmdLocalePath(QStringLiteral("KV_20261221_160000"));
+        ArrayOfLigneDeCommande lines;
+        for (auto [product, quantity] : {std::pair{1001, 4}, std::pair{1005, 1}}) {
+            auto l = std::make_unique<LigneDeCommande2>();
+            l->SetTirageId(product);
+            l->SetQuantite(quantity);
+            l->SetUnitePrix(product == 1001 ? 0.25 : 2.9);
+            l->SetNomFichier(QStringLiteral("IMG_%1.jpg").arg(product));
+            lines.push_back(std::move(l));
+        }
+        registered = proxy.PasserCommande(asker.get(), &prints, lines);
+        ASSERT_TRUE(registered);
+        mainId = registered->Id();
+
+        CommandeTemplate2 card;
+        card.SetId(-1);
+        card.SetConsommateurId(kiosk);
+        card.SetType_(Commande_TypeCommande::Templates);
+        card.SetCmdMainId(mainId);
+        card.SetTemplateVandrelId(3001);
+        card.SetTemplateQuantite(2);
+        card.SetTirageId(2001);
+        ArrayOfLigneDeCommande cardLines;
+        cardLines.push_back(std::make_unique<LigneDeCommande2>());
+        cardLines[0]->SetTirageId(2001);
+        cardLines[0]->SetQuantite(2);
+        cardLines[0]->SetUnitePrix(2.5);
+        cardOrder = proxy.AddOrderTemplate(asker.get(), &card, cardLines);
+        ASSERT_TRUE(cardOrder);
+
+        CommandeAlbum2 book;
+        book.SetId(-1);
+        book.SetConsommateurId(kiosk);
+        book.SetType_(Commande_TypeCommande::Albums);
+        book.SetCmdMainId(mainId);
+        book.SetAlbumPhotographeId(5001);
+        ArrayOfCommandeAlbumPage pages;
+        for (int n = 1; n <= 2; ++n) {
+            auto page = std::make_unique<CommandeAlbumPage2>();
+            page->SetNumeroPage(n);
+            ArrayOfCommandeAlbumCadre frames;
+            frames.push_back(std::make_unique<CommandeAlbumCadre2>());
+            frames[0]->SetX(10.5 * n);
+            page->SetCadres(std::move(frames));
+            pages.push_back(std::move(page));
+        }
+        ArrayOfLigneDeCommande bookLines;
+        bookLines.push_back(std::make_unique<LigneDeCommande2>());
+        bookLines[0]->SetQuantite(1);
+        bookLines[0]->SetUnitePrix(29.9);
+        bookOrder = proxy.AddOrderAlbum(asker.get(), &book, bookLines, pages);
+        ASSERT_TRUE(bookOrder);
     }
-    auto registered = proxy.PasserCommande(asker.get(), &prints, lines);
-    ASSERT_TRUE(registered);
+
+    void postAndSettle()
+    {
+        ASSERT_NO_FATAL_FAILURE(postOrders());
+        ASSERT_TRUE(proxy.ModifyOrderStatus(asker.get(), cardOrder->Id(), QStringLiteral("TIT")));
+        ASSERT_TRUE(proxy.ModifyOrderPaymentStatus(asker.get(), mainId, QStringLiteral("PAY")));
+        ASSERT_TRUE(proxy.ValidateMainOrder(asker.get(), mainId));
+    }
+
+    std::unique_ptr<Commande2> registered;
+    std::unique_ptr<CommandeTemplate2> cardOrder;
+    std::unique_ptr<CommandeAlbum2> bookOrder;
+    qint32 mainId = 0;
+};
+
+TEST_F(LabServiceOrders, APostedOrderGetsANumberAndTheOthersJoinIt)
+{
+    ASSERT_NO_FATAL_FAILURE(postOrders());
     ASSERT_TRUE(registered->IsNumeroStored());
     EXPECT_FALSE(registered->Numero().isEmpty());
-    const qint32 mainId = registered->Id();
     EXPECT_GT(mainId, 0);
-
-    CommandeTemplate2 card;
-    card.SetId(-1);
-    card.SetConsommateurId(kiosk);
-    card.SetType_(Commande_TypeCommande::Templates);
-    card.SetCmdMainId(mainId);
-    card.SetTemplateVandrelId(3001);
-    card.SetTemplateQuantite(2);
-    card.SetTirageId(2001);
-    ArrayOfLigneDeCommande cardLines;
-    cardLines.push_back(std::make_unique<LigneDeCommande2>());
-    cardLines[0]->SetTirageId(2001);
-    cardLines[0]->SetQuantite(2);
-    cardLines[0]->SetUnitePrix(2.5);
-    auto cardOrder = proxy.AddOrderTemplate(asker.get(), &card, cardLines);
-    ASSERT_TRUE(cardOrder);
     EXPECT_EQ(cardOrder->TemplateVandrelId(), 3001);
     EXPECT_EQ(cardOrder->CmdMainId(), mainId);
-
-    CommandeAlbum2 book;
-    book.SetId(-1);
-    book.SetConsommateurId(kiosk);
-    book.SetType_(Commande_TypeCommande::Albums);
-    book.SetCmdMainId(mainId);
-    book.SetAlbumPhotographeId(5001);
-    ArrayOfCommandeAlbumPage pages;
-    for (int n = 1; n <= 2; ++n) {
-        auto page = std::make_unique<CommandeAlbumPage2>();
-        page->SetNumeroPage(n);
-        ArrayOfCommandeAlbumCadre frames;
-        frames.push_back(std::make_unique<CommandeAlbumCadre2>());
-        frames[0]->SetX(10.5 * n);
-        page->SetCadres(std::move(frames));
-        pages.push_back(std::move(page));
-    }
-    ArrayOfLigneDeCommande bookLines;
-    bookLines.push_back(std::make_unique<LigneDeCommande2>());
-    bookLines[0]->SetQuantite(1);
-    bookLines[0]->SetUnitePrix(29.9);
-    auto bookOrder = proxy.AddOrderAlbum(asker.get(), &book, bookLines, pages);
-    ASSERT_TRUE(bookOrder);
     EXPECT_FALSE(bookOrder->Numero().isEmpty());
+}
 
+TEST_F(LabServiceOrders, StatusPaymentAndValidationChangeOnlyWhatTheyMay)
+{
+    ASSERT_NO_FATAL_FAILURE(postOrders());
     EXPECT_TRUE(proxy.ModifyOrderStatus(asker.get(), cardOrder->Id(), QStringLiteral("TIT")));
     EXPECT_TRUE(proxy.ModifyOrderPaymentStatus(asker.get(), mainId, QStringLiteral("PAY")));
     EXPECT_TRUE(proxy.ValidateMainOrder(asker.get(), mainId));
     EXPECT_FALSE(proxy.ValidateMainOrder(asker.get(), cardOrder->Id())); // not a main order
     EXPECT_FALSE(proxy.ModifyOrderStatus(asker.get(), 12345, QStringLiteral("TIT")));
     EXPECT_FALSE(proxy.ModifyOrderPaymentStatus(asker.get(), mainId, QString()));
+}
 
-    // The history lists them, latest first.
+TEST_F(LabServiceOrders, TheHistoryListsThemLatestFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(postAndSettle());
+    const auto when = TXSDateTime::FromDateTime(TDateTime::FromFields(2026, 12, 21, 16, 0));
     ArrayOfHistoConsoCommande history = proxy.GetConsumerLastOrders(asker.get(), kiosk, 100);
     ASSERT_EQ(idsOf(history, &HistoConsoCommande2::Id), (QList<qint32>{bookOrder->Id(), cardOrder->Id(), mainId}));
     EXPECT_EQ(history[2]->Numero(), registered->Numero());
@@ -487,8 +518,11 @@ TEST_F(LabService, PostedOrdersAreStoredAndReadBack)
     ASSERT_TRUE(history[2]->DateCommande());
     EXPECT_TRUE(history[2]->DateCommande()->SameFields(*when));
     EXPECT_EQ(proxy.GetConsumerLastOrders(asker.get(), kiosk, 1).size(), 1u);
+}
 
-    // The stored order is what the station sent, read back whole.
+TEST_F(LabServiceOrders, TheStoredOrderIsWhatTheStationSentReadBackWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(postAndSettle());
     TqrxRef<TqrxDOMDocument> doc = LabShopFiles::Load(sim.Shop().OrderFile(bookOrder->Id()));
     TqrxDOMElement* root = doc->documentElementRaw();
     EXPECT_EQ(root->getAttribute(QStringLiteral("validated")), QStringLiteral("true"));
@@ -506,8 +540,11 @@ TEST_F(LabService, PostedOrdersAreStoredAndReadBack)
         TSoapType::RecordArray(&LigneDeCommande2::StaticClass)));
     ASSERT_EQ(storedLines.size(), 2u);
     EXPECT_EQ(storedLines[0]->NomFichier(), QStringLiteral("IMG_1001.jpg"));
+}
 
-    // A restarted simulator still knows them.
+TEST_F(LabServiceOrders, ARestartedSimulatorStillKnowsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(postAndSettle());
     TLabSimShop reopened(sim.Shop().Folder());
     EXPECT_EQ(reopened.GetConsumerLastOrders(asker.get(), kiosk, 100).size(), 3u);
 }

@@ -54,6 +54,24 @@ QString itemNamespaceOf(const TRttiProperty& prop)
     throw ESoapConvertError(QStringLiteral("%1: the value given is not of the declared type").arg(name));
 }
 
+// An array value of list type L as one item element each, written by
+// writeItem; an absent or empty array as nil, as the contract's arrays have
+// no empty form of their own.
+template <class L, class F>
+void addItems(TSoapWriter& w, TqrxDOMElement* e, const TSoapType& type, const QString& name, const TSoapArg& value,
+              F writeItem)
+{
+    const L* items = std::get_if<L>(&value);
+    if (!items && !std::holds_alternative<std::monostate>(value))
+        throwMismatch(name);
+    if (!items || items->empty()) {
+        w.SetNil(e);
+        return;
+    }
+    for (const auto& item : *items)
+        writeItem(w.AddElement(e, type.ItemNamespace(), type.ItemName()), item);
+}
+
 // The record's own type name and namespace are shared by its element subtype.
 const QString& namespaceOfRecord(const TRttiObject& record)
 {
@@ -235,47 +253,23 @@ void TSoapWriter::AddValue(TqrxDOMNodeBase* parent, const QString& ns, const QSt
             SetNil(e);
         return;
     }
-    case TSoapKind::RecordArray: {
-        auto* items = std::get_if<std::vector<const TRttiObject*>>(&value);
-        if (!items && !std::holds_alternative<std::monostate>(value))
-            mismatch();
-        if (!items || items->empty()) {
-            SetNil(e);
-            return;
-        }
-        for (const TRttiObject* item : *items) {
-            TqrxRef<TqrxDOMElement> ie = AddElement(e, type.ItemNamespace(), type.ItemName());
-            if (item)
-                WriteRecord(ie, *item, *type.Class());
-            else
-                SetNil(ie);
-        }
+    case TSoapKind::RecordArray:
+        addItems<std::vector<const TRttiObject*>>(*this, e, type, name, value,
+                                                  [&](TqrxDOMElement* ie, const TRttiObject* item) {
+                                                      if (item)
+                                                          WriteRecord(ie, *item, *type.Class());
+                                                      else
+                                                          SetNil(ie);
+                                                  });
         return;
-    }
-    case TSoapKind::IntArray: {
-        auto* items = std::get_if<QList<qint32>>(&value);
-        if (!items && !std::holds_alternative<std::monostate>(value))
-            mismatch();
-        if (!items || items->isEmpty()) {
-            SetNil(e);
-            return;
-        }
-        for (qint32 i : *items)
-            addText(AddElement(e, type.ItemNamespace(), type.ItemName()), QString::number(i));
+    case TSoapKind::IntArray:
+        addItems<QList<qint32>>(*this, e, type, name, value,
+                                [&](TqrxDOMElement* ie, qint32 i) { addText(ie, QString::number(i)); });
         return;
-    }
-    case TSoapKind::StringArray: {
-        auto* items = std::get_if<QStringList>(&value);
-        if (!items && !std::holds_alternative<std::monostate>(value))
-            mismatch();
-        if (!items || items->isEmpty()) {
-            SetNil(e);
-            return;
-        }
-        for (const QString& s : *items)
-            addText(AddElement(e, type.ItemNamespace(), type.ItemName()), s);
+    case TSoapKind::StringArray:
+        addItems<QStringList>(*this, e, type, name, value,
+                              [&](TqrxDOMElement* ie, const QString& s) { addText(ie, s); });
         return;
-    }
     }
 }
 

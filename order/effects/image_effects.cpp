@@ -735,6 +735,112 @@ void TImageEffects::fitInCorrec(TImageEffectInfo& info)
     fitInCorrec(info, m, false);
 }
 
+namespace {
+
+void moveLog(TImageEffectInfo& info, const char* text, const QPointF& m)
+{
+    const QPointF p = percentOf(info, m);
+    LogDebugFmt(QString::fromLatin1(text), {p.x(), p.y()});
+}
+
+void zoomMoveLog(TImageEffectInfo& info, const char* text, float zoom, const QPointF& m)
+{
+    const QPointF p = percentOf(info, m);
+    LogDebugFmt(QString::fromLatin1(text), {double(zoom), p.x(), p.y()});
+}
+
+} // namespace
+
+// Keeps the picture inside its frame after the customer's last geometric action o.
+void TImageEffects::framingFitIn(TImageEffectOpItem& o, TImageEffectInfo& info)
+{
+    const float f = TPrintOrderEffects::fitInZoom(info);
+    LogDebugFmt(QStringLiteral("TImageEffects.framingCorrect: fit-in zoom=%f"), {double(f)});
+    if (f >= 1) {
+        if (o.OpType() == T::Rotate && o.OpArg2() != 0) {
+            o.SetOpArg2(o.OpArg2() * f);
+            OffsetMultiplyCorrec(f);
+        }
+    } else if (o.OpType() == T::Move) {
+        const QPointF m = TPrintOrderEffects::calcFitInMove(info);
+        moveLog(info, "TImageEffects.framingCorrect: fit-in, move correc=%f%%,%f%%", m);
+        fitInCorrec(info, m, true);
+    } else if (f <= 0) {
+        const QPointF m = TPrintOrderEffects::calcFitInMove(info);
+        zoomMoveLog(info, "TImageEffects.framingCorrect: fit-in failed(calc zoom=%f), move correc=%f%%,%f%%", f, m);
+        fitInCorrec(info, m, false);
+    } else if (o.OpType() == T::Zoom) {
+        const QPointF m = TPrintOrderEffects::calcFitInMove(info);
+        zoomMoveLog(info, "TImageEffects.framingCorrect: fit-in zoom(=%f), move correc instead=%f%%,%f%%", f, m);
+        fitInCorrec(info, m, false);
+    } else if (CanZoomMultiply(info.zoomUser * f)) {
+        if (o.OpType() != T::Rotate)
+            throw Exception(QStringLiteral("TImageEffects.framingCorrect: fit-in: Unexpected case"));
+        o.SetOpArg2(o.OpArg2() != 0 ? o.OpArg2() * f : f);
+        OffsetMultiplyCorrec(f);
+    } else {
+        const QPointF m = TPrintOrderEffects::calcFitInMove(info);
+        zoomMoveLog(info, "TImageEffects.framingCorrect: fit-in zoom out of bounds(=%f), move correc=%f%%,%f%%", f, m);
+        fitInCorrec(info, m, false);
+    }
+}
+
+// Keeps the frame covered after the customer's last geometric action o.
+void TImageEffects::framingFillIn(IMainFrame* main, TImageEffectOpItem& o, TImageEffectInfo& info)
+{
+    const float f = TPrintOrderEffects::fillInZoom(info);
+    LogDebugFmt(QStringLiteral("TImageEffects.framingCorrect: fill-in zoom=%f"), {double(f)});
+    if (f > 0 && f <= 1) {
+        if (o.OpType() == T::Rotate && o.OpArg2() != 0) {
+            o.SetOpArg2(o.OpArg2() * f);
+            OffsetMultiplyCorrec(f);
+        }
+        return;
+    }
+    const bool debug = main && main->GetDebugMode();
+    if (debug && f > 1) {
+        const float kept = info.zoomUser;
+        info.zoomUser = kept * f;
+        LogDebugFmt(QStringLiteral("TImageEffects.framingCorrect: fill-in zoom2=%f"),
+                    {double(TPrintOrderEffects::fillInZoom(info))});
+        info.zoomUser = kept;
+    }
+    bool replayCheck = false;
+    if (o.OpType() == T::Move) {
+        const QPointF m = TPrintOrderEffects::calcFillInMove(info);
+        moveLog(info, "TImageEffects.framingCorrect: fill-in, move correc=%f%%,%f%%", m);
+        fillInCorrec(info, m, true);
+    } else if (f <= 0) {
+        const QPointF m = TPrintOrderEffects::calcFillInMove(info);
+        zoomMoveLog(info, "TImageEffects.framingCorrect: fill-in failed(calc zoom=%f), move correc=%f%%,%f%%", f, m);
+        fillInCorrec(info, m, false);
+    } else if (o.OpType() == T::Zoom) {
+        const QPointF m = TPrintOrderEffects::calcFillInMove(info);
+        zoomMoveLog(info, "TImageEffects.framingCorrect: fill-in zoom(=%f), move correc instead=%f%%,%f%%", f, m);
+        fillInCorrec(info, m, false);
+        replayCheck = true;
+    } else if (CanZoomMultiply(info.zoomUser * f)) {
+        if (o.OpType() != T::Rotate)
+            throw Exception(QStringLiteral("TImageEffects.framingCorrect: fill-in: Unexpected case"));
+        o.SetOpArg2(o.OpArg2() != 0 ? o.OpArg2() * f : f);
+        OffsetMultiplyCorrec(f);
+        replayCheck = true;
+    } else {
+        const QPointF m = TPrintOrderEffects::calcFillInMove(info);
+        zoomMoveLog(info, "TImageEffects.framingCorrect: fill-in zoom out of bounds(=%f), move correc=%f%%,%f%%", f, m);
+        fillInCorrec(info, m, false);
+    }
+    if (debug && replayCheck) {
+        info.Reset();
+        play(info);
+        const float z3 = TPrintOrderEffects::fillInZoom(info);
+        LogDebugFmt(QStringLiteral("TImageEffects.framingCorrect: fill-in zoom3=%f"), {double(z3)});
+        if (z3 <= 0)
+            throw Exception(FormatText(QStringLiteral("TImageEffects.framingCorrect: fill-in failed, calcZoom3=%.2f"),
+                                       {double(z3)}));
+    }
+}
+
 void TImageEffects::framingCorrect(IMainFrame* main, const QSizeF& srcPx, const QSizeF& dstMm, bool rotateIfBetter)
 {
     TLock lock = editLock();
@@ -773,99 +879,10 @@ void TImageEffects::framingCorrect(IMainFrame* main, const QSizeF& srcPx, const 
             o = prev;
             --i;
         }
-        auto moveLog = [&](const char* text, const QPointF& m) {
-            const QPointF p = percentOf(info, m);
-            LogDebugFmt(QString::fromLatin1(text), {p.x(), p.y()});
-        };
-        auto zoomMoveLog = [&](const char* text, float zoom, const QPointF& m) {
-            const QPointF p = percentOf(info, m);
-            LogDebugFmt(QString::fromLatin1(text), {double(zoom), p.x(), p.y()});
-        };
-
-        if (limit == TImageEffectFrameLimit::StayFitIn) {
-            const float f = TPrintOrderEffects::fitInZoom(info);
-            LogDebugFmt(QStringLiteral("TImageEffects.framingCorrect: fit-in zoom=%f"), {double(f)});
-            if (f >= 1) {
-                if (o->OpType() == T::Rotate && o->OpArg2() != 0) {
-                    o->SetOpArg2(o->OpArg2() * f);
-                    OffsetMultiplyCorrec(f);
-                }
-            } else if (o->OpType() == T::Move) {
-                const QPointF m = TPrintOrderEffects::calcFitInMove(info);
-                moveLog("TImageEffects.framingCorrect: fit-in, move correc=%f%%,%f%%", m);
-                fitInCorrec(info, m, true);
-            } else if (f <= 0) {
-                const QPointF m = TPrintOrderEffects::calcFitInMove(info);
-                zoomMoveLog("TImageEffects.framingCorrect: fit-in failed(calc zoom=%f), move correc=%f%%,%f%%", f, m);
-                fitInCorrec(info, m, false);
-            } else if (o->OpType() == T::Zoom) {
-                const QPointF m = TPrintOrderEffects::calcFitInMove(info);
-                zoomMoveLog("TImageEffects.framingCorrect: fit-in zoom(=%f), move correc instead=%f%%,%f%%", f, m);
-                fitInCorrec(info, m, false);
-            } else if (CanZoomMultiply(info.zoomUser * f)) {
-                if (o->OpType() != T::Rotate)
-                    throw Exception(QStringLiteral("TImageEffects.framingCorrect: fit-in: Unexpected case"));
-                o->SetOpArg2(o->OpArg2() != 0 ? o->OpArg2() * f : f);
-                OffsetMultiplyCorrec(f);
-            } else {
-                const QPointF m = TPrintOrderEffects::calcFitInMove(info);
-                zoomMoveLog("TImageEffects.framingCorrect: fit-in zoom out of bounds(=%f), move correc=%f%%,%f%%", f, m);
-                fitInCorrec(info, m, false);
-            }
-            return;
-        }
-
-        const float f = TPrintOrderEffects::fillInZoom(info);
-        LogDebugFmt(QStringLiteral("TImageEffects.framingCorrect: fill-in zoom=%f"), {double(f)});
-        if (f > 0 && f <= 1) {
-            if (o->OpType() == T::Rotate && o->OpArg2() != 0) {
-                o->SetOpArg2(o->OpArg2() * f);
-                OffsetMultiplyCorrec(f);
-            }
-            return;
-        }
-        const bool debug = main && main->GetDebugMode();
-        if (debug && f > 1) {
-            const float kept = info.zoomUser;
-            info.zoomUser = kept * f;
-            LogDebugFmt(QStringLiteral("TImageEffects.framingCorrect: fill-in zoom2=%f"),
-                        {double(TPrintOrderEffects::fillInZoom(info))});
-            info.zoomUser = kept;
-        }
-        bool replayCheck = false;
-        if (o->OpType() == T::Move) {
-            const QPointF m = TPrintOrderEffects::calcFillInMove(info);
-            moveLog("TImageEffects.framingCorrect: fill-in, move correc=%f%%,%f%%", m);
-            fillInCorrec(info, m, true);
-        } else if (f <= 0) {
-            const QPointF m = TPrintOrderEffects::calcFillInMove(info);
-            zoomMoveLog("TImageEffects.framingCorrect: fill-in failed(calc zoom=%f), move correc=%f%%,%f%%", f, m);
-            fillInCorrec(info, m, false);
-        } else if (o->OpType() == T::Zoom) {
-            const QPointF m = TPrintOrderEffects::calcFillInMove(info);
-            zoomMoveLog("TImageEffects.framingCorrect: fill-in zoom(=%f), move correc instead=%f%%,%f%%", f, m);
-            fillInCorrec(info, m, false);
-            replayCheck = true;
-        } else if (CanZoomMultiply(info.zoomUser * f)) {
-            if (o->OpType() != T::Rotate)
-                throw Exception(QStringLiteral("TImageEffects.framingCorrect: fill-in: Unexpected case"));
-            o->SetOpArg2(o->OpArg2() != 0 ? o->OpArg2() * f : f);
-            OffsetMultiplyCorrec(f);
-            replayCheck = true;
-        } else {
-            const QPointF m = TPrintOrderEffects::calcFillInMove(info);
-            zoomMoveLog("TImageEffects.framingCorrect: fill-in zoom out of bounds(=%f), move correc=%f%%,%f%%", f, m);
-            fillInCorrec(info, m, false);
-        }
-        if (debug && replayCheck) {
-            info.Reset();
-            play(info);
-            const float z3 = TPrintOrderEffects::fillInZoom(info);
-            LogDebugFmt(QStringLiteral("TImageEffects.framingCorrect: fill-in zoom3=%f"), {double(z3)});
-            if (z3 <= 0)
-                throw Exception(FormatText(QStringLiteral("TImageEffects.framingCorrect: fill-in failed, calcZoom3=%.2f"),
-                                           {double(z3)}));
-        }
+        if (limit == TImageEffectFrameLimit::StayFitIn)
+            framingFitIn(*o, info);
+        else
+            framingFillIn(main, *o, info);
     } catch (const std::exception& e) {
         LogError(QStringLiteral("TImageEffects.framingCorrect"), e);
     }

@@ -153,6 +153,8 @@ private:
     void setLast(TImageEffectOpType t, bool b);
     void setLastValue(TImageEffectOpType t, float v, bool isChange);
     int indexOf(const TImageEffectOpItem* op) const;
+    void framingFitIn(TImageEffectOpItem& o, TImageEffectInfo& info);
+    void framingFillIn(IMainFrame* main, TImageEffectOpItem& o, TImageEffectInfo& info);
 
     std::vector<std::unique_ptr<TImageEffectOpItem>> fOpList;
     qint32 fGroupOpCount = 0;

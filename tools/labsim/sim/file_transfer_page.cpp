@@ -242,8 +242,12 @@ void TLabSimFileTransferPage::receiveUpload(TLabSimExchange& ex, const fs::path&
     std::error_code ec;
     if (!read || failed || !gotFile) {
         fs::remove(temp, ec);
-        ex.Answer(read && !gotFile ? 400 : 500,
-                  !gotFile ? "no uploadedfile part" : "the upload could not be stored");
+        if (failed)
+            ex.Answer(500, "the upload could not be stored");
+        else if (!read)
+            ex.Answer(400, "the upload is not well-formed multipart form data");
+        else
+            ex.Answer(400, "no uploadedfile part");
         return;
     }
     fs::rename(temp, target, ec);

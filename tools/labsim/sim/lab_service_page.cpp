@@ -3,6 +3,8 @@
 #include "labservice/soap/soap_envelope.h"
 #include "labservice/soap/wvx_lab_service.h"
 
+#include <QDebug>
+
 namespace {
 
 // Writes what the call answers; an operation without result answers an
@@ -55,7 +57,11 @@ TLabSimLabServicePage::TLabSimLabServicePage(IWVXLabService& service, std::strin
 
 std::string TLabSimLabServicePage::OperationOf(const httplib::Request& req)
 {
-    std::string action = req.get_header_value("SOAPAction");
+    return OperationOfAction(req.get_header_value("SOAPAction"));
+}
+
+std::string TLabSimLabServicePage::OperationOfAction(std::string action)
+{
     if (action.size() >= 2 && action.front() == '"' && action.back() == '"')
         action = action.substr(1, action.size() - 2);
     const size_t slash = action.rfind('/');
@@ -68,11 +74,33 @@ void TLabSimLabServicePage::Register(TLabSimServer& server)
         "POST", fPath,
         [this](TLabSimExchange& ex) {
             std::string body;
-            if (ex.content)
-                (*ex.content)([&body](const char* data, size_t size) {
-                    body.append(data, size);
+            bool tooLarge = false;
+            // Past the limit the rest is read and dropped, so that the client
+            // gets its answer and the connection stays in step.
+            const bool whole = !ex.content || (*ex.content)([&](const char* data, size_t size) {
+                    if (!tooLarge && body.size() + size <= fBodyLimit) {
+                        body.append(data, size);
+                    } else if (!tooLarge) {
+                        tooLarge = true;
+                        std::string().swap(body);
+                    }
                     return true;
                 });
+            if (tooLarge) {
+                ex.res.status = 413;
+                ex.res.set_content(
+                    faultBody(QStringLiteral("s:Client"),
+                              QStringLiteral("The message is larger than the service accepts (%1 bytes)")
+                                  .arg(qulonglong(fBodyLimit))),
+                    TSoapEnvelope::ContentType().toStdString());
+                return;
+            }
+            if (!whole) {
+                ex.res.status = 400;
+                ex.res.set_content(faultBody(QStringLiteral("s:Client"), QStringLiteral("The message is incomplete")),
+                                   TSoapEnvelope::ContentType().toStdString());
+                return;
+            }
             const TAnswer a = Handle(ex.req.get_header_value("SOAPAction"), ex.req.get_header_value("Content-Type"),
                                      body);
             ex.res.status = a.status;
@@ -103,6 +131,11 @@ TLabSimLabServicePage::TAnswer TLabSimLabServicePage::Handle(const std::string& 
     } catch (const ESoapConvertError& e) {
         return {500, faultBody(QStringLiteral("s:Client"), e.Message())};
     } catch (const std::exception& e) {
-        return {500, faultBody(QStringLiteral("s:Server"), QStringLiteral("Internal error: ") + QString::fromUtf8(e.what()))};
+        // The details name the shop's files: they go to the simulator's log only.
+        qWarning("labsim: %s: %s", OperationOfAction(soapAction).c_str(), e.what());
+        const std::string reason = LabSimErrorText(e);
+        return {500, faultBody(QStringLiteral("s:Server"),
+                               reason.empty() ? QStringLiteral("Internal error")
+                                              : QStringLiteral("Internal error: ") + QString::fromStdString(reason))};
     }
 }

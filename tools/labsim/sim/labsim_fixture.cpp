@@ -5,6 +5,17 @@
 #include <stdexcept>
 
 TLabSimFixture::TLabSimFixture(const std::string& salt)
+    : TLabSimFixture(salt, {}, TLabSimLabServicePage::kDefaultBodyLimit)
+{
+}
+
+TLabSimFixture::TLabSimFixture(const TLabSimLimits& limits, size_t soapBodyLimit)
+    : TLabSimFixture(std::string(), limits, soapBodyLimit)
+{
+}
+
+TLabSimFixture::TLabSimFixture(const std::string& salt, const TLabSimLimits& limits, size_t soapBodyLimit)
+    : fServer(limits)
 {
     if (!fDir.isValid())
         throw std::runtime_error("TLabSimFixture: no temporary folder");
@@ -19,6 +30,7 @@ TLabSimFixture::TLabSimFixture(const std::string& salt)
     TLabSimShop::SeedDemo(shop);
     fShop = std::make_unique<TLabSimShop>(shop);
     fServicePage = std::make_unique<TLabSimLabServicePage>(*fShop);
+    fServicePage->SetBodyLimit(soapBodyLimit);
     fPage->Register(fServer);
     fServicePage->Register(fServer);
     fServer.Start("127.0.0.1", 0);

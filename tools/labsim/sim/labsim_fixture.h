@@ -31,6 +31,9 @@ public:
 
     // salt: the one the page expects; empty takes the station's built-in one.
     explicit TLabSimFixture(const std::string& salt = {});
+    // A server with these limits, and the web service's body limit.
+    explicit TLabSimFixture(const TLabSimLimits& limits,
+                            size_t soapBodyLimit = TLabSimLabServicePage::kDefaultBodyLimit);
     ~TLabSimFixture();
 
     // The station's server address for this simulator ("127.0.0.1:port").
@@ -52,6 +55,8 @@ public:
     QString ShopPath(const QString& relative) const;
 
 private:
+    TLabSimFixture(const std::string& salt, const TLabSimLimits& limits, size_t soapBodyLimit);
+
     QTemporaryDir fDir;
     std::filesystem::path fRoot;
     TLabSimServer fServer;

@@ -1,8 +1,16 @@
 #include "tools/labsim/sim/labsim_server.h"
 
+#include <QDebug>
+
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
 #include <regex>
-#include <stdexcept>
+#include <system_error>
 
 namespace {
 std::string regexEscape(const std::string& text)
@@ -10,7 +18,84 @@ std::string regexEscape(const std::string& text)
     static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
     return std::regex_replace(text, special, R"(\$&)");
 }
+
+// httplib's own pool has a fixed number of threads, so as many silent
+// connections as threads stop the server answering anyone until they time
+// out. This one starts a thread whenever a connection finds none free.
+class TConnectionWorkers : public httplib::TaskQueue
+{
+public:
+    explicit TConnectionWorkers(size_t max) : fMax(max < 1 ? 1 : max) {}
+
+    void enqueue(std::function<void()> fn) override
+    {
+        std::unique_lock lock(fLock);
+        if (fIdle <= fJobs.size() && fThreads.size() < fMax && !startWorker() && fThreads.empty()) {
+            // No thread could be started at all: serve the connection here.
+            lock.unlock();
+            fn();
+            return;
+        }
+        fJobs.push_back(std::move(fn));
+        fWake.notify_one();
+    }
+
+    void shutdown() override
+    {
+        {
+            std::lock_guard lock(fLock);
+            fStopping = true;
+        }
+        fWake.notify_all();
+        // No job is queued after shutdown, so the list no longer changes.
+        for (auto& t : fThreads)
+            t.join();
+    }
+
+private:
+    bool startWorker()
+    {
+        try {
+            fThreads.emplace_back([this] { work(); });
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+
+    void work()
+    {
+        std::unique_lock lock(fLock);
+        for (;;) {
+            ++fIdle;
+            fWake.wait(lock, [this] { return fStopping || !fJobs.empty(); });
+            --fIdle;
+            if (fJobs.empty())
+                return;
+            std::function<void()> job = std::move(fJobs.front());
+            fJobs.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    const size_t fMax;
+    std::mutex fLock;
+    std::condition_variable fWake;
+    std::deque<std::function<void()>> fJobs;
+    std::vector<std::thread> fThreads;
+    size_t fIdle = 0;
+    bool fStopping = false;
+};
 } // namespace
+
+std::string LabSimErrorText(const std::exception& e)
+{
+    if (const auto* fsError = dynamic_cast<const std::filesystem::filesystem_error*>(&e))
+        return fsError->code().message();
+    return {};
+}
 
 void TLabSimExchange::DrainBody() const
 {
@@ -29,15 +114,21 @@ void TLabSimExchange::Answer(int status, const std::string& text)
     res.set_content(text, "text/plain; charset=utf-8");
 }
 
-TLabSimServer::TLabSimServer()
+TLabSimServer::TLabSimServer(const TLabSimLimits& limits) : fLimits(limits)
 {
     // Without it a kept-alive connection waits on delayed acknowledgements.
     fServer.set_tcp_nodelay(true);
     fServer.set_keep_alive_max_count(1000);
     // Stop waits for idle kept-alive connections; clients reconnect as needed.
     fServer.set_keep_alive_timeout(1);
-    fServer.set_read_timeout(30);
+    fServer.set_read_timeout(fLimits.readTimeoutSec);
     fServer.set_write_timeout(30);
+    const size_t workers = fLimits.maxConnections;
+    fServer.new_task_queue = [workers] { return new TConnectionWorkers(workers); };
+    fServer.set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        fListenSocket = sock;
+    });
 }
 
 TLabSimServer::~TLabSimServer()
@@ -83,7 +174,10 @@ void TLabSimServer::dispatch(const RouteEntry& route, const httplib::Request& re
         try {
             route.handler(ex);
         } catch (const std::exception& e) {
-            ex.Answer(500, std::string("labsim: ") + e.what());
+            // The details (paths among them) go to the simulator's log only.
+            qWarning("labsim: %s %s: %s", req.method.c_str(), req.path.c_str(), e.what());
+            const std::string reason = LabSimErrorText(e);
+            ex.Answer(500, "labsim: " + (reason.empty() ? std::string("internal error") : reason));
         }
         if (ex.fault && ex.fault->kind == TLabSimFaultKind::CutOff && !ex.faultPlayed)
             CutOff(res, res.body, res.get_header_value("Content-Type"));
@@ -124,6 +218,10 @@ int TLabSimServer::Start(const std::string& host, int port)
             throw std::runtime_error("labsim: cannot listen on " + host + ":" + std::to_string(port));
         fPort = port;
     }
+    // httplib listens with a backlog of 5: a burst of connections would leave
+    // the next clients waiting on the kernel's retries for seconds.
+    if (fListenSocket >= 0)
+        ::listen(fListenSocket, int(std::min<size_t>(fLimits.maxConnections, SOMAXCONN)));
     auto ended = std::make_shared<std::atomic<bool>>(false);
     fThread = std::thread([this, ended] {
         fServer.listen_after_bind();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +40,19 @@ struct TLabSimExchange {
 };
 
 using TLabSimHandler = std::function<void(TLabSimExchange&)>;
+
+// What one client can hold of the server. Every open connection gets a thread
+// of its own up to maxConnections (more wait for one), so clients that open
+// connections and go silent do not hold up the others; a connection silent
+// for readTimeoutSec while the server reads a request is dropped.
+struct TLabSimLimits {
+    size_t maxConnections = 256;
+    int readTimeoutSec = 10;
+};
+
+// What an answer may tell of an error: the system's reason for a file
+// system error, never the paths in it; nothing for anything else.
+std::string LabSimErrorText(const std::exception& e);
 // The operation a request asks for: what faults and the request log match.
 using TLabSimOperationOf = std::function<std::string(const httplib::Request&)>;
 
@@ -48,7 +62,7 @@ using TLabSimOperationOf = std::function<std::string(const httplib::Request&)>;
 class TLabSimServer
 {
 public:
-    TLabSimServer();
+    explicit TLabSimServer(const TLabSimLimits& limits = {});
     ~TLabSimServer();
     TLabSimServer(const TLabSimServer&) = delete;
     TLabSimServer& operator=(const TLabSimServer&) = delete;
@@ -62,6 +76,7 @@ public:
     int Start(const std::string& host, int port);
     void Stop();
     int Port() const { return fPort; }
+    const TLabSimLimits& Limits() const { return fLimits; }
 
     TLabSimFaults& Faults() { return fFaults; }
     std::vector<TLabSimRequestRecord> Requests() const;
@@ -82,9 +97,11 @@ private:
     void dispatch(const RouteEntry& route, const httplib::Request& req, httplib::Response& res,
                   const httplib::ContentReader* content);
 
+    TLabSimLimits fLimits;
     httplib::Server fServer;
     std::thread fThread;
     int fPort = 0;
+    socket_t fListenSocket = -1;
     TLabSimFaults fFaults;
     mutable std::mutex fLogLock;
     std::vector<TLabSimRequestRecord> fRequests;

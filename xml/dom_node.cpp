@@ -373,7 +373,17 @@ TqrxRef<TqrxDOMText> TqrxDOMText::splitText(int) { qrxNotSupported("splitText");
 void TqrxDOMText::writeToXml(IqrxDomToXmlOutput& output)
 {
     output.beginNode(this);
-    output.writeEscapedText(fData);
+    if (!fLayoutLineEnds) {
+        output.writeEscapedText(fData);
+        return;
+    }
+    QStringView rest(fData);
+    for (qsizetype end = rest.indexOf(u"\r\n"); end >= 0; end = rest.indexOf(u"\r\n")) {
+        output.writeEscapedText(rest.first(end));
+        output.writeRaw(u"\r\n");
+        rest = rest.sliced(end + 2);
+    }
+    output.writeEscapedText(rest);
 }
 
 void TqrxDOMCDATASection::writeToXml(IqrxDomToXmlOutput& output)

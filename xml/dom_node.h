@@ -218,7 +218,12 @@ class TqrxDOMText : public TqrxDOMCharacterData
 public:
     QString nodeName() const override { return QStringLiteral("#Text"); }
     TqrxRef<TqrxDOMText> splitText(int offset);
+    // Every CR is written as a reference so that it reads back, except, in a
+    // text whose CR LF pairs are layout (lines of Base64), those pairs: they
+    // are written as line ends and read back as line feeds.
     void writeToXml(IqrxDomToXmlOutput& output) override;
+    bool layoutLineEnds() const { return fLayoutLineEnds; }
+    void setLayoutLineEnds(bool value) { fLayoutLineEnds = value; }
 
 protected:
     friend struct TqrxDOMNodeFactory;
@@ -226,6 +231,8 @@ protected:
         : TqrxDOMCharacterData(storage, nodeType, data)
     {
     }
+
+    bool fLayoutLineEnds = false;
 };
 
 class TqrxDOMCDATASection : public TqrxDOMText

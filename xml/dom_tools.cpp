@@ -146,7 +146,7 @@ QString TqrxDOMtools::XmlCharRefToStr(QStringView s)
     return QString(QChar(char16_t(v)));
 }
 
-qsizetype TqrxDOMtools::FindEscapable(const char16_t* p, qsizetype from, qsizetype n)
+qsizetype TqrxDOMtools::FindEscapable(const char16_t* p, qsizetype from, qsizetype n, bool carriageReturns)
 {
     qsizetype i = from;
 #if defined(__SSE2__)
@@ -155,18 +155,20 @@ qsizetype TqrxDOMtools::FindEscapable(const char16_t* p, qsizetype from, qsizety
     const __m128i apos = _mm_set1_epi16(u'\'');
     const __m128i lt = _mm_set1_epi16(u'<');
     const __m128i gt = _mm_set1_epi16(u'>');
+    // Without carriage returns the CR lane looks for a quote again.
+    const __m128i cr = _mm_set1_epi16(carriageReturns ? u'\r' : u'"');
     for (; i + 8 <= n; i += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const __m128i hit = _mm_or_si128(
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, quot), _mm_cmpeq_epi16(v, amp)), _mm_cmpeq_epi16(v, apos)),
-            _mm_or_si128(_mm_cmpeq_epi16(v, lt), _mm_cmpeq_epi16(v, gt)));
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lt), _mm_cmpeq_epi16(v, gt)), _mm_cmpeq_epi16(v, cr)));
         if (const unsigned m = unsigned(_mm_movemask_epi8(hit)))
             return i + __builtin_ctz(m) / 2;
     }
 #endif
     for (; i < n; ++i) {
         const char16_t c = p[i];
-        if (c <= u'>' && (c == u'"' || c == u'&' || c == u'\'' || c == u'<' || c == u'>'))
+        if (c <= u'>' && (c == u'"' || c == u'&' || c == u'\'' || c == u'<' || c == u'>' || (carriageReturns && c == u'\r')))
             return i;
     }
     return n;

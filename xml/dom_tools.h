@@ -45,8 +45,9 @@ public:
     static QString XmlCharRefToStr(QStringView s);
 
     static QString XmlEscape(QStringView s);
-    // Index of the first character XmlEscape replaces, at or after `from`; n when none.
-    static qsizetype FindEscapable(const char16_t* p, qsizetype from, qsizetype n);
+    // Index of the first character XmlEscape replaces, at or after `from`
+    // (with `carriageReturns`, or a CR); n when none.
+    static qsizetype FindEscapable(const char16_t* p, qsizetype from, qsizetype n, bool carriageReturns = false);
     // Appends the escaped form of s to out (the writer's path, no temporary).
     static void XmlEscapeAppend(QStringView s, QString& out);
     static QString XmlUnescape(QStringView s);

@@ -401,11 +401,22 @@ void TqrxXmlToDomParser::onEndTag(QStringView name, const TqrxParseLocation&)
     stackPop(nullptr, Trimmed(name));
 }
 
+// Text and CDATA go into the open element; outside the document element
+// there is none, and the refusal says where the text stood.
+TqrxDOMElement* TqrxXmlToDomParser::textParent()
+{
+    if (fStack.empty())
+        throw EArgumentOutOfRangeException(fDoc->documentElementRaw()
+                                               ? QStringLiteral("Argument out of range: text after the document element")
+                                               : QStringLiteral("Argument out of range: text before the document element"));
+    return fStack.back().fNode;
+}
+
 void TqrxXmlToDomParser::onText(QStringView text, const TqrxParseLocation&)
 {
     if (Trimmed(text).isEmpty())
         return;
-    TqrxDOMElement* element = topElement();
+    TqrxDOMElement* element = textParent();
     TqrxRef<TqrxDOMText> node(TqrxDOMNodeFactory::New<TqrxDOMText>(
         fDoc->storage(), wordMayHoldReferences() ? TqrxDOMtools::XmlUnescape(text) : takeText(text)));
     element->appendNewChild(node);
@@ -413,7 +424,7 @@ void TqrxXmlToDomParser::onText(QStringView text, const TqrxParseLocation&)
 
 void TqrxXmlToDomParser::onCData(QStringView text, const TqrxParseLocation&)
 {
-    TqrxDOMElement* element = topElement();
+    TqrxDOMElement* element = textParent();
     TqrxRef<TqrxDOMCDATASection> node(
         TqrxDOMNodeFactory::New<TqrxDOMCDATASection>(fDoc->storage(), takeText(text)));
     element->appendNewChild(node);

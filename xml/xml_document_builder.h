@@ -81,6 +81,7 @@ private:
     template <class Read>
     bool reportingErrors(TqrxParseErrorInfo& errorInfo, Read&& read);
     TqrxDOMElement* topElement();
+    TqrxDOMElement* textParent();
     void resolveNamespaces(TqrxDOMElement* element);
 
     TqrxRef<TqrxDOMDocument> fDoc;
@@ -99,4 +100,5 @@ private:
     // so that reading one stays a look-up, not a walk over all before it.
     TqrxDOMElement* fIndexedElement = nullptr;
     QHash<QString, int> fAttributeIndex;
+
 };

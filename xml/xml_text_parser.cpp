@@ -205,6 +205,7 @@ void TqrxXmlToObjectParser::parseReset()
     fTagAllowed = false;
     fTagNameView = QStringView();
     fTagValueView = QStringView();
+    fQuote = u'"';
 }
 
 TqrxParseLocation TqrxXmlToObjectParser::sourcePos() const
@@ -434,13 +435,16 @@ void TqrxXmlToObjectParser::runWordEnd(QStringView word)
 // right before ">"; otherwise its content goes on.
 TqrxXmlToObjectParser::SectionWord TqrxXmlToObjectParser::endStartTagWord(qsizetype i, char16_t terminator)
 {
-    const QStringView w = takeWord(i);
+    QStringView w = takeWord(i);
     if (w.isEmpty()) {
         clearWord();
         return SectionWord::Tag;
     }
     if (fProcessingPos.filePos < 0)
         fProcessingPos = fWordPos;
+    // The "?" before the ">" of an instruction closes it: "<?pi?>" is named "?pi".
+    if (terminator == u'>' && w.size() >= 2 && w.front() == u'?' && w.back() == u'?')
+        w.chop(1);
     SectionWord result = SectionWord::Tag;
     const auto section = [&](QStringView start, const char16_t* stop, TqrxXmlToObjectParserState state) {
         if (!w.startsWith(start))
@@ -679,7 +683,9 @@ void TqrxXmlToObjectParser::runMachine(QStringView text)
                     endWord(i);
                     fMachState = TqrxPS_InSectionStartClose;
                     ++i;
-                } else if (c == u'"') {
+                } else if (c == u'"' || (c == u'\'' && !fWordStarted)) {
+                    // A single quote opens a value only where the value begins.
+                    fQuote = c;
                     if (fSegStart >= 0) {
                         fWord.append(QStringView(fBuf + fSegStart, i - fSegStart));
                         fSegStart = -1;
@@ -700,7 +706,7 @@ void TqrxXmlToObjectParser::runMachine(QStringView text)
             case TqrxPS_InTagQuotedValue:
                 if (!TqrxDOMtools::IsXmlChar(c))
                     invalidChar(i, "MS.InTagName");
-                if (c == u'"') {
+                if (c == fQuote) {
                     endWord(i);
                     fMachState = TqrxPS_InSectionStartTagWaiting;
                     ++i;
@@ -708,7 +714,7 @@ void TqrxXmlToObjectParser::runMachine(QStringView text)
                 }
                 fWordHasAmp = fWordHasAmp || c == u'&';
                 startSegment(i);
-                i = ScanContent(fBuf, i + 1, n, u'"', fBase, fLine, fLastLf, fWordHasAmp);
+                i = ScanContent(fBuf, i + 1, n, fQuote, fBase, fLine, fLastLf, fWordHasAmp);
                 break;
 
             case TqrxPS_InDataStopSearch:

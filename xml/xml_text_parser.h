@@ -27,7 +27,7 @@ enum TqrxXmlToObjectParserState : std::uint8_t {
     TqrxPS_InSectionStartClose,       // after "/" in a start tag
     TqrxPS_InTagName,                 // attribute name
     TqrxPS_InTagValue,                // after "="
-    TqrxPS_InTagQuotedValue,          // inside a double-quoted value
+    TqrxPS_InTagQuotedValue,          // inside a quoted value
     TqrxPS_InDataStopSearch,          // inside a CDATA section
     TqrxPS_InCommentStopSearch,       // inside a comment
 };
@@ -47,8 +47,8 @@ protected:
 
 // The character-level machine: cuts text into words (text runs, tag names,
 // attribute names and values, CDATA and comment content) and reports each
-// to a callback. No document types, no entity declarations, only
-// double-quoted values; nothing outside the text is ever fetched.
+// to a callback. No document types, no entity declarations; nothing outside
+// the text is ever fetched.
 //
 // Text may come in any number of pieces; a word may span pieces. The views
 // handed to the callbacks are valid only during the call.
@@ -139,4 +139,6 @@ private:
     TqrxParseLocation fTagNamePos;
     TqrxParseLocation fTagValuePos;
     const char16_t* fStopSearch = u"]]";
+    // The quote that opened the value being read: double or single.
+    char16_t fQuote = u'"';
 };

@@ -7,6 +7,7 @@
 #include <exception>
 
 struct TqrxParseErrorInfo;
+struct TqrxLineCount;
 
 // Where a character or a word is: line from 1, column, offset in the text
 // fed to the parser (not in a file's bytes).
@@ -98,6 +99,19 @@ protected:
 
 private:
     void runMachine(QStringView text);
+    qsizetype step(qsizetype i, char16_t c);
+    void endPiece(qsizetype n);
+    TqrxLineCount lineCount();
+    qsizetype stepText(qsizetype i, char16_t c);
+    qsizetype stepSectionDetected(qsizetype i, char16_t c);
+    qsizetype stepStartTagName(qsizetype i, char16_t c);
+    qsizetype stepEndTagName(qsizetype i, char16_t c);
+    qsizetype stepBetweenAttributes(qsizetype i, char16_t c);
+    qsizetype stepStartTagClose(qsizetype i, char16_t c);
+    qsizetype stepAttributeName(qsizetype i, char16_t c);
+    qsizetype stepValue(qsizetype i, char16_t c);
+    qsizetype stepQuotedValue(qsizetype i, char16_t c);
+    qsizetype stepSectionContent(qsizetype i, char16_t c);
     [[noreturn]] void invalidChar(qsizetype i, const char* where);
     void startSegment(qsizetype i);
     QStringView takeWord(qsizetype i);
@@ -110,7 +124,6 @@ private:
     void emitPendingAttribute();
     void closeTag(bool selfClosing);
     void setPosition(TqrxParseLocation& loc, qsizetype i, bool lowerColumn) const;
-    qsizetype scan(qsizetype i, qsizetype n, const std::uint8_t* table);
 
     TqrxXmlToObjectParserState fMachState = TqrxPS_Noop;
     // Position counters: absolute index of the current character, of the

@@ -3,6 +3,7 @@
 #include "xml/dom_exception.h"
 
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -206,23 +207,35 @@ QString TqrxDOMtools::XmlEscape(QStringView s)
 
 QString TqrxDOMtools::XmlUnescape(QStringView s)
 {
-    TStrBuilder b;
-    const QChar* p = s.data();
-    const QChar* end = p + s.size();
-    if (p < end && p->unicode() == 0xFEFF)
-        b.AddWideChar(*p++);
-    const QChar* runStart = p;
+    // Nothing grows when unescaped: the result fits in the text's length.
+    QString out(s.size(), Qt::Uninitialized);
+    out.truncate(XmlUnescapeInto(s, reinterpret_cast<char16_t*>(out.data())));
+    return out;
+}
+
+qsizetype TqrxDOMtools::XmlUnescapeInto(QStringView s, char16_t* out)
+{
+    char16_t* w = out;
+    const char16_t* p = s.utf16();
+    const char16_t* end = p + s.size();
+    if (p < end && *p == 0xFEFF)
+        *w++ = *p++;
+    const char16_t* runStart = p;
+    const auto copyRun = [&](const char16_t* to) {
+        std::memcpy(w, runStart, std::size_t(to - runStart) * sizeof(char16_t));
+        w += to - runStart;
+    };
     while (p < end) {
-        const char16_t c = p->unicode();
+        const char16_t c = *p;
         if (!IsXmlChar(c))
             throw DOMException(QStringLiteral("XmlUnescape: string contains an invalid character."));
         if (c != u'&') {
             ++p;
             continue;
         }
-        b.AddWideString(runStart, p);
-        const QChar* semi = p + 1;
-        while (semi < end && semi->unicode() != u';')
+        copyRun(p);
+        const char16_t* semi = p + 1;
+        while (semi < end && *semi != u';')
             ++semi;
         if (semi == end)
             throw DOMException(QStringLiteral("XmlUnescape: string contains an '&' without a ';'."));
@@ -230,24 +243,25 @@ QString TqrxDOMtools::XmlUnescape(QStringView s)
         const QStringView name = ref.mid(1, ref.size() - 2);
         // The five predefined names first: they are the common case.
         if (name == u"lt")
-            b.AddWideChar(u'<');
+            *w++ = u'<';
         else if (name == u"gt")
-            b.AddWideChar(u'>');
+            *w++ = u'>';
         else if (name == u"amp")
-            b.AddWideChar(u'&');
+            *w++ = u'&';
         else if (name == u"quot")
-            b.AddWideChar(u'"');
+            *w++ = u'"';
         else if (name == u"apos")
-            b.AddWideChar(u'\'');
-        else if (IsXmlEntityRef(ref))
-            b.AddWideString(ref);
-        else if (IsXmlCharRef(ref)) {
+            *w++ = u'\'';
+        else if (IsXmlEntityRef(ref)) {
+            std::memcpy(w, p, std::size_t(ref.size()) * sizeof(char16_t));
+            w += ref.size();
+        } else if (IsXmlCharRef(ref)) {
             const char32_t v = XmlCharRefToInt(ref);
             if (v >= 0x10000) {
-                b.AddWideChar(QChar(ExtractUtf16HighSurrogate(v)));
-                b.AddWideChar(QChar(ExtractUtf16LowSurrogate(v)));
+                *w++ = ExtractUtf16HighSurrogate(v);
+                *w++ = ExtractUtf16LowSurrogate(v);
             } else {
-                b.AddWideChar(QChar(char16_t(v)));
+                *w++ = char16_t(v);
             }
         } else {
             throw DOMException(QStringLiteral("XmlUnescape: string contains an invalid reference ")
@@ -256,6 +270,6 @@ QString TqrxDOMtools::XmlUnescape(QStringView s)
         p = semi + 1;
         runStart = p;
     }
-    b.AddWideString(runStart, end);
-    return std::move(b.fStr);
+    copyRun(end);
+    return w - out;
 }

@@ -51,4 +51,7 @@ public:
     // Appends the escaped form of s to out (the writer's path, no temporary).
     static void XmlEscapeAppend(QStringView s, QString& out);
     static QString XmlUnescape(QStringView s);
+    // The same into `out`, which holds at least s.size() characters (no
+    // text grows when unescaped); answers the length written.
+    static qsizetype XmlUnescapeInto(QStringView s, char16_t* out);
 };

@@ -1,6 +1,7 @@
 #include "xml/dom_tools.h"
 
 #include "xml/dom_exception.h"
+#include "xml/xml_text_scan.h"
 
 #include <cstdint>
 #include <cstring>
@@ -225,14 +226,17 @@ qsizetype TqrxDOMtools::XmlUnescapeInto(QStringView s, char16_t* out)
         std::memcpy(w, runStart, std::size_t(to - runStart) * sizeof(char16_t));
         w += to - runStart;
     };
+    const char16_t* base = s.utf16();
+    qint64 line = 0;
+    qint64 lastLf = 0;
+    bool amp = false;
     while (p < end) {
-        const char16_t c = *p;
-        if (!IsXmlChar(c))
+        // Up to the next "&" or invalid character, many at a time.
+        p = base + QrxScanContent(base, p - base, s.size(), u'&', {0, line, lastLf}, amp);
+        if (p == end)
+            break;
+        if (*p != u'&')
             throw DOMException(QStringLiteral("XmlUnescape: string contains an invalid character."));
-        if (c != u'&') {
-            ++p;
-            continue;
-        }
         copyRun(p);
         const char16_t* semi = p + 1;
         while (semi < end && *semi != u';')

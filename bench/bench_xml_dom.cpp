@@ -1,5 +1,5 @@
-// The station's XML parser and writer against libxml2 on the same 20 MB
-// documents, in the same run: a text-heavy one, a deep and attribute-heavy
+// The station's XML parser and writer against libxml2 and pugixml on the same
+// 20 MB documents, in the same run: a text-heavy one, a deep and attribute-heavy
 // one, and one of large Base64 texts (as pictures are stored). Parsing starts
 // from the bytes and ends with a complete DOM on both sides; writing produces
 // the bytes of a whole document.
@@ -12,8 +12,10 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <pugixml.hpp>
 
 #include <random>
+#include <string>
 
 namespace {
 
@@ -178,6 +180,42 @@ void WriteWithLibxml2(benchmark::State& state, int which)
     state.SetBytesProcessed(int64_t(state.iterations()) * written);
 }
 
+void ParseWithPugixml(benchmark::State& state, int which)
+{
+    const QByteArray& bytes = Document(which);
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        if (!doc.load_buffer(bytes.constData(), std::size_t(bytes.size()))) {
+            state.SkipWithError("parse failed");
+            break;
+        }
+        benchmark::DoNotOptimize(doc.first_child().internal_object());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
+class StringWriter : public pugi::xml_writer
+{
+public:
+    void write(const void* data, std::size_t size) override { fText.append(static_cast<const char*>(data), size); }
+    std::string fText;
+};
+
+void WriteWithPugixml(benchmark::State& state, int which)
+{
+    const QByteArray& bytes = Document(which);
+    pugi::xml_document doc;
+    doc.load_buffer(bytes.constData(), std::size_t(bytes.size()));
+    std::size_t written = 0;
+    for (auto _ : state) {
+        StringWriter out;
+        doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+        written = out.fText.size();
+        benchmark::DoNotOptimize(out.fText.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(written));
+}
+
 const bool kRegistered = [] {
     for (int which = 0; which < 3; ++which) {
         const std::string name = kNames[which];
@@ -189,12 +227,25 @@ const bool kRegistered = [] {
             ->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("write_" + name + "/libxml2").c_str(), WriteWithLibxml2, which)
             ->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("parse_" + name + "/ours_vs_pugixml").c_str(), ParseWithOurs, which)
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("parse_" + name + "/pugixml").c_str(), ParseWithPugixml, which)
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("write_" + name + "/ours_vs_pugixml").c_str(), WriteWithOurs, which)
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("write_" + name + "/pugixml").c_str(), WriteWithPugixml, which)
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     return true;
 }();
 
+// "<task>/ours" against "<task>/libxml2", "<task>/ours_vs_pugixml" against
+// "<task>/pugixml" (a run of its own, beside its yardstick).
 std::string YardstickOf(const std::string& name)
 {
+    const std::string versusPugixml = "/ours_vs_pugixml";
+    if (const auto at = name.find(versusPugixml); at != std::string::npos)
+        return name.substr(0, at) + "/pugixml" + name.substr(at + versusPugixml.size());
     const auto slash = name.find("/ours");
     return slash == std::string::npos ? name : name.substr(0, slash) + "/libxml2" + name.substr(slash + 5);
 }

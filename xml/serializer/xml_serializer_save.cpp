@@ -354,7 +354,11 @@ bool TXMLSerializer::SaveDynArray(const QString& aName, const TXmlElement& aNode
             const QByteArray& b = std::get<QByteArray>(v);
             if (b.isEmpty())
                 return true;
-            SetNodeValue(NewProperty(aNode, aName, QStringLiteral("ArrayOfByte")), BytesToBase64Lines(b));
+            const TXmlElement bytesNode = NewProperty(aNode, aName, QStringLiteral("ArrayOfByte"));
+            SetNodeValue(bytesNode, BytesToBase64Lines(b));
+            // The lines' CR LF are the file's line ends, not data.
+            if (TqrxDOMText* text = qrxAsText(bytesNode->firstChild()))
+                text->setLayoutLineEnds(true);
             return true;
         }
         if (elem.size == 4) {

@@ -1,6 +1,8 @@
 #include "order/orderfile/order_file.h"
 
 #include "foundation/tasks/main_thread.h"
+#include "foundation/tools/file_tools.h"
+#include "foundation/tools/testsupport/small_file_system.h"
 #include "order/effects/image_effects.h"
 #include "order/images/print_group.h"
 #include "order/order/print_order.h"
@@ -9,7 +11,6 @@
 #include "order/orderfile/testsupport/order_file_fixtures.h"
 #include "order/products/print_product.h"
 #include "order/products/template_product.h"
-#include "foundation/tools/file_tools.h"
 #include "xml/serializer/testsupport/serializer_test_support.h"
 
 #include <gtest/gtest.h>
@@ -664,6 +665,29 @@ TEST_F(OrderFile, AFailedSaveLeavesTheOldFileWholeAndTheOrderDirty)
     const QString nowhere = path(QStringLiteral("no/such/folder/OrderBackup.kvo"));
     EXPECT_THROW(OrderFileSave(*o, nowhere), std::exception);
     EXPECT_TRUE(o->Dirty());
+}
+
+TEST_F(OrderFile, ASaveOnAFullDiskSaysSoAndKeepsTheOldFile)
+{
+    TSmallFileSystem fs;
+    if (!fs.Mounted())
+        GTEST_SKIP() << fs.Why().toStdString();
+    std::unique_ptr<TPrintOrder> o = smallOrder();
+    const QString file = fs.FilePath(QStringLiteral("OrderBackup.kvo"));
+    OrderFileForceSave(*o, file);
+    const QByteArray before = ReadAll(file);
+    for (int i = 0; i < 200; ++i) // more than the disk has left
+        print(o->TirageProducts()[0], picture(QStringLiteral("IMG_%1").arg(1000 + i)));
+    fs.Fill();
+    try {
+        OrderFileSave(*o, file);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot write file \"%1\". No space left on device").arg(file));
+    }
+    fs.Unfill();
+    EXPECT_TRUE(o->Dirty());
+    EXPECT_EQ(ReadAll(file), before);
 }
 
 // The background save runs on another thread: a change the main thread makes

@@ -139,6 +139,19 @@ TEST_F(SerializerFiles, AFullFileSystemFailsTheSaveWithItsReason)
     }
 }
 
+TEST_F(SerializerFiles, ALoadRemovesTheCopyASaveCutShortLeft)
+{
+    TTestItem changed(QStringLiteral("changed"));
+    TFileTools::SetCommitFault([](const QString&) { return TFileTools::kSaveStopsHere; });
+    EXPECT_THROW(XmlForceSave(changed, fPath), EInOutError);
+    TFileTools::SetCommitFault(nullptr);
+    ASSERT_EQ(Entries().size(), 2) << "the whole copy beside the file";
+    std::unique_ptr<TTestItem> back = XmlTryLoadCreate<TTestItem>(fPath);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->fLabel, QStringLiteral("the old configuration"));
+    EXPECT_EQ(Entries(), QStringList{"Lumacraft.kvcfg"});
+}
+
 TEST_F(SerializerFiles, ASuccessfulSaveReplacesTheFile)
 {
     TTestItem fresh(QStringLiteral("new"));

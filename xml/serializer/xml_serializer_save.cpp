@@ -220,10 +220,11 @@ QString SimpleText(const TRttiType& t, const TRttiValue& v)
 {
     switch (t.kind) {
     case TRttiKind::Float:
+        return FloatToText(std::get<double>(v), t.size == 4 ? TFloatFit::Single : TFloatFit::Double);
     case TRttiKind::DateTime:
         return FloatToText(std::get<double>(v));
     case TRttiKind::Currency:
-        return FloatToText(double(std::get<qint64>(v)) / 10000.0);
+        return FloatToText(double(std::get<qint64>(v)) / 10000.0, TFloatFit::TenThousandths);
     case TRttiKind::UString:
         return std::get<QString>(v);
     default:

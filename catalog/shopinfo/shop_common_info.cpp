@@ -1,5 +1,6 @@
 #include "catalog/shopinfo/shop_common_info.h"
 
+#include "catalog/config/config.h"
 #include "catalog/shopinfo/shop_secrets.h"
 #include "foundation/log/log_file.h"
 #include "foundation/texts/default_texts.h"
@@ -109,14 +110,6 @@ TAdresseList* TShopCommonInfo::AltShopAddressesList() const
     return isKioskConsumer() ? fAddressesDeliveryList.get() : fAltShopAddressesList.get();
 }
 
-bool TShopCommonInfo::IsPlainFileName(const QString& name)
-{
-    if (name.isEmpty() || name == u"." || name == u".." || name.contains(u"..") || name.contains(u'/') ||
-        name.contains(u'\\') || name.contains(u':') || name.contains(QChar(0)))
-        return false;
-    return !QDir::isAbsolutePath(name);
-}
-
 // ---- the part file
 
 std::unique_ptr<TShopCommonInfo> TShopCommonInfo::TryLoadCreate(TConfigInfo* cfg)
@@ -169,7 +162,7 @@ void TShopCommonInfo::Save(TConfigInfo* cfg)
 
 QString TShopCommonInfo::GetPhotographerPriceFilepath(TConfigInfo* cfg) const
 {
-    if (fPhotographerPriceFilename.isEmpty() || !IsPlainFileName(fPhotographerPriceFilename))
+    if (fPhotographerPriceFilename.isEmpty() || !TConfig::IsPlainFileName(fPhotographerPriceFilename))
         return {};
     const QString path = cfg->CalcFilePricePath(fPhotographerPriceFilename);
     return QFileInfo(path).isFile() ? path : QString();
@@ -206,7 +199,7 @@ void TShopCommonInfo::cachedFileRefresh(const TCachedFile& f, IMainFrame*, TConf
             QString target = localPath;
             if (f.priceList) {
                 // A name of the laboratory's becomes a file name only as a plain name.
-                if (!IsPlainFileName(answer->Nom()))
+                if (!TConfig::IsPlainFileName(answer->Nom()))
                     throw Exception(QStringLiteral("file name refused: ") + answer->Nom());
                 if (!localPath.isEmpty() && QFileInfo(localPath).isFile())
                     QFile::remove(localPath);
@@ -313,7 +306,9 @@ void TShopCommonInfo::loadInfoFromWebSvc(IMainFrame* main, TCtrlScreenBase* ctrl
     fPhotographerCgv = lab()->GetConditionsVenteById(main->GetWebSvcAsker(), shopId);
 
     cachedFileRefresh({[&](const QString& md5) { return lab()->GetPhotographerPriceList(main->GetWebSvcAsker(), shopId, md5); },
-                       [cfg](const QString& name) { return name.isEmpty() ? QString() : cfg->CalcFilePricePath(name); },
+                       [cfg](const QString& name) {
+                           return TConfig::IsPlainFileName(name) ? cfg->CalcFilePricePath(name) : QString();
+                       },
                        &TShopCommonInfo::fPhotographerPriceMD5, true, QStringLiteral("Connection: Loading price file error")},
                       main, cfg);
     cachedFileRefresh({[&](const QString& md5) { return lab()->GetPhotographerLogo(main->GetWebSvcAsker(), shopId, md5); },

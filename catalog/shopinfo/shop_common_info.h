@@ -85,10 +85,6 @@ public:
     // The account is a kiosk ('I', 'L' or 'O').
     bool isKioskConsumer() const;
 
-    // A name the laboratory gives a file becomes a file name only when it is
-    // a plain name: no folder separator, no "..", nothing absolute.
-    static bool IsPlainFileName(const QString& name);
-
 private:
     friend class TRttiClassBuilder<TShopCommonInfo>;
     // The cached-file refresh by MD5 of the price list, logo and calibration picture.

@@ -249,13 +249,19 @@ TEST_F(ShopInfo, BackgroundLoadStartsOnceWithTheOfferedKindsLoading)
     EXPECT_FALSE(info.productInfoLoading());
 }
 
-TEST(ShopCommonInfo, OnlyPlainNamesBecomeFileNames)
+TEST_F(ShopInfo, OnlyPlainNamesOfTheLaboratoryBecomeFileNames)
 {
     for (const char* bad : {"", ".", "..", "../price.pdf", "a/b.pdf", "a\\b.pdf", "/etc/passwd", "c:price.pdf",
-                            "..price.pdf"})
-        EXPECT_FALSE(TShopCommonInfo::IsPlainFileName(QString::fromLatin1(bad))) << bad;
-    for (const char* good : {"price_list.pdf", "tarifs 2027.pdf", ".hidden"})
-        EXPECT_TRUE(TShopCommonInfo::IsPlainFileName(QString::fromLatin1(good))) << good;
+                            "..price.pdf"}) {
+        const QString name = QString::fromLatin1(bad);
+        EXPECT_FALSE(TConfig::IsPlainFileName(name)) << bad;
+        EXPECT_THROW(fConfig->CalcCacheScrapFilePath(name), EArgumentException) << bad;
+        EXPECT_THROW(fConfig->CalcFilePricePath(name), EArgumentException) << bad;
+    }
+    for (const char* good : {"price_list.pdf", "tarifs 2027.pdf", ".hidden", "s-1"}) {
+        EXPECT_TRUE(TConfig::IsPlainFileName(QString::fromLatin1(good))) << good;
+        EXPECT_TRUE(fConfig->CalcCacheScrapFilePath(QString::fromLatin1(good)).endsWith(QString::fromLatin1(good)));
+    }
 }
 
 }

@@ -189,7 +189,7 @@ TEST_F(ShopLoad, HostilePriceListNameIsRefusedAndTheLoadGoesOn)
     ASSERT_TRUE(info->CommonLoaded());
     EXPECT_TRUE(info->Common()->fPhotographerPriceFilename.isEmpty());
     EXPECT_TRUE(info->Common()->fPhotographerPriceMD5.isEmpty());
-    EXPECT_FALSE(QFile::exists(fConfig->CalcFilePricePath(QStringLiteral("../../escaped.pdf"))));
+    EXPECT_FALSE(QFile::exists(fConfig->GetPriceFilePath() + QStringLiteral("../../escaped.pdf")));
     EXPECT_TRUE(info->Common()->GetPhotographerPriceFilepath(fConfig.get()).isEmpty());
     EXPECT_EQ(fFrame->getProductVisibility(pvt_common), pvm_visible);
 }

@@ -55,6 +55,12 @@ protected:
         return info;
     }
 
+    QStringList FrontPrintFiles()
+    {
+        return {fConfig->CalcFrontPrintImgWithDate(), fConfig->CalcFrontPrintImgWithDateTime(),
+                fConfig->CalcFrontPrintImgWithoutDate()};
+    }
+
     int Calls(const char* operation) const
     {
         int n = 0;
@@ -70,7 +76,12 @@ protected:
 
 TEST_F(ShopLoad, FirstStartFetchesEverythingAndCachesItWithSecretsSealed)
 {
+    const QStringList frontPrint = FrontPrintFiles();
+    for (const QString& f : frontPrint)
+        Write(f, "old sample");
     auto info = Connect();
+    for (const QString& f : frontPrint)
+        EXPECT_FALSE(QFile::exists(f)) << f.toStdString(); // no shop record before: changed
     ASSERT_TRUE(info->CommonLoaded());
     TShopCommonInfo* common = info->Common();
     ASSERT_NE(common->Consumer(), nullptr);
@@ -111,6 +122,17 @@ TEST_F(ShopLoad, FirstStartFetchesEverythingAndCachesItWithSecretsSealed)
     EXPECT_FALSE(cached->Dirty());
 }
 
+TEST_F(ShopLoad, SecretsSealedUnderAnotherKeyAreDroppedNotRead)
+{
+    Connect();
+    ASSERT_TRUE(QFile::remove(fConfig->KeyFilePath()));
+    auto cached = TShopCommonInfo::TryLoadCreate(fConfig.get());
+    ASSERT_NE(cached, nullptr);
+    EXPECT_TRUE(cached->Photographer()->PasswordFtp().isEmpty());
+    EXPECT_EQ(cached->Photographer()->Id(), TLabSimFixture::kShopId);
+    EXPECT_TRUE(cached->Dirty()); // written again under this installation's key
+}
+
 TEST_F(ShopLoad, NothingChangedFetchesOnlyTheAccount)
 {
     Connect();
@@ -149,7 +171,11 @@ TEST_F(ShopLoad, OnePartChangedRenewsOnlyItsStamp)
     boot->SetDirty();
     boot->Save(fConfig.get());
     fLab->Server().ClearRequests();
+    for (const QString& f : FrontPrintFiles())
+        Write(f, "sample");
     info = Connect();
+    for (const QString& f : FrontPrintFiles())
+        EXPECT_TRUE(QFile::exists(f)) << f.toStdString(); // the shop's samples did not change
     EXPECT_FALSE(info->fTScommon == common);
     EXPECT_EQ(Calls("GetConsumerByLogin"), 1);
     EXPECT_EQ(Calls("GetPhotographerPriceList"), 1);

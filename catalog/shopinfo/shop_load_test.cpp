@@ -183,6 +183,14 @@ TEST_F(ShopLoad, OnePartChangedRenewsOnlyItsStamp)
     EXPECT_TRUE(QFile::exists(fConfig->CalcFilePricePath(QStringLiteral("price_list.pdf"))));
 }
 
+TEST_F(ShopLoad, TheDemonstrationKioskNamesItsOrderFolders)
+{
+    auto info = Connect();
+    fFrame->photographer = info->Common()->Photographer();
+    fFrame->consumerFull = info->Common()->Consumer();
+    EXPECT_EQ(info->GetLastNextNumCmd(fFrame.get(), fConfig->CalcLocalOrdersPath()), QStringLiteral("o0100001"));
+}
+
 TEST_F(ShopLoad, LaboratoryDownTheCacheServes)
 {
     Connect();

@@ -191,6 +191,20 @@ TEST_F(ShopLoad, TheDemonstrationKioskNamesItsOrderFolders)
     EXPECT_EQ(info->GetLastNextNumCmd(fFrame.get(), fConfig->CalcLocalOrdersPath()), QStringLiteral("o0100001"));
 }
 
+TEST_F(ShopLoad, ALoginTheLaboratoryDoesNotKnowIsInvalid)
+{
+    fFrame->clearLogin = QStringLiteral("nobody");
+    TShopCommonInfo common;
+    try {
+        common.loadInfoFromWebSvc(fFrame.get(), nullptr);
+        ADD_FAILURE() << "no failure";
+    } catch (const EUser& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Login is invalid"));
+    }
+    EXPECT_EQ(common.Consumer(), nullptr);
+    EXPECT_EQ(Calls("GetPhotographerById"), 0);
+}
+
 TEST_F(ShopLoad, LaboratoryDownTheCacheServes)
 {
     Connect();

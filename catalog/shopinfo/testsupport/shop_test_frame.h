@@ -34,7 +34,7 @@ public:
     Demandeur2* GetWebSvcAsker() override { return fAsker.get(); }
     Photographe2* GetWebSvcPhotographer() override { return photographer; }
     Consommateur2* GetWebSvcConsumerFull() override { return consumerFull; }
-    QString GetWebSvcAskerClearLogin() override { return fLogin; }
+    QString GetWebSvcAskerClearLogin() override { return clearLogin.isEmpty() ? fLogin : clearLogin; }
     TConfigInfo* Config() override
     {
         record("Config");
@@ -76,6 +76,8 @@ public:
     Photographe2* photographer = nullptr;
     Consommateur2* consumerFull = nullptr;
     bool calibration = false;
+    // The configured login, when it is not the requester's.
+    QString clearLogin;
     TThreadTaskQueueWithoutThread* worker = nullptr;
 
 private:

@@ -37,11 +37,11 @@ struct TCatalogue {
     }
     void Offer(TOrderFileMainFrame& main)
     {
-        main.printFormats.Add(&glossy);
-        main.printFormats.Add(&matte);
-        main.templateFormats.Add(&card);
-        main.templates.Add(&cardTemplate);
-        main.mediaFormats.Add(&usb);
+        main.printProducts.Add(&glossy);
+        main.printProducts.Add(&matte);
+        main.templateProducts.Add(&card);
+        main.templatesVandrel.Add(&cardTemplate);
+        main.mediaSaveProducts.Add(&usb);
     }
     Tirage2 glossy, matte, card;
     KZTtemplateVandrel2 cardTemplate;

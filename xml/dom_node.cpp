@@ -123,16 +123,13 @@ bool TqrxDOMTeardown::TryFreeAll(TqrxDOMStorage* storage, std::initializer_list<
     std::size_t reached = 0;
     try {
         stack.reserve(64);
-        const bool closed = walk([&](TqrxDOMNodeBase* n) { return n->RefCount() == 1 && ++reached <= live; },
+        const bool closed = walk([&](TqrxDOMNodeBase* n) { return n->RefCountAcquire() == 1 && ++reached <= live; },
                                  [](TqrxDOMNodeBase*) {});
         if (!closed || reached != live)
             return false;
     } catch (const std::bad_alloc&) {
         return false;
     }
-    // The counts were read plainly; what other threads did before they let
-    // their references go is seen from here on.
-    std::atomic_thread_fence(std::memory_order_acquire);
     storage->AllNodesFreed();
     // The stack grew as deep as the tree in the first walk: no allocation now.
     walk([](TqrxDOMNodeBase*) { return true; },

@@ -179,35 +179,26 @@ void WriteWithLibxml2(benchmark::State& state, int which)
 }
 
 const bool kRegistered = [] {
+    auto side = [](const std::string& name, void (*fn)(benchmark::State&, int), int which) {
+        return TBenchSide{name, [fn, which](benchmark::State& state) { fn(state, which); }, 1,
+                          benchmark::kMillisecond};
+    };
     for (int which = 0; which < 3; ++which) {
         const std::string name = kNames[which];
-        benchmark::RegisterBenchmark(("parse_" + name + "/ours").c_str(), ParseWithOurs, which)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("parse_" + name + "/libxml2").c_str(), ParseWithLibxml2, which)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("write_" + name + "/ours").c_str(), WriteWithOurs, which)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("write_" + name + "/libxml2").c_str(), WriteWithLibxml2, which)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
+        BenchCompare(side("parse_" + name + "/ours", ParseWithOurs, which),
+                     side("parse_" + name + "/libxml2", ParseWithLibxml2, which));
+        BenchCompare(side("write_" + name + "/ours", WriteWithOurs, which),
+                     side("write_" + name + "/libxml2", WriteWithLibxml2, which));
     }
     return true;
 }();
-
-std::string YardstickOf(const std::string& name)
-{
-    const auto slash = name.find("/ours");
-    return slash == std::string::npos ? name : name.substr(0, slash) + "/libxml2" + name.substr(slash + 5);
-}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     xmlInitParser();
-    TRatioReporter reporter(YardstickOf);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    TBenchPairs::Instance().Run(argc, argv);
     xmlCleanupParser();
     return 0;
 }

@@ -122,7 +122,7 @@ public:
     // Frees the entries held and takes these.
     void SetFormats(TEntries entries);
     TOrderImageBase* Image() const { return fImage; }
-    void SetImage(TOrderImageBase* image) { fImage = image; }
+    void SetImage(TOrderImageBase* image);
     const TEntries& LstFormats() const { return fLstFormats; }
     TPrintOrder* Order() const { return fOrder; }
 

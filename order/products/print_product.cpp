@@ -65,7 +65,7 @@ TOrderImageBase* TTirageProduct::imageUse(TOrderImageBase* img, qint32 qty, bool
                 order.GlobalImageUsedDel(used->ImageID());
             throw EUser(kTooManyPrints.Text({groups.Count()}));
         }
-        groups.Add(std::make_unique<TImageTirageGroupData>(&order, used, this, set ? qty : -1));
+        order.PrintGroupAdd(std::make_unique<TImageTirageGroupData>(&order, used, this, set ? qty : -1));
     }
     order.SetDirty();
     return used;

@@ -166,8 +166,13 @@ private:
     {
         const TPair& p = fPairs[pair];
         const TBenchSide& side = measure ? p.measure : p.yardstick;
-        // Unique names: one yardstick may stand beside several measures.
-        std::string name = measure ? side.name : side.name + "[for " + p.measure.name + "]";
+        // Unique names: one yardstick may stand beside several measures, one
+        // measure beside several yardsticks.
+        const auto sameMeasure = std::count_if(fPairs.begin(), fPairs.end(),
+                                               [&](const TPair& q) { return q.measure.name == p.measure.name; });
+        std::string name = !measure        ? side.name + "[for " + p.measure.name + "]"
+                           : sameMeasure > 1 ? side.name + "[vs " + p.yardstick.name + "]"
+                                             : side.name;
         name += "/round:" + std::to_string(round);
         fRuns[name] = {pair, measure, size_t(round)};
         auto run = side.run;

@@ -18,7 +18,7 @@ ctest --preset default -j "$JOBS"
 # Each benchmark once, briefly: it must run and print its ratios. No figure
 # is checked here; the timing itself is for a quiet machine.
 for b in build/default/bench/bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   echo "== $(basename "$b")"
   if ! out=$("$b" --benchmark_min_time=0.01 --benchmark_repetitions=1 --benchmark_color=false 2>&1); then
     echo "$out"

@@ -217,48 +217,30 @@ void WriteWithPugixml(benchmark::State& state, int which)
 }
 
 const bool kRegistered = [] {
+    auto side = [](const std::string& name, void (*fn)(benchmark::State&, int), int which) {
+        return TBenchSide{name, [fn, which](benchmark::State& state) { fn(state, which); }, 1,
+                          benchmark::kMillisecond};
+    };
     for (int which = 0; which < 3; ++which) {
         const std::string name = kNames[which];
-        benchmark::RegisterBenchmark(("parse_" + name + "/ours").c_str(), ParseWithOurs, which)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("parse_" + name + "/libxml2").c_str(), ParseWithLibxml2, which)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("write_" + name + "/ours").c_str(), WriteWithOurs, which)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("write_" + name + "/libxml2").c_str(), WriteWithLibxml2, which)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("parse_" + name + "/ours_vs_pugixml").c_str(), ParseWithOurs, which)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("parse_" + name + "/pugixml").c_str(), ParseWithPugixml, which)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("write_" + name + "/ours_vs_pugixml").c_str(), WriteWithOurs, which)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("write_" + name + "/pugixml").c_str(), WriteWithPugixml, which)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
+        BenchCompare(side("parse_" + name + "/ours", ParseWithOurs, which),
+                     side("parse_" + name + "/libxml2", ParseWithLibxml2, which));
+        BenchCompare(side("write_" + name + "/ours", WriteWithOurs, which),
+                     side("write_" + name + "/libxml2", WriteWithLibxml2, which));
+        BenchCompare(side("parse_" + name + "/ours_vs_pugixml", ParseWithOurs, which),
+                     side("parse_" + name + "/pugixml", ParseWithPugixml, which));
+        BenchCompare(side("write_" + name + "/ours_vs_pugixml", WriteWithOurs, which),
+                     side("write_" + name + "/pugixml", WriteWithPugixml, which));
     }
     return true;
 }();
-
-// "<task>/ours" against "<task>/libxml2", "<task>/ours_vs_pugixml" against
-// "<task>/pugixml" (a run of its own, beside its yardstick).
-std::string YardstickOf(const std::string& name)
-{
-    const std::string versusPugixml = "/ours_vs_pugixml";
-    if (const auto at = name.find(versusPugixml); at != std::string::npos)
-        return name.substr(0, at) + "/pugixml" + name.substr(at + versusPugixml.size());
-    const auto slash = name.find("/ours");
-    return slash == std::string::npos ? name : name.substr(0, slash) + "/libxml2" + name.substr(slash + 5);
-}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     xmlInitParser();
-    TRatioReporter reporter(YardstickOf);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    TBenchPairs::Instance().Run(argc, argv);
     xmlCleanupParser();
     return 0;
 }

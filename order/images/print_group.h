@@ -125,7 +125,7 @@ public:
     // The entries handed out (a repair merging two groups of one picture).
     TEntries TakeFormats() { return std::exchange(fLstFormats, {}); }
     TOrderImageBase* Image() const { return fImage; }
-    void SetImage(TOrderImageBase* image) { fImage = image; }
+    void SetImage(TOrderImageBase* image);
     const TEntries& LstFormats() const { return fLstFormats; }
     TPrintOrder* Order() const { return fOrder; }
 

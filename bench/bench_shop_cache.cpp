@@ -83,7 +83,10 @@ void BM_QXmlStreamReaderParse(benchmark::State& state)
 
 }
 
-BENCHMARK(BM_ShopCacheLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QXmlStreamReaderParse)->Unit(benchmark::kMillisecond);
+const bool kRegistered = [] {
+    BenchCompare({"BM_ShopCacheLoad", BM_ShopCacheLoad, 1, benchmark::kMillisecond},
+                 {"BM_QXmlStreamReaderParse", BM_QXmlStreamReaderParse, 1, benchmark::kMillisecond});
+    return true;
+}();
 
-LC_BENCHMARK_MAIN_WITH_YARDSTICK("BM_QXmlStreamReaderParse")
+LC_BENCHMARK_PAIRS_MAIN()

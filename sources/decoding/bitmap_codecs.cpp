@@ -2,6 +2,7 @@
 
 #include "foundation/log/log_file.h"
 #include "foundation/texts/exceptions.h"
+#include "platform/graphics/bitmap.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +38,13 @@ bool IsJpegExtension(const QString& ext)
 [[noreturn]] void RaiseOutOfMemory(const QString& path)
 {
     throw EImgTooBig(QStringLiteral("Not enough memory to load image ") + path);
+}
+
+// A bitmap past the largest side the station draws cannot be held.
+void CheckAllocatable(const QString& path, QSize target)
+{
+    if (target.width() > TBitmap::MaxSize() || target.height() > TBitmap::MaxSize())
+        RaiseOutOfMemory(path);
 }
 
 void LogStepFailed(const QString& step, const QString& path, const QString& why)
@@ -128,6 +136,7 @@ bool DecodeJpeg(const QString& path, const QByteArray& data, QSize target, QImag
     const tjscalingfactor sf = ScaleFor(hdr, target);
     const int w = TJSCALED(hdr.width, sf);
     const int h = TJSCALED(hdr.height, sf);
+    CheckAllocatable(path, QSize(w, h));
     QImage img(w, h, QImage::Format_ARGB32);
     if (img.isNull())
         RaiseOutOfMemory(path);
@@ -164,12 +173,11 @@ bool DecodeWithQt(const QString& path, float fitWidth, float fitHeight, QImage& 
         return false;
     }
     const QSize target = FitInto(s, fitWidth, fitHeight);
+    CheckAllocatable(path, target);
     if (target != s)
         r.setScaledSize(target);
     QImage img = r.read();
     if (img.isNull()) {
-        if (r.error() == QImageReader::InvalidDataError && qint64(target.width()) * target.height() > (1ll << 28))
-            RaiseOutOfMemory(path);
         LogStepFailed(QStringLiteral(".cvtCopy"), path, r.errorString());
         return false;
     }
@@ -181,8 +189,13 @@ bool DecodeWithQt(const QString& path, float fitWidth, float fitHeight, QImage& 
 
 bool ReadRawPreview(const QString& path, QImage& preview)
 {
-    if (gRawReader)
-        return gRawReader(path, preview);
+    TBitmapCodecManager::TRawPreviewReader replaced;
+    {
+        QMutexLocker lock(&gCodecLock);
+        replaced = gRawReader;
+    }
+    if (replaced)
+        return replaced(path, preview);
     auto raw = std::make_unique<LibRaw>();
     if (raw->open_file(QFile::encodeName(path).constData()) != LIBRAW_SUCCESS || raw->unpack_thumb() != LIBRAW_SUCCESS)
         return false;

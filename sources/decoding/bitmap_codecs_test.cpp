@@ -1,5 +1,7 @@
 #include "sources/decoding/bitmap_codecs.h"
 
+#include "foundation/log/log_file.h"
+#include "foundation/texts/exceptions.h"
 #include "sources/decoding/source_exif.h"
 #include "sources/testsupport/picture_fixtures.h"
 
@@ -142,4 +144,39 @@ TEST_F(BitmapCodecs, ExifRecordTakesTheMainDateWithoutADigitisedOne)
     EXPECT_FALSE(TSourceExifData::LoadFromGraphic(path("plain.png")));
     Touch(path("junk.jpg"), "nothing");
     EXPECT_FALSE(TSourceExifData::LoadFromGraphic(path("junk.jpg")));
+}
+
+TEST_F(BitmapCodecs, TheDecoderListGoesToTheLog)
+{
+    TLogFile::GlobalOpen(tmp.path(), TLogLevel::Debug, 0, QStringLiteral("Lumacraft test"), false);
+    TCustomBitmapCodecWIC::ListWICcodecs();
+    TLogFile::GlobalClose();
+    QString log;
+    for (const QString& f : QDir(tmp.path()).entryList({QStringLiteral("*.log")}, QDir::Files)) {
+        QFile file(QDir(tmp.path()).filePath(f));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        log += QString::fromUtf8(file.readAll());
+    }
+    const qsizetype start = log.indexOf(QStringLiteral("ImagingFactory: supported codec: START"));
+    const qsizetype end = log.indexOf(QStringLiteral("ImagingFactory: supported codec: END"));
+    ASSERT_GE(start, 0);
+    ASSERT_GT(end, start);
+    const QString body = log.mid(start, end - start);
+    EXPECT_TRUE(body.contains(QStringLiteral("libjpeg-turbo (.jpg,.jpeg,.jpe) - manufacturer: libjpeg-turbo")));
+    EXPECT_TRUE(body.contains(QStringLiteral(".nef,.dng")));
+    EXPECT_TRUE(body.contains(QStringLiteral(".png")));
+}
+
+TEST_F(BitmapCodecs, APictureTooLargeToHoldIsOutOfMemoryNotBroken)
+{
+    Save(path("wide.png"), Plain(17000, 2, Qt::red), "PNG");
+    QImage out;
+    try {
+        TBitmapCodecManager::LoadFromFile(path("wide.png"), out);
+        FAIL() << "no exception";
+    } catch (const EImgTooBig& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Not enough memory to load image ") + path("wide.png"));
+    }
+    EXPECT_TRUE(TBitmapCodecManager::LoadThumbnailFromFile(path("wide.png"), 1700, 100, false, out));
+    EXPECT_EQ(out.size(), QSize(1700, 1)) << "a reduced decode of it still works";
 }

@@ -143,14 +143,12 @@ void BM_24MpDctScaled(benchmark::State& state)
 {
     for (auto _ : state)
         DctScaled();
-    state.counters["peak_kb"] = double(PeakKb(DctScaled));
 }
 
 void BM_24MpFullDecode(benchmark::State& state)
 {
     for (auto _ : state)
         FullDecode();
-    state.counters["peak_kb"] = double(PeakKb(FullDecode));
 }
 
 }  // namespace
@@ -165,6 +163,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     Fixture();
+    // Memory first, in children that use no worker threads (a forked child
+    // has none).
+    std::printf("24-MP JPEG, peak memory growth: DCT-scaled %ld KiB, full decode %ld KiB\n", PeakKb(DctScaled),
+                PeakKb(FullDecode));
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter([](const std::string& name) {
         return name.rfind("BM_FirstScreen", 0) == 0 ? std::string("BM_FirstScreenQtFullDecode")

@@ -137,7 +137,8 @@ bool DecodeJpeg(const QString& path, const QByteArray& data, QSize target, QImag
     const int w = TJSCALED(hdr.width, sf);
     const int h = TJSCALED(hdr.height, sf);
     CheckAllocatable(path, QSize(w, h));
-    QImage img(w, h, QImage::Format_ARGB32);
+    // Opaque pixels (alpha 255) are the same premultiplied or not: no conversion pass.
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     if (img.isNull())
         RaiseOutOfMemory(path);
     if (tjDecompress2(t.h, reinterpret_cast<const unsigned char*>(data.constData()),

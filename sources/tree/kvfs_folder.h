@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,25 @@ class IKVfsDrivesRoot : public IKVfsRootFolder
 public:
     virtual void MarkStartupDrivesAsShown() = 0;
     virtual void StartDriveHiddenIfUsedRemove(bool value) = 0;
+};
+
+class IKVfsRoot;
+
+// What holds the top root of the tree (the main window).
+class IKVfsRootContainer
+{
+public:
+    virtual ~IKVfsRootContainer() = default;
+    virtual IKVfsRoot* RootFolder() = 0;
+};
+
+// A device's handler of a failed browse.
+class IKVfsRootBrowserError
+{
+public:
+    virtual ~IKVfsRootBrowserError() = default;
+    // True: the medium was ejected and put back.
+    virtual bool onBrowseError(const std::exception& ex) = 0;
 };
 
 // The folder every source derives from: ids, labels and the defaults.

@@ -59,7 +59,10 @@ TOrderImagePtr TKVfsFolderBase::ImageGet(const QString& path)
 
 IKVfsFolderPtr TKVfsFolderBase::self()
 {
-    return std::static_pointer_cast<IKVfsFolder>(weak_from_this().lock());
+    IKVfsFolderPtr p = std::static_pointer_cast<IKVfsFolder>(weak_from_this().lock());
+    if (!p)
+        throw Exception(QStringLiteral("TKVfsFolderBase: a folder walked must be held by a shared pointer"));
+    return p;
 }
 
 // --- TKVfsFolderAdvBase

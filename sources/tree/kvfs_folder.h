@@ -149,7 +149,7 @@ public:
     void OSpathToVpathSearch(TKVosPathToVpathConverter&) override {}
     void SessionClear() override {}
 
-    // This folder as the tree holds it; null when not made shared.
+    // This folder as the tree holds it; raises when it was not made shared.
     IKVfsFolderPtr self();
 
 protected:

@@ -138,8 +138,8 @@ void TOrderImageFile::ClearImageDataCache()
 
 void TOrderImageFile::turnUpright(QImage& img) const
 {
-    const auto& e = exif();
-    const TExifOrientation o = TExifOrientation::FromTag(e ? e->Simplified.Orientation : 1);
+    const std::optional<TSimplifiedExifData> e = GetExifData();
+    const TExifOrientation o = TExifOrientation::FromTag(e ? e->Orientation : 1);
     if (o.RotationDeg == 0 && !o.Mirrored)
         return;
     LogDebugFmt(QStringLiteral("%s.LoadBitmap.rotate90: start %s"), {DebugLabel(), TAppTools::AppMemoryUsageStr()});

@@ -44,8 +44,11 @@ void TSoundExeResource::PlayStart()
     try {
         if (!fPlayer)
             makePlayer();
-        fPlayer->setPosition(0);
-        fPlayer->play();
+        // A player that failed at once has dropped itself already.
+        if (fPlayer)
+            fPlayer->setPosition(0);
+        if (fPlayer)
+            fPlayer->play();
     } catch (const std::exception& e) {
         LogErrorFmt(QStringLiteral("TSoundExeResource.PlayStart: %s"), {fFilePath}, e);
         dropPlayer();
@@ -74,12 +77,16 @@ void TSoundExeResource::makePlayer()
     fPlayer->setAudioOutput(fOutput.get());
     // Decoding fails after PlayStart returned: the same account, later.
     QObject::connect(fPlayer.get(), &QMediaPlayer::errorOccurred, fPlayer.get(),
-                     [this](QMediaPlayer::Error, const QString& text) {
+                     [this, player = fPlayer.get()](QMediaPlayer::Error, const QString& text) {
+                         if (fPlayer.get() != player)
+                             return; // dropped already
                          LogErrorFmt(QStringLiteral("TSoundExeResource.PlayStart: %s"),
                                      {fFilePath + QStringLiteral(" (") + text + QLatin1Char(')')});
-                         // Not from inside the player's own signal.
+                         // Not from inside the player's own signal, and never back here.
+                         player->disconnect();
                          fPlayer.release()->deleteLater();
-                         fOutput.release()->deleteLater();
+                         if (fOutput)
+                             fOutput.release()->deleteLater();
                      });
     fPlayer->setSource(QUrl::fromLocalFile(fFilePath));
 }

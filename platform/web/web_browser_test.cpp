@@ -1,6 +1,7 @@
 #include "platform/web/web_browser.h"
 
 #include "foundation/tasks/main_thread.h"
+#include "foundation/tools/testsupport/log_capture.h"
 #include "platform/gui/form.h"
 #include "platform/gui/shapes.h"
 #include "platform/web/browser_key_filter.h"
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QWebEngineView>
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 QT_BEGIN_NAMESPACE
@@ -142,6 +144,16 @@ TEST_F(WebBrowser, ALoadGivesItsEventsInOrderAndThePageIsReadByScript)
     const QString html = b.GetHTMLSource();
     EXPECT_TRUE(html.contains(QStringLiteral("<p id=\"intro\">Hello</p>"))) << html.toStdString();
     EXPECT_FALSE(html.contains(QStringLiteral("<title>")));
+}
+
+TEST_F(WebBrowser, AHandlerThatRaisesIsLoggedAndTheLoadGoesOn)
+{
+    TLogCapture log;
+    TWebBrowser b;
+    b.OnDidStartLoad = [](TWebBrowser&) { throw std::runtime_error("handler fault"); };
+    EXPECT_TRUE(load(b, QStringLiteral("/login")));
+    EXPECT_EQ(log.Count(QStringLiteral("TWindowsWebBrowserService.DefaultHandler")), 1) << log.Text().toStdString();
+    EXPECT_TRUE(log.Text().contains(QStringLiteral("handler fault")));
 }
 
 TEST_F(WebBrowser, TheCallbackFormsAnswerLaterWithTheCallersData)

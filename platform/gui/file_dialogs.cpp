@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
-#include <QScroller>
 #include <mutex>
 
 namespace {
@@ -11,13 +10,16 @@ namespace {
 std::mutex gServiceLock;
 std::shared_ptr<IFileDialogService> gService;
 
-// Rows and buttons a fingertip hits; the font follows the window's.
+// Rows, buttons and scroll bars a fingertip hits. (Qt's flick scroller is not
+// used: every grab leaks its gesture recognizer.)
 const char* const kTouchStyleSheet =
     "QFileDialog { font-size: 18px; }"
     "QFileDialog QAbstractItemView::item { min-height: 44px; }"
     "QFileDialog QPushButton { min-height: 52px; min-width: 120px; padding: 0 16px; }"
     "QFileDialog QLineEdit, QFileDialog QComboBox { min-height: 44px; }"
-    "QFileDialog QToolButton { min-width: 44px; min-height: 44px; }";
+    "QFileDialog QToolButton { min-width: 44px; min-height: 44px; }"
+    "QFileDialog QScrollBar:vertical { width: 36px; }"
+    "QFileDialog QScrollBar:horizontal { height: 36px; }";
 
 QString suffixWithoutDot(const QString& ext)
 {
@@ -115,10 +117,8 @@ std::unique_ptr<QFileDialog> TQtFileDialogService::MakeDialog(const TFileDialogR
     dialog->setSizeGripEnabled(r.Options.testFlag(TFileDialogOption::EnableSizing));
     dialog->setStyleSheet(QString::fromLatin1(kTouchStyleSheet));
     dialog->setWindowModality(Qt::ApplicationModal);
-    for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>()) {
+    for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
         view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        QScroller::grabGesture(view->viewport(), QScroller::TouchGesture);
-    }
     return dialog;
 }
 

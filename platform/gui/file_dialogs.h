@@ -52,8 +52,8 @@ public:
 IFileDialogService* FileDialogService();
 void SetFileDialogService(std::shared_ptr<IFileDialogService> service);
 
-// Qt's non-native dialog, made large enough for a finger: big rows and
-// buttons, flick scrolling of its lists. Modal on the main thread.
+// Qt's non-native dialog, made large enough for a finger: big rows, buttons
+// and scroll bars. Modal on the main thread.
 class TQtFileDialogService : public IFileDialogService
 {
 public:

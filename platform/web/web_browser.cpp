@@ -128,53 +128,61 @@ void TWebBrowser::ClearEvents()
 
 QWebEnginePage* TWebBrowser::Page() const
 {
-    return fView ? fView->page() : nullptr;
+    return view().page();
+}
+
+QWebEngineView& TWebBrowser::view() const
+{
+    if (!fView)
+        throw Exception(QStringLiteral("TWebBrowser: its window went with the widget it was placed in"));
+    return *fView;
 }
 
 void TWebBrowser::Navigate(const QUrl& url)
 {
-    fView->setUrl(url);
+    view().setUrl(url);
 }
 
 QUrl TWebBrowser::URL() const
 {
-    return fView->url();
+    return view().url();
 }
 
 void TWebBrowser::Stop()
 {
-    fView->stop();
+    view().stop();
 }
 
 void TWebBrowser::SetVisible(bool visible)
 {
+    view();
     fVisible = visible;
-    fView->setVisible(visible);
+    view().setVisible(visible);
     hookKeys(visible);
 }
 
 void TWebBrowser::SetParentWidget(QWidget* parent)
 {
-    const QRect bounds = fView->geometry();
-    fView->setParent(parent);
-    fView->setGeometry(bounds);
+    const QRect bounds = view().geometry();
+    view().setParent(parent);
+    view().setGeometry(bounds);
     // setParent hides a widget.
-    fView->setVisible(fVisible);
+    view().setVisible(fVisible);
 }
 
 QWidget* TWebBrowser::ParentWidget() const
 {
-    return fView->parentWidget();
+    return view().parentWidget();
 }
 
 void TWebBrowser::SetBounds(const QRect& bounds)
 {
-    fView->setGeometry(bounds);
+    view().setGeometry(bounds);
 }
 
 QRect TWebBrowser::Bounds() const
 {
-    return fView->geometry();
+    return view().geometry();
 }
 
 void TWebBrowser::PlaceOver(const TControl& control)

@@ -28,7 +28,8 @@ class TControl;
 // dispatcher), and gives an empty text when no answer came in time.
 //
 // While it is visible, the browser keeps the keys of BrowserHostHandlesKey
-// from its page.
+// from its page. Placed in a widget, its window goes with that widget; take
+// it out first (SetParentWidget(nullptr)) when the browser is to outlive it.
 class TWebBrowser : public QObject
 {
 public:
@@ -98,6 +99,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Raises once the widget it was placed in has taken the window with it.
+    QWebEngineView& view() const;
     void connectPage();
     void fire(const TLoadEvent& event);
     QString waitForAnswer(const std::function<void(TWebBrowserExReturnCb)>& ask);

@@ -278,6 +278,18 @@ TEST_F(WebBrowser, PlacedOverAControlItCoversItInTheFormsView)
     b.SetParentWidget(nullptr); // before the form's view goes
 }
 
+TEST_F(WebBrowser, AfterItsHostWidgetWentTheBrowserRaisesAndIsFreedSafely)
+{
+    auto host = std::make_unique<QWidget>();
+    TWebBrowser b;
+    b.SetParentWidget(host.get());
+    host.reset();
+    EXPECT_EQ(b.View(), nullptr);
+    EXPECT_THROW(b.Navigate(fServer.Url(QStringLiteral("/empty"))), Exception);
+    EXPECT_THROW(b.Show(), Exception);
+    EXPECT_FALSE(b.Visible());
+}
+
 // Keys sent as the window system would: to the widget that draws the page.
 void press(TWebBrowser& b, int key, Qt::KeyboardModifiers mods, const QString& text)
 {

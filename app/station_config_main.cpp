@@ -1,6 +1,6 @@
 // Writes a station configuration file with a few keys set, for a station run
 // on a folder of its own (the run script, the tests):
-//   lc_station_config <file.kvcfg> ServerUrl=http://127.0.0.1:8080/ Login=kiosk Password=demo AutoLogin=false
+//   lc_station_config <file.kvcfg> ServerUrl=http://127.0.0.1:8080/ Login=kiosk Password=demo AutoLogin=false LogFileLevel=0
 
 #include "catalog/config/config.h"
 
@@ -33,6 +33,8 @@ int main(int argc, char** argv)
             cfg.SetLogin(value);
         else if (key == QLatin1String("Password"))
             cfg.SetPassword(value);
+        else if (key == QLatin1String("LogFileLevel"))
+            cfg.SetLogFileLevel(value.toInt());
         else if (key == QLatin1String("AutoLogin"))
             cfg.SetAutoLogin(value == QLatin1String("true"));
         else {

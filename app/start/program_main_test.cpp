@@ -31,7 +31,7 @@ protected:
         fCfg = fDir.filePath("station/Lumacraft.kvcfg");
         QProcess writer;
         writer.setProcessEnvironment(fEnv);
-        writer.start(LC_STATION_CONFIG_EXE, {fCfg, "ServerUrl=http://127.0.0.1:9/", "AutoLogin=false"});
+        writer.start(LC_STATION_CONFIG_EXE, {fCfg, "ServerUrl=http://127.0.0.1:9/", "AutoLogin=false", "LogFileLevel=0"});
         ASSERT_TRUE(writer.waitForFinished(30000));
         ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().constData();
     }

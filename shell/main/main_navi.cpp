@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 
 static void initShellResources()
@@ -258,10 +259,23 @@ void TMainNavi::setActionActivatedStatus(TAction* action, bool status)
 void TMainNavi::LayoutAppContentResize()
 {
     try {
-        LogDebugFmt(QStringLiteral("TMainNavi.LayoutAppContentResize (%dx%d)"), {int(ClientWidth()), int(ClientHeight())});
+        topBarScaleUpdate();
     } catch (const std::exception& e) {
         LogError(QStringLiteral("TMainNavi.LayoutAppContentResize"), e);
     }
+}
+
+void TMainNavi::topBarScaleUpdate()
+{
+    // The mobile design comes with the use modes; until then the reference is the desktop's.
+    const float reference = 1200;
+    const float available = component<TControl>("LayoutAppContent")->Width() - 5;
+    float scale = 1;
+    if (reference > available && available / reference < 1)
+        scale = std::max(available, 1.0f) / reference;
+    auto* bar = component<TControl>("TopToolBar");
+    if (bar->Scale() != TPointF(scale, scale))
+        bar->SetScale(TPointF(scale, scale));
 }
 
 // ------------------------------------------------------------------ GUI queue

@@ -106,6 +106,7 @@ private:
     void FormClose(TCloseAction& action);
     void FormDestroy();
     void LayoutAppContentResize();
+    void topBarScaleUpdate();
     void TimerBackupAutoTimer();
     void AppException(const std::exception& error);
     void pumpOneTask(const char* where);

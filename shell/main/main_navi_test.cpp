@@ -231,6 +231,23 @@ TEST_F(MainNavi, FailuresOnTheMainThreadAreLoggedAndShown)
     EXPECT_TRUE(w->MsgBox().Text().contains("the timer broke"));
 }
 
+TEST_F(MainNavi, TheTopBarShrinksWithAWindowNarrowerThanItsReference)
+{
+    auto w = Create();
+    auto* bar = dynamic_cast<TControl*>(w->FindComponent("TopToolBar"));
+    ASSERT_NE(bar, nullptr);
+    const struct {
+        float width;
+        double scale;
+    } cases[] = {{1300, 1.0}, {1205, 1.0}, {1000, 995.0 / 1200}, {700, 695.0 / 1200}, {1300, 1.0}};
+    for (const auto& c : cases) {
+        w->SetClientSize(c.width, 700);
+        w->Realign();
+        EXPECT_NEAR(bar->Scale().x(), c.scale, 1e-4) << c.width;
+        EXPECT_NEAR(bar->Scale().y(), c.scale, 1e-4) << c.width;
+    }
+}
+
 TEST_F(MainNavi, AConfigurationThatFailedToLoadIsShownBeforeTheStart)
 {
     QTemporaryDir dir;

@@ -118,6 +118,8 @@ TMainNavi::TMainNavi(TConfig& cfg, TOptions options) : fCfg(cfg), fOptions(std::
     };
     if (auto* content = component<TControl>("LayoutAppContent"))
         content->OnResize = [this](TComponent*) { LayoutAppContentResize(); };
+    OnKeyDown = [this](TComponent*, quint16& key, QChar& keyChar, TShiftState shift) { FormKeyDown(key, keyChar, shift); };
+    OnKeyUp = [this](TComponent*, quint16& key, QChar&, TShiftState) { fKeysHeld.erase(key); };
     fTimerQueue->OnTimer = [this](TComponent*) { TimerQueueTimer(); };
     fTimerBackupAuto->OnTimer = [this](TComponent*) { TimerBackupAutoTimer(); };
 }
@@ -276,6 +278,50 @@ void TMainNavi::topBarScaleUpdate()
     auto* bar = component<TControl>("TopToolBar");
     if (bar->Scale() != TPointF(scale, scale))
         bar->SetScale(TPointF(scale, scale));
+}
+
+// ------------------------------------------------------------------ keys
+
+void TMainNavi::FormKeyDown(quint16& key, QChar&, TShiftState shift)
+{
+    try {
+        if (key != 0)
+            fKeysHeld.insert(key);
+        const TShiftState mods = shift & (TShiftFlag::Shift | TShiftFlag::Alt | TShiftFlag::Ctrl);
+        if (mods == TShiftState(TShiftFlag::Ctrl)) {
+            if (key == vk::Tab)
+                key = 0;
+            else if (key == 'K')
+                ctrlKShortcut();
+        } else if (!mods.testFlag(TShiftFlag::Ctrl) && key == vk::Return) {
+            key = vk::Tab; // the form moves the focus on
+        }
+    } catch (const std::exception& e) {
+        ShowEx(e, nullptr);
+    }
+}
+
+void TMainNavi::ctrlKShortcut()
+{
+    // By the second key held with Ctrl+K, first match only; the work of each
+    // belongs to later parts of the shell.
+    static const struct {
+        quint16 key;
+        const char* operation;
+    } table[] = {
+        {'L', "ExportDevLangToXmlFile"}, {'M', "RestoreDevLang"},  {'E', "langPopupOpen"},
+        {'C', "ActionDisconnectExecute"}, {'D', nullptr},           {'R', nullptr},
+        {'Z', "ActionClearCacheExecute"}, {'I', "ExportShopInfoToXmlFile"}, {'T', "StartRecord"},
+        {'U', "StartRecord"},             {'P', "StartPlay"},
+    };
+    for (const auto& entry : table) {
+        if (!fKeysHeld.count(entry.key))
+            continue;
+        // D needs the media root and R an active step: neither exists yet.
+        if (entry.operation)
+            throw ENotAvailableYet(NotAvailableText(entry.operation));
+        return;
+    }
 }
 
 // ------------------------------------------------------------------ GUI queue

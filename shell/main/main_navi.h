@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <memory>
+#include <set>
 
 class TConfig;
 class TTimer;
@@ -104,6 +105,8 @@ private:
 
     void FormCreate();
     void FormClose(TCloseAction& action);
+    void FormKeyDown(quint16& key, QChar& keyChar, TShiftState shift);
+    void ctrlKShortcut();
     void FormDestroy();
     void LayoutAppContentResize();
     void topBarScaleUpdate();
@@ -133,6 +136,7 @@ private:
     bool fWaitingGuiTasksGuiLock = false;
     int fGuiWaitLockCount = 0;
     quint32 fMaxBitmapSizeSupported = 0;
+    std::set<quint16> fKeysHeld;
 
     std::unique_ptr<TThreadTaskQueueWithoutThread> fGuiTaskQueue;
     std::unique_ptr<TOrderBitmapCache> fBitmapCache;

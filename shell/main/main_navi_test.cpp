@@ -7,6 +7,7 @@
 #include "labservice/soap/wvx_lab_service.h"
 #include "order/bitmapcache/order_bitmap_cache.h"
 #include "platform/gui/application.h"
+#include "platform/gui/gui_events.h"
 #include "platform/gui/styled/actions.h"
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/timer.h"
@@ -229,6 +230,47 @@ TEST_F(MainNavi, FailuresOnTheMainThreadAreLoggedAndShown)
     Application().HandleException(w.get(), std::make_exception_ptr(Exception(QStringLiteral("the timer broke"))));
     ASSERT_TRUE(w->MsgBox().IsOpen());
     EXPECT_TRUE(w->MsgBox().Text().contains("the timer broke"));
+}
+
+TEST_F(MainNavi, EnterMovesOnCtrlTabIsSwallowedAndCtrlKActsByTheKeyHeldWithIt)
+{
+    auto w = Create();
+    auto down = [&](quint16 key, TShiftState shift) {
+        QChar ch;
+        w->OnKeyDown(w.get(), key, ch, shift);
+        return key;
+    };
+    auto up = [&](quint16 key) {
+        QChar ch;
+        w->OnKeyUp(w.get(), key, ch, {});
+    };
+    EXPECT_EQ(down(vk::Return, {}), vk::Tab);
+    EXPECT_EQ(down(vk::Return, TShiftFlag::Shift), vk::Tab);
+    EXPECT_EQ(down(vk::Return, TShiftFlag::Ctrl), vk::Return);
+    EXPECT_EQ(down(vk::Tab, TShiftFlag::Ctrl), 0);
+    EXPECT_EQ(down(vk::Tab, TShiftFlag::Ctrl | TShiftFlag::Shift), vk::Tab);
+
+    // Ctrl+K alone, or with a key of no entry: nothing.
+    down('K', TShiftFlag::Ctrl);
+    up('K');
+    down('Q', TShiftFlag::Ctrl);
+    down('K', TShiftFlag::Ctrl);
+    up('K');
+    up('Q');
+    EXPECT_FALSE(w->MsgBox().IsOpen());
+
+    // The first entry of the table wins; what it does is shown when it fails.
+    down('Z', TShiftFlag::Ctrl);
+    down('L', TShiftFlag::Ctrl);
+    down('K', TShiftFlag::Ctrl);
+    ASSERT_TRUE(w->MsgBox().IsOpen());
+    EXPECT_TRUE(w->MsgBox().Text().contains("ExportDevLangToXmlFile: not available yet")) << qPrintable(w->MsgBox().Text());
+    w->MsgBox().Answer(true);
+    up('L');
+    up('K');
+    down('K', TShiftFlag::Ctrl);
+    ASSERT_TRUE(w->MsgBox().IsOpen());
+    EXPECT_TRUE(w->MsgBox().Text().contains("ActionClearCacheExecute: not available yet"));
 }
 
 TEST_F(MainNavi, TheTopBarShrinksWithAWindowNarrowerThanItsReference)

@@ -120,6 +120,11 @@ TMainNavi::TMainNavi(TConfig& cfg, TOptions options) : fCfg(cfg), fOptions(std::
         content->OnResize = [this](TComponent*) { LayoutAppContentResize(); };
     OnKeyDown = [this](TComponent*, quint16& key, QChar& keyChar, TShiftState shift) { FormKeyDown(key, keyChar, shift); };
     OnKeyUp = [this](TComponent*, quint16& key, QChar&, TShiftState) { fKeysHeld.erase(key); };
+    fTimerPopUpHiddenClick = component<TTimer>("TimerPopUpHiddenClick");
+    fTimerPopUpHiddenClick->OnTimer = [this](TComponent*) { TimerPopUpHiddenClickTimer(); };
+    auto* title = component<TControl>("LayoutBarTitle");
+    title->OnClick = [this](TComponent*) { LayoutBarTitleClick(); };
+    title->OnDblClick = [this](TComponent*) { LayoutBarTitleClick(); };
     fTimerQueue->OnTimer = [this](TComponent*) { TimerQueueTimer(); };
     fTimerBackupAuto->OnTimer = [this](TComponent*) { TimerBackupAutoTimer(); };
 }
@@ -278,6 +283,30 @@ void TMainNavi::topBarScaleUpdate()
     auto* bar = component<TControl>("TopToolBar");
     if (bar->Scale() != TPointF(scale, scale))
         bar->SetScale(TPointF(scale, scale));
+}
+
+// ------------------------------------------------------------------ hidden popup
+
+void TMainNavi::LayoutBarTitleClick()
+{
+    fTimerPopUpHiddenClick->SetEnabled(false);
+    LogDebug(QStringLiteral("fCptHiddenPanelClick : %1").arg(fCptHiddenPanelClick));
+    ++fCptHiddenPanelClick;
+    if (fCptHiddenPanelClick < 10) {
+        fTimerPopUpHiddenClick->SetInterval(2000);
+        fTimerPopUpHiddenClick->SetEnabled(true);
+        return;
+    }
+    fCptHiddenPanelClick = 0;
+    // The maintenance popup comes with a later part of the shell.
+    ShowEx(ENotAvailableYet(NotAvailableText("TCtrlPopupHiddenBck")), nullptr);
+}
+
+void TMainNavi::TimerPopUpHiddenClickTimer()
+{
+    LogDebug(QStringLiteral("TimerPopUpHiddenClickTimer : RESET"));
+    fCptHiddenPanelClick = 0;
+    fTimerPopUpHiddenClick->SetEnabled(false);
 }
 
 // ------------------------------------------------------------------ keys

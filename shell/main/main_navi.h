@@ -49,6 +49,8 @@ public:
     TMainMsgBox& MsgBox() { return *fMsgBox; }
     TTimer& TimerQueue() { return *fTimerQueue; }
     TTimer& TimerBackupAuto() { return *fTimerBackupAuto; }
+    TTimer& TimerPopUpHiddenClick() { return *fTimerPopUpHiddenClick; }
+    int HiddenPanelClickCount() const { return fCptHiddenPanelClick; }
     bool FormCreated() const { return fFormCreated; }
 
     // The tab of the step shown first: the connection step.
@@ -107,6 +109,8 @@ private:
     void FormClose(TCloseAction& action);
     void FormKeyDown(quint16& key, QChar& keyChar, TShiftState shift);
     void ctrlKShortcut();
+    void LayoutBarTitleClick();
+    void TimerPopUpHiddenClickTimer();
     void FormDestroy();
     void LayoutAppContentResize();
     void topBarScaleUpdate();
@@ -135,6 +139,7 @@ private:
     bool fWaitingGuiTasks = false;
     bool fWaitingGuiTasksGuiLock = false;
     int fGuiWaitLockCount = 0;
+    int fCptHiddenPanelClick = 0;
     quint32 fMaxBitmapSizeSupported = 0;
     std::set<quint16> fKeysHeld;
 
@@ -147,4 +152,5 @@ private:
     TTabControl* fTabControlMain = nullptr;
     TTimer* fTimerQueue = nullptr;
     TTimer* fTimerBackupAuto = nullptr;
+    TTimer* fTimerPopUpHiddenClick = nullptr;
 };

@@ -273,6 +273,31 @@ TEST_F(MainNavi, EnterMovesOnCtrlTabIsSwallowedAndCtrlKActsByTheKeyHeldWithIt)
     EXPECT_TRUE(w->MsgBox().Text().contains("ActionClearCacheExecute: not available yet"));
 }
 
+TEST_F(MainNavi, TenQuickClicksOnTheTitleAskForTheMaintenancePopup)
+{
+    auto w = Create();
+    auto* title = dynamic_cast<TControl*>(w->FindComponent("LayoutBarTitle"));
+    ASSERT_NE(title, nullptr);
+    for (int i = 0; i < 9; ++i)
+        i % 2 ? title->OnDblClick(title) : title->Click();
+    EXPECT_EQ(w->HiddenPanelClickCount(), 9);
+    EXPECT_TRUE(w->TimerPopUpHiddenClick().Enabled());
+    EXPECT_EQ(w->TimerPopUpHiddenClick().Interval(), 2000);
+    // A pause of 2000 ms: the count starts again and nothing opens.
+    w->TimerPopUpHiddenClick().Tick();
+    EXPECT_FALSE(w->TimerPopUpHiddenClick().Enabled());
+    title->Click();
+    EXPECT_EQ(w->HiddenPanelClickCount(), 1);
+    EXPECT_FALSE(w->MsgBox().IsOpen());
+
+    for (int i = 1; i < 10; ++i)
+        title->Click();
+    EXPECT_EQ(w->HiddenPanelClickCount(), 0);
+    EXPECT_FALSE(w->TimerPopUpHiddenClick().Enabled());
+    ASSERT_TRUE(w->MsgBox().IsOpen());
+    EXPECT_TRUE(w->MsgBox().Text().contains("TCtrlPopupHiddenBck: not available yet"));
+}
+
 TEST_F(MainNavi, TheTopBarShrinksWithAWindowNarrowerThanItsReference)
 {
     auto w = Create();

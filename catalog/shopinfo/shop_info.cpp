@@ -1,5 +1,9 @@
 #include "catalog/shopinfo/shop_info.h"
 
+#include "catalog/catalogue/shop_prod_book_info.h"
+#include "catalog/catalogue/shop_prod_print_info.h"
+#include "catalog/catalogue/shop_prod_tpl_info.h"
+
 #include "catalog/config/config.h"
 #include "foundation/log/log_file.h"
 #include "foundation/tasks/task_queue.h"
@@ -40,6 +44,10 @@ bool stampChanged(const char* what, const TXSDateTime* cached, const TXSDateTime
 
 QString withoutCr(QString s) { return s.remove(QLatin1Char('\r')); }
 
+void setPartStamp(TShopProdPrintInfo& p, double ts) { p.fTSprodPrintInfo = ts; }
+void setPartStamp(TShopProdBookInfo& p, double ts) { p.fTSprodBookInfo = ts; }
+void setPartStamp(TShopProdTplInfo& p, double ts) { p.fTSprodTplInfo = ts; }
+
 }
 
 LC_RTTI_IMPLEMENT(TShopInfo)
@@ -63,6 +71,7 @@ TShopInfo::~TShopInfo()
 {
     productInfoLoadCancel();
 }
+
 
 // ---- boot file
 
@@ -248,6 +257,96 @@ void TShopInfo::CommonLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl)
     }
 }
 
+TShopProdPrintInfo* TShopInfo::ProdPrint() const
+{
+    if (!fProdPrint)
+        throw ETaskNotReady(QStringLiteral("Prints shop info not ready"));
+    return fProdPrint.get();
+}
+
+TShopProdTplInfo* TShopInfo::ProdTpl() const
+{
+    if (!fProdTpl)
+        throw ETaskNotReady(QStringLiteral("Cards/calendar/photo products shop info not ready"));
+    return fProdTpl.get();
+}
+
+TShopProdBookInfo* TShopInfo::ProdBook() const
+{
+    if (!fProdBook)
+        throw ETaskNotReady(QStringLiteral("Books shop info not ready"));
+    return fProdBook.get();
+}
+
+bool TShopInfo::hasProducts() const
+{
+    return (fProdPrint && fProdPrint->hasProducts()) || (fProdBook && fProdBook->hasBooks()) ||
+           (fProdTpl && fProdTpl->hasProducts());
+}
+
+template <class P>
+void TShopInfo::partLoadForce(const QString& label, TProductVisibilityType kind, std::unique_ptr<P>& slot,
+                              TDateTime ts, IMainFrame* main, const std::function<void(P&)>& fill,
+                              const std::function<void(P&)>& publish)
+{
+    TConfigInfo* cfg = main->Config();
+    std::unique_ptr<P> part;
+    try {
+        part = P::TryLoadCreate(cfg, ts.value);
+        if (!part) {
+            part = std::make_unique<P>();
+            setPartStamp(*part, ts.value);
+            fill(*part);
+            part->Save(cfg);
+        }
+        TThreadTaskQueueWithoutThread::MainThreadSynchro([&] {
+            slot = std::move(part);
+            publish(*slot);
+        });
+    } catch (const std::exception& ex) {
+        part.reset();
+        if (!loadErrorHandle(label, kind, ex, main))
+            throw;
+    }
+}
+
+void TShopInfo::ProdPrintLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl)
+{
+    partLoadForce<TShopProdPrintInfo>(
+        QStringLiteral("TShopInfo.ProdPrint"), pvt_print, fProdPrint, fTSprodPrintInfo, main,
+        [&](TShopProdPrintInfo& p) { p.loadInfoFromWebSvc(main, Common(), ctrl); },
+        [&](TShopProdPrintInfo& p) {
+            main->setProductVisibility(pvt_print, p.hasPrints() ? pvm_visible : pvm_hidden);
+            main->setProductVisibility(pvt_mediaSave, p.hasMediaSaves() ? pvm_visible : pvm_hidden);
+        });
+}
+
+void TShopInfo::ProdTplLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl, bool& bLoadScrapData)
+{
+    partLoadForce<TShopProdTplInfo>(
+        QStringLiteral("TShopInfo.ProdTpl"), pvt_card, fProdTpl, fTSprodTplInfo, main,
+        [&](TShopProdTplInfo& p) { p.loadInfoFromWebSvc(main, Common(), ctrl, bLoadScrapData); },
+        [&](TShopProdTplInfo& p) {
+            if (p.hasProducts())
+                bLoadScrapData = true;
+            main->setProductVisibility(pvt_card, p.hasCards() ? pvm_visible : pvm_hidden);
+            main->setProductVisibility(pvt_photoprod, p.hasPhotoprod() ? pvm_visible : pvm_hidden);
+            main->setProductVisibility(pvt_calendar, p.hasCalendars() ? pvm_visible : pvm_hidden);
+        });
+}
+
+void TShopInfo::ProdBookLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl, bool& bLoadScrapData)
+{
+    partLoadForce<TShopProdBookInfo>(
+        QStringLiteral("TShopInfo.ProdBook"), pvt_book, fProdBook, fTSprodBookInfo, main,
+        [&](TShopProdBookInfo& p) { p.loadInfoFromWebSvc(main, Common(), ctrl, bLoadScrapData); },
+        [&](TShopProdBookInfo& p) {
+            if (p.hasBooks())
+                bLoadScrapData = true;
+            main->setProductVisibility(pvt_book, p.hasBooks() ? pvm_visible : pvm_hidden);
+        });
+}
+
 bool TShopInfo::offers(TProductVisibilityType kind) const
 {
     const KZTconsumer2* c = fConsumer.get();
@@ -315,6 +414,20 @@ void TShopInfo::productInfoLoad(IMainFrame* main)
 void TShopInfo::productInfoLoadAsync(IMainFrame* main)
 {
     CommonLoadForce(main, nullptr);
+    if (offers(pvt_print) || offers(pvt_mediaSave)) {
+        main->TaskCheckStop();
+        ProdPrintLoadForce(main, nullptr);
+        main->TaskCheckStop();
+    }
+    bool bLoadScrapData = false;
+    if (offers(pvt_book)) {
+        main->TaskCheckStop();
+        ProdBookLoadForce(main, nullptr, bLoadScrapData);
+    }
+    if (offers(pvt_card) || offers(pvt_photoprod) || offers(pvt_calendar)) {
+        main->TaskCheckStop();
+        ProdTplLoadForce(main, nullptr, bLoadScrapData);
+    }
     main->TaskCheckStop();
     main->setProductVisibility(pvt_all, pvm_visible);
 }

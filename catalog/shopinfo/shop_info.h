@@ -10,11 +10,15 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <functional>
 #include <memory>
 
 class IMainFrame;
 class TConfigInfo;
 class TCtrlScreenBase;
+class TShopProdBookInfo;
+class TShopProdPrintInfo;
+class TShopProdTplInfo;
 class TXMLSerializer;
 
 // What the account record of a connection changes against the cached one.
@@ -81,9 +85,25 @@ public:
     // ---- parts
     TShopCommonInfo* Common() const;
     bool CommonLoaded() const { return fCommon != nullptr; }
+    TShopProdPrintInfo* ProdPrint() const;
+    bool ProdPrintLoaded() const { return fProdPrint != nullptr; }
+    TShopProdTplInfo* ProdTpl() const;
+    bool ProdTplLoaded() const { return fProdTpl != nullptr; }
+    TShopProdBookInfo* ProdBook() const;
+    bool ProdBookLoaded() const { return fProdBook != nullptr; }
+    // A loaded part with products.
+    bool hasProducts() const;
     // Web-service queue: the common part from its file, or from the
     // laboratory when the file is missing, outdated or of another version.
     void CommonLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl);
+    // Web-service queue: the print part from its file, or from the
+    // laboratory; a failure that is not a cancellation or a retry is
+    // consumed (the kinds it concerns marked failed).
+    void ProdPrintLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl);
+    // The same for the template and book parts; they set bLoadScrapData
+    // when they hold products.
+    void ProdTplLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl, bool& bLoadScrapData);
+    void ProdBookLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl, bool& bLoadScrapData);
     // Answers whether the failure was consumed (after marking the kinds it
     // concerns as failed); cancellations and retries are not.
     bool loadErrorHandle(const QString& label, TProductVisibilityType kind, const std::exception& failure,
@@ -109,10 +129,16 @@ public:
 private:
     void productInfoLoadAsync(IMainFrame* main);
     bool offers(TProductVisibilityType kind) const;
+    template <class P>
+    void partLoadForce(const QString& label, TProductVisibilityType kind, std::unique_ptr<P>& slot, TDateTime ts,
+                       IMainFrame* main, const std::function<void(P&)>& fill, const std::function<void(P&)>& publish);
 
     bool fDirty = true;
     std::unique_ptr<KZTconsumer2> fConsumer;
     std::unique_ptr<TShopCommonInfo> fCommon;
+    std::unique_ptr<TShopProdPrintInfo> fProdPrint;
+    std::unique_ptr<TShopProdTplInfo> fProdTpl;
+    std::unique_ptr<TShopProdBookInfo> fProdBook;
     std::shared_ptr<IThreadTask> fProductInfoTask;
     qint32 fLastNumCmdUsed = 0;
     QStringList fSubOrderFolders;

@@ -190,6 +190,30 @@ TEST_F(ShopInfo, CommonPartIsNotReadyUntilLoaded)
     }
 }
 
+TEST_F(ShopInfo, ProductPartsAreNotReadyUntilLoaded)
+{
+    TShopInfo info(fConfig.get());
+    const struct {
+        std::function<void()> access;
+        bool loaded;
+        const char* text;
+    } cases[] = {
+        {[&] { info.ProdPrint(); }, info.ProdPrintLoaded(), "Prints shop info not ready"},
+        {[&] { info.ProdTpl(); }, info.ProdTplLoaded(), "Cards/calendar/photo products shop info not ready"},
+        {[&] { info.ProdBook(); }, info.ProdBookLoaded(), "Books shop info not ready"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.loaded) << c.text;
+        try {
+            c.access();
+            ADD_FAILURE() << "no exception: " << c.text;
+        } catch (const ETaskNotReady& e) {
+            EXPECT_EQ(e.Message(), QString::fromLatin1(c.text));
+        }
+    }
+    EXPECT_FALSE(info.hasProducts());
+}
+
 struct TErrorCase
 {
     const char* name;

@@ -15,7 +15,7 @@
 
 // The main frame as the shop information sees it on the web-service queue:
 // a laboratory proxy (pointed at a simulator), the requester of a login, the
-// configuration, the shop record and full consumer of the tests' choice, and
+// configuration (or a laboratory in process), the shop record and full consumer of the tests' choice, and
 // product visibility recorded. Web-service tasks wait on a queue the test
 // runs on the main thread (RunWebSvcTasks), unless a worker queue is given.
 class TShopTestFrame final : public TFakeMainFrameBase
@@ -30,7 +30,10 @@ public:
         fAsker = WVXLabAsker(login, password, QStringLiteral("4.2.0.17"));
     }
 
-    std::shared_ptr<IWVXLabService> GetWebSvcWVX() override { return fProxy; }
+    std::shared_ptr<IWVXLabService> GetWebSvcWVX() override
+    {
+        return service ? service : std::shared_ptr<IWVXLabService>(fProxy);
+    }
     Demandeur2* GetWebSvcAsker() override { return fAsker.get(); }
     Photographe2* GetWebSvcPhotographer() override { return photographer; }
     Consommateur2* GetWebSvcConsumerFull() override { return consumerFull; }
@@ -79,6 +82,8 @@ public:
     // The configured login, when it is not the requester's.
     QString clearLogin;
     TThreadTaskQueueWithoutThread* worker = nullptr;
+    // A laboratory called in process instead of the proxy.
+    std::shared_ptr<IWVXLabService> service;
 
 private:
     TConfig* fConfig;

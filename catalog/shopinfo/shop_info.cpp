@@ -3,12 +3,14 @@
 #include "catalog/catalogue/shop_prod_book_info.h"
 #include "catalog/catalogue/shop_prod_print_info.h"
 #include "catalog/catalogue/shop_prod_tpl_info.h"
+#include "catalog/catalogue/shop_tpl_info.h"
 
 #include "catalog/config/config.h"
 #include "foundation/log/log_file.h"
 #include "foundation/tasks/task_queue.h"
 #include "foundation/texts/default_texts.h"
 #include "foundation/tools/app_tools.h"
+#include "foundation/tools/image_tools.h"
 #include "labservice/soap/wvx_lab_service.h"
 #include "order/base/config_info.h"
 #include "order/main_frame.h"
@@ -70,6 +72,65 @@ TShopInfo::TShopInfo(TConfigInfo* cfg)
 TShopInfo::~TShopInfo()
 {
     productInfoLoadCancel();
+    if (std::shared_ptr<IThreadTask> task = std::move(fTplInfoTask)) {
+        try {
+            task->CancelAsk(ttwm_wait);
+        } catch (const std::exception& ex) {
+            LogFatal(QStringLiteral("TShopInfo.Destroy / TplInfoTask.CancelAsk"), ex);
+        }
+    }
+}
+
+// ---- template frame information
+
+bool TShopInfo::LoadTemplateVandrelInfo(qint32 themeId, qint32 tplWidth, qint32 tplHeight, IMainFrame* main)
+{
+    const qint32 mn = std::min(tplWidth, tplHeight), mx = std::max(tplWidth, tplHeight);
+    if (fTplInfo && fTplInfo->ThemeId() == themeId && fTplInfo->TplSizeMin() == mn && fTplInfo->TplSizeMax() == mx)
+        return true;
+    if (fTplInfoTask && fTplInfoTask->IsWaitingForExec()) {
+        if (fTplReqTheme == themeId && fTplReqMin == mn && fTplReqMax == mx)
+            return false;
+        fTplInfoTask->CancelAsk(ttwm_wait);
+    }
+    fTplInfoTask.reset();
+    fTplInfo.reset();
+    fTplReqTheme = themeId;
+    fTplReqMin = mn;
+    fTplReqMax = mx;
+    fTplInfoTask = main->WebSvcAddCall([this, main] { loadTemplateVandrelInfoAsync(main); });
+    return false;
+}
+
+void TShopInfo::loadTemplateVandrelInfoAsync(IMainFrame* main)
+{
+    const qint32 theme = fTplReqTheme, mn = fTplReqMin, mx = fTplReqMax;
+    main->GuiWaitLock();
+    struct TUnlock {
+        IMainFrame* main;
+        ~TUnlock() { main->GuiWaitUnlock(); }
+    } unlock{main};
+    TConfigInfo* cfg = main->Config();
+    std::unique_ptr<TShopTplInfo> info = TShopTplInfo::TryLoadCreate(cfg, theme, mn, mx, fTSprodTplInfo.value);
+    if (!info) {
+        info = std::make_unique<TShopTplInfo>(theme, mn, mx, fTSprodTplInfo.value);
+        info->SetKZTtemplatesVandrelString(
+            main->GetWebSvcWVX()->GetKZTtemplatesVandrelFrames(main->GetWebSvcAsker(), theme, mn, mx));
+        info->Save(cfg);
+    }
+    main->TaskCheckStop();
+    TThreadTaskQueueWithoutThread::MainThreadSynchro([&] { fTplInfo = std::move(info); });
+}
+
+KZTtemplateVandrelFrameInfo* TShopInfo::GetTemplateVandrelInfo(const KZTtemplateVandrel2* tpl)
+{
+    if (!tpl || !fTplInfo || TShopTplInfo::ThemeIdFrom(tpl) != fTplInfo->ThemeId())
+        return nullptr;
+    if (KZTtemplateVandrelFrameInfo* info = fTplInfo->findById(tpl->Id()))
+        return info;
+    if (!fTplInfoEmpty)
+        fTplInfoEmpty = std::make_unique<KZTtemplateVandrelFrameInfo>();
+    return fTplInfoEmpty.get();
 }
 
 
@@ -112,6 +173,49 @@ void TShopInfo::Save(TConfigInfo* cfg)
 TDateTime TShopInfo::TSmake()
 {
     return TDateTime::FromQDateTime(QDateTime::currentDateTime());
+}
+
+void TShopInfo::ExportShopInfoToXmlFile(const QString& path) const
+{
+    LogDebug(QStringLiteral("TShopInfo.ExportShopInfoToXmlFile: path=") + path);
+    XmlForceSave(*this, path, TXMLFileForm{.scrambled = false, .setup = &XmlClassesRegister});
+}
+
+QSizeF TShopInfo::BitmapSizeMmToPixel(IMainFrame* main, qint32 channelId, const QSizeF& sizeInMm, qint32* pdpi,
+                                      bool bGpuLimit) const
+{
+    const Photographe2* shop = main->GetWebSvcPhotographer();
+    float dpi = float(shop ? shop->ResolutionDpi() : 0);
+    const float mmW = float(sizeInMm.width()), mmH = float(sizeInMm.height());
+    float w = float(dpi * mmW / 25.4f), h = float(dpi * mmH / 25.4f);
+    if (channelId != 0) {
+        TChannelList* channels = main->GetWebSvcChannels();
+        const Channel2* channel = channels ? channels->byId(channelId) : nullptr;
+        if (!channel)
+            throw Exception(QStringLiteral("Channel not found"));
+        const float rate = float(channel->TauxReduction() / 100.0);
+        dpi = std::nearbyint(dpi * rate);
+        w *= rate;
+        h *= rate;
+    }
+    auto rescaled = [&](float oldW) { return oldW > 0 ? std::nearbyint(dpi * w / oldW) : dpi; };
+    if (w < 50 && h < 50) {
+        const float oldW = w;
+        w = h = 50;
+        TImageTools::AspectRatioSizeCoerceMinF(w, h, mmW, mmH);
+        dpi = rescaled(oldW);
+    } else if (bGpuLimit) {
+        const float limit = float(main->MaxBitmapSizeSupported());
+        if (w > limit || h > limit) {
+            const float oldW = w;
+            w = h = limit;
+            TImageTools::AspectRatioSizeCoerceF(w, h, mmW, mmH);
+            dpi = rescaled(oldW);
+        }
+    }
+    if (pdpi)
+        *pdpi = qint32(dpi);
+    return QSizeF(w, h);
 }
 
 // ---- update at connection

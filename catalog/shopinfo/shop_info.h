@@ -7,6 +7,7 @@
 #include "labservice/contract/records.h"
 #include "xml/serializer/xml_serializable.h"
 
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -19,6 +20,8 @@ class TCtrlScreenBase;
 class TShopProdBookInfo;
 class TShopProdPrintInfo;
 class TShopProdTplInfo;
+class TShopTplInfo;
+class KZTtemplateVandrelFrameInfo;
 class TXMLSerializer;
 
 // What the account record of a connection changes against the cached one.
@@ -116,6 +119,24 @@ public:
     void productInfoLoadCancel();
     bool productInfoLoading() const { return fProductInfoTask != nullptr; }
 
+    // ---- template frame information, one theme and size range at a time
+    // Main thread: true when that theme and size range is loaded; else its
+    // load is queued (another pending one cancelled first) and false.
+    bool LoadTemplateVandrelInfo(qint32 themeId, qint32 tplWidth, qint32 tplHeight, IMainFrame* main);
+    // Null when the template's theme is not the one loaded; an empty
+    // information (Id 0) for a template of that theme without frames.
+    KZTtemplateVandrelFrameInfo* GetTemplateVandrelInfo(const KZTtemplateVandrel2* tpl);
+
+    // ---- print sizes and the support export
+    // A print size in pixels at the shop's resolution, reduced by the
+    // channel's rate when a channel is given, raised to cover 50 x 50 when
+    // both sides are below 50, and with bGpuLimit kept within the largest
+    // bitmap the renderer supports. pdpi receives the resolution used.
+    QSizeF BitmapSizeMmToPixel(IMainFrame* main, qint32 channelId, const QSizeF& sizeInMm, qint32* pdpi,
+                               bool bGpuLimit) const;
+    // The boot information as plain XML; the boot file and Dirty are left alone.
+    void ExportShopInfoToXmlFile(const QString& path) const;
+
     // ---- local order folders
     qint32 LastNumCmdUsed() const { return fLastNumCmdUsed; }
     // Web-service queue: the name of the next free order folder.
@@ -128,6 +149,7 @@ public:
 
 private:
     void productInfoLoadAsync(IMainFrame* main);
+    void loadTemplateVandrelInfoAsync(IMainFrame* main);
     bool offers(TProductVisibilityType kind) const;
     template <class P>
     void partLoadForce(const QString& label, TProductVisibilityType kind, std::unique_ptr<P>& slot, TDateTime ts,
@@ -140,6 +162,12 @@ private:
     std::unique_ptr<TShopProdTplInfo> fProdTpl;
     std::unique_ptr<TShopProdBookInfo> fProdBook;
     std::shared_ptr<IThreadTask> fProductInfoTask;
+    std::unique_ptr<TShopTplInfo> fTplInfo;
+    std::unique_ptr<KZTtemplateVandrelFrameInfo> fTplInfoEmpty;
+    std::shared_ptr<IThreadTask> fTplInfoTask;
+    qint32 fTplReqTheme = 0;
+    qint32 fTplReqMin = 0;
+    qint32 fTplReqMax = 0;
     qint32 fLastNumCmdUsed = 0;
     QStringList fSubOrderFolders;
 };

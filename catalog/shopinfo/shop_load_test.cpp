@@ -224,6 +224,47 @@ TEST_F(ShopLoad, ThePhotoBookCatalogueIsAssembledFromTheDemonstrationShop)
     EXPECT_EQ(info->ProdBook()->AlbumPriceList()->Count(), 2);
 }
 
+TEST_F(ShopLoad, TemplateFramesAreLoadedForOneThemeAtATime)
+{
+    TShopInfo info(fConfig.get());
+    info.fTSprodTplInfo = TDateTime{46000.5};
+    auto tpl = [](qint32 id, qint32 type) {
+        auto t = std::make_unique<KZTtemplateVandrel2>();
+        t->SetId(id);
+        t->SetType_(type);
+        return t;
+    };
+    const auto card = tpl(3002, 2), other = tpl(4000, 2), greeting = tpl(3002, 5);
+
+    EXPECT_FALSE(info.LoadTemplateVandrelInfo(2, 297, 210, fFrame.get()));
+    EXPECT_FALSE(info.LoadTemplateVandrelInfo(2, 210, 297, fFrame.get())); // the same request, on its way
+    EXPECT_EQ(info.GetTemplateVandrelInfo(card.get()), nullptr);
+    EXPECT_EQ(fFrame->RunWebSvcTasks(), 1);
+    EXPECT_TRUE(info.LoadTemplateVandrelInfo(2, 210, 297, fFrame.get()));
+    ASSERT_NE(info.GetTemplateVandrelInfo(card.get()), nullptr);
+    EXPECT_EQ(info.GetTemplateVandrelInfo(card.get())->Cadres().Count(), 1);
+    ASSERT_NE(info.GetTemplateVandrelInfo(other.get()), nullptr); // of the theme, without frames
+    EXPECT_EQ(info.GetTemplateVandrelInfo(other.get())->Id(), 0);
+    EXPECT_EQ(info.GetTemplateVandrelInfo(greeting.get()), nullptr);
+    EXPECT_TRUE(QFile::exists(fConfig->GetShopTplInfoPath(2, 210, 297)));
+    EXPECT_EQ(Calls("GetKZTtemplatesVandrelFrames"), 1);
+
+    // Another theme while a load waits: the waiting one is cancelled.
+    EXPECT_FALSE(info.LoadTemplateVandrelInfo(5, 100, 150, fFrame.get()));
+    EXPECT_FALSE(info.LoadTemplateVandrelInfo(2, 100, 150, fFrame.get()));
+    fFrame->RunWebSvcTasks();
+    EXPECT_FALSE(QFile::exists(fConfig->GetShopTplInfoPath(5, 100, 150)));
+    EXPECT_TRUE(info.LoadTemplateVandrelInfo(2, 150, 100, fFrame.get()));
+    EXPECT_EQ(info.GetTemplateVandrelInfo(card.get())->Id(), 0); // no frames at that size
+
+    // Back to the first size: from its file, not from the laboratory.
+    fLab->Server().ClearRequests();
+    EXPECT_FALSE(info.LoadTemplateVandrelInfo(2, 210, 297, fFrame.get()));
+    fFrame->RunWebSvcTasks();
+    EXPECT_TRUE(info.LoadTemplateVandrelInfo(2, 210, 297, fFrame.get()));
+    EXPECT_EQ(Calls("GetKZTtemplatesVandrelFrames"), 0);
+}
+
 TEST_F(ShopLoad, OnePartChangedRenewsOnlyItsStamp)
 {
     Connect();

@@ -5,6 +5,7 @@
 #include "foundation/tasks/main_thread.h"
 #include "foundation/tasks/task_queue.h"
 #include "labservice/contract/records.h"
+#include "order/catalogue/catalogue_lists.h"
 #include "labservice/soap/wvx_lab_client.h"
 #include "labservice/soap/wvx_lab_proxy.h"
 #include "testsupport/fake_main_frame.h"
@@ -37,6 +38,7 @@ public:
     Demandeur2* GetWebSvcAsker() override { return fAsker.get(); }
     Photographe2* GetWebSvcPhotographer() override { return photographer; }
     Consommateur2* GetWebSvcConsumerFull() override { return consumerFull; }
+    TChannelList* GetWebSvcChannels() override { return channels; }
     QString GetWebSvcAskerClearLogin() override { return clearLogin.isEmpty() ? fLogin : clearLogin; }
     TConfigInfo* Config() override
     {
@@ -45,7 +47,7 @@ public:
     }
     QString AppMemoryUsageStr() override { return QStringLiteral("mem"); }
     bool isCalibrationEnabledForDevice() override { return calibration; }
-    quint32 MaxBitmapSizeSupported() override { return 8192; }
+    quint32 MaxBitmapSizeSupported() override { return maxBitmapSize; }
     TLaunchMode GetLaunchMode() override { return Normal; }
     void TaskCheckStop() override { TThreadTaskQueueWithoutThread::CheckCancel(); }
 
@@ -78,7 +80,9 @@ public:
 
     Photographe2* photographer = nullptr;
     Consommateur2* consumerFull = nullptr;
+    TChannelList* channels = nullptr;
     bool calibration = false;
+    quint32 maxBitmapSize = 8192;
     // The configured login, when it is not the requester's.
     QString clearLogin;
     TThreadTaskQueueWithoutThread* worker = nullptr;

@@ -351,22 +351,28 @@ TEST_F(Drives, BrowsesSurviveDrivesComingAndGoing)
     EXPECT_EQ(wrong, 0);
 }
 
-// A real FAT file system on a loop device, seen through the kernel's table.
-TEST_F(Drives, LoopMountedFatImageBecomesADrive)
+// A real file system on a loop device, seen through the kernel's table:
+// FAT as on a stick, or ext2 where the kernel has no FAT driver.
+TEST_F(Drives, LoopMountedImageBecomesADrive)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "mounting needs root";
-    const QString image = path("fat.img");
+    const QString image = path("disk.img");
     const QString mp = path("mnt");
     QDir().mkpath(mp);
     {
         QFile f(image);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.resize(8 * 1024 * 1024);
+        f.resize(2 * 1024 * 1024);
     }
-    if (QProcess::execute("mkfs.vfat", {"-n", "LCTEST", image}) != 0)
-        GTEST_SKIP() << "mkfs.vfat not available (dosfstools)";
-    if (QProcess::execute("mount", {"-o", "loop", "-t", "vfat", image, mp}) != 0)
+    QFile fs("/proc/filesystems");
+    fs.open(QIODevice::ReadOnly);
+    const bool fat = fs.readAll().contains("\tvfat\n");
+    const QString type = fat ? QStringLiteral("vfat") : QStringLiteral("ext2");
+    const QStringList mkfsArgs = fat ? QStringList{"-n", "LCTEST", image} : QStringList{"-q", "-L", "LCTEST", image};
+    if (QProcess::execute(fat ? "mkfs.vfat" : "mkfs.ext2", mkfsArgs) != 0)
+        GTEST_SKIP() << "cannot make a " << type.toStdString() << " file system (dosfstools, e2fsprogs)";
+    if (QProcess::execute("mount", {"-o", "loop", "-t", type, image, mp}) != 0)
         GTEST_SKIP() << "this machine does not allow loop mounts";
     struct Unmount
     {

@@ -82,15 +82,17 @@ bool TMountTableLinux::changed()
 {
     if (fFd < 0)
         return false;
-    if (fFirst)
+    if (fFirst || fPending)
         return true;
     // The kernel marks the table's descriptor with an error event on every
-    // mount and unmount, so a quiet second costs one system call.
+    // mount and unmount, so a quiet second costs one system call. The event
+    // is gone once seen: the change stays pending until entries() reads it.
     pollfd p{fFd, POLLPRI, 0};
-    if (poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLPRI)))
-        return readAll(fFd) != fLast;
+    const bool event = poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLPRI));
     // A plain file (not the kernel's table) never raises the event.
-    return !fPath.startsWith(QStringLiteral("/proc/")) && readAll(fFd) != fLast;
+    if (event || !fPath.startsWith(QStringLiteral("/proc/")))
+        fPending = readAll(fFd) != fLast;
+    return fPending;
 }
 
 std::vector<TMountEntry> TMountTableLinux::entries()
@@ -98,6 +100,7 @@ std::vector<TMountEntry> TMountTableLinux::entries()
     if (fFd < 0)
         throw std::runtime_error("TMountTableLinux: cannot open " + fPath.toStdString());
     fFirst = false;
+    fPending = false;
     fLast = readAll(fFd);
     return Parse(fLast);
 }

@@ -66,6 +66,7 @@ private:
     QString fPath;
     int fFd = -1;
     bool fFirst = true;
+    bool fPending = false;
     QByteArray fLast;
     struct udev* fUdev = nullptr;
 };

@@ -112,6 +112,7 @@ public:
     TKZTdesign KZTdesign() override { return TKZTdesign(design); }
     TKVConnectionMode KVConnectionMode() override { return TKVConnectionMode(connectionMode); }
     QString GetWebSvcFrontPrintFormat() override { return frontPrintFormat; }
+    QString BluetoothPath() override { return bluetoothPath; }
     Consommateur2* GetWebSvcConsumerFull() override { return &consumer; }
     TOrderImageBase* GetImgNotFound() override { return &fNotFound; }
     TOrderImageBase* GetImgTooBig() override { return &fTooBig; }
@@ -126,6 +127,7 @@ public:
     int design = 1;          // the kiosk design
     int connectionMode = 10; // online; 21 writes local order folders
     QString frontPrintFormat;
+    QString bluetoothPath;  // where received pictures land
     TImgRawMode rawMode = irm_noop;
     // Handed back as the wanted compression quality; negative: left as asked.
     qint32 rawQuality = -1;

@@ -1,3 +1,4 @@
+#include "sources/roots/kvfs_bluetooth_root.h"
 #include "sources/roots/kvfs_cache_root.h"
 #include "sources/roots/kvfs_extern_root.h"
 #include "sources/roots/kvfs_station_roots.h"
@@ -218,4 +219,26 @@ TEST_F(SourceRoots, HiddenDrivesAreShownWhenAnOrderUsesThemOrAtTheEndOfStartUp)
     root->MarkStartupDrivesAsShown();
     EXPECT_FALSE(b->hidden);
     EXPECT_FALSE(c->hidden) << "the nested root's drives too";
+}
+
+TEST_F(SourceRoots, BluetoothRootShowsOnceAPictureHasArrived)
+{
+    {
+        TKVfsFolderBluetoothRoot unset(&main, QStringLiteral("bt:"));
+        EXPECT_FALSE(unset.IsVisible()) << "no folder configured";
+    }
+    main.bluetoothPath = path("bt");
+    auto root = std::make_shared<TKVfsFolderBluetoothRoot>(&main, QStringLiteral("bt:"));
+    EXPECT_FALSE(root->IsVisible()) << "the folder does not exist yet";
+    Touch(path("bt/notes.txt"));
+    EXPECT_FALSE(root->IsVisible()) << "only files of other types";
+    Save(path("bt/photo-1.jpg"), Plain(8, 6, Qt::green), "JPG");
+    EXPECT_TRUE(root->IsVisible());
+    EXPECT_EQ(root->folderLabel(), "Bluetooth");
+    TOrderImagePtr img = root->ImageFind(QStringLiteral("photo-1.jpg"), {}, {});
+    ASSERT_TRUE(img);
+    EXPECT_TRUE(dynamic_cast<TImageBluetooth*>(img.get()));
+    EXPECT_EQ(img->GetImageID(), "bt:\\photo-1.jpg");
+    EXPECT_EQ(img->GetImageUnicID(), path("bt/photo-1.jpg"));
+    EXPECT_FALSE(root->ImageFind(QStringLiteral("..\\outside.jpg"), {}, {}));
 }

@@ -118,7 +118,7 @@ IKVfsFolderPtr TKVfsFolderAdvWithFolderDicoBase::subFolderBySubId(const QString&
 {
     if (subId.isEmpty())
         return nullptr;
-    for (const IKVfsFolderPtr& f : fFolders) {
+    for (const IKVfsFolderPtr& f : foldersSnapshot()) {
         if (f->folderSubId() == subId)
             return f;
     }
@@ -129,6 +129,7 @@ IKVfsFolderPtr TKVfsFolderAdvWithFolderDicoBase::FolderByIndice(int index, TKVfs
 {
     if (index == 0)
         subFoldersPrepare();
+    std::lock_guard lock(fFoldersLock);
     if (index < 0 || std::size_t(index) >= fFolders.size())
         return nullptr;
     return fFolders[std::size_t(index)];
@@ -136,14 +137,15 @@ IKVfsFolderPtr TKVfsFolderAdvWithFolderDicoBase::FolderByIndice(int index, TKVfs
 
 bool TKVfsFolderAdvWithFolderDicoBase::autoRefresh()
 {
-    return std::any_of(fFolders.begin(), fFolders.end(),
+    const std::vector<IKVfsFolderPtr> folders = foldersSnapshot();
+    return std::any_of(folders.begin(), folders.end(),
                        [](const IKVfsFolderPtr& f) { return f->IsGhostNode() && f->autoRefresh(); });
 }
 
 bool TKVfsFolderAdvWithFolderDicoBase::refreshNow()
 {
     bool changed = false;
-    for (const IKVfsFolderPtr& f : fFolders) {
+    for (const IKVfsFolderPtr& f : foldersSnapshot()) {
         if (f->IsGhostNode() && f->refreshNow())
             changed = true;
     }
@@ -153,7 +155,7 @@ bool TKVfsFolderAdvWithFolderDicoBase::refreshNow()
 quint32 TKVfsFolderAdvWithFolderDicoBase::refreshTick()
 {
     quint32 sum = 0;
-    for (const IKVfsFolderPtr& f : fFolders) {
+    for (const IKVfsFolderPtr& f : foldersSnapshot()) {
         if (f->IsGhostNode())
             sum += f->refreshTick();
     }
@@ -168,9 +170,34 @@ void TKVfsFolderAdvWithFolderDicoBase::subFolderRemoveBySubId(const QString& sub
 
 void TKVfsFolderAdvWithFolderDicoBase::subFolderRemove(const IKVfsFolderPtr& folder)
 {
+    IKVfsFolderPtr removed;  // released outside the lock
+    std::lock_guard lock(fFoldersLock);
     auto it = std::find(fFolders.begin(), fFolders.end(), folder);
-    if (it != fFolders.end())
+    if (it != fFolders.end()) {
+        removed = *it;
         fFolders.erase(it);
+    }
+}
+
+void TKVfsFolderAdvWithFolderDicoBase::subFolderAdd(const IKVfsFolderPtr& folder)
+{
+    std::lock_guard lock(fFoldersLock);
+    fFolders.push_back(folder);
+}
+
+void TKVfsFolderAdvWithFolderDicoBase::subFoldersSort()
+{
+    std::vector<IKVfsFolderPtr> sorted = foldersSnapshot();
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [this](const IKVfsFolderPtr& a, const IKVfsFolderPtr& b) { return Compare(a, b) < 0; });
+    std::lock_guard lock(fFoldersLock);
+    fFolders.swap(sorted);
+}
+
+std::vector<IKVfsFolderPtr> TKVfsFolderAdvWithFolderDicoBase::foldersSnapshot() const
+{
+    std::lock_guard lock(fFoldersLock);
+    return fFolders;
 }
 
 // --- TKVfsFolderMergeRoot
@@ -182,13 +209,13 @@ TKVfsFolderMergeRoot::TKVfsFolderMergeRoot(IMainFrame* mainFrame, const QString&
 
 void TKVfsFolderMergeRoot::OSpathToVpathSearch(TKVosPathToVpathConverter& converter)
 {
-    for (const IKVfsFolderPtr& f : fFolders)
+    for (const IKVfsFolderPtr& f : foldersSnapshot())
         f->OSpathToVpathSearch(converter);
 }
 
 void TKVfsFolderMergeRoot::folderAdd(const IKVfsFolderPtr& folder)
 {
-    fFolders.push_back(folder);
+    subFolderAdd(folder);
     folder->SetGhostNode(true);
 }
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class IMainFrame;
@@ -195,12 +196,19 @@ public:
     bool refreshNow() override;
     quint32 refreshTick() override;
 
-    void subFolderAdd(const IKVfsFolderPtr& folder) { fFolders.push_back(folder); }
+    void subFolderAdd(const IKVfsFolderPtr& folder);
     void subFolderRemoveBySubId(const QString& subId);
     void subFolderRemove(const IKVfsFolderPtr& folder);
+    void subFoldersSort();
 
 protected:
+    // The list as it is now: workers look folders up while the main thread
+    // adds and removes them, so they walk a copy and never a freed entry.
+    std::vector<IKVfsFolderPtr> foldersSnapshot() const;
+
+    // Written under fFoldersLock only, once the object is shared.
     std::vector<IKVfsFolderPtr> fFolders;
+    mutable std::mutex fFoldersLock;
 };
 
 // Several disk folders shown as one source: each is a ghost of it.

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "sources/disk/kvfs_folder_disk.h"
+#include "sources/drives/mount_table.h"
+#include "sources/roots/kvfs_cache_root.h"
+
+#include <atomic>
+#include <mutex>
+
+enum TKVfsWinDriveImageCache { wdic_cacheToCheck, wdic_notincache, wdic_incache };
+
+// A picture on a drive; on a removable medium it can be copied into the
+// drives cache so that the order outlives the stick.
+class TKVfsWinDriveImage : public TOrderImageFile
+{
+    LC_RTTI_CLASS(TKVfsWinDriveImage, TOrderImageFile)
+public:
+    TKVfsWinDriveImage(QString imgid, QString imgpath, QString keylbl, bool aremoveable, IKVfsCacheRootPtr cacheRoot,
+                       TKVfsWinDriveImageCache cacheStatus);
+
+    QString GetImageData() const override { return fMediaLabelForError; }
+    QString mediaLabelForError() const override { return fMediaLabelForError; }
+
+    bool removeable() const { return fRemoveable; }
+    TKVfsWinDriveImageCache cacheStatus();
+    // Copies the file into the cache (whole or not at all) and loads from
+    // there afterwards; raises EMediaEjected when the medium is gone.
+    void copyToCache();
+
+private:
+    void cacheStatusCheck();
+
+    bool fRemoveable;
+    IKVfsCacheRootPtr fCacheRoot;
+    std::mutex fCacheLock;
+    TKVfsWinDriveImageCache fCacheStatus;
+    QString fMediaLabelForError;
+};
+
+// A folder of a drive.
+class TKVfsWinDriveFolder : public TKVfsFolderDisk
+{
+public:
+    TKVfsWinDriveFolder(IMainFrame* main, const IKVfsFolder* parent, const QString& subId, const QString& subPath,
+                        QString keylbl, bool aremoveable, IKVfsCacheRootPtr cacheRoot);
+
+    IKVfsFolderPtr newSubFolder(const QString& subId) override;
+    TOrderImagePtr newImage(const QString& name) override;
+    virtual QString mediaLabelForError();
+
+protected:
+    // Pictures below are copied into the cache when used.
+    virtual bool removeableForCopy() { return fRemoveable; }
+
+    bool fRemoveable;
+    IKVfsCacheRootPtr fCacheRoot;
+    QString fMediaLabelForError;
+};
+
+// One mounted file system; its sub-id is its mount point.
+class TKVfsWinDrive : public TKVfsWinDriveFolder, public IKVfsRootDrive
+{
+public:
+    TKVfsWinDrive(IMainFrame* main, const IKVfsFolder* parent, const TMountEntry& entry, IKVfsCacheRootPtr cacheRoot,
+                  bool bRemoveableOnly, IMountTablePtr table);
+
+    QString folderLabel() const override;
+    QString fmxStyle() const override { return TKVfsWinDriveFolder::fmxStyle(); }
+    int fmxIconIndex() const override;
+    bool IsVisible() override;
+    QString mediaLabelForError() override;
+    QString GetDrivePhysicalPath() override;
+    bool IsDriveRemoveable() override;
+    bool IsDriveReadOnly() override;
+    bool IsDriveHidden() override;
+    void SetDriveHidden(bool value) override;
+
+    // Run by the root at every refresh; true when visibility or medium changed.
+    // tableChanged: the mount table moved, so the medium may be another one.
+    bool updateVisibility(bool tableChanged);
+    // The same place with another medium behind it.
+    void setEntry(const TMountEntry& entry);
+    TMountEntry entry() const;
+    QString unicid() const;
+
+protected:
+    bool removeableForCopy() override;
+
+private:
+    void initInfo();
+    bool updateLabel(bool& visible);
+    bool isNetwork() const { return fEntry.isNetwork(); }
+    bool removableLocked() const { return fRemoveable || fBusType == QLatin1String("usb"); }
+
+    IMountTablePtr fTable;
+    mutable std::recursive_mutex fLock;  // the main thread writes, label queries read
+    TMountEntry fEntry;
+    bool fInfoInit = false;
+    bool fVisible = false;
+    bool fRootDriveHidden = false;
+    QString fBusType;
+    bool fLabelInit = false;
+    QString fLabel;
+    QString fUnicid;
+    bool fbRemoveableOnly;
+    bool fReadOnly = true;
+    bool fMediaLabelInit = false;
+};
+
+// The mounted file systems below "root:"; removable ones only in kiosk mode.
+class TKVfsWinDrivesRoot : public TKVfsDriveCacheRoot
+{
+public:
+    TKVfsWinDrivesRoot(IMainFrame* main, QString imageCachePath, const QString& subId, bool bRemoveableOnly,
+                       IMountTablePtr table);
+
+    bool autoRefresh() override { return true; }
+    bool refreshNow() override;
+    quint32 refreshTick() override;
+    QString fmxStyle() const override { return {}; }
+    bool HasImagesInSubFolders() override { return true; }
+    TOrderImagePtr SubImageByIndice(int) override { return nullptr; }
+    TOrderImagePtr subImageBySubId(const QString&) override { return nullptr; }
+    void subFoldersPrepare() override;
+    TOrderImagePtr cacheImageCreate(const QString& cachePath, const QString& id, const QString& label,
+                                    const QString& data) override;
+    // A device already present as a mounted drive.
+    bool IsWPDdriveListed(const QString& devId);
+
+    // Mounts that may become drives: whole file systems, on a device or a share.
+    static bool IsCandidate(const TMountEntry& entry);
+
+private:
+    bool applyEntries(const std::vector<TMountEntry>& entries);
+
+    std::mutex fRefreshLock;  // the first listing may come from a worker
+    IMountTablePtr fTable;
+    std::atomic<quint32> fRefreshTick{0};
+    bool fbRemoveableOnly;
+};

@@ -86,6 +86,7 @@ int main(int argc, char** argv)
         }
         TLabSimShop::SeedDemo(shopFolder);
         TLabSimShop shop(shopFolder);
+        shop.PublishResources(QString::fromStdString(args["--root"]));
         TLabSimLabServicePage service(shop);
         TLabSimServer server;
         page.Register(server);

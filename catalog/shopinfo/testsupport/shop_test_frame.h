@@ -5,6 +5,7 @@
 #include "foundation/tasks/main_thread.h"
 #include "foundation/tasks/task_queue.h"
 #include "labservice/contract/records.h"
+#include "order/catalogue/catalogue_lists.h"
 #include "labservice/soap/wvx_lab_client.h"
 #include "labservice/soap/wvx_lab_proxy.h"
 #include "testsupport/fake_main_frame.h"
@@ -43,7 +44,9 @@ public:
     QString AppMemoryUsageStr() override { return QStringLiteral("mem"); }
     bool isCalibrationEnabledForDevice() override { return calibration; }
     quint32 MaxBitmapSizeSupported() override { return 8192; }
-    TLaunchMode GetLaunchMode() override { return Normal; }
+    TLaunchMode GetLaunchMode() override { return launchMode; }
+    bool GetWebSvcFrontPrintActivated() override { return frontPrint; }
+    TTemplateVandrelList* GetWebSvcTemplatesVandrel() override { return templates; }
     void TaskCheckStop() override { TThreadTaskQueueWithoutThread::CheckCancel(); }
 
     void setProductVisibility(TProductVisibilityType prod, TProductVisibilityMode mode) override
@@ -76,6 +79,9 @@ public:
     Photographe2* photographer = nullptr;
     Consommateur2* consumerFull = nullptr;
     bool calibration = false;
+    TLaunchMode launchMode = Normal;
+    bool frontPrint = false;
+    TTemplateVandrelList* templates = nullptr;
     // The configured login, when it is not the requester's.
     QString clearLogin;
     TThreadTaskQueueWithoutThread* worker = nullptr;

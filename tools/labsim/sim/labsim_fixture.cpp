@@ -35,6 +35,12 @@ TLabSimFixture::TLabSimFixture(const std::string& salt, const TLabSimLimits& lim
     fServicePage->Register(fServer);
     fServer.Start("127.0.0.1", 0);
     fShop->SetTransferServer(Address(), QString::fromUtf8(kLogin), QString::fromUtf8(kPassword));
+    PublishResources();
+}
+
+void TLabSimFixture::PublishResources()
+{
+    fShop->PublishResources(QString::fromStdString(fRoot.string()));
 }
 
 TLabSimFixture::~TLabSimFixture()

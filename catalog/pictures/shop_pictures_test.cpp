@@ -145,7 +145,9 @@ TEST_F(ShopPictures, AnUnchangedCatalogueLeavesTheListFileUntouched)
     fFrame->launchMode = InitData;
     TShopPictures::loadScrapDatas(fFrame.get(), nullptr);
     TShopPictures::TScrapsDico dico;
-    for (TScrapInfos* item : ScrapList()->Items())
+    const auto stored = ScrapList();
+    ASSERT_TRUE(stored);
+    for (TScrapInfos* item : stored->Items())
         dico.emplace(item->Id(), item->Md5());
     const QString listPath = TScrapInfosList::XmlPath(fFrame.get());
     QFile::remove(listPath);
@@ -164,18 +166,25 @@ TEST_F(ShopPictures, AnUnchangedCatalogueLeavesTheListFileUntouched)
 
 TEST_F(ShopPictures, HostileDecorationNamesAreNeverJoinedToTheCacheFolder)
 {
-    fFrame->launchMode = InitData;
     const QString outside = Folder(QStringLiteral("station")) + QStringLiteral("/victim.png");
     WriteAll(outside, "keep");
     TScrapInfosList list;
     list.Add(std::make_unique<TScrapInfos>(QStringLiteral("../../victim.png"), QStringLiteral("old")));
-    TShopPictures::TScrapsDico dico{{QStringLiteral("../escape.png"), QStringLiteral("x")},
-                                    {QStringLiteral("star.png"), Md5(ReadAll(fLab->ShopPath(QStringLiteral("pictures/star.png"))))}};
+    const QString starMd5 = Md5(ReadAll(fLab->ShopPath(QStringLiteral("pictures/star.png"))));
+    const TShopPictures::TScrapsDico dico{{QStringLiteral("../escape.png"), QStringLiteral("x")},
+                                          {QStringLiteral("star.png"), starMd5}};
+    // The purge drops the entry without deleting anything outside the folder.
     TShopPictures::scrapsDownload(fFrame.get(), nullptr, dico, list);
     EXPECT_EQ(ReadAll(outside), "keep");
     EXPECT_FALSE(list.findById(QStringLiteral("../../victim.png")));
     EXPECT_FALSE(list.findById(QStringLiteral("../escape.png")));
+
+    fFrame->launchMode = InitData;
+    TShopPictures::scrapsDownload(fFrame.get(), nullptr, dico, list);
+    EXPECT_FALSE(list.findById(QStringLiteral("../escape.png")));
+    EXPECT_FALSE(QFileInfo::exists(Folder(QStringLiteral("station")) + QStringLiteral("/escape.png")));
     EXPECT_TRUE(QFileInfo::exists(ScrapFile(QStringLiteral("star.png"))));
+    EXPECT_EQ(Requests("GET", "resource/ScrapPictures/../escape.png"), 0);
     TScrapLoadCtx ctx(fFrame.get());
     EXPECT_THROW(ctx.LoadScrapBytes(QStringLiteral("a/b.png")), EArgumentException);
 }

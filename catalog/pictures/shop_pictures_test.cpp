@@ -38,6 +38,7 @@ protected:
         TFreshHome::SetUp();
         TBaseLoadCtx::ModesReset();
         fLab = std::make_unique<TLabSimFixture>();
+        fLab->PublishResources();
         fConfig = std::make_unique<TConfig>(EnvWithCfg(Folder(QStringLiteral("station")) + QStringLiteral("/Lumacraft.kvcfg")));
         fFrame = std::make_unique<TShopTestFrame>(fConfig.get(), fLab->ServiceUrl(),
                                                   QString::fromLatin1(TLabSimFixture::kKioskLogin),

@@ -2,9 +2,13 @@
 
 #include "sources/resources/res_scrap_root.h"
 
+#include "catalog/pictures/picture_load_ctx.h"
+#include "foundation/tasks/worker_queue.h"
+#include "labservice/contract/records.h"
 #include "order/testsupport/order_test_main_frame.h"
 #include "platform/graphics/bitmap.h"
 #include "sources/testsupport/picture_fixtures.h"
+#include "tools/labsim/sim/labsim_fixture.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -53,6 +57,34 @@ TEST_F(ResWebSvcPictures, AMissingVignetteIsNotFetchedOnTheMainThreadAndShowsBro
     }
     EXPECT_FALSE(QFileInfo::exists(v.GetPhysicalPath()));
     EXPECT_FALSE(v.IsImageValid());
+}
+
+TEST_F(ResWebSvcPictures, AMissingVignetteIsFetchedOverTheTransferOnAWorkerQueue)
+{
+    TLabSimFixture lab;
+    lab.PublishResources();
+    Photographe2 shop;
+    shop.SetServeurFtpForUpdate(lab.Address());
+    shop.SetProtoFtpForUpdate(QStringLiteral("HTTP"));
+    shop.SetLoginFtpForUpdate(QString::fromUtf8(TLabSimFixture::kLogin));
+    shop.SetPasswordFtpForUpdate(QString::fromUtf8(TLabSimFixture::kPassword));
+    main.SetPhotographer(&shop);
+    TBaseLoadCtx::ModesReset();
+
+    TResWebSvcVignette v(&main, 501);
+    {
+        auto worker = TThreadTaskQueue::Create(nullptr, &main, QStringLiteral("Bitmap Queue"));
+        worker->AddCall([&] { v.fileAccessPrepare(); });
+        worker->waitEnd();
+    }
+    QFile expected(lab.ShopPath(QStringLiteral("pictures/print_glossy.png")));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    QFile fetched(v.GetPhysicalPath());
+    ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fetched.readAll(), expected.readAll());
+    EXPECT_TRUE(v.IsImageSizeReady());
+    main.SetPhotographer(nullptr);
+    TBaseLoadCtx::ModesReset();
 }
 
 TEST_F(ResWebSvcPictures, AScrapPictureSaysSoAndIsReadyOnlyWithItsFile)

@@ -35,7 +35,6 @@ TLabSimFixture::TLabSimFixture(const std::string& salt, const TLabSimLimits& lim
     fServicePage->Register(fServer);
     fServer.Start("127.0.0.1", 0);
     fShop->SetTransferServer(Address(), QString::fromUtf8(kLogin), QString::fromUtf8(kPassword));
-    PublishResources();
 }
 
 void TLabSimFixture::PublishResources()

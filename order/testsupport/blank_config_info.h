@@ -2,16 +2,17 @@
 
 #include "order/base/config_info.h"
 
-// A configuration with nothing configured but the temporary folder and the
-// gallery coefficient, for the order model's tests.
+// A configuration with nothing configured but the temporary folder, the
+// gallery coefficient and, when set, the visuals, scrap and internal-resources
+// folders, for the order model's tests.
 class TBlankConfigInfo : public TConfigInfo
 {
 public:
-    QString CalcInternalResPath() override { return {}; }
+    QString CalcInternalResPath() override { return fInternalResPath; }
     QString CalcTessarinePath() override { return {}; }
     double GetTessarineCoeff() override { return fTessarineCoeff; }
-    QString CalcCacheVisualsPath() override { return {}; }
-    QString CalcCacheScrapPath() override { return {}; }
+    QString CalcCacheVisualsPath() override { return fVisualsPath; }
+    QString CalcCacheScrapPath() override { return fScrapPath; }
     QString CalcLocalOrdersPath() override { return {}; }
     float GetKioskReceiptWidth() override { return {}; }
     float GetKioskReceiptMargins() override { return {}; }
@@ -20,7 +21,10 @@ public:
     qint32 GetKioskTurnOverTimer() override { return {}; }
     QString CalcFileReceiptLogoPath() override { return {}; }
     QString CalcFileKioskLockedPath() override { return {}; }
-    QString CalcCacheVisualsFilePath(qint32) override { return {}; }
+    QString CalcCacheVisualsFilePath(qint32 id) override
+    {
+        return fVisualsPath.isEmpty() ? QString() : fVisualsPath + QStringLiteral("/%1.jpg").arg(id);
+    }
     QString CalcCacheScrapFilePath(const QString&) override { return {}; }
     QString CalcTempPath() override { return fTempPath; }
     QString CalcCachePath() override { return {}; }
@@ -49,5 +53,9 @@ public:
 
     QString fTempPath;
     QString fZipperPath;
+    // Empty: no such folder.
+    QString fVisualsPath;
+    QString fInternalResPath;
+    QString fScrapPath;
     double fTessarineCoeff = 0;
 };

@@ -23,7 +23,9 @@ void usage()
                  "  --root: the file-transfer folder; --shop: the web service's shop folder, seeded\n"
                  "  with the demonstration shop when empty (default: a temporary copy).\n"
                  "  --port 0 (the default) picks a free port; the port is printed on stdout.\n"
-                 "  an empty --login turns the credential check off.\n";
+                 "  an empty --login turns the credential check off.\n"
+                 "  --resources yes: the shop's catalogue pictures are copied into the root, under\n"
+                 "  resource/Pictures/ and resource/ScrapPictures/, where a station fetches them.\n";
 }
 } // namespace
 
@@ -36,6 +38,7 @@ int main(int argc, char** argv)
         {"--password", "demo"},
         {"--salt", TNetTransfer::DefaultCredentialSalt().toStdString()},
         {"--shop", ""},
+        {"--resources", "no"},
     };
     for (int k = 1; k < argc; ++k) {
         const std::string key = argv[k];
@@ -86,6 +89,8 @@ int main(int argc, char** argv)
         }
         TLabSimShop::SeedDemo(shopFolder);
         TLabSimShop shop(shopFolder);
+        if (args["--resources"] == "yes")
+            shop.PublishResources(QString::fromStdString(args["--root"]));
         TLabSimLabServicePage service(shop);
         TLabSimServer server;
         page.Register(server);

@@ -48,7 +48,9 @@ public:
     QString AppMemoryUsageStr() override { return QStringLiteral("mem"); }
     bool isCalibrationEnabledForDevice() override { return calibration; }
     quint32 MaxBitmapSizeSupported() override { return maxBitmapSize; }
-    TLaunchMode GetLaunchMode() override { return Normal; }
+    TLaunchMode GetLaunchMode() override { return launchMode; }
+    bool GetWebSvcFrontPrintActivated() override { return frontPrint; }
+    TTemplateVandrelList* GetWebSvcTemplatesVandrel() override { return templates; }
     void TaskCheckStop() override { TThreadTaskQueueWithoutThread::CheckCancel(); }
 
     void setProductVisibility(TProductVisibilityType prod, TProductVisibilityMode mode) override
@@ -83,6 +85,9 @@ public:
     TChannelList* channels = nullptr;
     bool calibration = false;
     quint32 maxBitmapSize = 8192;
+    TLaunchMode launchMode = Normal;
+    bool frontPrint = false;
+    TTemplateVandrelList* templates = nullptr;
     // The configured login, when it is not the requester's.
     QString clearLogin;
     TThreadTaskQueueWithoutThread* worker = nullptr;

@@ -32,6 +32,14 @@ public:
     // The name the price list is sent under instead of its file's (the
     // tests' hostile names); empty: the file's own.
     void SetPriceListName(const QString& name);
+    // Offers a decorating picture (the file relative to the shop's folder);
+    // an empty file withdraws it.
+    void SetDecoration(const QString& name, const QString& file);
+    // Copies the catalogue pictures into the file-transfer folder where the
+    // station looks for them: "resource/Pictures/<id>.jpg" and the
+    // front-print samples under their file names, "resource/ScrapPictures/<name>".
+    // What is no longer offered is removed. Call again after a change.
+    void PublishResources(const QString& root) const;
 
     const QString& Folder() const { return fFolder; }
     // The file a registered order is kept in.

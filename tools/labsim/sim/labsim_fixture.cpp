@@ -37,6 +37,11 @@ TLabSimFixture::TLabSimFixture(const std::string& salt, const TLabSimLimits& lim
     fShop->SetTransferServer(Address(), QString::fromUtf8(kLogin), QString::fromUtf8(kPassword));
 }
 
+void TLabSimFixture::PublishResources()
+{
+    fShop->PublishResources(QString::fromStdString(fRoot.string()));
+}
+
 TLabSimFixture::~TLabSimFixture()
 {
     fServer.Stop();

@@ -51,6 +51,10 @@ public:
     TLabSimFaults& Faults() { return fServer.Faults(); }
     const TLabSimFileTransferPage& Page() const { return *fPage; }
     TLabSimShop& Shop() { return *fShop; }
+    // The shop's catalogue pictures copied into the transfer folder under
+    // "resource/" (again after a test changed them); not done unasked, so
+    // the folder starts empty.
+    void PublishResources();
     // The shop's folder, for checking what the service stored.
     QString ShopPath(const QString& relative) const;
 

@@ -79,20 +79,37 @@ QByteArray Bytes(std::initializer_list<int> bytes)
 const QByteArray kContinue = Bytes({0x90, 0x00, 0x03});
 const QByteArray kSuccess = Bytes({0xA0, 0x00, 0x03});
 
-// One connection fed by the test itself: the station's end is the engine's
-// link, the phone's end is read back for the answers.
-class ObexSession : public ::testing::Test
+// A receiving service on a fresh folder, and a socket pair whose one end is
+// the phone's.
+class ObexPair : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    // The station's end.
+    int OpenPair()
     {
-        int fds[2];
-        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+        int fds[2] = {-1, -1};
+        EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
         fPhone = fds[1];
         fService.SetOutputPath(fFolder.path());
         fService.SetReceptionEnabled(true);
         fService.SetNotif(&fNotif);
-        fSession = std::make_unique<TBluetoothObexBufferServer>(fService, std::make_unique<TObexFdLink>(fds[0]));
+        return fds[0];
+    }
+
+    QTemporaryDir fFolder;
+    TTestBluetoothService fService{QStringList{QStringLiteral("*.jpg")}};
+    TRecordingNotif fNotif;
+    int fPhone = -1;
+};
+
+// One connection fed by the test itself: the station's end is the engine's
+// link, the phone's end is read back for the answers.
+class ObexSession : public ObexPair
+{
+protected:
+    void SetUp() override
+    {
+        fSession = std::make_unique<TBluetoothObexBufferServer>(fService, std::make_unique<TObexFdLink>(OpenPair()));
     }
     void TearDown() override
     {
@@ -148,11 +165,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
     }
 
-    QTemporaryDir fFolder;
-    TTestBluetoothService fService{QStringList{QStringLiteral("*.jpg")}};
-    TRecordingNotif fNotif;
     std::unique_ptr<TBluetoothObexBufferServer> fSession;
-    int fPhone = -1;
 };
 
 TEST_F(ObexSession, ConnectIsAcceptedWithTheClientsMaximumEchoed)
@@ -411,18 +424,12 @@ TEST_F(ObexSession, AMissingFolderFailsTheObject)
 
 // --- whole connections on a thread of their own, as the accept loop serves them
 
-class ObexConnection : public ::testing::Test
+class ObexConnection : public ObexPair
 {
 protected:
     void SetUp() override
     {
-        int fds[2];
-        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-        fPhone = fds[1];
-        fService.SetOutputPath(fFolder.path());
-        fService.SetReceptionEnabled(true);
-        fService.SetNotif(&fNotif);
-        fServer = std::thread([this, fd = fds[0]] {
+        fServer = std::thread([this, fd = OpenPair()] {
             try {
                 ObexConnectionServe(fService, std::make_unique<TObexFdLink>(fd));
             } catch (const std::exception& e) {
@@ -464,11 +471,7 @@ protected:
         return ::poll(&p, 1, 10000) == 1 && ::recv(fPhone, &c, 1, 0) == 0;
     }
 
-    QTemporaryDir fFolder;
-    TTestBluetoothService fService{QStringList{QStringLiteral("*.jpg")}};
-    TRecordingNotif fNotif;
     std::thread fServer;
-    int fPhone = -1;
 };
 
 TEST_F(ObexConnection, APushFromConnectToDisconnectIsAnnouncedInOrder)

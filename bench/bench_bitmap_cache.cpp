@@ -67,7 +67,7 @@ void BM_CacheHit(benchmark::State& state)
 }
 
 // 100 controls paint in turn, each its own 100 pictures, with the use lists
-// kept as a paint keeps them; the time is per access.
+// kept as a paint keeps them; an iteration is one paint.
 void BM_CacheHitDuringPaints(benchmark::State& state)
 {
     auto& cache = BenchCache();
@@ -102,11 +102,15 @@ void BM_CacheMiss(benchmark::State& state)
     cache.SetItemCountMax(2 * kKeys);
 }
 
+const bool kRegistered = [] {
+    const TBenchSide mapHit{"BM_UnorderedMapHit", BM_UnorderedMapHit};
+    BenchCompare({"BM_CacheHit", BM_CacheHit}, mapHit);
+    // A paint is 100 accesses: the ratio is per access.
+    BenchCompare({"BM_CacheHitDuringPaints", BM_CacheHitDuringPaints, double(kPerControl)}, mapHit);
+    BenchCompare({"BM_CacheMiss", BM_CacheMiss}, mapHit);
+    return true;
+}();
+
 } // namespace
 
-BENCHMARK(BM_UnorderedMapHit);
-BENCHMARK(BM_CacheHit);
-BENCHMARK(BM_CacheHitDuringPaints);
-BENCHMARK(BM_CacheMiss);
-
-LC_BENCHMARK_MAIN_WITH_YARDSTICK("BM_UnorderedMapHit")
+LC_BENCHMARK_PAIRS_MAIN()

@@ -7,16 +7,13 @@
 #include "platform/gui/form.h"
 #include "platform/gui/shapes.h"
 
-#include <benchmark/benchmark.h>
+#include "bench_ratio.h"
 
 #include <QApplication>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPainter>
-#include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -82,7 +79,6 @@ void BM_Realign2000Controls(benchmark::State& state)
     }
     state.counters["controls"] = kRows * (kPerRow + 1);
 }
-BENCHMARK(BM_Realign2000Controls)->Unit(benchmark::kMillisecond);
 
 void BM_Resize2000Controls(benchmark::State& state)
 {
@@ -93,7 +89,6 @@ void BM_Resize2000Controls(benchmark::State& state)
         form->SetClientSize(wide ? kWidth : kWidth - 40, wide ? kHeight : kHeight - 40);
     }
 }
-BENCHMARK(BM_Resize2000Controls)->Unit(benchmark::kMillisecond);
 
 void BM_Yardstick_Place2000QtItems(benchmark::State& state)
 {
@@ -112,7 +107,6 @@ void BM_Yardstick_Place2000QtItems(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_Yardstick_Place2000QtItems)->Unit(benchmark::kMillisecond);
 
 void BM_Repaint1920x1080(benchmark::State& state)
 {
@@ -125,7 +119,6 @@ void BM_Repaint1920x1080(benchmark::State& state)
         form->Scene()->render(&p, QRectF(0, 0, kWidth, kHeight), QRectF(0, 0, kWidth, kHeight));
     }
 }
-BENCHMARK(BM_Repaint1920x1080)->Unit(benchmark::kMillisecond);
 
 void BM_Yardstick_QPainter2000RoundRects(benchmark::State& state)
 {
@@ -143,7 +136,6 @@ void BM_Yardstick_QPainter2000RoundRects(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_Yardstick_QPainter2000RoundRects)->Unit(benchmark::kMillisecond);
 
 void BM_Yardstick_QtScene2000RectItems(benchmark::State& state)
 {
@@ -163,48 +155,26 @@ void BM_Yardstick_QtScene2000RectItems(benchmark::State& state)
         scene.render(&p, QRectF(0, 0, kWidth, kHeight), QRectF(0, 0, kWidth, kHeight));
     }
 }
-BENCHMARK(BM_Yardstick_QtScene2000RectItems)->Unit(benchmark::kMillisecond);
 
-// Prints each measurement against its own yardstick.
-class TPairRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                fTimes[r.benchmark_name()] = r.GetAdjustedCPUTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const std::pair<const char*, const char*> pairs[] = {
-            {"BM_Realign2000Controls", "BM_Yardstick_Place2000QtItems"},
-            {"BM_Resize2000Controls", "BM_Yardstick_Place2000QtItems"},
-            {"BM_Repaint1920x1080", "BM_Yardstick_QPainter2000RoundRects"},
-            {"BM_Repaint1920x1080", "BM_Yardstick_QtScene2000RectItems"}};
-        for (const auto& [ours, yardstick] : pairs) {
-            const auto a = fTimes.find(ours), b = fTimes.find(yardstick);
-            if (a != fTimes.end() && b != fTimes.end() && b->second > 0)
-                std::printf("ratio %s / %s = %.2f\n", ours, yardstick, a->second / b->second);
-        }
-    }
+const bool kRegistered = [] {
+    auto side = [](const char* name, void (*fn)(benchmark::State&)) {
+        return TBenchSide{name, fn, 1, benchmark::kMillisecond};
+    };
+    const TBenchSide place = side("BM_Yardstick_Place2000QtItems", BM_Yardstick_Place2000QtItems);
+    BenchCompare(side("BM_Realign2000Controls", BM_Realign2000Controls), place);
+    BenchCompare(side("BM_Resize2000Controls", BM_Resize2000Controls), place);
+    const TBenchSide repaint = side("BM_Repaint1920x1080", BM_Repaint1920x1080);
+    BenchCompare(repaint, side("BM_Yardstick_QPainter2000RoundRects", BM_Yardstick_QPainter2000RoundRects));
+    BenchCompare(repaint, side("BM_Yardstick_QtScene2000RectItems", BM_Yardstick_QtScene2000RectItems));
+    return true;
+}();
 
-private:
-    std::map<std::string, double> fTimes;
-};
-
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    TPairRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return TBenchPairs::Instance().Run(argc, argv);
 }

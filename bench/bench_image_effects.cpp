@@ -88,26 +88,20 @@ void BM_OilPaintingSliceClearingAll(benchmark::State& state)
     runEffect(state, [](TBitmapSurface& s) { OilPaintingReference(s, 2, 7); }, kHeight / 10);
 }
 
+const bool kRegistered = [] {
+    const TBenchSide gray{"BM_QtGrayscale8", BM_QtGrayscale8, 1, benchmark::kMillisecond};
+    const std::pair<const char*, void (*)(benchmark::State&)> whole[] = {
+        {"BM_Sepia", BM_Sepia}, {"BM_BlackAndWhite", BM_BlackAndWhite}, {"BM_Brightness", BM_Brightness},
+        {"BM_Lightness", BM_Lightness}};
+    for (const auto& [name, fn] : whole)
+        BenchCompare({name, fn, 1, benchmark::kMillisecond}, gray);
+    BenchCompare({"BM_OilPainting", BM_OilPainting, 1, benchmark::kMillisecond, 3}, gray);
+    BenchCompare({"BM_OilPaintingSlice", BM_OilPaintingSlice, 1, benchmark::kMillisecond, 5}, gray);
+    BenchCompare({"BM_OilPaintingSlice", BM_OilPaintingSlice, 1, benchmark::kMillisecond, 5},
+                 {"BM_OilPaintingSliceClearingAll", BM_OilPaintingSliceClearingAll, 1, benchmark::kMillisecond, 1});
+    return true;
+}();
+
 } // namespace
 
-BENCHMARK(BM_QtGrayscale8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sepia)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BlackAndWhite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Brightness)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Lightness)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OilPainting)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OilPaintingSlice)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_OilPaintingSliceClearingAll)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter([](const std::string& name) -> std::string {
-        if (name.find("ClearingAll") != std::string::npos)
-            return "BM_OilPaintingSlice/iterations:5";
-        return "BM_QtGrayscale8";
-    });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+LC_BENCHMARK_PAIRS_MAIN()

@@ -94,9 +94,12 @@ void BM_JfifCheck(benchmark::State& state)
     }
 }
 
+const bool kRegistered = [] {
+    BenchCompare({"BM_JfifCheck", BM_JfifCheck, 1, benchmark::kMillisecond},
+                 {"BM_PlainRead", BM_PlainRead, 1, benchmark::kMillisecond});
+    return true;
+}();
+
 } // namespace
 
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JfifCheck)->Unit(benchmark::kMillisecond);
-
-LC_BENCHMARK_MAIN_WITH_YARDSTICK("BM_PlainRead")
+LC_BENCHMARK_PAIRS_MAIN()

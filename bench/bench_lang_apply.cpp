@@ -86,10 +86,13 @@ void BM_Yardstick_HashLookup(benchmark::State& state)
     state.counters["texts"] = double(l.keys.size());
 }
 
-BENCHMARK(BM_Yardstick_HashLookup)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RetranslateAllTexts)->Unit(benchmark::kMicrosecond);
+const bool kRegistered = [] {
+    BenchCompare({"BM_RetranslateAllTexts", BM_RetranslateAllTexts, 1, benchmark::kMicrosecond},
+                 {"BM_Yardstick_HashLookup", BM_Yardstick_HashLookup, 1, benchmark::kMicrosecond});
+    return true;
+}();
 
 } // namespace
 
-LC_BENCHMARK_MAIN_WITH_YARDSTICK("BM_Yardstick_HashLookup")
+LC_BENCHMARK_PAIRS_MAIN()
 

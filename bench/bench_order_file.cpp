@@ -1,10 +1,10 @@
 // The order file of an order of 5,000 pictures, each printed once with edits
 // (rotation, brightness, zoom): saved and reloaded through the serializer,
 // against QXmlStreamWriter writing the same tree (the same elements,
-// attributes and texts, walked over the same published properties) and
-// QXmlStreamReader reading the file back (parsing only: it builds nothing,
-// so that ratio is an upper bound). Prints the time ratios and the peak
-// memory of each side.
+// attributes and texts, walked over the same published properties) and a
+// QXmlStreamReader reader building the same order from the file by hand.
+// Also adding 9,600 pictures to an order against adding 2,400, per picture.
+// Prints the time ratios and the peak memory of each side.
 
 #include "bench/bench_peak_memory.h"
 #include "bench/bench_ratio.h"
@@ -23,10 +23,12 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <QHash>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <malloc.h>
+#include <map>
 #include <thread>
 
 namespace {
@@ -172,21 +174,148 @@ void QtSave(const QString& path)
     w.writeEndDocument();
 }
 
-// Every element and text of the file, nothing built.
-qint64 QtRead(const QString& path)
+// ---- the yardstick reader: the file into the same order, by hand, through
+// the order's own operations (pictures, print product, prints, their edits)
+
+struct TQtPrint {
+    qint32 quantity = 1;
+    qint64 tirageId = 0;
+    std::vector<std::unique_ptr<TImageEffectOpItem>> ops;
+};
+
+void QtAddGroup(TPrintOrder& order, const std::map<qint64, TTirageProduct*>& products, TOrderImageBase* image,
+                std::vector<TQtPrint>& prints)
 {
+    for (TQtPrint& p : prints) {
+        const auto prod = products.find(p.tirageId);
+        if (!image || prod == products.end())
+            continue;
+        TOrderImageBase* used = prod->second->ImageUsedSet(image, p.quantity);
+        TImageTirageGroupData* group = order.ImagesSelectionneesTirageFind(used);
+        for (const auto& entry : group->Formats())
+            if (entry->Product() == prod->second)
+                entry->GetEffects()->SetOperations(std::move(p.ops));
+    }
+    prints.clear();
+}
+
+std::unique_ptr<TPrintOrder> QtLoad(const QString& path)
+{
+    TBenchWorld& w = World();
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     QXmlStreamReader r(&f);
-    qint64 n = 0;
+    auto order = std::make_unique<TPrintOrder>(&w.main);
+    const TRttiEnumType& opTypes = RttiEnumTypeOf(TImageEffectOpType{});
+    QHash<QString, TOrderImageBase*> pictures;
+    std::map<qint64, TTirageProduct*> products; // by format id
+    qint32 productQuantity = 1;
+    bool inUsedPictures = false;
+    TOrderImageBase* groupImage = nullptr;
+    std::vector<TQtPrint> prints;
+    TImageEffectOpItem* op = nullptr;
     while (!r.atEnd()) {
         const QXmlStreamReader::TokenType t = r.readNext();
-        if (t == QXmlStreamReader::StartElement)
-            n += r.attributes().size() + 1;
-        else if (t == QXmlStreamReader::Characters)
-            n += r.text().size();
+        if (t == QXmlStreamReader::EndElement) {
+            if (r.name() == u"ImagePrintGroupData")
+                QtAddGroup(*order, products, groupImage, prints);
+            else if (r.name() == u"PrintOrder.A00Images")
+                inUsedPictures = false;
+            continue;
+        }
+        if (t != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = r.name();
+        if (name == u"OrderImage") {
+            const QXmlStreamAttributes a = r.attributes();
+            const QString id = a.value(QLatin1String("id")).toString();
+            if (inUsedPictures) {
+                auto pic = std::make_unique<TFilePicture>(id, a.value(QLatin1String("label")).toString(),
+                                                          a.value(QLatin1String("data")).toString(), true);
+                if (TOrderImageBase* used = order->GlobalImageUsedAdd(pic.get())) {
+                    if (used == pic.get())
+                        pic.release();
+                    pictures.insert(id, used);
+                }
+            } else {
+                groupImage = pictures.value(id);
+            }
+            continue;
+        }
+        if (name == u"PrintOrder.A00Images") {
+            inUsedPictures = true;
+            continue;
+        }
+        if (name == u"ImagePrintData") {
+            prints.emplace_back();
+            continue;
+        }
+        if (name == u"ImageEffectOpItem" && !prints.empty()) {
+            prints.back().ops.push_back(std::make_unique<TImageEffectOpItem>());
+            op = prints.back().ops.back().get();
+            continue;
+        }
+        const QXmlStreamAttributes attributes = r.attributes();
+        const QStringView type = attributes.value(QLatin1String("type"));
+        if (!name.contains(u'.') || type == u"Array" || type == u"Object")
+            continue;
+        const QString text = r.readElementText();
+        if (name == u"PrintOrder.ConsumerName")
+            order->SetConsumerName(text);
+        else if (name == u"PrintProduct.Quantity")
+            productQuantity = text.toInt();
+        else if (name == u"Print.Id") {
+            if (Tirage2* format = w.main.printFormats.findById(text.toInt()))
+                products[format->Id()] = order->TirageProductAdd(format, productQuantity);
+        } else if (name == u"ImagePrintData.Quantity" && !prints.empty())
+            prints.back().quantity = text.toInt();
+        else if (name == u"ImagePrintData.TirageId" && !prints.empty())
+            prints.back().tirageId = text.toLongLong();
+        else if (!op)
+            continue;
+        else if (name == u"ImageEffectOpItem.OpType")
+            op->SetOpType(TImageEffectOpType(opTypes.OrdinalOf(text)));
+        else if (name == u"ImageEffectOpItem.OpArg1")
+            op->SetOpArg1(text.toFloat());
+        else if (name == u"ImageEffectOpItem.OpArg2")
+            op->SetOpArg2(text.toFloat());
+        else if (name == u"ImageEffectOpItem.OpGroupId")
+            op->SetOpGroupId(text.toInt());
     }
-    return n;
+    return order;
+}
+
+// An order of `count` pictures, each added to one print product as the
+// station adds them: the time per picture stays the same at any size.
+void AddPictures(int count)
+{
+    TBenchWorld& w = World();
+    TPrintOrder order(&w.main);
+    TTirageProduct* prod = order.TirageProductAdd(&w.glossy, 1);
+    for (int i = 0; i < count; ++i) {
+        const QString id = QStringLiteral("ADD_%1").arg(i, 5, 10, QLatin1Char('0'));
+        auto pic = std::make_unique<TFilePicture>(id, id + QStringLiteral(".JPG"), QStringLiteral("card:/") + id, true);
+        if (prod->ImageUsedAdd(pic.get()) == pic.get())
+            pic.release();
+    }
+    benchmark::DoNotOptimize(order.ImageUsedCount());
+}
+
+constexpr int kManyPictures = 9600;
+constexpr int kFewPictures = kManyPictures / 4;
+
+void BM_Add9600Pictures(benchmark::State& state)
+{
+    for (auto _ : state)
+        AddPictures(kManyPictures);
+    state.SetItemsProcessed(state.iterations() * kManyPictures);
+}
+
+void BM_Add2400Pictures(benchmark::State& state)
+{
+    for (auto _ : state)
+        AddPictures(kFewPictures);
+    state.SetItemsProcessed(state.iterations() * kFewPictures);
 }
 
 void OurSave() { OrderFileForceSave(*World().order, World().file); }
@@ -214,23 +343,30 @@ void BM_OrderFileLoad(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPictures);
 }
 
-void BM_QtStreamReaderParse(benchmark::State& state)
+void BM_QtStreamReaderLoad(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(QtRead(World().file));
+        benchmark::DoNotOptimize(QtLoad(World().file));
     state.SetItemsProcessed(state.iterations() * kPictures);
 }
 
-BENCHMARK(BM_OrderFileSave)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QtStreamWriterSave)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OrderFileLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QtStreamReaderParse)->Unit(benchmark::kMillisecond);
+const bool kRegistered = [] {
+    auto side = [](const char* name, void (*fn)(benchmark::State&), double items = 1) {
+        return TBenchSide{name, fn, items, benchmark::kMillisecond};
+    };
+    BenchCompare(side("BM_OrderFileSave", BM_OrderFileSave), side("BM_QtStreamWriterSave", BM_QtStreamWriterSave));
+    BenchCompare(side("BM_OrderFileLoad", BM_OrderFileLoad), side("BM_QtStreamReaderLoad", BM_QtStreamReaderLoad));
+    // Per picture: a ratio near 1 is linear growth, 4 quadratic.
+    BenchCompare(side("BM_Add9600Pictures", BM_Add9600Pictures, kManyPictures),
+                 side("BM_Add2400Pictures", BM_Add2400Pictures, kFewPictures));
+    return true;
+}();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    TBenchPairs::Instance().Initialize(argc, argv);
     TBenchWorld& w = World();
     OurSave();
     QtSave(w.qtFile);
@@ -241,6 +377,14 @@ int main(int argc, char** argv)
         return 1;
     }
     back.reset();
+    std::unique_ptr<TPrintOrder> qtBack = QtLoad(w.file);
+    if (qtBack->ImageUsedCount() != kPictures || qtBack->ImagesSelectionneesTirage().Count() != kPictures ||
+        qtBack->ImagesSelectionneesTirage()[0]->Formats()[0]->GetEffects()->Operations().empty()) {
+        std::fprintf(stderr, "the yardstick reader builds another order: %d pictures, %d print groups\n",
+                     qtBack->ImageUsedCount(), qtBack->ImagesSelectionneesTirage().Count());
+        return 1;
+    }
+    qtBack.reset();
     std::printf("Order of %d pictures, each printed once with edits; file %lld bytes (serializer), %lld bytes "
                 "(QXmlStreamWriter)\n",
                 kPictures, static_cast<long long>(QFileInfo(w.file).size()),
@@ -251,21 +395,13 @@ int main(int argc, char** argv)
     const long saveOurs = PeakKb([] { OurSave(); });
     const long saveQt = PeakKb([] { QtSave(World().qtFile); });
     const long loadOurs = PeakKb([] { benchmark::DoNotOptimize(OurLoad()); });
-    const long loadQt = PeakKb([] { benchmark::DoNotOptimize(QtRead(World().file)); });
+    const long loadQt = PeakKb([] { benchmark::DoNotOptimize(QtLoad(World().file)); });
 
-    TRatioReporter reporter([](const std::string& name) -> std::string {
-        if (name == "BM_OrderFileSave")
-            return "BM_QtStreamWriterSave";
-        if (name == "BM_OrderFileLoad")
-            return "BM_QtStreamReaderParse";
-        return name;
-    });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    TBenchPairs::Instance().RunAll();
 
     std::printf("\nPeak resident memory growth during one operation:\n");
     std::printf("  save: order file %ld KiB, QXmlStreamWriter %ld KiB\n", saveOurs, saveQt);
-    std::printf("  load: order file %ld KiB (the order built), QXmlStreamReader %ld KiB (parse only)\n", loadOurs,
-                loadQt);
+    std::printf("  load: order file %ld KiB, QXmlStreamReader %ld KiB (each building the order)\n", loadOurs, loadQt);
     benchmark::Shutdown();
     return 0;
 }

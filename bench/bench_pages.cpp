@@ -131,10 +131,17 @@ void BM_PageRenderWarm(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_QPainterDrawsThePicture)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_QImageScaledThenDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PageRenderCold)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PageRenderWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const bool kRegistered = [] {
+    auto side = [](const char* name, void (*fn)(benchmark::State&)) {
+        return TBenchSide{name, fn, 1, benchmark::kMillisecond};
+    };
+    BenchCompare(side("BM_PageRenderCold", BM_PageRenderCold),
+                 side("BM_QImageScaledThenDrawn", BM_QImageScaledThenDrawn));
+    BenchCompare(side("BM_PageRenderWarm", BM_PageRenderWarm),
+                 side("BM_QPainterDrawsThePicture", BM_QPainterDrawsThePicture));
+    return true;
+}();
 
 } // namespace
 
@@ -143,12 +150,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter([](const std::string& name) {
-        return name.rfind("BM_PageRenderCold", 0) == 0 ? std::string("BM_QImageScaledThenDrawn/real_time")
-                                                       : std::string("BM_QPainterDrawsThePicture/real_time");
-    });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return TBenchPairs::Instance().Run(argc, argv);
 }

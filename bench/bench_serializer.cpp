@@ -265,16 +265,19 @@ void BM_QtStreamReaderLoad(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 
-BENCHMARK(BM_SerializerSave)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QtStreamWriterSave)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SerializerLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QtStreamReaderLoad)->Unit(benchmark::kMillisecond);
+const bool kRegistered = [] {
+    BenchCompare({"BM_SerializerSave", BM_SerializerSave, 1, benchmark::kMillisecond},
+                 {"BM_QtStreamWriterSave", BM_QtStreamWriterSave, 1, benchmark::kMillisecond});
+    BenchCompare({"BM_SerializerLoad", BM_SerializerLoad, 1, benchmark::kMillisecond},
+                 {"BM_QtStreamReaderLoad", BM_QtStreamReaderLoad, 1, benchmark::kMillisecond});
+    return true;
+}();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    TBenchPairs::Instance().Initialize(argc, argv);
     Tree();
     FileBytes();
     const QByteArray qtBytes = QtSave();
@@ -294,14 +297,7 @@ int main(int argc, char** argv)
     const long loadQt = PeakKb([] { benchmark::DoNotOptimize(QtLoad(FileBytes())); });
 
     std::printf("Time ratios below (target: at most 2.00)\n");
-    TRatioReporter reporter([](const std::string& name) -> std::string {
-        if (name == "BM_SerializerSave")
-            return "BM_QtStreamWriterSave";
-        if (name == "BM_SerializerLoad")
-            return "BM_QtStreamReaderLoad";
-        return name;
-    });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    TBenchPairs::Instance().RunAll();
 
     std::printf("\nPeak resident memory growth during one operation:\n");
     std::printf("  save: serializer %ld KiB, QXmlStreamWriter %ld KiB\n", saveOurs, saveQt);

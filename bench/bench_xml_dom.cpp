@@ -1,5 +1,5 @@
-// The station's XML parser and writer against libxml2 on the same 20 MB
-// documents, in the same run: a text-heavy one, a deep and attribute-heavy
+// The station's XML parser and writer against libxml2 and pugixml on the same
+// 20 MB documents, in the same run: a text-heavy one, a deep and attribute-heavy
 // one, and one of large Base64 texts (as pictures are stored). Parsing starts
 // from the bytes and ends with a complete DOM on both sides; writing produces
 // the bytes of a whole document.
@@ -12,8 +12,10 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <pugixml.hpp>
 
 #include <random>
+#include <string>
 
 namespace {
 
@@ -178,36 +180,67 @@ void WriteWithLibxml2(benchmark::State& state, int which)
     state.SetBytesProcessed(int64_t(state.iterations()) * written);
 }
 
+void ParseWithPugixml(benchmark::State& state, int which)
+{
+    const QByteArray& bytes = Document(which);
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        if (!doc.load_buffer(bytes.constData(), std::size_t(bytes.size()))) {
+            state.SkipWithError("parse failed");
+            break;
+        }
+        benchmark::DoNotOptimize(doc.first_child().internal_object());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
+class StringWriter : public pugi::xml_writer
+{
+public:
+    void write(const void* data, std::size_t size) override { fText.append(static_cast<const char*>(data), size); }
+    std::string fText;
+};
+
+void WriteWithPugixml(benchmark::State& state, int which)
+{
+    const QByteArray& bytes = Document(which);
+    pugi::xml_document doc;
+    doc.load_buffer(bytes.constData(), std::size_t(bytes.size()));
+    std::size_t written = 0;
+    for (auto _ : state) {
+        StringWriter out;
+        doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+        written = out.fText.size();
+        benchmark::DoNotOptimize(out.fText.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(written));
+}
+
 const bool kRegistered = [] {
+    auto side = [](const std::string& name, void (*fn)(benchmark::State&, int), int which) {
+        return TBenchSide{name, [fn, which](benchmark::State& state) { fn(state, which); }, 1,
+                          benchmark::kMillisecond};
+    };
     for (int which = 0; which < 3; ++which) {
         const std::string name = kNames[which];
-        benchmark::RegisterBenchmark(("parse_" + name + "/ours").c_str(), ParseWithOurs, which)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("parse_" + name + "/libxml2").c_str(), ParseWithLibxml2, which)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("write_" + name + "/ours").c_str(), WriteWithOurs, which)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("write_" + name + "/libxml2").c_str(), WriteWithLibxml2, which)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
+        BenchCompare(side("parse_" + name + "/ours", ParseWithOurs, which),
+                     side("parse_" + name + "/libxml2", ParseWithLibxml2, which));
+        BenchCompare(side("write_" + name + "/ours", WriteWithOurs, which),
+                     side("write_" + name + "/libxml2", WriteWithLibxml2, which));
+        BenchCompare(side("parse_" + name + "/ours_vs_pugixml", ParseWithOurs, which),
+                     side("parse_" + name + "/pugixml", ParseWithPugixml, which));
+        BenchCompare(side("write_" + name + "/ours_vs_pugixml", WriteWithOurs, which),
+                     side("write_" + name + "/pugixml", WriteWithPugixml, which));
     }
     return true;
 }();
-
-std::string YardstickOf(const std::string& name)
-{
-    const auto slash = name.find("/ours");
-    return slash == std::string::npos ? name : name.substr(0, slash) + "/libxml2" + name.substr(slash + 5);
-}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     xmlInitParser();
-    TRatioReporter reporter(YardstickOf);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    TBenchPairs::Instance().Run(argc, argv);
     xmlCleanupParser();
     return 0;
 }

@@ -9,8 +9,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev
   libpcre2-dev libcurl4-openssl-dev libzip-dev zlib1g-dev libexiv2-dev
   libturbojpeg0-dev libraw-dev libcpp-httplib-dev libfontconfig-dev
-  libxml2-dev libclang-rt-14-dev xvfb xauth fonts-dejavu-core locales
-  libsodium-dev qt6-connectivity-dev
+  libxml2-dev libpugixml-dev libclang-rt-14-dev xvfb xauth fonts-dejavu-core locales
+  libsodium-dev shared-mime-info qt6-connectivity-dev
 )
 
 missing=()

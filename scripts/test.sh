@@ -15,6 +15,18 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$JOBS"
 ctest --preset default -j "$JOBS"
 
+# Each benchmark once, briefly: it must run and print its ratios. No figure
+# is checked here; the timing itself is for a quiet machine.
+for b in build/default/bench/bench_*; do
+  [ -f "$b" ] && [ -x "$b" ] || continue
+  echo "== $(basename "$b")"
+  if ! out=$("$b" --benchmark_min_time=0.01 --benchmark_repetitions=1 --benchmark_color=false 2>&1); then
+    echo "$out"
+    exit 1
+  fi
+  grep -aE 'ratio .* = |reaches' <<<"$out" || { echo "$out"; echo "$(basename "$b"): no ratio printed"; exit 1; }
+done
+
 for san in asan tsan; do
   list="build/default/sanitize-$san.txt"
   targets=$(grep -v '^$' "$list" 2>/dev/null || true)

@@ -38,6 +38,11 @@ TqrxDOMDocument::~TqrxDOMDocument()
 
 void TqrxDOMDocument::ReleaseOwned() noexcept
 {
+    if (TqrxDOMTeardown::TryFreeAll(fStorage, {fXmlDeclNode.get(), fDocumentElement.get()})) {
+        fXmlDeclNode.detach();
+        fDocumentElement.detach();
+        return;
+    }
     if (fXmlDeclNode) {
         fXmlDeclNode->fParentNode = nullptr;
         fXmlDeclNode = nullptr;

@@ -3,7 +3,11 @@
 #include "xml/dom_document.h"
 #include "xml/dom_exception.h"
 #include "xml/dom_factory.h"
+#include "xml/dom_storage.h"
+#include "xml/dom_tools.h"
 #include "xml/xml_writer.h"
+
+#include <cstring>
 
 namespace {
 
@@ -201,22 +205,27 @@ void TqrxDOMElement::setAttribute(const QString& name, const QString& value)
     mapSetNamedItem(attr, false);
 }
 
-int TqrxDOMElement::setAttributeParsed(const QString& name, const QString& value)
+int TqrxDOMElement::setAttributeParsed(const QString& name, TqrxParsedValue value)
 {
-    for (std::uint32_t i = 0; i < fAttributes.fSize; ++i) {
-        TqrxDOMAttr* a = qrxAsAttr(fAttributes.fData[i]);
-        if (a && a->fNamespaceURI.isEmpty() && SameName(a->fNodeName, name)) {
-            a->fNodeValue = value;
+    for (std::uint32_t i = 0; i < fAttributes.fSize; ++i)
+        if (setAttributeParsedAt(int(i), name, value))
             return int(i);
-        }
-    }
     return appendAttributeParsed(name, value);
 }
 
-int TqrxDOMElement::appendAttributeParsed(const QString& name, const QString& value)
+bool TqrxDOMElement::setAttributeParsedAt(int index, const QString& name, TqrxParsedValue value)
+{
+    TqrxDOMAttr* a = qrxAsAttr(fAttributes.fData[index]);
+    if (!a || !a->fNamespaceURI.isEmpty() || !SameName(a->fNodeName, name))
+        return false;
+    a->setParsed(value);
+    return true;
+}
+
+int TqrxDOMElement::appendAttributeParsed(const QString& name, TqrxParsedValue value)
 {
     TqrxRef<TqrxDOMAttr> attr(TqrxDOMNodeFactory::New<TqrxDOMAttr>(fStorage, name, QString()));
-    attr->fNodeValue = value;
+    attr->setParsed(value);
     fAttributes.push(fStorage, attr);
     attr->fParentNode = this;
     return int(fAttributes.fSize) - 1;
@@ -458,5 +467,49 @@ void TqrxDOMAttr::DocAttach(TqrxDOMDocument* document, TqrxDOMNodeBase* parent)
 void TqrxDOMAttr::writeToXml(IqrxDomToXmlOutput& output)
 {
     output.beginNode(this);
-    output.writeAttribute(fNodeName, fNodeValue);
+    output.writeAttribute(fNodeName, valueRef());
+}
+
+// The old value goes only once the new one is read: a bad reference leaves
+// the attribute as it was.
+void TqrxDOMAttr::setParsed(TqrxParsedValue value)
+{
+    char16_t* p = nullptr;
+    std::uint32_t length = 0;
+    const std::size_t capacity = std::size_t(value.text.size()) * sizeof(char16_t);
+    if (capacity) {
+        p = static_cast<char16_t*>(fStorage->Allocate(capacity));
+        try {
+            if (value.unescape) {
+                length = std::uint32_t(TqrxDOMtools::XmlUnescapeInto(value.text, p));
+            } else {
+                std::memcpy(p, value.text.utf16(), capacity);
+                length = std::uint32_t(value.text.size());
+            }
+        } catch (...) {
+            fStorage->Deallocate(p, capacity);
+            throw;
+        }
+    }
+    dropParsed();
+    fNodeValue = QString();
+    fParsed = p;
+    fParsedLength = length;
+    fParsedCapacity = std::uint32_t(capacity);
+}
+
+void TqrxDOMAttr::takeParsed() const
+{
+    QString value(reinterpret_cast<const QChar*>(fParsed), qsizetype(fParsedLength));
+    dropParsed();
+    fNodeValue = std::move(value);
+}
+
+void TqrxDOMAttr::dropParsed() const noexcept
+{
+    if (!fParsed)
+        return;
+    fStorage->Deallocate(fParsed, fParsedCapacity);
+    fParsed = nullptr;
+    fParsedLength = fParsedCapacity = 0;
 }

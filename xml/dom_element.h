@@ -4,6 +4,13 @@
 
 class TqrxDOMAttr;
 
+// A value as the parser read it, unescaped when it may hold references.
+struct TqrxParsedValue
+{
+    QStringView text;
+    bool unescape = false;
+};
+
 // An element: its name (prefix included), children and attributes. Attribute
 // names compare without regard to case, namespace names exactly; attributes
 // keep insertion order and a replacing attribute goes to the end.
@@ -74,15 +81,18 @@ protected:
 
 private:
     friend class TqrxDOMNodeBase;
+    friend struct TqrxDOMTeardown;
     // The value an element itself declares for xmlns or xmlns:p, in either
     // form: parsed (no namespace) or added by the DOM (xmlns namespace).
     QString ownDeclaration(QStringView declarationName) const;
     void addNamespaceDeclaration(TqrxDOMNodeBase* parent);
     // The parser's attribute set: the look-up of setAttribute, one pass;
     // answers the attribute's index.
-    int setAttributeParsed(const QString& name, const QString& value);
+    int setAttributeParsed(const QString& name, TqrxParsedValue value);
     // Appends an attribute the parser knows to be new; answers its index.
-    int appendAttributeParsed(const QString& name, const QString& value);
+    int appendAttributeParsed(const QString& name, TqrxParsedValue value);
+    // The value of the attribute at `index` replaced when it has this name.
+    bool setAttributeParsedAt(int index, const QString& name, TqrxParsedValue value);
 };
 
 // The XML declaration: an element named "?xml" whose pseudo-attributes are
@@ -109,11 +119,15 @@ class TqrxDOMAttr : public TqrxDOMNode
 public:
     QString nodeName() const override { return fNodeName; }
     const QString& name() const { return fNodeName; }
-    const QString& value() const { return fNodeValue; }
-    void setValue(const QString& value) { fNodeValue = value; }
+    const QString& value() const { return valueRef(); }
+    void setValue(const QString& value)
+    {
+        dropParsed();
+        fNodeValue = value;
+    }
     bool specified() const { return fSpecified; }
-    QString nodeValue() const override { return fNodeValue; }
-    void setNodeValue(const QString& value) override { fNodeValue = value; }
+    QString nodeValue() const override { return valueRef(); }
+    void setNodeValue(const QString& value) override { setValue(value); }
     // The owning element; fails when detached.
     TqrxRef<TqrxDOMElement> ownerElement() const;
     void DocAttach(TqrxDOMDocument* document, TqrxDOMNodeBase* parent) override;
@@ -126,9 +140,25 @@ protected:
         : TqrxDOMNode(storage, TqrxNodeType::Attribute, namespaceURI), fNodeName(name)
     {
     }
+    ~TqrxDOMAttr() override { dropParsed(); }
+
+    const QString& valueRef() const
+    {
+        if (fParsed)
+            takeParsed();
+        return fNodeValue;
+    }
+    // A value read by the parser stays in the document's storage, with no
+    // allocation of its own, until it is asked for.
+    void setParsed(TqrxParsedValue value);
+    void takeParsed() const;
+    void dropParsed() const noexcept;
 
     QString fNodeName;
-    QString fNodeValue;
+    mutable QString fNodeValue;
+    mutable char16_t* fParsed = nullptr;
+    mutable std::uint32_t fParsedLength = 0;
+    mutable std::uint32_t fParsedCapacity = 0;
     bool fSpecified = true;
 };
 

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <new>
 
 void qrxNotSupported(const char* operation)
@@ -61,6 +62,84 @@ void TqrxDOMInterface::LastReleased() const noexcept
         next->FreeInstance();
     }
     draining = false;
+}
+
+// ---------------------------------------------------------------------------
+// Teardown in bulk
+
+TqrxNodeArray* TqrxDOMTeardown::Owned(TqrxDOMNodeBase* node, int which) noexcept
+{
+    const int type = node->fNodeType;
+    const bool element = type == TqrxNodeType::Element || type == TqrxNodeType::XmlDecl;
+    if (which == 0)
+        return element ? &static_cast<TqrxDOMElement*>(node)->fAttributes : nullptr;
+    return element || type == TqrxNodeType::DocumentFragment ? &static_cast<TqrxDOMNodeComplex*>(node)->fChildren
+                                                              : nullptr;
+}
+
+bool TqrxDOMTeardown::TryFreeAll(TqrxDOMStorage* storage, std::initializer_list<TqrxDOMNodeBase*> roots) noexcept
+{
+    // Depth first with a stack as deep as the tree: `enter` on the way
+    // down (false stops the walk), `leave` once everything below is left.
+    struct Frame
+    {
+        TqrxDOMNodeBase* node;
+        int which;
+        std::uint32_t next;
+    };
+    std::vector<Frame> stack;
+    const auto walk = [&](auto&& enter, auto&& leave) {
+        for (TqrxDOMNodeBase* root : roots) {
+            if (!root)
+                continue;
+            if (!enter(root))
+                return false;
+            stack.push_back({root, 0, 0});
+            while (!stack.empty()) {
+                Frame& f = stack.back();
+                if (f.which == 2) {
+                    TqrxDOMNodeBase* done = f.node;
+                    stack.pop_back();
+                    leave(done);
+                    continue;
+                }
+                const TqrxNodeArray* a = Owned(f.node, f.which);
+                if (!a || f.next >= a->fSize) {
+                    ++f.which;
+                    f.next = 0;
+                    continue;
+                }
+                TqrxDOMNodeBase* child = a->fData[f.next++];
+                if (!enter(child))
+                    return false;
+                stack.push_back({child, 0, 0});
+            }
+        }
+        return true;
+    };
+    // Each node held by its parent alone, and every living node reached
+    // from the roots: no reference from outside, no node kept apart.
+    const std::size_t live = storage->LiveNodes();
+    std::size_t reached = 0;
+    try {
+        stack.reserve(64);
+        const bool closed = walk([&](TqrxDOMNodeBase* n) { return n->RefCountAcquire() == 1 && ++reached <= live; },
+                                 [](TqrxDOMNodeBase*) {});
+        if (!closed || reached != live)
+            return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    storage->AllNodesFreed();
+    // The stack grew as deep as the tree in the first walk: no allocation now.
+    walk([](TqrxDOMNodeBase*) { return true; },
+         [&](TqrxDOMNodeBase* n) {
+             for (int which = 0; which < 2; ++which)
+                 if (TqrxNodeArray* a = Owned(n, which); a && a->fData)
+                     storage->Deallocate(a->fData, a->fCapacity * sizeof(TqrxDOMNodeBase*));
+             n->~TqrxDOMNodeBase();
+         });
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -373,7 +452,17 @@ TqrxRef<TqrxDOMText> TqrxDOMText::splitText(int) { qrxNotSupported("splitText");
 void TqrxDOMText::writeToXml(IqrxDomToXmlOutput& output)
 {
     output.beginNode(this);
-    output.writeEscapedText(fData);
+    if (!fLayoutLineEnds) {
+        output.writeEscapedText(fData);
+        return;
+    }
+    QStringView rest(fData);
+    for (qsizetype end = rest.indexOf(u"\r\n"); end >= 0; end = rest.indexOf(u"\r\n")) {
+        output.writeEscapedText(rest.first(end));
+        output.writeRaw(u"\r\n");
+        rest = rest.sliced(end + 2);
+    }
+    output.writeEscapedText(rest);
 }
 
 void TqrxDOMCDATASection::writeToXml(IqrxDomToXmlOutput& output)

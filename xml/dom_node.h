@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 class TqrxDOMDocument;
@@ -58,6 +59,18 @@ struct TqrxNodeArray
     void push(TqrxDOMStorage* storage, TqrxDOMNodeBase* node);
     void erase(int index);
     void release(TqrxDOMStorage* storage) noexcept;
+};
+
+// Frees a document's whole tree at once when nothing outside holds any of
+// its nodes: no reference count is touched and no block goes back to a free
+// list one by one. Answers false, having changed nothing, otherwise.
+struct TqrxDOMTeardown
+{
+    static bool TryFreeAll(TqrxDOMStorage* storage, std::initializer_list<TqrxDOMNodeBase*> roots) noexcept;
+
+private:
+    // A node's attributes (0) or children (1); null when it has none.
+    static TqrxNodeArray* Owned(TqrxDOMNodeBase* node, int which) noexcept;
 };
 
 // Base of every node: the W3C DOM Level 2 Core operations this system uses
@@ -129,6 +142,7 @@ protected:
 
 private:
     friend struct TqrxNodeArray;
+    friend struct TqrxDOMTeardown;
     friend class TqrxDOMNodeComplex;
     friend class TqrxDOMElement;
     friend class TqrxDOMDocument;
@@ -185,6 +199,7 @@ protected:
 
 private:
     friend class TqrxXmlToDomParser;
+    friend struct TqrxDOMTeardown;
     // The parser's append of a node it has just created.
     void appendNewChild(TqrxDOMNodeBase* child);
 };
@@ -218,7 +233,12 @@ class TqrxDOMText : public TqrxDOMCharacterData
 public:
     QString nodeName() const override { return QStringLiteral("#Text"); }
     TqrxRef<TqrxDOMText> splitText(int offset);
+    // Every CR is written as a reference so that it reads back, except, in a
+    // text whose CR LF pairs are layout (lines of Base64), those pairs: they
+    // are written as line ends and read back as line feeds.
     void writeToXml(IqrxDomToXmlOutput& output) override;
+    bool layoutLineEnds() const { return fLayoutLineEnds; }
+    void setLayoutLineEnds(bool value) { fLayoutLineEnds = value; }
 
 protected:
     friend struct TqrxDOMNodeFactory;
@@ -226,6 +246,8 @@ protected:
         : TqrxDOMCharacterData(storage, nodeType, data)
     {
     }
+
+    bool fLayoutLineEnds = false;
 };
 
 class TqrxDOMCDATASection : public TqrxDOMText

@@ -260,3 +260,47 @@ TEST(XmlDomNode, AVeryDeepTreeIsFreedWithoutRecursion)
     EXPECT_EQ(leaf->parentNode(), nullptr);
     EXPECT_EQ(leaf->ownerDocument(), nullptr);
 }
+
+// Whatever a caller keeps when its document goes (a node never attached, an
+// attribute map, a text inside the tree, a child list) stays usable, and so
+// does everything it reaches; a document nobody else holds goes at once.
+TEST(XmlDomNode, WhatACallerKeepsOutlivesTheTreeFreedWithItsDocument)
+{
+    struct Kept
+    {
+        TqrxRef<TqrxDOMElement> apart;
+        TqrxRef<TqrxDOMNamedNodeMap> map;
+        TqrxRef<TqrxDOMNodeBase> text;
+        TqrxRef<TqrxDOMNodeList> children;
+    };
+    const std::function<void(TqrxDOMDocument*, Kept&)> keep[] = {
+        [](TqrxDOMDocument* doc, Kept& k) { k.apart = doc->createElement(QStringLiteral("apart")); },
+        [](TqrxDOMDocument* doc, Kept& k) { k.map = doc->documentElement()->attributes(); },
+        [](TqrxDOMDocument* doc, Kept& k) { k.text = doc->documentElement()->firstChild()->firstChild(); },
+        [](TqrxDOMDocument* doc, Kept& k) { k.children = doc->documentElement()->childNodes(); },
+        [](TqrxDOMDocument*, Kept&) {},
+    };
+    for (const auto& what : keep) {
+        Kept k;
+        {
+            auto doc = TqrxDOMDocument::Create();
+            ASSERT_TRUE(doc->loadxml(QStringLiteral("<a k=\"v\"><b>t</b><c x=\"1\"/></a>")));
+            what(doc, k);
+        }
+        if (k.apart) {
+            k.apart->setAttribute(QStringLiteral("n"), QStringLiteral("1"));
+            EXPECT_EQ(DumpTree(k.apart), QStringLiteral("<apart[n=1]>"));
+        }
+        if (k.map) {
+            ASSERT_EQ(k.map->length(), 1);
+            EXPECT_EQ(k.map->item(0)->nodeValue(), QStringLiteral("v"));
+        }
+        if (k.text) {
+            EXPECT_EQ(k.text->nodeValue(), QStringLiteral("t"));
+        }
+        if (k.children) {
+            ASSERT_EQ(k.children->length(), 2);
+            EXPECT_EQ(DumpTree(k.children->item(1)), QStringLiteral("<c[x=1]>"));
+        }
+    }
+}

@@ -21,6 +21,9 @@ public:
             LastReleased();
     }
     int RefCount() const noexcept { return fRefCount.load(std::memory_order_relaxed); }
+    // For a teardown that frees without releasing: what other threads did
+    // before they let their references go is seen once this has read the count.
+    int RefCountAcquire() const noexcept { return fRefCount.load(std::memory_order_acquire); }
 
 protected:
     TqrxDOMInterface() = default;

@@ -3,6 +3,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <new>
 
@@ -14,14 +15,35 @@ constexpr std::size_t kMaxNames = 1 << 14;
 constexpr std::size_t kMaxProbe = 16;
 constexpr qsizetype kMaxNameLength = 64;
 
-// Names are short: a plain multiplicative hash beats a cryptographic one
-// here, and the probe and size limits above keep a hostile text harmless.
+std::uint64_t Load4(const char16_t* p)
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The length and three runs of four code units (start, middle, end): no
+// loop over the characters. Names alike in those share a probe sequence;
+// the probe and size limits above keep a text built to collide harmless.
 std::size_t NameHash(QStringView name, std::size_t seed)
 {
-    std::uint64_t h = 0xcbf29ce484222325ull ^ seed;
-    for (QChar c : name)
-        h = (h ^ c.unicode()) * 0x100000001b3ull;
-    return std::size_t(h ^ (h >> 29));
+    const char16_t* p = name.utf16();
+    const std::size_t n = std::size_t(name.size());
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    std::uint64_t c = 0;
+    if (n >= 4) {
+        a = Load4(p);
+        b = Load4(p + (n - 4) / 2);
+        c = Load4(p + n - 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            a = (a << 16) | p[i];
+    }
+    std::uint64_t h = (a ^ seed) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 32) ^ b) * 0xC2B2AE3D27D4EB4Full;
+    h = (h ^ (h >> 29) ^ c ^ n) * 0x165667B19E3779F9ull;
+    return std::size_t(h ^ (h >> 32));
 }
 
 } // namespace
@@ -40,6 +62,20 @@ TqrxDOMStorage::~TqrxDOMStorage()
 {
     for (void* c : fChunks)
         ::operator delete(c);
+}
+
+std::uint64_t TqrxDOMStorage::FoldKey(QStringView name)
+{
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (QChar ch : name) {
+        char16_t c = ch.unicode();
+        if (c >= 0x80)
+            return 0;
+        if (c >= u'A' && c <= u'Z')
+            c += 32;
+        h = (h ^ c) * 0x100000001b3ull;
+    }
+    return h ? h : 1;
 }
 
 void* TqrxDOMStorage::Allocate(std::size_t size)
@@ -61,6 +97,7 @@ void* TqrxDOMStorage::Allocate(std::size_t size)
             fFree[left - 1] = tail;
             fBump += left * kGranule;
         }
+        fChunks.reserve(fChunks.size() + 1);
         void* chunk = ::operator new(kChunkSize);
         fChunks.push_back(chunk);
         fBump = static_cast<char*>(chunk);
@@ -77,6 +114,8 @@ void TqrxDOMStorage::Deallocate(void* p, std::size_t size) noexcept
         ::operator delete(p);
         return;
     }
+    if (fTornDown)
+        return;
     const std::size_t cls = (size + kGranule - 1) / kGranule;
     auto* b = static_cast<FreeBlock*>(p);
     b->next = fFree[cls - 1];
@@ -96,10 +135,13 @@ void TqrxDOMStorage::DocumentGone() noexcept
         delete this;
 }
 
-QString TqrxDOMStorage::InternName(QStringView name)
+QString TqrxDOMStorage::InternName(QStringView name, std::uint64_t* foldKey)
 {
-    if (name.size() > kMaxNameLength)
+    if (name.size() > kMaxNameLength) {
+        if (foldKey)
+            *foldKey = FoldKey(name);
         return name.toString();
+    }
     if (fNames.empty())
         fNames.resize(256);
     const std::size_t h = NameHash(name, fNameSeed);
@@ -109,9 +151,12 @@ QString TqrxDOMStorage::InternName(QStringView name)
         NameSlot& slot = fNames[i];
         if (slot.name.isNull()) {
             if (fNameCount >= kMaxNames)
-                return name.toString();
+                break;
             slot.hash = h;
+            slot.foldKey = FoldKey(name);
             slot.name = name.toString();
+            if (foldKey)
+                *foldKey = slot.foldKey;
             if (++fNameCount * 2 > fNames.size()) {
                 QString result = slot.name;
                 std::vector<NameSlot> old(fNames.size() * 2);
@@ -129,8 +174,13 @@ QString TqrxDOMStorage::InternName(QStringView name)
             }
             return slot.name;
         }
-        if (slot.hash == h && slot.name.size() == name.size() && QStringView(slot.name) == name)
+        if (slot.hash == h && slot.name.size() == name.size() && QStringView(slot.name) == name) {
+            if (foldKey)
+                *foldKey = slot.foldKey;
             return slot.name;
+        }
     }
+    if (foldKey)
+        *foldKey = FoldKey(name);
     return name.toString();
 }

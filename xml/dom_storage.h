@@ -31,9 +31,20 @@ public:
     void NodeCreated() noexcept { ++fLiveNodes; }
     void NodeFreed() noexcept;
     void DocumentGone() noexcept;
+    std::size_t LiveNodes() const noexcept { return fLiveNodes; }
+    // Every node was destroyed at once: from now on small blocks are not
+    // taken back one by one, their chunks go with the storage.
+    void AllNodesFreed() noexcept
+    {
+        fLiveNodes = 0;
+        fTornDown = true;
+    }
 
     // The shared copy of a name; long or unusual names are simply copied.
-    QString InternName(QStringView name);
+    // `foldKey` receives a key equal for names equal without regard to
+    // case, 0 when the name needs the full comparison (outside ASCII).
+    QString InternName(QStringView name, std::uint64_t* foldKey = nullptr);
+    static std::uint64_t FoldKey(QStringView name);
 
 private:
     explicit TqrxDOMStorage(TqrxDOMDocument* document);
@@ -42,13 +53,16 @@ private:
     static constexpr std::size_t kGranule = 16;
     static constexpr std::size_t kMaxPooled = 512;
     static constexpr std::size_t kClasses = kMaxPooled / kGranule;
+    // Chunks stay below the size the allocator maps afresh from the system:
+    // the chunks of a document just freed serve the next without page faults.
     static constexpr std::size_t kChunkSize = 64 * 1024;
 
     struct FreeBlock { FreeBlock* next; };
-    struct NameSlot { std::size_t hash = 0; QString name; };
+    struct NameSlot { std::size_t hash = 0; std::uint64_t foldKey = 0; QString name; };
 
     TqrxDOMDocument* fDocument;
     std::size_t fLiveNodes = 0;
+    bool fTornDown = false;
     FreeBlock* fFree[kClasses] = {};
     std::vector<void*> fChunks;
     char* fBump = nullptr;

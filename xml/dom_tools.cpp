@@ -1,8 +1,10 @@
 #include "xml/dom_tools.h"
 
 #include "xml/dom_exception.h"
+#include "xml/xml_text_scan.h"
 
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -146,7 +148,7 @@ QString TqrxDOMtools::XmlCharRefToStr(QStringView s)
     return QString(QChar(char16_t(v)));
 }
 
-qsizetype TqrxDOMtools::FindEscapable(const char16_t* p, qsizetype from, qsizetype n)
+qsizetype TqrxDOMtools::FindEscapable(const char16_t* p, qsizetype from, qsizetype n, bool carriageReturns)
 {
     qsizetype i = from;
 #if defined(__SSE2__)
@@ -155,18 +157,20 @@ qsizetype TqrxDOMtools::FindEscapable(const char16_t* p, qsizetype from, qsizety
     const __m128i apos = _mm_set1_epi16(u'\'');
     const __m128i lt = _mm_set1_epi16(u'<');
     const __m128i gt = _mm_set1_epi16(u'>');
+    // Without carriage returns the CR lane looks for a quote again.
+    const __m128i cr = _mm_set1_epi16(carriageReturns ? u'\r' : u'"');
     for (; i + 8 <= n; i += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const __m128i hit = _mm_or_si128(
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, quot), _mm_cmpeq_epi16(v, amp)), _mm_cmpeq_epi16(v, apos)),
-            _mm_or_si128(_mm_cmpeq_epi16(v, lt), _mm_cmpeq_epi16(v, gt)));
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lt), _mm_cmpeq_epi16(v, gt)), _mm_cmpeq_epi16(v, cr)));
         if (const unsigned m = unsigned(_mm_movemask_epi8(hit)))
             return i + __builtin_ctz(m) / 2;
     }
 #endif
     for (; i < n; ++i) {
         const char16_t c = p[i];
-        if (c <= u'>' && (c == u'"' || c == u'&' || c == u'\'' || c == u'<' || c == u'>'))
+        if (c <= u'>' && (c == u'"' || c == u'&' || c == u'\'' || c == u'<' || c == u'>' || (carriageReturns && c == u'\r')))
             return i;
     }
     return n;
@@ -204,23 +208,38 @@ QString TqrxDOMtools::XmlEscape(QStringView s)
 
 QString TqrxDOMtools::XmlUnescape(QStringView s)
 {
-    TStrBuilder b;
-    const QChar* p = s.data();
-    const QChar* end = p + s.size();
-    if (p < end && p->unicode() == 0xFEFF)
-        b.AddWideChar(*p++);
-    const QChar* runStart = p;
+    // Nothing grows when unescaped: the result fits in the text's length.
+    QString out(s.size(), Qt::Uninitialized);
+    out.truncate(XmlUnescapeInto(s, reinterpret_cast<char16_t*>(out.data())));
+    return out;
+}
+
+qsizetype TqrxDOMtools::XmlUnescapeInto(QStringView s, char16_t* out)
+{
+    char16_t* w = out;
+    const char16_t* p = s.utf16();
+    const char16_t* end = p + s.size();
+    if (p < end && *p == 0xFEFF)
+        *w++ = *p++;
+    const char16_t* runStart = p;
+    const auto copyRun = [&](const char16_t* to) {
+        std::memcpy(w, runStart, std::size_t(to - runStart) * sizeof(char16_t));
+        w += to - runStart;
+    };
+    const char16_t* base = s.utf16();
+    qint64 line = 0;
+    qint64 lastLf = 0;
+    bool amp = false;
     while (p < end) {
-        const char16_t c = p->unicode();
-        if (!IsXmlChar(c))
+        // Up to the next "&" or invalid character, many at a time.
+        p = base + QrxScanContent(base, p - base, s.size(), u'&', {0, line, lastLf}, amp);
+        if (p == end)
+            break;
+        if (*p != u'&')
             throw DOMException(QStringLiteral("XmlUnescape: string contains an invalid character."));
-        if (c != u'&') {
-            ++p;
-            continue;
-        }
-        b.AddWideString(runStart, p);
-        const QChar* semi = p + 1;
-        while (semi < end && semi->unicode() != u';')
+        copyRun(p);
+        const char16_t* semi = p + 1;
+        while (semi < end && *semi != u';')
             ++semi;
         if (semi == end)
             throw DOMException(QStringLiteral("XmlUnescape: string contains an '&' without a ';'."));
@@ -228,24 +247,25 @@ QString TqrxDOMtools::XmlUnescape(QStringView s)
         const QStringView name = ref.mid(1, ref.size() - 2);
         // The five predefined names first: they are the common case.
         if (name == u"lt")
-            b.AddWideChar(u'<');
+            *w++ = u'<';
         else if (name == u"gt")
-            b.AddWideChar(u'>');
+            *w++ = u'>';
         else if (name == u"amp")
-            b.AddWideChar(u'&');
+            *w++ = u'&';
         else if (name == u"quot")
-            b.AddWideChar(u'"');
+            *w++ = u'"';
         else if (name == u"apos")
-            b.AddWideChar(u'\'');
-        else if (IsXmlEntityRef(ref))
-            b.AddWideString(ref);
-        else if (IsXmlCharRef(ref)) {
+            *w++ = u'\'';
+        else if (IsXmlEntityRef(ref)) {
+            std::memcpy(w, p, std::size_t(ref.size()) * sizeof(char16_t));
+            w += ref.size();
+        } else if (IsXmlCharRef(ref)) {
             const char32_t v = XmlCharRefToInt(ref);
             if (v >= 0x10000) {
-                b.AddWideChar(QChar(ExtractUtf16HighSurrogate(v)));
-                b.AddWideChar(QChar(ExtractUtf16LowSurrogate(v)));
+                *w++ = ExtractUtf16HighSurrogate(v);
+                *w++ = ExtractUtf16LowSurrogate(v);
             } else {
-                b.AddWideChar(QChar(char16_t(v)));
+                *w++ = char16_t(v);
             }
         } else {
             throw DOMException(QStringLiteral("XmlUnescape: string contains an invalid reference ")
@@ -254,6 +274,6 @@ QString TqrxDOMtools::XmlUnescape(QStringView s)
         p = semi + 1;
         runStart = p;
     }
-    b.AddWideString(runStart, end);
-    return std::move(b.fStr);
+    copyRun(end);
+    return w - out;
 }

@@ -45,9 +45,13 @@ public:
     static QString XmlCharRefToStr(QStringView s);
 
     static QString XmlEscape(QStringView s);
-    // Index of the first character XmlEscape replaces, at or after `from`; n when none.
-    static qsizetype FindEscapable(const char16_t* p, qsizetype from, qsizetype n);
+    // Index of the first character XmlEscape replaces, at or after `from`
+    // (with `carriageReturns`, or a CR); n when none.
+    static qsizetype FindEscapable(const char16_t* p, qsizetype from, qsizetype n, bool carriageReturns = false);
     // Appends the escaped form of s to out (the writer's path, no temporary).
     static void XmlEscapeAppend(QStringView s, QString& out);
     static QString XmlUnescape(QStringView s);
+    // The same into `out`, which holds at least s.size() characters (no
+    // text grows when unescaped); answers the length written.
+    static qsizetype XmlUnescapeInto(QStringView s, char16_t* out);
 };

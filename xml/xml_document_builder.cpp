@@ -2,6 +2,7 @@
 
 #include "xml/dom_exception.h"
 #include "xml/dom_factory.h"
+#include "xml/dom_storage.h"
 #include "xml/dom_tools.h"
 #include "xml/text_stream.h"
 
@@ -182,6 +183,8 @@ void TqrxXmlToDomParser::resetStack()
     fPrefixScope.clear();
     fIndexedElement = nullptr;
     fAttributeIndex.clear();
+    fTagKeys.clear();
+    fTagNamespaceSyntax = false;
     fXmlHeader = nullptr;
     fXmlNsToSolve.clear();
     fDefaultNsToSolve = false;
@@ -268,6 +271,8 @@ void TqrxXmlToDomParser::onStartTag(QStringView rawName, const TqrxParseLocation
 {
     const QStringView name = Trimmed(rawName);
     TqrxDOMStorage* storage = fDoc->storage();
+    fTagKeys.clear();
+    fTagNamespaceSyntax = false;
     if (name.startsWith(u'?')) {
         if (!fStack.empty())
             throw DOMException(QStringLiteral("Unexpected Xml declaration node"));
@@ -314,13 +319,20 @@ void TqrxXmlToDomParser::onAttribute(QStringView name, const TqrxParseLocation&,
                                      QStringView value, const TqrxParseLocation&)
 {
     TqrxDOMElement* element = topElement();
-    QString text;
+    TqrxParsedValue text;
     if (valueSpecified)
-        text = wordMayHoldReferences() ? TqrxDOMtools::XmlUnescape(value) : value.toString();
-    const QString attrName = fDoc->storage()->InternName(Trimmed(name));
+        text = {value, wordMayHoldReferences()};
+    const QStringView trimmed = Trimmed(name);
+    std::uint64_t key = 0;
+    const QString attrName = fDoc->storage()->InternName(trimmed, &key);
+    // A name outside ASCII may still compare equal to "xmlns".
+    static const std::uint64_t xmlnsKey = TqrxDOMStorage::FoldKey(u"xmlns");
+    if (key == 0 || key == xmlnsKey || trimmed.contains(u':'))
+        fTagNamespaceSyntax = true;
     if (element != fIndexedElement) {
-        if (element->attributeCount() < kAttributesWithoutIndex) {
-            element->setAttributeParsed(attrName, text);
+        const int count = element->attributeCount();
+        if (count < kAttributesWithoutIndex) {
+            addTagAttribute(element, count, attrName, key, text);
             return;
         }
         fIndexedElement = element;
@@ -331,9 +343,29 @@ void TqrxXmlToDomParser::onAttribute(QStringView name, const TqrxParseLocation&,
     const QString folded = attrName.toCaseFolded();
     const auto it = fAttributeIndex.constFind(folded);
     if (it != fAttributeIndex.constEnd())
-        element->attributeAt(*it)->setNodeValue(text);
+        element->attributeAt(*it)->setNodeValue(text.unescape ? TqrxDOMtools::XmlUnescape(text.text)
+                                                              : text.text.toString());
     else
         fAttributeIndex.insert(folded, element->appendAttributeParsed(attrName, text));
+}
+
+// The keys of the start tag's attributes stand for their names: only a name
+// of the same key, or one outside ASCII, is compared.
+void TqrxXmlToDomParser::addTagAttribute(TqrxDOMElement* element, int count, const QString& name, std::uint64_t key,
+                                         TqrxParsedValue value)
+{
+    if (int(fTagKeys.size()) != count) {
+        fTagKeys.clear();
+        element->setAttributeParsed(name, value);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const std::uint64_t other = fTagKeys[std::size_t(i)];
+        if ((other == key || other == 0 || key == 0) && element->setAttributeParsedAt(i, name, value))
+            return;
+    }
+    fTagKeys.push_back(key);
+    element->appendAttributeParsed(name, value);
 }
 
 void TqrxXmlToDomParser::onStartTagClosed(bool selfClosing)
@@ -347,8 +379,12 @@ void TqrxXmlToDomParser::onStartTagClosed(bool selfClosing)
     TqrxDOMElement* element = topElement();
     fIndexedElement = nullptr;
     fAttributeIndex.clear();
-    if (fManageNamespaces && element->attributeCount() > 0)
+    // Without a prefix or declaration among its attributes there is nothing
+    // to resolve: the element's own name was looked up when it opened.
+    if (fManageNamespaces && fTagNamespaceSyntax)
         resolveNamespaces(element);
+    fTagNamespaceSyntax = false;
+    fTagKeys.clear();
     fXmlNsToSolve.clear();
     fDefaultNsToSolve = false;
     if (selfClosing)
@@ -401,11 +437,22 @@ void TqrxXmlToDomParser::onEndTag(QStringView name, const TqrxParseLocation&)
     stackPop(nullptr, Trimmed(name));
 }
 
+// Text and CDATA go into the open element; outside the document element
+// there is none, and the refusal says where the text stood.
+TqrxDOMElement* TqrxXmlToDomParser::textParent()
+{
+    if (fStack.empty())
+        throw EArgumentOutOfRangeException(fDoc->documentElementRaw()
+                                               ? QStringLiteral("Argument out of range: text after the document element")
+                                               : QStringLiteral("Argument out of range: text before the document element"));
+    return fStack.back().fNode;
+}
+
 void TqrxXmlToDomParser::onText(QStringView text, const TqrxParseLocation&)
 {
     if (Trimmed(text).isEmpty())
         return;
-    TqrxDOMElement* element = topElement();
+    TqrxDOMElement* element = textParent();
     TqrxRef<TqrxDOMText> node(TqrxDOMNodeFactory::New<TqrxDOMText>(
         fDoc->storage(), wordMayHoldReferences() ? TqrxDOMtools::XmlUnescape(text) : takeText(text)));
     element->appendNewChild(node);
@@ -413,7 +460,7 @@ void TqrxXmlToDomParser::onText(QStringView text, const TqrxParseLocation&)
 
 void TqrxXmlToDomParser::onCData(QStringView text, const TqrxParseLocation&)
 {
-    TqrxDOMElement* element = topElement();
+    TqrxDOMElement* element = textParent();
     TqrxRef<TqrxDOMCDATASection> node(
         TqrxDOMNodeFactory::New<TqrxDOMCDATASection>(fDoc->storage(), takeText(text)));
     element->appendNewChild(node);

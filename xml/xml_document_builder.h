@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -81,7 +82,10 @@ private:
     template <class Read>
     bool reportingErrors(TqrxParseErrorInfo& errorInfo, Read&& read);
     TqrxDOMElement* topElement();
+    TqrxDOMElement* textParent();
     void resolveNamespaces(TqrxDOMElement* element);
+    void addTagAttribute(TqrxDOMElement* element, int count, const QString& name, std::uint64_t key,
+                         TqrxParsedValue value);
 
     TqrxRef<TqrxDOMDocument> fDoc;
     std::vector<TStackLevel> fStack;
@@ -99,4 +103,9 @@ private:
     // so that reading one stays a look-up, not a walk over all before it.
     TqrxDOMElement* fIndexedElement = nullptr;
     QHash<QString, int> fAttributeIndex;
+    // Of the start tag being read: the fold keys of its attributes' names
+    // (TqrxDOMStorage::FoldKey), and whether any of them has a prefix or
+    // declares a namespace.
+    std::vector<std::uint64_t> fTagKeys;
+    bool fTagNamespaceSyntax = false;
 };

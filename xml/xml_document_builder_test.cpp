@@ -51,6 +51,10 @@ TEST(XmlDocumentBuilder, BuildsTheTreeOfWellFormedText)
         {"<a\r\n  b=\"1\"\r\n>x\r\n</a>", "<a[b=1](\"x\\r\\n\")>"},
         {"\n\n<a/>\n\n", "<a>"},
         {"<a\t/>", "<a>"},
+        {"<a b='1' c='\"&apos;'/>", "<a[b=1 c=\"']>"},
+        {"<?pi?><a/>", "<?pi><a>"},
+        // Blanks written as references are text.
+        {"<a>&#32;</a><!-- -->", "<a(\" \")>"},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf8(c.text);
@@ -108,8 +112,10 @@ TEST(XmlDocumentBuilder, MalformedTextFailsWithTextAndPosition)
         {"\x01<a/>", "DOMException", "XML contains an invalid character. (MS.Noop)", 1, 1, 1},
         {"<a b = \"1\"/>", "DOMException", "XML contains an invalid character. (MS.InSectionStartTagWaiting)", 1, 6, 6},
         {"<a/><b/>", "DOMException", "Invalid XML file", 1, 5, 6},
-        {"junk<a/>", "EArgumentOutOfRangeException", "Argument out of range", 1, 0, 1},
-        {"<a/>junk", "EArgumentOutOfRangeException", "Argument out of range", 1, 4, 5},
+        {"junk<a/>", "EArgumentOutOfRangeException", "Argument out of range: text before the document element", 1, 0, 1},
+        {"<a/>junk", "EArgumentOutOfRangeException", "Argument out of range: text after the document element", 1, 4, 5},
+        {"<a/>\n<![CDATA[x]]>", "EArgumentOutOfRangeException",
+         "Argument out of range: text after the document element", 2, 1, 7},
         {"<a></a></a>", "EArgumentOutOfRangeException", "Argument out of range", 1, 9, 9},
         {"<a>&bogus</a>", "DOMException", "XmlUnescape: string contains an '&' without a ';'.", 1, 3, 4},
         {"<a>& b;</a>", "DOMException", "XmlUnescape: string contains an invalid reference & b;.", 1, 3, 4},

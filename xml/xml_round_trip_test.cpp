@@ -66,9 +66,10 @@ private:
     }
 
     // One piece of character data: what is written and what it means.
-    void Piece(bool inAttribute, QString& raw, QString& data)
+    // `quote` is the quote around an attribute's value, 0 in text.
+    void Piece(char16_t quote, QString& raw, QString& data)
     {
-        switch (Pick(12)) {
+        switch (Pick(14)) {
         case 0: {
             const QString w = Name();
             raw += w;
@@ -81,19 +82,22 @@ private:
         case 4: raw += OneOf({u"&lt;", u"&#60;", u"&#x3c;"}); data += u'<'; break;
         case 5: raw += OneOf({u"&amp;", u"&#38;"}); data += u'&'; break;
         case 6: raw += OneOf({u">", u"&gt;"}); data += u'>'; break;
-        case 7: raw += inAttribute ? QStringLiteral("&quot;") : QString::fromUtf16(OneOf({u"\"", u"&quot;"})); data += u'"'; break;
-        case 8: raw += OneOf({u"'", u"&apos;"}); data += u'\''; break;
+        case 7: raw += quote == u'"' ? QStringLiteral("&quot;") : QString::fromUtf16(OneOf({u"\"", u"&quot;"})); data += u'"'; break;
+        case 8: raw += quote == u'\'' ? QStringLiteral("&apos;") : QString::fromUtf16(OneOf({u"'", u"&apos;"})); data += u'\''; break;
         case 9: raw += OneOf({u"\u00E9", u"&#233;", u"\u20AC"}); data += raw.endsWith(u"\u20AC") ? u'\u20AC' : u'\u00E9'; break;
         case 10: raw += OneOf({u"\U0001F600", u"&#x1F600;"}); data += QString::fromUtf16(u"\U0001F600"); break;
+        // Blanks only a reference keeps: a CR, and a blank in a text of blanks.
+        case 11: raw += OneOf({u"&#13;", u"&#xD;"}); data += u'\r'; break;
+        case 12: raw += OneOf({u"&#32;", u"&#x9;"}); data += raw.endsWith(u"&#32;") ? u' ' : u'\t'; break;
         default: raw += u"&nbsp;"; data += u"&nbsp;"; break;
         }
     }
 
-    QString CharacterData(bool inAttribute, QString& raw, int maxPieces)
+    QString CharacterData(char16_t quote, QString& raw, int maxPieces)
     {
         QString data;
         for (int i = Pick(maxPieces + 1); i > 0; --i)
-            Piece(inAttribute, raw, data);
+            Piece(quote, raw, data);
         return data;
     }
 
@@ -122,7 +126,7 @@ private:
     void Element(int depth, const Scope& parentScope, TqrxDOMNodeBase* expectedParent, QString& out)
     {
         Scope scope = parentScope;
-        struct Attr { QString name; QString ns; QString raw; QString data; bool valueless; };
+        struct Attr { QString name; QString ns; QString raw; QString data; bool valueless; char16_t quote = u'"'; };
         std::vector<Attr> attrs;
         if (Chance(20)) {
             scope.defaultNs = Chance(20) ? QString() : QStringLiteral("urn:d%1").arg(Pick(3));
@@ -163,7 +167,8 @@ private:
             if (clash)
                 continue;
             a.valueless = Chance(10);
-            a.data = a.valueless ? QString() : CharacterData(true, a.raw, 4);
+            a.quote = Chance(30) ? u'\'' : u'"';
+            a.data = a.valueless ? QString() : CharacterData(a.quote, a.raw, 4);
             attrs.push_back(a);
         }
 
@@ -182,7 +187,7 @@ private:
         for (const Attr& a : attrs) {
             out += QString::fromUtf16(OneOf({u" ", u"\n  ", u"\t"})) + a.name;
             if (!a.valueless)
-                out += QStringLiteral("=\"") + a.raw + u'"';
+                out += u'=' + QChar(a.quote) + a.raw + QChar(a.quote);
         }
         if (Chance(20))
             out += u' ';
@@ -198,8 +203,9 @@ private:
             for (int i = 1 + Pick(3); i > 0; --i) {
                 if (!lastWasText && Chance(60)) {
                     QString raw;
-                    const QString data = CharacterData(false, raw, 5);
-                    if (QStringView(data).trimmed().isEmpty())
+                    const QString data = CharacterData(0, raw, 5);
+                    // Blanks alone as written are no text; as references they are.
+                    if (QStringView(raw).trimmed().isEmpty())
                         continue;
                     out += raw;
                     element->appendChild(fExpected->createTextNode(data));
@@ -267,5 +273,46 @@ TEST(XmlRoundTrip, WrittenDocumentsReadBackTheSame)
         ASSERT_EQ(DumpTree(fromBytes), tree) << "seed " << seed;
         first->setParserEncoding(QStringLiteral("UTF-16"));
         ASSERT_EQ(DumpTree(Loaded(SaveBytes(first))), tree) << "seed " << seed;
+    }
+}
+
+// What the reader would drop or change is written so that it comes back as it
+// was, from a string and from saved bytes: CRs in text and values (a file's
+// line ends would make them line feeds), texts of blanks alone (the reader
+// drops the blanks between tags), an instruction without data.
+TEST(XmlRoundTrip, DataTheReaderWouldChangeComesBack)
+{
+    const char16_t* const values[] = {u"x\ry", u"\r", u" ", u"  ", u"\t", u"\n", u"\r\n", u" \r\n\t", u"a\r\n b\r"};
+    for (const char16_t* value : values) {
+        const QString v = QString::fromUtf16(value);
+        auto doc = TqrxDOMDocument::Create();
+        auto a = doc->createElement(QStringLiteral("a"));
+        a->setAttribute(QStringLiteral("v"), v);
+        auto b = doc->createElement(QStringLiteral("b"));
+        b->appendChild(doc->createTextNode(v));
+        a->appendChild(b);
+        doc->setDocumentElement(a);
+        const QString written = doc->xml();
+        const QString tree = DumpTree(doc);
+
+        auto fromString = TqrxDOMDocument::Create();
+        ASSERT_TRUE(fromString->loadxml(written)) << written.toStdString();
+        EXPECT_EQ(DumpTree(fromString), tree) << written.toStdString();
+        EXPECT_EQ(fromString->xml(), written);
+        EXPECT_EQ(DumpTree(Loaded(SaveBytes(doc))), tree) << written.toStdString();
+        doc->setParserEncoding(QStringLiteral("UTF-16"));
+        EXPECT_EQ(DumpTree(Loaded(SaveBytes(doc))), tree) << written.toStdString();
+    }
+
+    // An instruction without data keeps its name cycle after cycle.
+    auto doc = TqrxDOMDocument::Create();
+    ASSERT_TRUE(doc->loadxml(QStringLiteral("<?pi?><a/>")));
+    const QString written = doc->xml();
+    EXPECT_EQ(written, QStringLiteral("<?pi?>\r\n<a/>\r\n"));
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        auto again = Loaded(SaveBytes(doc));
+        EXPECT_EQ(DumpTree(again), QStringLiteral("<?pi><a>"));
+        EXPECT_EQ(again->xml(), written);
+        doc = again;
     }
 }

@@ -4,165 +4,14 @@
 #include "xml/dom_document.h"
 #include "xml/dom_exception.h"
 #include "xml/dom_tools.h"
+#include "xml/xml_text_scan.h"
 
 #include <algorithm>
 #include <limits>
-#include <string_view>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace {
 
 constexpr char16_t kLf = u'\n';
-
-// Per-state character tables for the runs between significant characters:
-// go on, stop (a significant or invalid character), or go on past a line feed.
-enum : std::uint8_t { kGo = 0, kStop = 1, kLine = 2 };
-
-struct ScanTable
-{
-    std::uint8_t t[128];
-};
-
-constexpr ScanTable MakeTable(std::u16string_view stops, bool lineFeedContinues)
-{
-    ScanTable s{};
-    for (int c = 0; c < 0x20; ++c)
-        s.t[c] = kStop;
-    s.t[0x09] = kGo;
-    s.t[0x0D] = kGo;
-    s.t[0x0A] = lineFeedContinues ? kLine : kStop;
-    for (char16_t c : stops)
-        s.t[c] = kStop;
-    return s;
-}
-
-constexpr ScanTable kUnquotedTable = MakeTable(u">/\"", true);
-constexpr ScanTable kTagNameTable = MakeTable(u"> \t\n\r/", false);
-constexpr ScanTable kAttrNameTable = MakeTable(u">/= \t\n\r\"", false);
-
-#if defined(__x86_64__)
-// Sixteen characters at a time; stops at a hit or when fewer are left.
-__attribute__((target("avx2"))) qsizetype ScanContentWide(const char16_t* p, qsizetype i, qsizetype n, char16_t stop,
-                                                          qint64 base, qint64& line, qint64& lastLf, bool& amp)
-{
-    const __m256i vAmp = _mm256_set1_epi16(u'&');
-    __m256i seenAmp = _mm256_setzero_si256();
-    const __m256i vStop = _mm256_set1_epi16(short(stop));
-    const __m256i v1F = _mm256_set1_epi16(0x1F);
-    const __m256i vFFFD = _mm256_set1_epi16(short(0xFFFD));
-    const __m256i vTab = _mm256_set1_epi16(0x09);
-    const __m256i vLf = _mm256_set1_epi16(0x0A);
-    const __m256i vCr = _mm256_set1_epi16(0x0D);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i ones = _mm256_cmpeq_epi16(zero, zero);
-    while (i + 16 <= n) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        const __m256i isLf = _mm256_cmpeq_epi16(v, vLf);
-        const __m256i control = _mm256_cmpeq_epi16(_mm256_subs_epu16(v, v1F), zero);
-        const __m256i allowed =
-            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi16(v, vTab), isLf), _mm256_cmpeq_epi16(v, vCr));
-        const __m256i above = _mm256_xor_si256(_mm256_cmpeq_epi16(_mm256_subs_epu16(v, vFFFD), zero), ones);
-        const __m256i hit = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi16(v, vStop), _mm256_andnot_si256(allowed, control)), above);
-        const __m256i isAmp = _mm256_cmpeq_epi16(v, vAmp);
-        const std::uint32_t hits = std::uint32_t(_mm256_movemask_epi8(hit));
-        std::uint32_t lfs = std::uint32_t(_mm256_movemask_epi8(isLf));
-        if (hits) {
-            const std::uint32_t before = (1u << __builtin_ctz(hits)) - 1;
-            lfs &= before;
-            if (std::uint32_t(_mm256_movemask_epi8(isAmp)) & before)
-                amp = true;
-        } else {
-            seenAmp = _mm256_or_si256(seenAmp, isAmp);
-        }
-        if (lfs) {
-            line += __builtin_popcount(lfs) / 2;
-            lastLf = base + i + (31 - __builtin_clz(lfs)) / 2;
-        }
-        if (hits) {
-            if (_mm256_movemask_epi8(seenAmp))
-                amp = true;
-            return i + __builtin_ctz(hits) / 2;
-        }
-        i += 16;
-    }
-    if (_mm256_movemask_epi8(seenAmp))
-        amp = true;
-    return i;
-}
-
-bool HasWideVectors()
-{
-    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
-    return avx2;
-}
-#endif
-
-// The run of content up to the first `stop`, invalid character or end,
-// many characters at a time where the processor allows; line feeds on the
-// way are counted. Text runs are most of a document's characters.
-qsizetype ScanContent(const char16_t* p, qsizetype i, qsizetype n, char16_t stop, qint64 base, qint64& line,
-                      qint64& lastLf, bool& amp)
-{
-#if defined(__x86_64__)
-    if (n - i >= 16 && HasWideVectors())
-        i = ScanContentWide(p, i, n, stop, base, line, lastLf, amp);
-#endif
-#if defined(__SSE2__)
-    const __m128i vAmp = _mm_set1_epi16(u'&');
-    const __m128i vStop = _mm_set1_epi16(short(stop));
-    const __m128i v1F = _mm_set1_epi16(0x1F);
-    const __m128i vFFFD = _mm_set1_epi16(short(0xFFFD));
-    const __m128i vTab = _mm_set1_epi16(0x09);
-    const __m128i vLf = _mm_set1_epi16(0x0A);
-    const __m128i vCr = _mm_set1_epi16(0x0D);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i ones = _mm_cmpeq_epi16(zero, zero);
-    while (i + 8 <= n) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i isLf = _mm_cmpeq_epi16(v, vLf);
-        const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, v1F), zero);
-        const __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, vTab), isLf), _mm_cmpeq_epi16(v, vCr));
-        const __m128i above = _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(v, vFFFD), zero), ones);
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, vStop), _mm_andnot_si128(allowed, control)),
-                                         above);
-        const unsigned hits = unsigned(_mm_movemask_epi8(hit));
-        unsigned lfs = unsigned(_mm_movemask_epi8(isLf));
-        unsigned amps = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, vAmp)));
-        if (hits) {
-            lfs &= (1u << __builtin_ctz(hits)) - 1;
-            amps &= (1u << __builtin_ctz(hits)) - 1;
-        }
-        if (amps)
-            amp = true;
-        if (lfs) {
-            line += __builtin_popcount(lfs) / 2;
-            lastLf = base + i + (31 - __builtin_clz(lfs)) / 2;
-        }
-        if (hits)
-            return i + __builtin_ctz(hits) / 2;
-        i += 8;
-    }
-#endif
-    for (; i < n; ++i) {
-        const char16_t c = p[i];
-        if (c == stop || (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c >= 0xFFFE)
-            return i;
-        if (c == u'&')
-            amp = true;
-        if (c == kLf) {
-            ++line;
-            lastLf = base + i;
-        }
-    }
-    return n;
-}
 
 // A CR is a blank too: string input keeps a text's CR LF line ends, and a
 // name must never take one in (it would come back as a blank from a file).
@@ -205,6 +54,7 @@ void TqrxXmlToObjectParser::parseReset()
     fTagAllowed = false;
     fTagNameView = QStringView();
     fTagValueView = QStringView();
+    fQuote = u'"';
 }
 
 TqrxParseLocation TqrxXmlToObjectParser::sourcePos() const
@@ -308,32 +158,6 @@ void TqrxXmlToObjectParser::invalidChar(qsizetype i, const char* where)
     throw DOMException(QStringLiteral("XML contains an invalid character. (%1)").arg(QLatin1String(where)));
 }
 
-qsizetype TqrxXmlToObjectParser::scan(qsizetype i, qsizetype n, const std::uint8_t* table)
-{
-    const char16_t* p = fBuf;
-    while (i < n) {
-        const char16_t c = p[i];
-        if (c < 128) {
-            const std::uint8_t t = table[c];
-            if (t == kGo) {
-                ++i;
-                continue;
-            }
-            if (t == kLine) {
-                ++fLine;
-                fLastLf = fBase + i;
-                ++i;
-                continue;
-            }
-            return i;
-        }
-        if (c >= 0xFFFE)
-            return i;
-        ++i;
-    }
-    return i;
-}
-
 void TqrxXmlToObjectParser::startSegment(qsizetype i)
 {
     if (fSegStart < 0)
@@ -434,13 +258,16 @@ void TqrxXmlToObjectParser::runWordEnd(QStringView word)
 // right before ">"; otherwise its content goes on.
 TqrxXmlToObjectParser::SectionWord TqrxXmlToObjectParser::endStartTagWord(qsizetype i, char16_t terminator)
 {
-    const QStringView w = takeWord(i);
+    QStringView w = takeWord(i);
     if (w.isEmpty()) {
         clearWord();
         return SectionWord::Tag;
     }
     if (fProcessingPos.filePos < 0)
         fProcessingPos = fWordPos;
+    // The "?" before the ">" of an instruction closes it: "<?pi?>" is named "?pi".
+    if (terminator == u'>' && w.size() >= 2 && w.front() == u'?' && w.back() == u'?')
+        w.chop(1);
     SectionWord result = SectionWord::Tag;
     const auto section = [&](QStringView start, const char16_t* stop, TqrxXmlToObjectParserState state) {
         if (!w.startsWith(start))
@@ -508,6 +335,11 @@ void TqrxXmlToObjectParser::closeTag(bool selfClosing)
     fTagAllowed = false;
 }
 
+// ---------------------------------------------------------------------------
+// The machine: one step per character examined, by state. A step answers the
+// index of the next character to examine; runs without significant
+// characters are passed in one go by the scanners.
+
 void TqrxXmlToObjectParser::runMachine(QStringView text)
 {
     fBuf = text.utf16();
@@ -522,219 +354,33 @@ void TqrxXmlToObjectParser::runMachine(QStringView text)
             ++fLine;
             fLastLf = fCur;
         }
-        bool again;
-        do {
-            again = false;
-            switch (fMachState) {
-            case TqrxPS_Noop:
-                if (c == u'<') {
-                    endWord(i);
-                    fMachState = TqrxPS_InSectionDetected;
-                    ++i;
-                    break;
-                }
-                if (!TqrxDOMtools::IsXmlChar(c))
-                    invalidChar(i, "MS.Noop");
-                fWordHasAmp = fWordHasAmp || c == u'&';
-                startSegment(i);
-                i = ScanContent(fBuf, i + 1, n, u'<', fBase, fLine, fLastLf, fWordHasAmp);
-                break;
-
-            case TqrxPS_InSectionDetected:
-                if (IsBlank(c)) {
-                    ++i;
-                    break;
-                }
-                if (!TqrxDOMtools::IsXmlChar(c) || c == u'"' || c == u'=')
-                    invalidChar(i, "MS.InSection");
-                if (c == u'/') {
-                    if (fSegStart >= 0)
-                        throw DOMException(
-                            QStringLiteral("TqrxXmlToDomParser.parseText: invalid state. (MS.InSectionDetected)"));
-                    // The end tag's name takes the position of the "/".
-                    setPosition(fWordPos, i, false);
-                    fWordStarted = true;
-                    fSegStart = i + 1;
-                    fMachState = TqrxPS_InSectionStop;
-                    ++i;
-                    break;
-                }
-                startSegment(i);
-                fMachState = TqrxPS_InSectionStart;
-                ++i;
-                break;
-
-            case TqrxPS_InSectionStart:
-                if (!TqrxDOMtools::IsXmlChar(c))
-                    invalidChar(i, "MS.InSectionStart");
-                if (c == u'>' || c == u'/' || IsBlank(c)) {
-                    const SectionWord kind = endStartTagWord(i, c);
-                    if (kind == SectionWord::Began) {
-                        again = true;
-                        break;
-                    }
-                    if (kind == SectionWord::Complete) {
-                        fMachState = TqrxPS_Noop;
-                    } else if (c == u'>') {
-                        closeTag(false);
-                        fMachState = TqrxPS_Noop;
-                    } else {
-                        fMachState = c == u'/' ? TqrxPS_InSectionStartClose : TqrxPS_InSectionStartTagWaiting;
-                    }
-                    ++i;
-                    break;
-                }
-                startSegment(i);
-                i = scan(i + 1, n, kTagNameTable.t);
-                break;
-
-            case TqrxPS_InSectionStop:
-                if (!TqrxDOMtools::IsXmlChar(c))
-                    invalidChar(i, "MS.InSectionStop");
-                if (c == u'>') {
-                    endWord(i);
-                    fMachState = TqrxPS_Noop;
-                    ++i;
-                    break;
-                }
-                if (IsBlank(c) || c == u'/')
-                    invalidChar(i, "MS.InSectionStop");
-                startSegment(i);
-                i = scan(i + 1, n, kTagNameTable.t);
-                break;
-
-            case TqrxPS_InSectionStartTagWaiting:
-                if (IsBlank(c)) {
-                    ++i;
-                    break;
-                }
-                if (!TqrxDOMtools::IsXmlChar(c))
-                    invalidChar(i, "MS.InSectionStartTagWaiting");
-                if (c == u'>') {
-                    endWord(i);
-                    closeTag(false);
-                    fMachState = TqrxPS_Noop;
-                    ++i;
-                    break;
-                }
-                if (c == u'/') {
-                    endWord(i);
-                    fMachState = TqrxPS_InSectionStartClose;
-                    ++i;
-                    break;
-                }
-                if (c == u'"' || c == u'=')
-                    invalidChar(i, "MS.InSectionStartTagWaiting");
-                startSegment(i);
-                fMachState = TqrxPS_InTagName;
-                i = scan(i + 1, n, kAttrNameTable.t);
-                break;
-
-            case TqrxPS_InSectionStartClose:
-                if (IsBlank(c)) {
-                    ++i;
-                    break;
-                }
-                if (!TqrxDOMtools::IsXmlChar(c) || c != u'>')
-                    invalidChar(i, "MS.InSectionStartClose");
-                endWord(i);
-                closeTag(true);
-                fMachState = TqrxPS_Noop;
-                ++i;
-                break;
-
-            case TqrxPS_InTagName:
-                if (!TqrxDOMtools::IsXmlChar(c) || c == u'"')
-                    invalidChar(i, "MS.InTagName");
-                if (c == u'>') {
-                    endWord(i);
-                    closeTag(false);
-                    fMachState = TqrxPS_Noop;
-                } else if (c == u'/') {
-                    endWord(i);
-                    fMachState = TqrxPS_InSectionStartClose;
-                } else if (c == u'=') {
-                    endWord(i);
-                    fMachState = TqrxPS_InTagValue;
-                } else if (IsBlank(c)) {
-                    endWord(i);
-                    fMachState = TqrxPS_InSectionStartTagWaiting;
-                } else {
-                    startSegment(i);
-                    i = scan(i + 1, n, kAttrNameTable.t);
-                    break;
-                }
-                ++i;
-                break;
-
-            case TqrxPS_InTagValue:
-                if (!TqrxDOMtools::IsXmlChar(c))
-                    invalidChar(i, "MS.InTagName");
-                if (c == u'>') {
-                    endWord(i);
-                    closeTag(false);
-                    fMachState = TqrxPS_Noop;
-                    ++i;
-                } else if (c == u'/') {
-                    endWord(i);
-                    fMachState = TqrxPS_InSectionStartClose;
-                    ++i;
-                } else if (c == u'"') {
-                    if (fSegStart >= 0) {
-                        fWord.append(QStringView(fBuf + fSegStart, i - fSegStart));
-                        fSegStart = -1;
-                    }
-                    fMachState = TqrxPS_InTagQuotedValue;
-                    ++i;
-                } else if (IsBlank(c) && !fWordStarted) {
-                    ++i;
-                } else {
-                    // An unquoted value runs on through blanks to ">" or "/",
-                    // however the text is cut into pieces.
-                    fWordHasAmp = true;
-                    startSegment(i);
-                    i = scan(i + 1, n, kUnquotedTable.t);
-                }
-                break;
-
-            case TqrxPS_InTagQuotedValue:
-                if (!TqrxDOMtools::IsXmlChar(c))
-                    invalidChar(i, "MS.InTagName");
-                if (c == u'"') {
-                    endWord(i);
-                    fMachState = TqrxPS_InSectionStartTagWaiting;
-                    ++i;
-                    break;
-                }
-                fWordHasAmp = fWordHasAmp || c == u'&';
-                startSegment(i);
-                i = ScanContent(fBuf, i + 1, n, u'"', fBase, fLine, fLastLf, fWordHasAmp);
-                break;
-
-            case TqrxPS_InDataStopSearch:
-            case TqrxPS_InCommentStopSearch:
-                if (!TqrxDOMtools::IsXmlChar(c))
-                    invalidChar(i, "MS.InDataStopSearch/InCommentStopSearch");
-                if (c == u'>' && wordEndsWithStop(i)) {
-                    QStringView w = takeWord(i);
-                    w.chop(2);
-                    if (!w.isEmpty())
-                        runWordEnd(w);
-                    clearWord();
-                    fMachState = TqrxPS_Noop;
-                    ++i;
-                    break;
-                }
-                startSegment(i);
-                i = ScanContent(fBuf, i + 1, n, u'>', fBase, fLine, fLastLf, fWordHasAmp);
-                break;
-
-            default:
-                throw DOMException(QStringLiteral("TqrxXmlToDomParser.parseText: unexpected parser state"));
-            }
-        } while (again);
+        i = step(i, c);
     }
-    // The last character was read, whether a run scan passed it or not.
+    endPiece(n);
+}
+
+qsizetype TqrxXmlToObjectParser::step(qsizetype i, char16_t c)
+{
+    switch (fMachState) {
+    case TqrxPS_Noop: return stepText(i, c);
+    case TqrxPS_InSectionDetected: return stepSectionDetected(i, c);
+    case TqrxPS_InSectionStart: return stepStartTagName(i, c);
+    case TqrxPS_InSectionStop: return stepEndTagName(i, c);
+    case TqrxPS_InSectionStartTagWaiting: return stepBetweenAttributes(i, c);
+    case TqrxPS_InSectionStartClose: return stepStartTagClose(i, c);
+    case TqrxPS_InTagName: return stepAttributeName(i, c);
+    case TqrxPS_InTagValue: return stepValue(i, c);
+    case TqrxPS_InTagQuotedValue: return stepQuotedValue(i, c);
+    case TqrxPS_InDataStopSearch:
+    case TqrxPS_InCommentStopSearch: return stepSectionContent(i, c);
+    default: throw DOMException(QStringLiteral("TqrxXmlToDomParser.parseText: unexpected parser state"));
+    }
+}
+
+// The last character was read, whether a run scan passed it or not; what is
+// left of the word goes on into the next piece.
+void TqrxXmlToObjectParser::endPiece(qsizetype n)
+{
     if (n > 0)
         fCur = fBase + n - 1;
     if (fSegStart >= 0) {
@@ -750,4 +396,210 @@ void TqrxXmlToObjectParser::runMachine(QStringView text)
     }
     fBase += n;
     fBuf = nullptr;
+}
+
+TqrxLineCount TqrxXmlToObjectParser::lineCount()
+{
+    return {fBase, fLine, fLastLf};
+}
+
+qsizetype TqrxXmlToObjectParser::stepText(qsizetype i, char16_t c)
+{
+    if (c == u'<') {
+        endWord(i);
+        fMachState = TqrxPS_InSectionDetected;
+        return i + 1;
+    }
+    if (!TqrxDOMtools::IsXmlChar(c))
+        invalidChar(i, "MS.Noop");
+    fWordHasAmp = fWordHasAmp || c == u'&';
+    startSegment(i);
+    return QrxScanContent(fBuf, i + 1, fBufSize, u'<', lineCount(), fWordHasAmp);
+}
+
+qsizetype TqrxXmlToObjectParser::stepSectionDetected(qsizetype i, char16_t c)
+{
+    if (IsBlank(c))
+        return i + 1;
+    if (!TqrxDOMtools::IsXmlChar(c) || c == u'"' || c == u'=')
+        invalidChar(i, "MS.InSection");
+    if (c == u'/') {
+        if (fSegStart >= 0)
+            throw DOMException(QStringLiteral("TqrxXmlToDomParser.parseText: invalid state. (MS.InSectionDetected)"));
+        // The end tag's name takes the position of the "/".
+        setPosition(fWordPos, i, false);
+        fWordStarted = true;
+        fSegStart = i + 1;
+        fMachState = TqrxPS_InSectionStop;
+        return i + 1;
+    }
+    startSegment(i);
+    fMachState = TqrxPS_InSectionStart;
+    return i + 1;
+}
+
+qsizetype TqrxXmlToObjectParser::stepStartTagName(qsizetype i, char16_t c)
+{
+    if (!TqrxDOMtools::IsXmlChar(c))
+        invalidChar(i, "MS.InSectionStart");
+    if (c != u'>' && c != u'/' && !IsBlank(c)) {
+        startSegment(i);
+        return QrxScanRun(fBuf, i + 1, fBufSize, kQrxTagNameTable.t, lineCount());
+    }
+    const SectionWord kind = endStartTagWord(i, c);
+    // The character ends nothing in a section that has just begun: it is
+    // examined again as the section's content.
+    if (kind == SectionWord::Began)
+        return step(i, c);
+    if (kind == SectionWord::Complete) {
+        fMachState = TqrxPS_Noop;
+    } else if (c == u'>') {
+        closeTag(false);
+        fMachState = TqrxPS_Noop;
+    } else {
+        fMachState = c == u'/' ? TqrxPS_InSectionStartClose : TqrxPS_InSectionStartTagWaiting;
+    }
+    return i + 1;
+}
+
+qsizetype TqrxXmlToObjectParser::stepEndTagName(qsizetype i, char16_t c)
+{
+    if (!TqrxDOMtools::IsXmlChar(c))
+        invalidChar(i, "MS.InSectionStop");
+    if (c == u'>') {
+        endWord(i);
+        fMachState = TqrxPS_Noop;
+        return i + 1;
+    }
+    if (IsBlank(c) || c == u'/')
+        invalidChar(i, "MS.InSectionStop");
+    startSegment(i);
+    return QrxScanRun(fBuf, i + 1, fBufSize, kQrxTagNameTable.t, lineCount());
+}
+
+qsizetype TqrxXmlToObjectParser::stepBetweenAttributes(qsizetype i, char16_t c)
+{
+    if (IsBlank(c))
+        return i + 1;
+    if (!TqrxDOMtools::IsXmlChar(c))
+        invalidChar(i, "MS.InSectionStartTagWaiting");
+    if (c == u'>') {
+        endWord(i);
+        closeTag(false);
+        fMachState = TqrxPS_Noop;
+        return i + 1;
+    }
+    if (c == u'/') {
+        endWord(i);
+        fMachState = TqrxPS_InSectionStartClose;
+        return i + 1;
+    }
+    if (c == u'"' || c == u'=')
+        invalidChar(i, "MS.InSectionStartTagWaiting");
+    startSegment(i);
+    fMachState = TqrxPS_InTagName;
+    return QrxScanRun(fBuf, i + 1, fBufSize, kQrxAttrNameTable.t, lineCount());
+}
+
+qsizetype TqrxXmlToObjectParser::stepStartTagClose(qsizetype i, char16_t c)
+{
+    if (IsBlank(c))
+        return i + 1;
+    if (!TqrxDOMtools::IsXmlChar(c) || c != u'>')
+        invalidChar(i, "MS.InSectionStartClose");
+    endWord(i);
+    closeTag(true);
+    fMachState = TqrxPS_Noop;
+    return i + 1;
+}
+
+qsizetype TqrxXmlToObjectParser::stepAttributeName(qsizetype i, char16_t c)
+{
+    if (!TqrxDOMtools::IsXmlChar(c) || c == u'"')
+        invalidChar(i, "MS.InTagName");
+    if (c == u'>') {
+        endWord(i);
+        closeTag(false);
+        fMachState = TqrxPS_Noop;
+    } else if (c == u'/') {
+        endWord(i);
+        fMachState = TqrxPS_InSectionStartClose;
+    } else if (c == u'=') {
+        endWord(i);
+        fMachState = TqrxPS_InTagValue;
+    } else if (IsBlank(c)) {
+        endWord(i);
+        fMachState = TqrxPS_InSectionStartTagWaiting;
+    } else {
+        startSegment(i);
+        return QrxScanRun(fBuf, i + 1, fBufSize, kQrxAttrNameTable.t, lineCount());
+    }
+    return i + 1;
+}
+
+qsizetype TqrxXmlToObjectParser::stepValue(qsizetype i, char16_t c)
+{
+    if (!TqrxDOMtools::IsXmlChar(c))
+        invalidChar(i, "MS.InTagName");
+    if (c == u'>') {
+        endWord(i);
+        closeTag(false);
+        fMachState = TqrxPS_Noop;
+        return i + 1;
+    }
+    if (c == u'/') {
+        endWord(i);
+        fMachState = TqrxPS_InSectionStartClose;
+        return i + 1;
+    }
+    // A single quote opens a value only where the value begins.
+    if (c == u'"' || (c == u'\'' && !fWordStarted)) {
+        fQuote = c;
+        if (fSegStart >= 0) {
+            fWord.append(QStringView(fBuf + fSegStart, i - fSegStart));
+            fSegStart = -1;
+        }
+        fMachState = TqrxPS_InTagQuotedValue;
+        return i + 1;
+    }
+    if (IsBlank(c) && !fWordStarted)
+        return i + 1;
+    // An unquoted value runs on through blanks to ">" or "/", however the
+    // text is cut into pieces.
+    fWordHasAmp = true;
+    startSegment(i);
+    return QrxScanRun(fBuf, i + 1, fBufSize, kQrxUnquotedTable.t, lineCount());
+}
+
+qsizetype TqrxXmlToObjectParser::stepQuotedValue(qsizetype i, char16_t c)
+{
+    if (!TqrxDOMtools::IsXmlChar(c))
+        invalidChar(i, "MS.InTagName");
+    if (c == fQuote) {
+        endWord(i);
+        fMachState = TqrxPS_InSectionStartTagWaiting;
+        return i + 1;
+    }
+    fWordHasAmp = fWordHasAmp || c == u'&';
+    startSegment(i);
+    return QrxScanContent(fBuf, i + 1, fBufSize, fQuote, lineCount(), fWordHasAmp);
+}
+
+// Inside a CDATA section or comment: only a ">" right after the terminator
+// ends it.
+qsizetype TqrxXmlToObjectParser::stepSectionContent(qsizetype i, char16_t c)
+{
+    if (!TqrxDOMtools::IsXmlChar(c))
+        invalidChar(i, "MS.InDataStopSearch/InCommentStopSearch");
+    if (c == u'>' && wordEndsWithStop(i)) {
+        QStringView w = takeWord(i);
+        w.chop(2);
+        if (!w.isEmpty())
+            runWordEnd(w);
+        clearWord();
+        fMachState = TqrxPS_Noop;
+        return i + 1;
+    }
+    startSegment(i);
+    return QrxScanContent(fBuf, i + 1, fBufSize, u'>', lineCount(), fWordHasAmp);
 }

@@ -7,6 +7,7 @@
 #include <exception>
 
 struct TqrxParseErrorInfo;
+struct TqrxLineCount;
 
 // Where a character or a word is: line from 1, column, offset in the text
 // fed to the parser (not in a file's bytes).
@@ -27,7 +28,7 @@ enum TqrxXmlToObjectParserState : std::uint8_t {
     TqrxPS_InSectionStartClose,       // after "/" in a start tag
     TqrxPS_InTagName,                 // attribute name
     TqrxPS_InTagValue,                // after "="
-    TqrxPS_InTagQuotedValue,          // inside a double-quoted value
+    TqrxPS_InTagQuotedValue,          // inside a quoted value
     TqrxPS_InDataStopSearch,          // inside a CDATA section
     TqrxPS_InCommentStopSearch,       // inside a comment
 };
@@ -47,8 +48,8 @@ protected:
 
 // The character-level machine: cuts text into words (text runs, tag names,
 // attribute names and values, CDATA and comment content) and reports each
-// to a callback. No document types, no entity declarations, only
-// double-quoted values; nothing outside the text is ever fetched.
+// to a callback. No document types, no entity declarations; nothing outside
+// the text is ever fetched.
 //
 // Text may come in any number of pieces; a word may span pieces. The views
 // handed to the callbacks are valid only during the call.
@@ -98,6 +99,19 @@ protected:
 
 private:
     void runMachine(QStringView text);
+    qsizetype step(qsizetype i, char16_t c);
+    void endPiece(qsizetype n);
+    TqrxLineCount lineCount();
+    qsizetype stepText(qsizetype i, char16_t c);
+    qsizetype stepSectionDetected(qsizetype i, char16_t c);
+    qsizetype stepStartTagName(qsizetype i, char16_t c);
+    qsizetype stepEndTagName(qsizetype i, char16_t c);
+    qsizetype stepBetweenAttributes(qsizetype i, char16_t c);
+    qsizetype stepStartTagClose(qsizetype i, char16_t c);
+    qsizetype stepAttributeName(qsizetype i, char16_t c);
+    qsizetype stepValue(qsizetype i, char16_t c);
+    qsizetype stepQuotedValue(qsizetype i, char16_t c);
+    qsizetype stepSectionContent(qsizetype i, char16_t c);
     [[noreturn]] void invalidChar(qsizetype i, const char* where);
     void startSegment(qsizetype i);
     QStringView takeWord(qsizetype i);
@@ -110,7 +124,6 @@ private:
     void emitPendingAttribute();
     void closeTag(bool selfClosing);
     void setPosition(TqrxParseLocation& loc, qsizetype i, bool lowerColumn) const;
-    qsizetype scan(qsizetype i, qsizetype n, const std::uint8_t* table);
 
     TqrxXmlToObjectParserState fMachState = TqrxPS_Noop;
     // Position counters: absolute index of the current character, of the
@@ -139,4 +152,6 @@ private:
     TqrxParseLocation fTagNamePos;
     TqrxParseLocation fTagValuePos;
     const char16_t* fStopSearch = u"]]";
+    // The quote that opened the value being read: double or single.
+    char16_t fQuote = u'"';
 };

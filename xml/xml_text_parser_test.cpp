@@ -87,6 +87,15 @@ TEST(XmlTextParser, ReportsEveryKindOfWord)
         {u"<a/ >", u"S(a) C/"},
         {u"</>", u""},
         {u"<a>&lt;&amp;</a>", u"S(a) C T(&lt;&amp;) E(a)"},
+        // A value in single quotes ends at the next single quote; each quote
+        // is an ordinary character inside the other.
+        {u"<a b='1' c='x\"y>' d=\"it's\"/>", u"S(a) A(b=1) A(c=x\"y>) A(d=it's) C/"},
+        {u"<a b= '' c='x y'>", u"S(a) A(b) A(c=x y) C"},
+        // Only where a value begins: inside an unquoted one it is a character.
+        {u"<a b=x'y/>", u"S(a) A(b=x'y) C/"},
+        // The "?" before ">" closes an instruction without data.
+        {u"<?pi?><?xml version='1.0'?>", u"S(?pi) C S(?xml) A(version=1.0) C"},
+        {u"<?" "?>", u"S(?) C"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Events(QString::fromUtf16(c.text)), QString::fromUtf16(c.events)) << QString::fromUtf16(c.text).toStdString();
@@ -193,6 +202,7 @@ TEST(XmlTextParser, PiecesGiveTheSameWords)
         QStringLiteral("<?xml version=\"1.0\"?>\n<r a=\"1\" b=x y c\n d=\"\">\n  <p:q xmlns:p=\"u\">t&amp;u</p:q>"
                        "<![CDATA[ c>d ]]><!-- n -- m --><e/>< f / >\n</r>\ntrail"),
         QStringLiteral("<a b=unquoted value with blanks/><c d=\"v\"e=\"w\"></c><!----><![CDATA[]]>"),
+        QStringLiteral("<?pi?><a b='single \"quoted\" &amp; long enough to be scanned in blocks' c='x'/>"),
     };
     std::mt19937 rng(20240611);
     for (const QString& text : texts) {

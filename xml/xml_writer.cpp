@@ -17,7 +17,28 @@ QStringView EntityFor(char16_t c)
     case u'&': return u"&amp;";
     case u'\'': return u"&apos;";
     case u'<': return u"&lt;";
+    // Read back as written: a file's line ends would turn a CR into a line feed.
+    case u'\r': return u"&#13;";
     default: return u"&gt;";
+    }
+}
+
+// The reader drops a text of blanks alone (what lies between tags).
+bool OnlyBlanks(QStringView text)
+{
+    for (QChar c : text)
+        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
+            return false;
+    return !text.isEmpty();
+}
+
+QStringView BlankReference(char16_t c)
+{
+    switch (c) {
+    case u'\t': return u"&#9;";
+    case u'\n': return u"&#10;";
+    case u'\r': return u"&#13;";
+    default: return u"&#32;";
     }
 }
 
@@ -140,6 +161,11 @@ void TqrxDomToXmlParser::writeEscapedText(QStringView text)
 {
     if (fLineToStart)
         startLine({});
+    // Its first blank as a reference keeps a text of blanks alone when read.
+    if (OnlyBlanks(text)) {
+        put(BlankReference(text.front().unicode()));
+        text = text.sliced(1);
+    }
     putEscaped(text);
 }
 
@@ -210,7 +236,8 @@ void TqrxDomToXmlParser::putEscaped(QStringView text)
     const char16_t* p = text.utf16();
     const qsizetype n = text.size();
     qsizetype done = 0;
-    for (qsizetype i = TqrxDOMtools::FindEscapable(p, 0, n); i < n; i = TqrxDOMtools::FindEscapable(p, done, n)) {
+    for (qsizetype i = TqrxDOMtools::FindEscapable(p, 0, n, true); i < n;
+         i = TqrxDOMtools::FindEscapable(p, done, n, true)) {
         put(QStringView(p + done, i - done));
         put(EntityFor(p[i]));
         done = i + 1;

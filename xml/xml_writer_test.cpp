@@ -106,6 +106,30 @@ TEST(XmlWriter, LayoutOfTextElementsAndSections)
              return a;
          },
          "<a>\r\n  <b>\r\n    <c>\r\n      <d/>\r\n    </c>\r\n  </b>\r\n</a>\r\n"},
+        // A CR is written as a reference; so is the first blank of a text of
+        // blanks alone, and no other.
+        {[&] {
+             auto a = el("a");
+             a->setAttribute(QStringLiteral("v"), QStringLiteral("1\r\n2 "));
+             a->appendChild(doc->createTextNode(QStringLiteral("x\r\ny")));
+             auto b = el("b");
+             b->appendChild(doc->createTextNode(QStringLiteral("\t \r")));
+             a->appendChild(b);
+             auto c = el("c");
+             c->appendChild(doc->createTextNode(QStringLiteral(" x ")));
+             a->appendChild(c);
+             return a;
+         },
+         "<a v=\"1&#13;\n2 \">x&#13;\ny\r\n  <b>&#9; &#13;</b>\r\n  <c> x </c>\r\n</a>\r\n"},
+        // A text whose CR LF pairs are layout keeps them as line ends.
+        {[&] {
+             auto a = el("a");
+             auto t = doc->createTextNode(QStringLiteral("QUJD\r\nREVG\rx"));
+             t->setLayoutLineEnds(true);
+             a->appendChild(t);
+             return a;
+         },
+         "<a>QUJD\r\nREVG&#13;x</a>\r\n"},
     };
     for (const Case& c : cases) {
         TqrxDomToXmlParser writer;

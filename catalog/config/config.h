@@ -181,6 +181,7 @@ public:
     QString CalcFileReceiptLogoPath() override { return GetReceiptLogoPath(); }
     QString CalcFileKioskLockedPath() override { return GetKioskLockedPath(); }
     QString CalcCacheVisualsFilePath(qint32 vignetteId) override;
+    // Both raise EArgumentException for a name that is not plain.
     QString CalcCacheScrapFilePath(const QString& id) override;
     // Private to this account (mode 0700); raises when another user owns it.
     QString CalcTempPath() override;
@@ -235,6 +236,10 @@ public:
     QString KZTalreadyRunningFilePath();
     // The key of the protected keys, beside the configuration file.
     QString KeyFilePath() const;
+
+    // A name the laboratory gives a file becomes a file name only as a plain
+    // name: no folder separator, no "..", nothing absolute.
+    static bool IsPlainFileName(const QString& name);
 
     // The laboratory's default server; an installation names its own.
     static QString DefaultServerUrl();

@@ -87,9 +87,28 @@ QString TConfig::CalcCacheVisualsFilePath(qint32 vignetteId)
     return Join(CalcCacheVisualsPath(), QString::number(vignetteId) + QStringLiteral(".jpg"));
 }
 
+bool TConfig::IsPlainFileName(const QString& name)
+{
+    if (name.isEmpty() || name.contains(u"..") || name.contains(u'/') || name.contains(u'\\') || name.contains(u':') ||
+        name.contains(QChar(0)))
+        return false;
+    return name != u"." && !QDir::isAbsolutePath(name);
+}
+
+namespace {
+
+const QString& PlainOrRefused(const QString& name, const char* caller)
+{
+    if (!TConfig::IsPlainFileName(name))
+        throw EArgumentException(QStringLiteral("TConfig.%1: file name refused: %2").arg(QLatin1String(caller), name));
+    return name;
+}
+
+}
+
 QString TConfig::CalcCacheScrapFilePath(const QString& id)
 {
-    return Join(CalcCacheScrapPath(), id);
+    return Join(CalcCacheScrapPath(), PlainOrRefused(id, "CalcCacheScrapFilePath"));
 }
 
 QString TConfig::CalcDemoImagePath() { return InConfig(QStringLiteral("Demo Pictures")); }
@@ -104,7 +123,10 @@ QString TConfig::CalcFrontPrintImgWithoutDate()
 }
 QString TConfig::CalcLanguagesExportPath() { return Made(InConfig(QStringLiteral("LanguagesExport"))); }
 QString TConfig::GetPriceFilePath() { return Join(CalcInternalResPath(), QStringLiteral("price-file-")); }
-QString TConfig::CalcFilePricePath(const QString& filename) { return GetPriceFilePath() + filename; }
+QString TConfig::CalcFilePricePath(const QString& filename)
+{
+    return GetPriceFilePath() + PlainOrRefused(filename, "CalcFilePricePath");
+}
 QString TConfig::CalcLogoPath() { return Join(CalcInternalResPath(), QStringLiteral("kzt-logo.png")); }
 QString TConfig::CalcCalibrationPath() { return Join(CalcInternalResPath(), QStringLiteral("calibration.jpg")); }
 QString TConfig::CalcZipperPath() { return Made(InTemp(QStringLiteral("Zipper"))); }

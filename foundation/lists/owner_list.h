@@ -3,6 +3,7 @@
 #include "foundation/texts/exceptions.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -53,6 +54,9 @@ public:
     void SetOwnsObjects(bool value) { fOwnsObjects = value; }
 
     int Count() const { return int(fItems.size()); }
+    // Changes whenever the items or their order do: lets an index built over
+    // the list know that it is out of date.
+    std::uint64_t Version() const { return fVersion; }
     bool IsEmpty() const { return fItems.empty(); }
 
     T* operator[](int index) const { return Items(index); }
@@ -67,6 +71,7 @@ public:
     {
         CheckIndex(index);
         T* old = std::exchange(fItems[size_t(index)], value);
+        ++fVersion;
         if (old != value)
             Release(old);
     }
@@ -74,6 +79,7 @@ public:
     int Add(T* value)
     {
         fItems.push_back(value);
+        ++fVersion;
         return int(fItems.size()) - 1;
     }
 
@@ -81,6 +87,7 @@ public:
     {
         fItems.push_back(value.get());
         value.release();
+        ++fVersion;
         return int(fItems.size()) - 1;
     }
 
@@ -89,6 +96,7 @@ public:
         if (index < 0 || index > Count())
             throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
         fItems.insert(fItems.begin() + index, value);
+        ++fVersion;
     }
 
     int IndexOf(const T* value) const
@@ -112,6 +120,7 @@ public:
         CheckIndex(index);
         T* old = fItems[size_t(index)];
         fItems.erase(fItems.begin() + index);
+        ++fVersion;
         Release(old);
     }
 
@@ -123,6 +132,7 @@ public:
             return nullptr;
         T* item = fItems[size_t(index)];
         fItems.erase(fItems.begin() + index);
+        ++fVersion;
         return std::unique_ptr<T>(item);
     }
 
@@ -131,12 +141,14 @@ public:
         CheckIndex(index1);
         CheckIndex(index2);
         std::swap(fItems[size_t(index1)], fItems[size_t(index2)]);
+        ++fVersion;
     }
 
     void Clear()
     {
         std::vector<T*> removed;
         removed.swap(fItems);
+        ++fVersion;
         for (T* p : removed)
             Release(p);
     }
@@ -150,6 +162,7 @@ public:
     void Sort(const TComparer& comparer)
     {
         std::sort(fItems.begin(), fItems.end(), [&](const T* a, const T* b) { return comparer(a, b) < 0; });
+        ++fVersion;
     }
 
     auto begin() const { return fItems.begin(); }
@@ -182,6 +195,7 @@ public:
             }
         }
         fItems = std::move(incoming);
+        ++fVersion;
         fOwnsObjects = true;
         fTmpArrKeepRef.reset();
     }
@@ -208,6 +222,7 @@ private:
     }
 
     std::vector<T*> fItems;
+    std::uint64_t fVersion = 0;
     bool fOwnsObjects;
     TComparer fComparer;
     TArray fTmpArrKeepRef;

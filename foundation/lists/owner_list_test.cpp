@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -201,4 +202,42 @@ TEST_F(OwnerList, SortsWithItsComparer)
     list.Add(make(2));
     list.Sort();
     EXPECT_EQ(values(list), (std::vector<int>{3, 2, 1}));
+}
+
+TEST_F(OwnerList, EveryChangeOfTheItemsOrTheirOrderChangesTheVersion)
+{
+    using TMake = std::function<Item*(int)>;
+    using TChange = std::function<void(const TMake&, TOwnerList<Item>&)>;
+    const std::vector<std::pair<const char*, TChange>> changes = {
+        {"Add", [](const TMake& make, TOwnerList<Item>& l) { l.Add(make(9)); }},
+        {"Add owned", [](const TMake& make, TOwnerList<Item>& l) { l.Add(std::unique_ptr<Item>(make(9))); }},
+        {"Insert", [](const TMake& make, TOwnerList<Item>& l) { l.Insert(0, make(9)); }},
+        {"SetItem", [](const TMake& make, TOwnerList<Item>& l) { l.SetItem(0, make(9)); }},
+        {"Delete", [](const TMake&, TOwnerList<Item>& l) { l.Delete(0); }},
+        {"Remove", [](const TMake&, TOwnerList<Item>& l) { l.Remove(l[1]); }},
+        {"Extract", [](const TMake&, TOwnerList<Item>& l) { l.Extract(l[0]); }},
+        {"Exchange", [](const TMake&, TOwnerList<Item>& l) { l.Exchange(0, 1); }},
+        {"Sort",
+         [](const TMake&, TOwnerList<Item>& l) {
+             l.Sort([](const Item* a, const Item* b) { return b->value - a->value; });
+         }},
+        {"Clear", [](const TMake&, TOwnerList<Item>& l) { l.Clear(); }},
+        {"AssignArray", [](const TMake&, TOwnerList<Item>& l) { l.AssignArray(l.ToArrayKeepRef()); }},
+    };
+    for (const auto& [name, change] : changes) {
+        TOwnerList<Item> l(true);
+        l.Add(make(1));
+        l.Add(make(2));
+        const auto before = l.Version();
+        change([this](int v) { return make(v); }, l);
+        EXPECT_NE(l.Version(), before) << name;
+    }
+    // Reading leaves it as it is.
+    TOwnerList<Item> l(true);
+    l.Add(make(1));
+    const auto version = l.Version();
+    EXPECT_EQ(l.IndexOf(l[0]), 0);
+    EXPECT_EQ(l.Extract(nullptr), nullptr);
+    EXPECT_EQ(l.ToArray().size(), 1u);
+    EXPECT_EQ(l.Version(), version);
 }

@@ -18,6 +18,8 @@
 #include <memory>
 #include <mutex>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -131,6 +133,7 @@ struct TLogFile::Impl {
     const int fLogFileCount;
     const QString fAppInfo;
     bool fStarted = false;
+    bool fLineOpen = false; // a failed entry left a line without its end
     std::atomic<bool> fDebugMode{false};
     // Re-entrant: the header asks for the device texts, which may log.
     std::recursive_mutex fFileSync;
@@ -228,17 +231,40 @@ struct TLogFile::Impl {
         appendToFile(path, out);
     }
 
-    static void appendToFile(const QString& path, const QString& text)
+    // An entry is written whole or not at all: what a failed write (a full
+    // disk) left of it is cut off again, so that the next entry starts on a
+    // line of its own and no character is split. Where the cut fails too,
+    // the next entry starts with a line break.
+    void appendToFile(const QString& path, const QString& text)
     {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-            throw Exception(QStringLiteral("Cannot open \"") + path + QStringLiteral("\": ") + f.errorString());
+        const QByteArray native = QFile::encodeName(path);
+        const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            throw Exception(QStringLiteral("Cannot open \"") + path + QStringLiteral("\": ") + qt_error_string(errno));
+        auto closer = qScopeGuard([fd] { ::close(fd); });
+        struct stat st;
+        if (::fstat(fd, &st) != 0)
+            throw Exception(QStringLiteral("Cannot open \"") + path + QStringLiteral("\": ") + qt_error_string(errno));
         QByteArray bytes;
-        if (f.size() == 0)
+        if (st.st_size == 0)
             bytes = QByteArrayLiteral("\xEF\xBB\xBF");
+        else if (fLineOpen)
+            bytes = QByteArrayLiteral("\r\n");
         bytes += text.toUtf8();
-        if (f.write(bytes) != bytes.size() || !f.flush())
-            throw Exception(QStringLiteral("Cannot write \"") + path + QStringLiteral("\": ") + f.errorString());
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                const int err = n < 0 ? errno : ENOSPC;
+                if (done > 0 && ::ftruncate(fd, st.st_size) != 0)
+                    fLineOpen = true;
+                throw Exception(QStringLiteral("Cannot write \"") + path + QStringLiteral("\": ") + qt_error_string(err));
+            }
+            done += n;
+        }
+        fLineOpen = false;
     }
 
     void logRotate() const

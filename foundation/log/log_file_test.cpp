@@ -3,6 +3,7 @@
 #include "foundation/log/os_info.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/app_tools.h"
+#include "foundation/tools/testsupport/small_file_system.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -422,6 +423,26 @@ TEST_F(LogFileTest, DayFileThatCannotBeOpenedReportsToTheDebugOutput)
     LogFatal(QStringLiteral("lost"));
     ASSERT_EQ(sink().size(), 2);
     EXPECT_TRUE(sink().at(1).startsWith(QStringLiteral("LOGERROR: Cannot open"))) << sink().at(1).toStdString();
+}
+
+// An entry that does not fit on a full disk leaves nothing of itself: the
+// next one starts on a line of its own, and no character is cut in two.
+TEST_F(LogFileTest, AnEntryThatDoesNotFitLeavesNoPartOfItself)
+{
+    TSmallFileSystem fs;
+    if (!fs.Mounted())
+        GTEST_SKIP() << fs.Why().toStdString();
+    fFolder = fs.FilePath(QStringLiteral("Logs"));
+    open();
+    LogInfo(QStringLiteral("before"));
+    fs.Fill();
+    LogInfo(QString(3000, QChar(0x00E9))); // two bytes each: more than the last page has left
+    fs.Unfill();
+    LogInfo(QStringLiteral("after"));
+    EXPECT_EQ(entries(), prefix("INFO") + "before\r\n" + prefix("INFO") + "after\r\n");
+    ASSERT_EQ(sink().size(), 2);
+    EXPECT_EQ(sink().at(1), QStringLiteral("LOGERROR: Cannot write \"") + dayFile() +
+                                QStringLiteral("\": No space left on device.      "));
 }
 
 TEST_F(LogFileTest, DumpCopiesTheWholeStreamAndRestoresItsPosition)

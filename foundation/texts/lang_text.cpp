@@ -69,8 +69,14 @@ void TLangTextBase::CollectConstTranslate()
         for (const auto& t : r.texts)
             texts.push_back(t.get());
     }
+    {
+        TTranslatePass pass;
+        for (TLangTextBase* t : texts)
+            t->OnCollectTranslate();
+    }
+    std::unique_lock lock(contentLock());
     for (TLangTextBase* t : texts)
-        t->OnCollectTranslate();
+        t->OnCollectCommit();
 }
 
 void TLangTextBase::CollectConstDestroy()
@@ -96,9 +102,10 @@ QString TLangTextBase::Format(const QString& txt, TFormatArgs args)
 
 struct TLangText::Impl {
     QString fTextToTranslate;
+    QString fPending; // the pass's result, until it commits
 };
 
-TLangText::TLangText(const QString& textToTranslate) : d(new Impl{textToTranslate}) {}
+TLangText::TLangText(const QString& textToTranslate) : d(new Impl{textToTranslate, {}}) {}
 
 TLangText::~TLangText() { delete d; }
 
@@ -121,22 +128,18 @@ QString TLangText::Text() const
 
 QString TLangText::Text(TFormatArgs args) const { return Format(Text(), args); }
 
+// The pass is the only writer and runs under the translation lock: it reads
+// the content without the readers' lock.
 void TLangText::OnCollectTranslate()
 {
-    QString before;
-    {
-        std::shared_lock lock(contentLock());
-        before = d->fTextToTranslate;
-    }
-    const QString after = TranslateText(before);
-    {
-        std::unique_lock lock(contentLock());
-        d->fTextToTranslate = after;
-    }
+    const QString& before = d->fTextToTranslate;
+    d->fPending = TranslateText(before);
     // One sample text traced, to see in the log that a language was applied.
     if (before == QLatin1String("Prints"))
-        LogDebug(QStringLiteral("TLangText.OnCollectTranslate: ") + before + QStringLiteral(" -> ") + after);
+        LogDebug(QStringLiteral("TLangText.OnCollectTranslate: ") + before + QStringLiteral(" -> ") + d->fPending);
 }
+
+void TLangText::OnCollectCommit() { d->fTextToTranslate = std::move(d->fPending); }
 
 struct TLangTextArray::Impl {
     QString fTextToTranslateMask;
@@ -144,15 +147,21 @@ struct TLangTextArray::Impl {
     int fMinId;
     int fMaxId;
     int fCalcMaxId;
+    // The source text of every id, formatted once: each language change looks
+    // them all up.
+    QStringList fKeys;
+    QStringList fPending; // the pass's result, until it commits
+    int fPendingMaxId = 0;
 
-    QString key(qint64 id) const { return Format(fTextToTranslateMask, {int(id)}); }
+    const QString& key(qint64 id) const { return fKeys.at(qsizetype(id - fMinId)); }
 };
 
 TLangTextArray::TLangTextArray(const QString& mask, int minId, int maxId)
-    : d(new Impl{mask, {}, minId, maxId, maxId < minId ? minId - 1 : maxId})
+    : d(new Impl{mask, {}, minId, maxId, maxId < minId ? minId - 1 : maxId, {}, {}, 0})
 {
     for (qint64 k = minId; k <= d->fCalcMaxId; ++k)
-        d->fTextToTranslate << d->key(k);
+        d->fKeys << Format(d->fTextToTranslateMask, {int(k)});
+    d->fTextToTranslate = d->fKeys;
 }
 
 TLangTextArray::~TLangTextArray() { delete d; }
@@ -188,13 +197,8 @@ int TLangTextArray::MaxMaxId() const { return d->fMaxId; }
 
 void TLangTextArray::OnCollectTranslate()
 {
-    QStringList items;
-    int calcMaxId;
-    {
-        std::shared_lock lock(contentLock());
-        items = d->fTextToTranslate;
-        calcMaxId = d->fCalcMaxId;
-    }
+    QStringList items = d->fTextToTranslate;
+    int calcMaxId = d->fCalcMaxId;
     const auto dico = LangDicoApplied();
     if (HasTranslateProc() && dico) {
         // The range is what the dictionary being applied knows, from the
@@ -214,7 +218,13 @@ void TLangTextArray::OnCollectTranslate()
     }
     for (QString& s : items)
         s = TranslateText(s);
-    std::unique_lock lock(contentLock());
-    d->fTextToTranslate = std::move(items);
-    d->fCalcMaxId = calcMaxId;
+    d->fPending = std::move(items);
+    d->fPendingMaxId = calcMaxId;
+}
+
+void TLangTextArray::OnCollectCommit()
+{
+    d->fTextToTranslate = std::move(d->fPending);
+    d->fPending = {};
+    d->fCalcMaxId = d->fPendingMaxId;
 }

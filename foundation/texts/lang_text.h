@@ -24,7 +24,10 @@ public:
 
 protected:
     TLangTextBase();
+    // A pass over every text: each computes its new content, then all of
+    // them take it at once, under one lock.
     virtual void OnCollectTranslate() = 0;
+    virtual void OnCollectCommit() = 0;
 };
 
 class TLangText : public TLangTextBase
@@ -40,6 +43,7 @@ public:
 protected:
     explicit TLangText(const QString& textToTranslate);
     void OnCollectTranslate() override;
+    void OnCollectCommit() override;
 
 private:
     friend class TLangTextBase;
@@ -62,6 +66,7 @@ public:
 protected:
     TLangTextArray(const QString& textToTranslateMask, int minId, int maxId);
     void OnCollectTranslate() override;
+    void OnCollectCommit() override;
 
 private:
     struct Impl;

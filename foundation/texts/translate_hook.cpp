@@ -6,6 +6,24 @@ namespace {
 std::mutex gHookLock;
 std::shared_ptr<const TTranslateProc> gProc;
 std::shared_ptr<const TLangDico> gDico;
+thread_local const TTranslatePass* tPass = nullptr;
+thread_local const TTranslateProc* tPassProc = nullptr;
+}
+
+TTranslatePass::TTranslatePass() : fOuter(tPass)
+{
+    {
+        std::lock_guard lock(gHookLock);
+        fProc = gProc;
+    }
+    tPass = this;
+    tPassProc = fProc.get();
+}
+
+TTranslatePass::~TTranslatePass()
+{
+    tPass = fOuter;
+    tPassProc = fOuter ? fOuter->fProc.get() : nullptr;
 }
 
 void SetTranslateProc(TTranslateProc proc)
@@ -23,6 +41,8 @@ bool HasTranslateProc()
 
 QString TranslateText(const QString& text)
 {
+    if (tPass)
+        return tPassProc ? (*tPassProc)(text) : text;
     std::shared_ptr<const TTranslateProc> proc;
     {
         std::lock_guard lock(gHookLock);

@@ -13,6 +13,22 @@ void SetTranslateProc(TTranslateProc proc);
 bool HasTranslateProc();
 QString TranslateText(const QString& text);
 
+// While one lives, TranslateText on this thread uses the procedure installed
+// when it was made, without taking the hook's lock for every text: for a pass
+// over every text of the process.
+class TTranslatePass
+{
+public:
+    TTranslatePass();
+    ~TTranslatePass();
+    TTranslatePass(const TTranslatePass&) = delete;
+    TTranslatePass& operator=(const TTranslatePass&) = delete;
+
+private:
+    std::shared_ptr<const TTranslateProc> fProc;
+    const TTranslatePass* fOuter;
+};
+
 // The merged dictionary being applied while a language loads (source text as
 // normalised by the language tools -> translation); empty otherwise.
 using TLangDico = QHash<QString, QString>;

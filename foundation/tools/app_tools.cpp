@@ -591,9 +591,7 @@ QByteArray TAppTools::LoadByteArrayFromFile(const QString& FileName)
 
 void TAppTools::WriteByteArrayToFile(const QByteArray& data, const QString& fname)
 {
-    auto file = TFileTools::StreamOpenForSave(fname);
-    if (file->write(data) != data.size() || !file->commit())
-        throw Exception(QStringLiteral("TAppTools.WriteByteArrayToFile failed"));
+    TFileTools::StreamSaveToFile(data, fname);
 }
 
 QString TAppTools::LoadStringFromFile(const QString& FileName)

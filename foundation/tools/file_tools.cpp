@@ -14,7 +14,9 @@
 #include <chrono>
 #include <fcntl.h>
 #include <optional>
+#include <random>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -31,6 +33,7 @@ void SleepPause(int ms)
 }
 
 std::atomic<TFileTools::TRetryPause> gRetryPause{&SleepPause};
+std::atomic<TFileTools::TCommitFault> gCommitFault{nullptr};
 
 void RetryPause()
 {
@@ -149,6 +152,40 @@ QString Join(const QString& folder, const QString& name)
     if (folder.endsWith(QLatin1Char('/')))
         return folder + name;
     return folder + QLatin1Char('/') + name;
+}
+
+QString SaveTemporarySuffix()
+{
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937 gen{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(0, int(sizeof kChars) - 2);
+    QString out;
+    for (int i = 0; i < 6; ++i)
+        out += QLatin1Char(kChars[pick(gen)]);
+    return out;
+}
+
+// "<file>.XXXXXX": the file's name, a dot and six letters or digits.
+bool IsSaveTemporaryOf(const QString& name, const QString& prefix)
+{
+    if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+        const char16_t u = name.at(i).unicode();
+        if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')))
+            return false;
+    }
+    return true;
+}
+
+void SyncFolderOf(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd); // some file systems cannot, and need not
+    ::close(fd);
 }
 
 QStringConverter::Encoding QtEncoding(TTextEncoding e)
@@ -352,20 +389,153 @@ std::unique_ptr<QFile> TFileTools::StreamOpenForWrite(const QString& Filename)
     return file;
 }
 
-std::unique_ptr<QSaveFile> TFileTools::StreamOpenForSave(const QString& Filename)
+TSaveFile::TSaveFile(QString target, const QString& temp, int fd, int mode)
+    : fTarget(std::move(target)), fTemp(temp), fMode(mode)
 {
-    QString error;
-    auto attempt = [&](QString& e) -> std::unique_ptr<QSaveFile> {
-        auto file = std::make_unique<QSaveFile>(Filename);
-        if (file->open(QIODevice::WriteOnly))
-            return file;
-        e = file->errorString();
+    if (!open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+        ::close(fd);
+}
+
+TSaveFile::~TSaveFile()
+{
+    if (isOpen())
+        cancel();
+}
+
+bool TSaveFile::fail(const QString& reason)
+{
+    close();
+    ::unlink(QFile::encodeName(fTemp).constData());
+    setErrorString(QStringLiteral("Cannot write file \"%1\". %2").arg(QDir::toNativeSeparators(fTarget), reason));
+    return false;
+}
+
+qint64 TSaveFile::writeData(const char* data, qint64 len)
+{
+    if (!fReason.isEmpty())
+        return -1;
+    qint64 done = 0;
+    while (done < len) {
+        const ssize_t n = ::write(handle(), data + done, size_t(len - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            fReason = ErrnoText(n < 0 ? errno : ENOSPC);
+            setErrorString(fReason);
+            return -1;
+        }
+        done += n;
+    }
+    return done;
+}
+
+void TSaveFile::cancel()
+{
+    if (!fReason.isEmpty())
+        fail(fReason);
+    else
+        fail(error() != QFileDevice::NoError ? QFile::errorString() : QStringLiteral("Save cancelled"));
+}
+
+bool TSaveFile::commit()
+{
+    if (!isOpen())
+        return fail(QStringLiteral("The save has ended already"));
+    if (!fReason.isEmpty())
+        return fail(fReason);
+    if (error() != QFileDevice::NoError || !flush())
+        return fail(QFile::errorString());
+    if (::fsync(handle()) != 0)
+        return fail(ErrnoText(errno));
+    if (fMode >= 0 && ::fchmod(handle(), mode_t(fMode)) != 0)
+        return fail(ErrnoText(errno));
+    const QByteArray temp = QFile::encodeName(fTemp);
+    close();
+    const TFileTools::TCommitFault fault = gCommitFault.load();
+    const int injected = fault ? fault(fTemp) : 0;
+    if (injected == TFileTools::kSaveStopsHere) {
+        setErrorString(QStringLiteral("Save stopped before its rename"));
+        return false;
+    }
+    if (injected != 0)
+        return fail(ErrnoText(injected));
+    if (::rename(temp.constData(), QFile::encodeName(fTarget).constData()) != 0)
+        return fail(ErrnoText(errno));
+    SyncFolderOf(fTarget);
+    return true;
+}
+
+std::unique_ptr<TSaveFile> TFileTools::StreamOpenForSave(const QString& Filename)
+{
+    // A link is followed, so that the file it names is replaced, not the link.
+    const QFileInfo info(Filename);
+    const QString target = info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath()
+                                                                                    : Filename;
+    if (QFileInfo(target).isDir())
+        throw EFCreateError(CreateErrorText(Filename, ErrnoText(EISDIR)));
+    RemoveStaleSaveTemporaries(target);
+    int mode = -1;
+    struct stat st;
+    if (::stat(QFile::encodeName(target).constData(), &st) == 0)
+        mode = int(st.st_mode & 07777);
+    auto attempt = [&](QString& e) -> std::unique_ptr<TSaveFile> {
+        for (int names = 0; names < 100; ++names) {
+            const QString temp = target + QLatin1Char('.') + SaveTemporarySuffix();
+            const QByteArray native = QFile::encodeName(temp);
+            const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                e = ErrnoText(errno);
+                return nullptr;
+            }
+            // Locked while written, so that no cleanup takes it for stale. A
+            // cleanup that came between the creation and the lock removed it.
+            struct stat mine, named;
+            if (!TryLock(fd, LOCK_EX) || ::fstat(fd, &mine) != 0 || ::stat(native.constData(), &named) != 0 ||
+                mine.st_ino != named.st_ino || mine.st_dev != named.st_dev) {
+                ::close(fd);
+                continue;
+            }
+            return std::unique_ptr<TSaveFile>(new TSaveFile(target, temp, fd, mode));
+        }
+        e = QStringLiteral("No free name for a temporary file");
         return nullptr;
     };
-    auto file = OpenWithRetries(Filename, kOpenAttempts, true, attempt, error);
+    QString error;
+    auto file = OpenWithRetries(Filename, kOpenAttempts, false, attempt, error);
     if (!file)
         throw EFCreateError(CreateErrorText(Filename, error));
     return file;
+}
+
+void TFileTools::RemoveStaleSaveTemporaries(const QString& Filename)
+{
+    const QFileInfo info(Filename);
+    const QString prefix = info.fileName() + QLatin1Char('.');
+    if (info.fileName().isEmpty())
+        return;
+    const QDir dir = info.absoluteDir();
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    for (const QString& name : names) {
+        if (!IsSaveTemporaryOf(name, prefix))
+            continue;
+        const QString path = dir.filePath(name);
+        const QByteArray native = QFile::encodeName(path);
+        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        // A save still writing it holds its lock.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            if (::unlink(native.constData()) == 0)
+                LogWarn(QStringLiteral("Temporary of an interrupted save removed: ") + QDir::toNativeSeparators(path));
+            else
+                LogWarn(QStringLiteral("Cannot remove the temporary of an interrupted save \"%1\". %2")
+                            .arg(QDir::toNativeSeparators(path), ErrnoText(errno)));
+        }
+        ::close(fd);
+    }
 }
 
 std::unique_ptr<TTextReader> TFileTools::StreamReaderCreate(const QString& Filename, TTextEncoding Encoding,
@@ -396,7 +566,8 @@ std::unique_ptr<TTextWriter> TFileTools::StreamWriterCreate(const QString& Filen
 void TFileTools::StreamSaveToFile(const QByteArray& data, const QString& Filename)
 {
     auto file = StreamOpenForSave(Filename);
-    if (file->write(data) != data.size() || !file->commit())
+    file->write(data);
+    if (!file->commit())
         throw EInOutError(file->errorString());
 }
 
@@ -620,4 +791,9 @@ QString TFileTools::GetSystemPath()
 void TFileTools::SetRetryPause(TRetryPause pause)
 {
     gRetryPause.store(pause ? pause : &SleepPause);
+}
+
+void TFileTools::SetCommitFault(TCommitFault fault)
+{
+    gCommitFault = fault;
 }

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -41,6 +40,42 @@ private:
     QTextStream fStream;
 };
 
+// An atomic save: written to "<file>.XXXXXX" beside the file, which
+// replaces the file on commit() with the file's mode, its data and the
+// folder entry synced. Dropped uncommitted, the temporary goes and the old
+// file stays as it was. After a failure errorString() names the file and
+// the system's reason.
+class TSaveFile final : public QFile
+{
+public:
+    ~TSaveFile() override;
+    TSaveFile(const TSaveFile&) = delete;
+    TSaveFile& operator=(const TSaveFile&) = delete;
+
+    bool commit();
+    // A write failed: commit() will not replace the file.
+    bool Failed() const { return !fReason.isEmpty() || error() != QFileDevice::NoError; }
+    // Drops the temporary (as an uncommitted end would) and sets the
+    // failure text from the current error.
+    void cancel();
+    const QString& TargetName() const { return fTarget; }
+    const QString& TempName() const { return fTemp; }
+
+protected:
+    // Straight to the file, keeping the system's reason of a failure.
+    qint64 writeData(const char* data, qint64 len) override;
+
+private:
+    friend class TFileTools;
+    TSaveFile(QString target, const QString& temp, int fd, int mode);
+    bool fail(const QString& reason);
+
+    QString fTarget;
+    QString fTemp;
+    QString fReason; // of the first failed write
+    int fMode; // -1: a new file, the process's umask decides
+};
+
 // Class methods for files and folders: opens with bounded retries, recursive
 // delete and copy behind a path guard, natural name order, the program's
 // folders. Callable from any thread.
@@ -61,9 +96,13 @@ public:
     static std::unique_ptr<QFile> StreamOpenForRead(const QString& Filename);
     // Creates or truncates, exclusively. A read-only file is made writable once.
     static std::unique_ptr<QFile> StreamOpenForWrite(const QString& Filename);
-    // The atomic form: written to a temporary file beside it and renamed over
-    // it on commit(); dropped uncommitted, the old file stays as it was.
-    static std::unique_ptr<QSaveFile> StreamOpenForSave(const QString& Filename);
+    // The atomic form (TSaveFile). Removes the stale temporaries of earlier
+    // saves that did not end first.
+    static std::unique_ptr<TSaveFile> StreamOpenForSave(const QString& Filename);
+    // The "<file>.XXXXXX" temporaries beside the file that no save is
+    // writing: what a save cut short between its temporary and the rename
+    // left behind. Never raises; each removal is logged.
+    static void RemoveStaleSaveTemporaries(const QString& Filename);
     static std::unique_ptr<TTextReader> StreamReaderCreate(const QString& Filename, TTextEncoding Encoding,
                                                            bool DetectBOM, int BufferSize);
     static std::unique_ptr<TTextWriter> StreamWriterCreate(const QString& Filename, bool Append,
@@ -99,4 +138,10 @@ public:
     // Test seam: what a retry pause does (sleeps by default).
     using TRetryPause = void (*)(int milliseconds);
     static void SetRetryPause(TRetryPause pause);
+    // Test seam: called by commit() before the rename with the temporary's
+    // path. 0 goes on; an errno value fails the commit with that reason;
+    // kSaveStopsHere leaves everything as a process killed there would.
+    static constexpr int kSaveStopsHere = -1;
+    using TCommitFault = int (*)(const QString& tempPath);
+    static void SetCommitFault(TCommitFault fault);
 };

@@ -1,19 +1,24 @@
 #include "foundation/tools/file_tools.h"
 
 #include "foundation/texts/exceptions.h"
+#include "foundation/tools/app_tools.h"
 #include "foundation/tools/testsupport/log_capture.h"
 #include "foundation/tools/testsupport/message_of.h"
+#include "foundation/tools/testsupport/small_file_system.h"
 #include "foundation/tools/testsupport/temp_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <random>
 #include <unistd.h>
 
@@ -329,7 +334,12 @@ TEST_F(FileTools, AReadOnlyFileIsWrittenWithoutAPause)
         }
         EXPECT_EQ(read("ro.txt"), "fresh");
         EXPECT_EQ(gPauses, 0);
-        if (::geteuid() != 0) { // root writes without clearing anything
+        if (atomic) {
+            // A new file takes the old one's place: the old one's mode stays.
+            const QFileDevice::Permissions forUser = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+            EXPECT_EQ(QFile::permissions(path("ro.txt")) & ~forUser, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+            EXPECT_EQ(log.Count("File " + path("ro.txt") + " : attribute readonly removed"), 0);
+        } else if (::geteuid() != 0) { // root writes without clearing anything
             EXPECT_TRUE(QFileInfo(path("ro.txt")).isWritable());
             EXPECT_EQ(log.Count("File " + path("ro.txt") + " : attribute readonly removed"), 1);
         }
@@ -350,6 +360,128 @@ TEST_F(FileTools, AnUncommittedSaveLeavesTheOldFile)
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files).size(), 1); // no temporary left behind
     TFileTools::StreamSaveToFile("whole", path("cfg.xml"));
     EXPECT_EQ(read("cfg.xml"), "whole");
+}
+
+// The files of a folder other than `name`.
+QStringList OthersIn(const QString& folder, const QString& name)
+{
+    QStringList all = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    all.removeAll(name);
+    return all;
+}
+
+TEST_F(FileTools, AFailedSaveSaysWhereAndWhyAndKeepsTheOldFile)
+{
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        const char* reason;
+    } cases[] = {
+        {"a folder in the file's place", [this] { QDir().mkpath(path("cfg.xml")); }, "Is a directory"},
+        {"a failed commit",
+         [this] {
+             write("cfg.xml", "old");
+             TFileTools::SetCommitFault([](const QString&) { return EIO; });
+         },
+         "Input/output error"},
+        {"a folder that is not there", [] {}, "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool missingFolder = std::strcmp(c.reason, "No such file or directory") == 0;
+        const QString target = missingFolder ? path("gone/cfg.xml") : path("cfg.xml");
+        c.arrange();
+        const QByteArray before = read("cfg.xml");
+        try {
+            TFileTools::StreamSaveToFile("new", target);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1Char('"') + target + QLatin1Char('"'))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QLatin1String(c.reason))) << e.Message().toStdString();
+        }
+        TFileTools::SetCommitFault(nullptr);
+        EXPECT_EQ(read("cfg.xml"), before);
+        EXPECT_EQ(OthersIn(tmp.path(), QStringLiteral("cfg.xml")), QStringList()) << "no temporary left";
+        QFile::remove(path("cfg.xml"));
+        QDir(path("cfg.xml")).removeRecursively();
+    }
+}
+
+TEST_F(FileTools, AFolderWithoutWritePermissionRefusesTheSave)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into any folder";
+    write("locked/cfg.xml", "old");
+    ASSERT_TRUE(QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    try {
+        TFileTools::StreamSaveToFile("new", path("locked/cfg.xml"));
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(path("locked/cfg.xml"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QLatin1String("Permission denied"))) << e.Message().toStdString();
+    }
+    QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(read("locked/cfg.xml"), "old");
+}
+
+// What a save killed between its temporary and the rename leaves is
+// removed by the next save or start; a save still writing keeps its own.
+TEST_F(FileTools, AStaleTemporaryGoesAndAWrittenOneStays)
+{
+    write("cfg.xml", "old");
+    TFileTools::SetCommitFault([](const QString&) { return TFileTools::kSaveStopsHere; });
+    EXPECT_THROW(TFileTools::StreamSaveToFile("new", path("cfg.xml")), EInOutError);
+    TFileTools::SetCommitFault(nullptr);
+    const QStringList stale = OthersIn(tmp.path(), QStringLiteral("cfg.xml"));
+    ASSERT_EQ(stale.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^cfg\\.xml\\.[A-Za-z0-9]{6}$")).match(stale[0]).hasMatch()) << stale[0].toStdString();
+    EXPECT_EQ(read(stale[0]), "new") << "a whole copy";
+    EXPECT_EQ(read("cfg.xml"), "old");
+    // Not of this pattern, or not of this file: kept.
+    write("cfg.xml.bak", "b");
+    write("cfg.xml.ABCDEFG", "7");
+    write("other.xml.ABCDEF", "o");
+
+    auto writing = TFileTools::StreamOpenForSave(path("cfg.xml")); // the start of a save removes the stale one
+    writing->write("newer");
+    EXPECT_FALSE(exists(stale[0]));
+    TFileTools::RemoveStaleSaveTemporaries(path("cfg.xml")); // another start meanwhile
+    EXPECT_TRUE(QFileInfo::exists(writing->TempName())) << "still being written";
+    ASSERT_TRUE(writing->commit());
+    EXPECT_EQ(read("cfg.xml"), "newer");
+    QStringList others = OthersIn(tmp.path(), QStringLiteral("cfg.xml"));
+    others.sort();
+    EXPECT_EQ(others, (QStringList{QStringLiteral("cfg.xml.ABCDEFG"), QStringLiteral("cfg.xml.bak"),
+                                   QStringLiteral("other.xml.ABCDEF")}));
+}
+
+TEST_F(FileTools, SavesOnAFullOrReadOnlyFileSystemSayWhy)
+{
+    TSmallFileSystem fs;
+    if (!fs.Mounted())
+        GTEST_SKIP() << fs.Why().toStdString();
+    const QString target = fs.FilePath(QStringLiteral("cfg.xml"));
+    TFileTools::StreamSaveToFile("old", target);
+    fs.Fill();
+    try {
+        TFileTools::StreamSaveToFile(QByteArray(100000, 'x'), target);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot write file \"%1\". No space left on device").arg(target));
+    }
+    fs.Unfill();
+    EXPECT_EQ(TAppTools::LoadByteArrayFromFile(target), "old");
+    EXPECT_EQ(OthersIn(QFileInfo(target).absolutePath(), QStringLiteral("cfg.xml")), QStringList());
+
+    ASSERT_TRUE(fs.SetReadOnly(true));
+    try {
+        TFileTools::StreamSaveToFile("new", target);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot create file \"%1\". Read-only file system").arg(target));
+    }
+    EXPECT_EQ(TAppTools::LoadByteArrayFromFile(target), "old");
+    ASSERT_TRUE(fs.SetReadOnly(false));
 }
 
 TEST_F(FileTools, TextWritersPutTheirMarkOnlyAtTheStart)

@@ -24,17 +24,27 @@ TApplyState& state()
     return *s;
 }
 
+// Set while this thread re-translates every text: the tables' lock is taken
+// at the pass's first text and kept to its end, not taken once per text. It is
+// taken inside the pass, so in the same order as by any other caller.
+thread_local std::unique_lock<std::mutex>* tPassLock = nullptr;
+
 } // namespace
 
 QString TLangApply::Translate(const QString& text)
 {
     TApplyState& s = state();
     const QString k = TLangTools::trPrepare(text);
-    std::lock_guard lock(s.tables);
+    std::unique_lock<std::mutex> own(s.tables, std::defer_lock);
+    std::unique_lock<std::mutex>& lock = tPassLock ? *tPassLock : own;
+    if (!lock.owns_lock())
+        lock.lock();
     const QString source = s.previousReverse.value(k, k);
     const QString result = s.dico ? s.dico->value(source, source) : source;
-    if (!s.nextReverse.contains(result))
-        s.nextReverse.insert(result, source);
+    // The first source of a translation wins.
+    QString& reverse = s.nextReverse[result];
+    if (reverse.isNull())
+        reverse = source;
     return result;
 }
 
@@ -61,8 +71,16 @@ void TLangApply::Apply(const TLangDico& dico, const std::function<void()>& refre
     SetLangDicoApplied(table);
     if (refreshControls)
         refreshControls();
-    TLangTextBase::CollectConstTranslate();
-    std::lock_guard lock(s.tables);
+    std::unique_lock<std::mutex> lock(s.tables, std::defer_lock);
+    {
+        struct TPass {
+            explicit TPass(std::unique_lock<std::mutex>& l) { tPassLock = &l; }
+            ~TPass() { tPassLock = nullptr; }
+        } pass(lock);
+        TLangTextBase::CollectConstTranslate();
+    }
+    if (!lock.owns_lock())
+        lock.lock();
     s.previousReverse = std::move(s.nextReverse);
     s.nextReverse = {};
     s.dico.reset();

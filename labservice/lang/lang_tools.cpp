@@ -200,6 +200,9 @@ void TLangTools::AddTranslation(LangDico2& langDico, std::unique_ptr<Translation
 
 QString TLangTools::trPrepare(const QString& text)
 {
+    // Most texts have nothing to strip: they come back shared, not copied.
+    if (!text.endsWith(QLatin1Char(' ')) && !text.contains(QLatin1Char('\r')))
+        return text;
     QString s = text;
     s.remove(QLatin1Char('\r'));
     qsizetype end = s.size();

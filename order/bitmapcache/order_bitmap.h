@@ -37,6 +37,11 @@ struct TOrderBitmapCacheIdHash
     }
 };
 
+inline std::size_t qHash(const TOrderBitmapCacheId& id, std::size_t seed = 0) noexcept
+{
+    return TOrderBitmapCacheIdHash()(id) ^ seed;
+}
+
 // Pixels held by an entry, with what they weigh in memory.
 class IOrderBitmapContainer
 {

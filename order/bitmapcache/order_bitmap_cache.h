@@ -2,9 +2,11 @@
 
 #include "order/bitmapcache/order_bitmap.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -77,19 +79,28 @@ private:
 
     // Under the lock: the proxy through which comp is notified.
     std::shared_ptr<IOrderBitmapNotif> notifProxy(TComponent* comp, IOrderBitmapNotif* notif);
+    // Under the lock l holds; lets it go while an entry is detached.
+    void cleanUp(std::unique_lock<std::recursive_mutex>& l, bool force);
+    bool toCleanUp() const;
     void lruUnlink(TOrderBitmapCacheItem* item);
     void lruAppend(TOrderBitmapCacheItem* item);
     // Takes the entries of src out of the cache (all but exceptBmp).
     std::vector<TItemRef> takeEntriesOf(TImageSource* src, const IOrderBitmap* exceptBmp);
 
     IMainFrame* fMain;
-    std::unordered_map<TOrderBitmapCacheId, TItemRef, TOrderBitmapCacheIdHash> fItems;
+    // Open addressing: a hit reads one or two cache lines.
+    QHash<TOrderBitmapCacheId, TItemRef> fItems;
     TOrderBitmapCacheItem* fLruFirst = nullptr;
     TOrderBitmapCacheItem* fLruLast = nullptr;
     qint64 fCacheSizeActual = 0;
     qint64 fCacheSizeMax = kCacheSizeMaxDefault;
     int fItemCountMax = kItemCountMaxDefault;
     TComponent* fCurrentCtrl = nullptr;
+    // The painting control's use list (a map's values stay where they are)
+    // and the thread that paints.
+    TCtrlUse* fCurrentUses = nullptr;
+    bool fCurrentUsesMade = false;
+    std::thread::id fCurrentThread;
     std::unordered_map<TComponent*, TCtrlUse> fCtrlUsedDico;
     std::unordered_map<TComponent*, std::shared_ptr<TOrderBitmapCacheNotifProxy>> fCtrlNotifLst;
 };

@@ -309,9 +309,9 @@ TEST_F(PictureUse, PrintFileTakesTheSourceDateOnlyFromAPictureWithAnId)
     const QDateTime taken(QDate(2023, 5, 1), QTime(8, 15, 0));
     main.GetOrder()->SetPrintDateFormat(pdWithDate);
     main.Shop().SetResolutionDpi(50);
-    TTestImage withId(QStringLiteral(R"(root:\usb\b.jpg)"), Jpeg(QStringLiteral("b.jpg"), 60, 40, taken));
-    TTestImage withoutId(QString(), Jpeg(QStringLiteral("c.jpg"), 60, 40, taken));
-    for (TTestImage* img : {&withId, &withoutId}) {
+    TStubPicture withId(QStringLiteral(R"(root:\usb\b.jpg)"), Jpeg(QStringLiteral("b.jpg"), 60, 40, taken));
+    TStubPicture withoutId(QString(), Jpeg(QStringLiteral("c.jpg"), 60, 40, taken));
+    for (TStubPicture* img : {&withId, &withoutId}) {
         SCOPED_TRACE(img->ImageID().toStdString());
         TImageTirageData& print = Entry(*img, Prints(10, 15, 0, 1));
         QString path;

@@ -226,6 +226,13 @@ const TRttiClass* TImageTirageGroupData::SetParent(TRttiObject* parent)
     return nullptr;
 }
 
+void TImageTirageGroupData::SetImage(TOrderImageBase* image)
+{
+    fImage = image;
+    if (fOrder)
+        fOrder->PrintGroupImageChanged();
+}
+
 void TImageTirageGroupData::SetFormats(TEntries entries)
 {
     fLstFormats = std::move(entries);

@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QString>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TImageEffects;
@@ -121,8 +122,10 @@ public:
     const TEntries& Formats() const { return fLstFormats; }
     // Frees the entries held and takes these.
     void SetFormats(TEntries entries);
+    // The entries handed out (a repair merging two groups of one picture).
+    TEntries TakeFormats() { return std::exchange(fLstFormats, {}); }
     TOrderImageBase* Image() const { return fImage; }
-    void SetImage(TOrderImageBase* image) { fImage = image; }
+    void SetImage(TOrderImageBase* image);
     const TEntries& LstFormats() const { return fLstFormats; }
     TPrintOrder* Order() const { return fOrder; }
 

@@ -253,6 +253,10 @@ public:
     bool IsImageUsed(const QString& imageId) const { return ImageUsedFind(imageId) != nullptr; }
     TImageTirageGroupData* ImagesSelectionneesTirageFind(const TOrderImageBase* img) const;
     TImageTirageGroupData* FindTirageGroupDataByImgId(const QString& imageId) const;
+    // A print group of the order shows another picture now.
+    void PrintGroupImageChanged();
+    // Adds a print group (of a picture without one so far) to the order's.
+    void PrintGroupAdd(std::unique_ptr<TImageTirageGroupData> group);
     TProductBase* ImageUsedByProduct(const TOrderImageBase* img) const;
     // The order's object for the picture: a used one of the same id, or
     // `image` itself, now owned by the order; null for a new invalid one,
@@ -300,7 +304,17 @@ private:
     void workflowProductsForget(const TProductBase* prod);
     void imageTirageGroupsOfProductDel(TTirageProduct* tir);
 
+    // The used pictures by id and the print groups by picture, for orders of
+    // thousands of pictures: rebuilt when their list changed otherwise than
+    // by the order's own add. Readers share the order's lock, so the
+    // look-ups have a lock of their own.
+    struct TLookups;
+    using TLookupsRef = std::unique_ptr<TLookups, void (*)(TLookups*)>;
+    static TLookupsRef makeLookups();
+    TOrderImageBase* usedLookup(const QString& imageId) const;
+
     mutable TOrderLock fLock;
+    TLookupsRef fLookups = makeLookups();
     QString fPathSaveOnDisk;
     TSendType fSendType = stUpload;
     TCustomizedPageBase* fSendActivePage = nullptr;

@@ -16,6 +16,9 @@
 #include "order/products/print_product.h"
 #include "order/products/template_product.h"
 
+#include <QHash>
+#include <mutex>
+
 namespace {
 
 template <class T>
@@ -318,22 +321,88 @@ bool TPrintOrder::ProductsSelectionClear()
 
 // -------------------------------------------------------- used pictures
 
+struct TPrintOrder::TLookups {
+    static constexpr std::uint64_t kStale = ~std::uint64_t(0);
+
+    std::mutex lock;
+    // The first of an id, as a walk of the list would find it.
+    QHash<QString, TOrderImageBase*> usedById;
+    std::uint64_t usedVersion = kStale;
+    QHash<const TOrderImageBase*, TImageTirageGroupData*> groupByImage;
+    std::uint64_t groupsVersion = kStale;
+
+    void usedRebuild(const TOwnerList<TOrderImageBase>& used)
+    {
+        usedById.clear();
+        usedById.reserve(used.Count());
+        for (int i = used.Count() - 1; i >= 0; --i)
+            usedById.insert(used[i]->ImageID(), used[i]);
+        usedVersion = used.Version();
+    }
+
+    void groupsRebuild(const TOwnerList<TImageTirageGroupData>& groups)
+    {
+        groupByImage.clear();
+        groupByImage.reserve(groups.Count());
+        for (int i = groups.Count() - 1; i >= 0; --i)
+            groupByImage.insert(groups[i]->Image(), groups[i]);
+        groupsVersion = groups.Version();
+    }
+};
+
+TPrintOrder::TLookupsRef TPrintOrder::makeLookups()
+{
+    return TLookupsRef(new TLookups, [](TLookups* l) { delete l; });
+}
+
+TOrderImageBase* TPrintOrder::usedLookup(const QString& imageId) const
+{
+    TLookups& l = *fLookups;
+    if (l.usedVersion != fimgList->Version())
+        l.usedRebuild(*fimgList);
+    TOrderImageBase* img = l.usedById.value(imageId);
+    if (img && img->ImageID() != imageId) { // its id changed since
+        l.usedRebuild(*fimgList);
+        img = l.usedById.value(imageId);
+    }
+    return img;
+}
+
 TOrderImageBase* TPrintOrder::ImageUsedFind(const QString& imageId) const
 {
-    for (TOrderImageBase* img : *fimgList)
-        if (img->ImageID() == imageId)
-            return img;
-    return nullptr;
+    std::lock_guard g(fLookups->lock);
+    return usedLookup(imageId);
 }
 
 TImageTirageGroupData* TPrintOrder::ImagesSelectionneesTirageFind(const TOrderImageBase* img) const
 {
     if (!img)
         return nullptr;
-    for (TImageTirageGroupData* group : *fImagesSelectionneesTirage)
-        if (group->Image() == img)
-            return group;
-    return nullptr;
+    TLookups& l = *fLookups;
+    std::lock_guard g(l.lock);
+    if (l.groupsVersion != fImagesSelectionneesTirage->Version())
+        l.groupsRebuild(*fImagesSelectionneesTirage);
+    return l.groupByImage.value(img);
+}
+
+void TPrintOrder::PrintGroupAdd(std::unique_ptr<TImageTirageGroupData> group)
+{
+    TOrderLock::TWrite w(fLock);
+    TLookups& l = *fLookups;
+    std::lock_guard g(l.lock);
+    const bool current = l.groupsVersion == fImagesSelectionneesTirage->Version();
+    TImageTirageGroupData* added = group.get();
+    fImagesSelectionneesTirage->Add(std::move(group));
+    if (current && !l.groupByImage.contains(added->Image())) {
+        l.groupByImage.insert(added->Image(), added);
+        l.groupsVersion = fImagesSelectionneesTirage->Version();
+    }
+}
+
+void TPrintOrder::PrintGroupImageChanged()
+{
+    std::lock_guard g(fLookups->lock);
+    fLookups->groupsVersion = TLookups::kStale;
 }
 
 TImageTirageGroupData* TPrintOrder::FindTirageGroupDataByImgId(const QString& imageId) const
@@ -363,15 +432,23 @@ TOrderImageBase* TPrintOrder::GlobalImageUsedAdd(TOrderImageBase* image)
     if (!image)
         return nullptr;
     TOrderLock::TWrite w(fLock);
-    TOrderImageBase* found = ImageUsedFind(image->ImageID());
+    const QString id = image->ImageID();
+    TOrderImageBase* found = ImageUsedFind(id);
     if (!found) {
         if (!image->IsImageValid()) {
-            LogDebugFmt(QStringLiteral("TPrintOrder.ImageUsedAdd(%s): image invalid"), {image->ImageID()});
+            LogDebugFmt(QStringLiteral("TPrintOrder.ImageUsedAdd(%s): image invalid"), {id});
             return nullptr;
         }
         image->UsedPrepare(fMainFrame);
         SetDirty();
+        std::lock_guard g(fLookups->lock);
+        // The look-up stays current: adding one does not rebuild it.
+        const bool current = fLookups->usedVersion == fimgList->Version();
         fimgList->Add(image);
+        if (current) {
+            fLookups->usedById.insert(id, image);
+            fLookups->usedVersion = fimgList->Version();
+        }
         return image;
     }
     if (found->IsImageValid())

@@ -210,6 +210,47 @@ TEST_F(OrderProducts, FindingAUsedPictureRespectsLetterCase)
     EXPECT_FALSE(o.IsImageUsed("img_1.JPG"));
 }
 
+// The look-ups by id and by picture answer as a walk of the lists would, also
+// after changes that go round the order's own add.
+TEST_F(OrderProducts, FindingFollowsEveryChangeOfTheUsedPicturesAndGroups)
+{
+    TPrintOrder o(&main);
+    TTirageProduct* p = o.TirageProductAdd(&lab, 1);
+    TOrderImageBase* a = used(p, "a");
+    TOrderImageBase* b = used(p, "b");
+    ASSERT_EQ(o.ImageUsedFind("b"), b);
+    // Straight through the published list, as the order file does.
+    TOrderImageBase* c = image("c");
+    o.usedImagesList().Add(c);
+    given(c);
+    EXPECT_EQ(o.ImageUsedFind("c"), c);
+    // The first of an id wins.
+    TOrderImageBase* a2 = image("a");
+    o.usedImagesList().Insert(0, a2);
+    given(a2);
+    EXPECT_EQ(o.ImageUsedFind("a"), a2);
+    o.usedImagesList().Exchange(0, 1);
+    EXPECT_EQ(o.ImageUsedFind("a"), a);
+    // The picture goes back to the caller, its group goes.
+    o.GlobalImageUsedDel("b");
+    kept.emplace_back(b);
+    EXPECT_EQ(o.ImageUsedFind("b"), nullptr);
+    EXPECT_EQ(o.ImagesSelectionneesTirageFind(b), nullptr);
+    // A group now showing another picture is found by that one.
+    TImageTirageGroupData* group = o.ImagesSelectionneesTirageFind(a);
+    ASSERT_NE(group, nullptr);
+    group->SetImage(a2);
+    EXPECT_EQ(o.ImagesSelectionneesTirageFind(a2), group);
+    EXPECT_EQ(o.ImagesSelectionneesTirageFind(a), nullptr);
+    group->SetImage(a);
+    EXPECT_EQ(o.ImagesSelectionneesTirageFind(a), group);
+    // A picture added after all that is found at once, with its group.
+    TOrderImageBase* d = used(p, "d");
+    EXPECT_EQ(o.ImageUsedFind("d"), d);
+    ASSERT_NE(o.ImagesSelectionneesTirageFind(d), nullptr);
+    EXPECT_EQ(o.ImagesSelectionneesTirageFind(d)->Image(), d);
+}
+
 TEST_F(OrderProducts, ReplacingAPictureNobodyUsesDeletesIt)
 {
     TPrintOrder o(&main);

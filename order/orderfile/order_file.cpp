@@ -22,6 +22,8 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -62,6 +64,12 @@ public:
 private:
     TOrderImageBase* fImage; // the order's
 };
+
+bool IsUsedListPicture(const TXmlElement& node)
+{
+    const TqrxDOMElement* prop = qrxAsElement(node->parentRaw());
+    return prop && prop->tagName().endsWith(QLatin1String(".A00Images"), Qt::CaseInsensitive);
+}
 
 bool IsFramePicture(const TXmlElement& node)
 {
@@ -179,7 +187,7 @@ TxsOnStartObjectSave OrderImageSaveHandler(IPrintOrderZipper* zipper)
     };
 }
 
-TxsOnStartObjectLoad OrderImageLoadHandler(TPrintOrder& order, IMainFrame* main, qint32& invalidCount)
+TxsOnStartObjectLoad OrderImageLoadHandler(TPrintOrder& order, IMainFrame* main, TOrderReloadReport& report)
 {
     // The used pictures by id, as ImageUsedFind answers (the first of an
     // id), rebuilt when the list changed: a look-up per element would walk
@@ -187,15 +195,25 @@ TxsOnStartObjectLoad OrderImageLoadHandler(TPrintOrder& order, IMainFrame* main,
     struct TUsedIndex {
         QHash<QString, TOrderImageBase*> byId;
         int indexedCount = -1;
+        bool namedOutside = false; // a picture element outside the used list was read
     };
     auto index = std::make_shared<TUsedIndex>();
-    return [&order, main, &invalidCount, index](TXMLSerializer& s, TRttiObject*& obj, const QString& name,
-                                                const TXmlElement& node, bool partial, bool& skip) {
+    return [&order, main, &report, index](TXMLSerializer& s, TRttiObject*& obj, const QString& name,
+                                          const TXmlElement& node, bool partial, bool& skip) {
         if (name.compare(kOrderImage, Qt::CaseInsensitive) != 0)
             return;
+        if (obj)
+            throw EXSSerializationException(QStringLiteral("XML invalid: a picture in place of the order"));
         skip = true;
         if (partial)
             return; // the attributes are not read yet
+        // A later used list would replace the pictures that earlier elements
+        // were given, under their holders.
+        const bool usedList = IsUsedListPicture(node);
+        if (usedList && index->namedOutside)
+            throw EXSSerializationException(
+                QStringLiteral("XML invalid: the used pictures come after pictures that name them"));
+        index->namedOutside = index->namedOutside || !usedList;
         const QString id = node->getAttribute(QStringLiteral("id"));
         const TOwnerList<TOrderImageBase>& used = order.usedImagesList();
         if (index->indexedCount != used.Count()) {
@@ -208,20 +226,28 @@ TxsOnStartObjectLoad OrderImageLoadHandler(TPrintOrder& order, IMainFrame* main,
         // with the same id (print groups, frames) gets the same object. It is
         // the order's: lent, so that a load failing with it on the way to a
         // property does not free it under the order.
-        if (TOrderImageBase* found = index->byId.value(id)) {
-            if (IsFramePicture(node)) {
-                obj = new TOrderImageInFrame(found);
+        TOrderImageBase* found = index->byId.value(id);
+        if (!found) {
+            const QString label = node->getAttribute(QStringLiteral("label"));
+            TOrderImageBase* img = main->OrderImageReload(id, label, node->getAttribute(QStringLiteral("data")));
+            if (!img->IsImageValid())
+                ++report.ImageUsedInvalidCount;
+            if (usedList) {
+                obj = img;
                 return;
             }
-            s.LoadObjectLend(found);
-            obj = found;
+            // Named here but missing from the used pictures: the order takes
+            // it, as nobody else would own it.
+            order.usedImagesList().Add(std::unique_ptr<TOrderImageBase>(img));
+            report.Repairs << QStringLiteral("picture %1 (%2) missing from the used pictures: added").arg(id, label);
+            found = img;
+        }
+        if (IsFramePicture(node)) {
+            obj = new TOrderImageInFrame(found);
             return;
         }
-        TOrderImageBase* img =
-            main->OrderImageReload(id, node->getAttribute(QStringLiteral("label")), node->getAttribute(QStringLiteral("data")));
-        if (!img->IsImageValid())
-            ++invalidCount;
-        obj = img;
+        s.LoadObjectLend(found);
+        obj = found;
     };
 }
 
@@ -277,34 +303,125 @@ void OrderFileSaveOrDelete(TPrintOrder& order, const QString& fpath)
 std::unique_ptr<TPrintOrder> OrderFileTryLoadCreate(IMainFrame* main, const QString& fpath,
                                                     TOrderReloadReport* report)
 {
-    if (fpath.isEmpty() || !QFileInfo(fpath).isFile())
+    if (fpath.isEmpty())
+        return nullptr;
+    // The station's start: what a save cut short left beside the file goes.
+    TFileTools::RemoveStaleSaveTemporaries(fpath);
+    if (!QFileInfo(fpath).isFile())
         return nullptr;
     LogDebug(QStringLiteral("TPrintOrder.TryLoadCreate: path=") + fpath);
     // Declared before the serializer: whatever the serializer still holds
     // after a failure refers to the order, and goes first.
     std::unique_ptr<TPrintOrder> order;
-    qint32 invalidCount = 0;
+    TOrderReloadReport found;
     {
         TXMLSerializer s;
         RegisterOrderXmlClasses(s);
         s.LoadFromFile(fpath);
         order = std::make_unique<TPrintOrder>(main);
-        s.OnStartObjectLoad = OrderImageLoadHandler(*order, main, invalidCount);
+        s.OnStartObjectLoad = OrderImageLoadHandler(*order, main, found);
         s.LoadObject(*order);
     }
     order->UnsetDirty();
     order->SetJustReloaded(true);
     FramePicturesResolve(order->TemplatesProducts());
     FramePicturesResolve(order->AlbumsProducts());
-    QString message = OrderFileRepair(*order, main);
-    if (report) {
-        report->ImageUsedInvalidCount = invalidCount;
-        report->ProductReloadMessage = message;
-    }
+    found.ProductReloadMessage = OrderFileRepair(*order, main, &found.Repairs);
+    if (!found.Repairs.isEmpty())
+        order->SetDirty();
+    for (const QString& line : found.Repairs)
+        LogWarn(QStringLiteral("TPrintOrder.TryLoadCreate: repaired ") + fpath + QStringLiteral(": ") + line);
+    if (report)
+        *report = found;
     return order;
 }
 
-QString OrderFileRepair(TPrintOrder& order, IMainFrame* main)
+namespace {
+
+QString PictureText(const TOrderImageBase* img)
+{
+    return img ? img->ImageID() + QStringLiteral(" (") + img->ImageLabel() + QLatin1Char(')') : QStringLiteral("(none)");
+}
+
+// Only the first of an id is ever handed out; a later one is named by
+// nothing.
+void RepairUsedPictures(TPrintOrder& order, QStringList& repairs)
+{
+    TOwnerList<TOrderImageBase>& used = order.usedImagesList();
+    QSet<QString> ids;
+    for (int i = 0; i < used.Count();) {
+        if (ids.contains(used[i]->ImageID())) {
+            repairs << QStringLiteral("picture %1 listed twice among the used pictures: one removed").arg(PictureText(used[i]));
+            used.Delete(i);
+        } else {
+            ids.insert(used[i]->ImageID());
+            ++i;
+        }
+    }
+}
+
+// Groups without a picture go, two groups of one picture become one, and
+// entries that no product took after the products were checked go.
+void RepairPrintGroups(TPrintOrder& order, QStringList& repairs)
+{
+    TOwnerList<TImageTirageGroupData>& groups = order.ImagesSelectionneesTirage();
+    for (int g = 0; g < groups.Count();) {
+        TImageTirageGroupData* group = groups[g];
+        if (!group->Image()) {
+            repairs << QStringLiteral("print group without a picture: removed");
+            groups.Delete(g);
+            continue;
+        }
+        for (int h = g + 1; h < groups.Count();) {
+            if (groups[h]->Image() != group->Image()) {
+                ++h;
+                continue;
+            }
+            repairs << QStringLiteral("picture %1 had two print groups: merged").arg(PictureText(group->Image()));
+            TImageTirageGroupData::TEntries merged = group->TakeFormats();
+            for (auto& e : groups[h]->TakeFormats())
+                merged.push_back(std::move(e));
+            group->SetFormats(std::move(merged));
+            groups.Delete(h);
+        }
+        std::vector<TImageTirageData*> orphans;
+        for (const auto& entry : group->Formats())
+            if (!entry->Product())
+                orphans.push_back(entry.get());
+        bool empty = group->Formats().empty();
+        for (TImageTirageData* entry : orphans) {
+            repairs << QStringLiteral("print of picture %1 for format %2 without its product: removed")
+                           .arg(PictureText(group->Image()))
+                           .arg(entry->TirageId());
+            empty = group->ImageTirageDel(entry);
+        }
+        if (empty)
+            groups.Delete(g);
+        else
+            ++g;
+    }
+}
+
+void RepairMediaSaves(TPrintOrder& order, QStringList& repairs)
+{
+    for (TMediaSaveProduct* prod : Snapshot(order.MediaSavesProducts())) {
+        std::vector<TOrderImageBase*> images = prod->Images();
+        std::vector<TOrderImageBase*> once;
+        for (TOrderImageBase* img : images) {
+            if (std::find(once.begin(), once.end(), img) == once.end())
+                once.push_back(img);
+            else
+                repairs << QStringLiteral("picture %1 listed twice in the media save %2: once kept")
+                               .arg(PictureText(img), prod->ProductLabel());
+        }
+        if (once.size() != images.size())
+            prod->SetImages(once);
+    }
+}
+
+} // namespace
+
+QString OrderFileRepair(TPrintOrder& order, IMainFrame* main, QStringList* repairs)
 {
     TOwnerList<TImageTirageGroupData>& groups = order.ImagesSelectionneesTirage();
     for (int g = 0; g < groups.Count();) {
@@ -330,5 +447,13 @@ QString OrderFileRepair(TPrintOrder& order, IMainFrame* main)
     FinalizeProducts(order, main, order.MediaSavesProducts(), &TPrintOrder::MediaSaveProductDel, message);
     FinalizeProducts(order, main, order.TemplatesProducts(), &TPrintOrder::TemplateProductDel, message);
     FinalizeProducts(order, main, order.AlbumsProducts(), &TPrintOrder::AlbumProductDel, message);
+    QStringList mended;
+    RepairUsedPictures(order, mended);
+    RepairPrintGroups(order, mended);
+    RepairMediaSaves(order, mended);
+    if (!mended.isEmpty())
+        order.SetDirty();
+    if (repairs)
+        *repairs += mended;
     return message;
 }

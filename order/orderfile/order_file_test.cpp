@@ -1,6 +1,8 @@
 #include "order/orderfile/order_file.h"
 
 #include "foundation/tasks/main_thread.h"
+#include "foundation/tools/file_tools.h"
+#include "foundation/tools/testsupport/small_file_system.h"
 #include "order/effects/image_effects.h"
 #include "order/images/print_group.h"
 #include "order/order/print_order.h"
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -429,6 +432,220 @@ TEST_F(OrderFile, ADamagedFileRaises)
 }
 #undef USED_P
 
+// The pieces of the damaged files below, each as small as the fault allows.
+QByteArray OrderText(const QByteArray& inner)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<XmlSerializerV1_0><PrintOrder>" + inner +
+           "</PrintOrder></XmlSerializerV1_0>";
+}
+QByteArray PictureText(const char* id, const char* name = nullptr)
+{
+    return QByteArray("<OrderImage") + (name ? QByteArray(" name=\"") + name + "\"" : QByteArray()) + " id=\"" + id +
+           "\" label=\"" + id + ".jpg\" data=\"card:" + id + "\"/>";
+}
+QByteArray UsedText(std::initializer_list<const char*> ids, const char* type = "type=\"Array\"")
+{
+    QByteArray out = QByteArray("<PrintOrder.A00Images ") + type + ">";
+    int n = 0;
+    for (const char* id : ids)
+        out += PictureText(id, QByteArray::number(n++).constData());
+    return out + "</PrintOrder.A00Images>";
+}
+const QByteArray kGlossyProduct =
+    "<PrintOrder.PrintProducts type=\"Array\"><PrintProduct name=\"0\"><PrintProduct.Quantity type=\"Int64\">1"
+    "</PrintProduct.Quantity><PrintProduct.Tirage type=\"Object\"><Print><Print.Id type=\"Int64\">10</Print.Id>"
+    "</Print></PrintProduct.Tirage></PrintProduct></PrintOrder.PrintProducts>";
+// A print group of the picture, one entry for the format `tirageId`.
+QByteArray GroupText(const char* id, int tirageId = 10, bool withPicture = true)
+{
+    return "<ImagePrintGroupData><ImagePrintGroupData.Formats type=\"Array\"><ImagePrintData>"
+           "<ImagePrintData.Quantity type=\"Int64\">2</ImagePrintData.Quantity><ImagePrintData.TirageId type=\"Int64\">" +
+           QByteArray::number(tirageId) +
+           "</ImagePrintData.TirageId></ImagePrintData></ImagePrintGroupData.Formats>" +
+           (withPicture ? "<ImagePrintGroupData.Image type=\"Object\">" + PictureText(id) + "</ImagePrintGroupData.Image>"
+                        : QByteArray()) +
+           "</ImagePrintGroupData>";
+}
+QByteArray GroupsText(const QByteArray& groups, const char* type = "type=\"Array\"")
+{
+    return QByteArray("<PrintOrder.PrintImages ") + type + ">" + groups + "</PrintOrder.PrintImages>";
+}
+
+// A list read as anything but a list, used pictures after what names them:
+// the file is refused, and whatever the load made is freed once (the
+// sanitizer builds see a leak or a double free).
+TEST_F(OrderFile, AListOfAnotherTypeOrPicturesOutOfPlaceRefuseTheFile)
+{
+    const struct {
+        const char* what;
+        QByteArray xml;
+        const char* message;
+    } cases[] = {
+        {"products as \"Arrax\"",
+         OrderText(UsedText({"p"}) + QByteArray(kGlossyProduct).replace("PrintProducts type=\"Array\"", "PrintProducts type=\"Arrax\"")),
+         "property TPrintOrder.PrintProducts holds a list, not a value of type \"Arrax\""},
+        {"print groups without a type", OrderText(UsedText({"p"}) + kGlossyProduct + GroupsText(GroupText("p"), "")),
+         "property TPrintOrder.PrintImages holds a list, not a value of type \"\""},
+        {"used pictures as text", OrderText(UsedText({"p"}, "type=\"UString\"")),
+         "property TPrintOrder.A00Images holds a list, not a value of type \"UString\""},
+        {"photo books as a number",
+         OrderText("<PrintOrder.AlbumProducts type=\"Int64\"><AlbumProduct/></PrintOrder.AlbumProducts>"),
+         "property TPrintOrder.AlbumProducts holds a list"},
+        {"the address as text", OrderText("<PrintOrder.PostalAddress type=\"UString\">x</PrintOrder.PostalAddress>"),
+         "property TPrintOrder.PostalAddress holds an object"},
+        {"used pictures after a group that names one",
+         OrderText(kGlossyProduct + GroupsText(GroupText("p")) + UsedText({"p"})),
+         "the used pictures come after pictures that name them"},
+        {"a picture in place of the order", "<XmlSerializerV1_0>" + PictureText("p") + "</XmlSerializerV1_0>",
+         "a picture in place of the order"},
+        {"broken after a picture missing from the used pictures",
+         OrderText(UsedText({"p"}) + "<PrintOrder.PrintImages type=\"Array\"><ImagePrintGroupData>"
+                                     "<ImagePrintGroupData.Image type=\"Object\">" + PictureText("q") + "</Broken>"),
+         "unexpected section closed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path(QStringLiteral("damaged.kvo"));
+        WriteAll(file, c.xml);
+        try {
+            reload(file);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::exception&) {
+            const QString texts = ExceptionMessages(std::current_exception()).join(QLatin1Char('\n'));
+            EXPECT_TRUE(texts.contains(QLatin1String(c.message))) << texts.toStdString();
+        }
+    }
+}
+
+// What a damaged file leaves inconsistent is mended, said in the report and
+// the log, and the order is dirty so that the next save writes it mended.
+TEST_F(OrderFile, ADamagedFileIsRepairedAndTheReportSaysHow)
+{
+    const struct {
+        const char* what;
+        QByteArray xml;
+        const char* repair;
+        std::function<void(TPrintOrder&)> check;
+    } cases[] = {
+        {"a group's picture missing from the used pictures",
+         OrderText(UsedText({"p"}) + kGlossyProduct + GroupsText(GroupText("p") + GroupText("q"))),
+         "picture q (q.jpg) missing from the used pictures: added",
+         [](TPrintOrder& o) {
+             ASSERT_EQ(o.ImageUsedCount(), 2);
+             ASSERT_EQ(o.ImagesSelectionneesTirage().Count(), 2);
+             EXPECT_EQ(o.ImagesSelectionneesTirage()[1]->Image(), o.usedImagesList()[1]);
+             EXPECT_EQ(o.usedImagesList()[1]->ImageID(), QStringLiteral("q"));
+         }},
+        {"no used pictures at all", OrderText(kGlossyProduct + GroupsText(GroupText("q") + GroupText("q"))),
+         "picture q (q.jpg) missing from the used pictures: added",
+         [](TPrintOrder& o) {
+             ASSERT_EQ(o.ImageUsedCount(), 1);
+             ASSERT_EQ(o.ImagesSelectionneesTirage().Count(), 1) << "and the two groups merged";
+             EXPECT_EQ(o.ImagesSelectionneesTirage()[0]->Image(), o.usedImagesList()[0]);
+         }},
+        {"a print whose product is gone",
+         OrderText(UsedText({"p", "q"}) + kGlossyProduct + GroupsText(GroupText("p") + GroupText("q", 99))),
+         "print of picture q (q.jpg) for format 99 without its product: removed",
+         [](TPrintOrder& o) {
+             ASSERT_EQ(o.ImagesSelectionneesTirage().Count(), 1);
+             EXPECT_EQ(o.ImagesSelectionneesTirage()[0]->Image()->ImageID(), QStringLiteral("p"));
+             EXPECT_EQ(o.ImageUsedCount(), 2) << "the picture stays chosen";
+         }},
+        {"two groups for one picture",
+         OrderText(UsedText({"p"}) + kGlossyProduct + GroupsText(GroupText("p") + GroupText("p"))),
+         "picture p (p.jpg) had two print groups: merged",
+         [](TPrintOrder& o) {
+             ASSERT_EQ(o.ImagesSelectionneesTirage().Count(), 1);
+             TImageTirageGroupData* g = o.ImagesSelectionneesTirage()[0];
+             ASSERT_EQ(g->Formats().size(), 2u);
+             for (const auto& e : g->Formats()) {
+                 EXPECT_EQ(e->Group(), g);
+                 EXPECT_EQ(e->Product(), o.TirageProducts()[0]);
+             }
+         }},
+        {"a picture listed twice among the used pictures",
+         OrderText(UsedText({"p", "p"}) + kGlossyProduct + GroupsText(GroupText("p"))),
+         "picture p (p.jpg) listed twice among the used pictures: one removed",
+         [](TPrintOrder& o) {
+             ASSERT_EQ(o.ImageUsedCount(), 1);
+             EXPECT_EQ(o.ImagesSelectionneesTirage()[0]->Image(), o.usedImagesList()[0]);
+         }},
+        {"a group without a picture",
+         OrderText(UsedText({"p"}) + kGlossyProduct + GroupsText(GroupText("p") + GroupText("p", 10, false))),
+         "print group without a picture: removed",
+         [](TPrintOrder& o) { EXPECT_EQ(o.ImagesSelectionneesTirage().Count(), 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path(QStringLiteral("damaged.kvo"));
+        WriteAll(file, c.xml);
+        std::unique_ptr<TPrintOrder> o = reload(file);
+        ASSERT_NE(o, nullptr);
+        EXPECT_TRUE(report.Repairs.contains(QLatin1String(c.repair))) << report.Repairs.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(o->Dirty());
+        c.check(*o);
+        // Mended once: the saved order reloads without another repair.
+        const QString again = path(QStringLiteral("again.kvo"));
+        OrderFileForceSave(*o, again);
+        ASSERT_NE(reload(again), nullptr);
+        EXPECT_EQ(report.Repairs, QStringList());
+    }
+}
+
+// A frame's picture missing from the used pictures joins them, and the frame
+// shares the order's object as a frame of a whole file does.
+TEST_F(OrderFile, AFramePictureMissingFromTheUsedPicturesJoinsThem)
+{
+    auto o = std::make_unique<TPrintOrder>(&main);
+    TTemplateProduct* tpl = o->TemplateProductAdd(&card, 1);
+    auto page = std::make_unique<TCustomizedPage>();
+    page->SetProduct(tpl);
+    page->SetTplVandrel(&cardTemplate);
+    page->SetPageNum(1);
+    auto frame = std::make_unique<TCustomizedFrame>(page.get());
+    TOrderImageBase* pic = picture(QStringLiteral("framed"));
+    frame->SetImage(pic);
+    page->FrameAdd(std::move(frame));
+    std::vector<std::unique_ptr<TCustomizedPageBase>> pages;
+    pages.push_back(std::move(page));
+    tpl->SetPages(std::move(pages));
+    const QString file = path(QStringLiteral("OrderBackup.kvo"));
+    OrderFileForceSave(*o, file);
+    ASSERT_EQ(ReadAll(file).count("id=\"framed\""), 1) << "only in the frame: the order never listed it";
+
+    std::unique_ptr<TPrintOrder> back = reload(file);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(report.Repairs, QStringList{QStringLiteral("picture framed (framed.JPG) missing from the used pictures: added")});
+    ASSERT_EQ(back->ImageUsedCount(), 1);
+    ASSERT_EQ(back->TemplatesProducts().Count(), 1);
+    TCustomizedPageBase* reloadedPage = back->TemplatesProducts()[0]->GetPageByNum(1);
+    ASSERT_NE(reloadedPage, nullptr);
+    ASSERT_EQ(reloadedPage->CustomizedFrameList().GetCount(), 1);
+    EXPECT_EQ(reloadedPage->CustomizedFrameList().GetItem(0)->Image(), back->usedImagesList()[0]);
+}
+
+// A save cut short between its temporary file and the rename leaves a whole
+// copy beside the order file; the next start removes it.
+TEST_F(OrderFile, ASaveCutShortLeavesNoCopyAfterTheNextStart)
+{
+    std::unique_ptr<TPrintOrder> o = smallOrder();
+    const QString file = path(QStringLiteral("OrderBackup.kvo"));
+    OrderFileForceSave(*o, file);
+    const QByteArray before = ReadAll(file);
+    o->SetConsumerName(QStringLiteral("Changed"));
+    TFileTools::SetCommitFault([](const QString&) { return TFileTools::kSaveStopsHere; });
+    EXPECT_THROW(OrderFileForceSave(*o, file), std::exception);
+    TFileTools::SetCommitFault(nullptr);
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    ASSERT_EQ(left.size(), 2) << left.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(ReadAll(file), before);
+
+    std::unique_ptr<TPrintOrder> back = reload(file);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->ConsumerName(), QStringLiteral("Anne & <Bob>")) << "the old file, whole";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("OrderBackup.kvo")});
+}
+
 TEST_F(OrderFile, AFailedSaveLeavesTheOldFileWholeAndTheOrderDirty)
 {
     std::unique_ptr<TPrintOrder> o = smallOrder();
@@ -449,6 +666,29 @@ TEST_F(OrderFile, AFailedSaveLeavesTheOldFileWholeAndTheOrderDirty)
     const QString nowhere = path(QStringLiteral("no/such/folder/OrderBackup.kvo"));
     EXPECT_THROW(OrderFileSave(*o, nowhere), std::exception);
     EXPECT_TRUE(o->Dirty());
+}
+
+TEST_F(OrderFile, ASaveOnAFullDiskSaysSoAndKeepsTheOldFile)
+{
+    TSmallFileSystem fs;
+    if (!fs.Mounted())
+        GTEST_SKIP() << fs.Why().toStdString();
+    std::unique_ptr<TPrintOrder> o = smallOrder();
+    const QString file = fs.FilePath(QStringLiteral("OrderBackup.kvo"));
+    OrderFileForceSave(*o, file);
+    const QByteArray before = ReadAll(file);
+    for (int i = 0; i < 200; ++i) // more than the disk has left
+        print(o->TirageProducts()[0], picture(QStringLiteral("IMG_%1").arg(1000 + i)));
+    fs.Fill();
+    try {
+        OrderFileSave(*o, file);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot write file \"%1\". No space left on device").arg(file));
+    }
+    fs.Unfill();
+    EXPECT_TRUE(o->Dirty());
+    EXPECT_EQ(ReadAll(file), before);
 }
 
 // The background save runs on another thread: a change the main thread makes

@@ -55,7 +55,7 @@ TOrderImageBase* TTirageProduct::imageUse(TOrderImageBase* img, qint32 qty, bool
                 order.GlobalImageUsedDel(used->ImageID());
             throw EUser(DefaultTexts().txTooManyPhotosToPrint.Text({groups.Count()}));
         }
-        groups.Add(std::make_unique<TImageTirageGroupData>(&order, used, this, set ? qty : -1));
+        order.PrintGroupAdd(std::make_unique<TImageTirageGroupData>(&order, used, this, set ? qty : -1));
     }
     order.SetDirty();
     return used;

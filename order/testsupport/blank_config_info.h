@@ -33,7 +33,7 @@ public:
     QString CalcLogoPath() override { return {}; }
     QString CalcCalibrationPath() override { return {}; }
     void CleanShopTplInfoFiles() override {}
-    QString CalcZipperPath() override { return {}; }
+    QString CalcZipperPath() override { return fZipperPath; }
     QString CalcCdBurnerPath() override { return {}; }
     QString CalcOrderArchivePath() override { return {}; }
     QString GetShopInfoBootPath() override { return {}; }
@@ -48,5 +48,6 @@ public:
     QString GetOverridableResPath(const QString&) override { return {}; }
 
     QString fTempPath;
+    QString fZipperPath;
     double fTessarineCoeff = 0;
 };

@@ -107,6 +107,8 @@ public:
         return rawMode;
     }
     bool FilesToCrypt() override { return filesToCrypt; }
+    QStringList imageSupportedOnlyExtList() override { return imageExtensions; }
+    QStringList imageSupportedAndMrkExtList() override { return imageExtensions; }
     TKZTdesign KZTdesign() override { return TKZTdesign(design); }
     TKVConnectionMode KVConnectionMode() override { return TKVConnectionMode(connectionMode); }
     QString GetWebSvcFrontPrintFormat() override { return frontPrintFormat; }
@@ -128,6 +130,9 @@ public:
     // Handed back as the wanted compression quality; negative: left as asked.
     qint32 rawQuality = -1;
     double minPixels = 0;
+    // The picture files the sources list, as "*.jpg" patterns.
+    QStringList imageExtensions{QStringLiteral("*.jpeg"), QStringLiteral("*.jpg"), QStringLiteral("*.nef"),
+                                QStringLiteral("*.png")};
     // Pictures handed out; not owned.
     TOrderImageBase* dropExample = nullptr;
     TOrderImageBase* coverImage = nullptr;

@@ -2,12 +2,14 @@
 // the scrambled form, TryLoadCreate and Save-when-dirty.
 
 #include "foundation/tools/app_tools.h"
+#include "foundation/tools/testsupport/small_file_system.h"
 #include "xml/serializer/testsupport/serializer_test_support.h"
 #include "xml/serializer/testsupport/test_records.h"
 #include "xml/serializer/xml_persistent.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -98,16 +100,55 @@ TEST_F(SerializerFiles, AFullDiskFailsTheSaveAndKeepsTheOldFile)
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit lim{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &lim);
-        bool failed = false;
+        QString message;
         try {
             XmlForceSave(*tree, fPath);
-        } catch (const Exception&) {
-            failed = true;
+        } catch (const Exception& e) {
+            message = e.Message();
         }
-        _exit(failed && ReadAll(fPath) == fOld ? 0 : 1);
+        // The file and the system's reason, wherever the buffer met the limit.
+        const bool told = message == QStringLiteral("Cannot write file \"%1\". File too large").arg(fPath);
+        _exit(told && ReadAll(fPath) == fOld ? 0 : 1);
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadAll(fPath), fOld);
+    EXPECT_EQ(Entries(), QStringList{"Lumacraft.kvcfg"});
+}
+
+TEST_F(SerializerFiles, AFullFileSystemFailsTheSaveWithItsReason)
+{
+    TSmallFileSystem fs;
+    if (!fs.Mounted())
+        GTEST_SKIP() << fs.Why().toStdString();
+    const QString path = fs.FilePath(QStringLiteral("Lumacraft.kvcfg"));
+    TTestItem old(QStringLiteral("the old configuration"));
+    XmlForceSave(old, path);
+    for (const int items : {10, 5000}) { // failing at the commit, and on the way
+        SCOPED_TRACE(items);
+        fs.Fill();
+        auto tree = BigTree(items);
+        try {
+            XmlForceSave(*tree, path);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Cannot write file \"%1\". No space left on device").arg(path));
+        }
+        fs.Unfill();
+        EXPECT_EQ(ReadAll(path), fOld) << "the same configuration as the fixture's";
+        EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{"Lumacraft.kvcfg"});
+    }
+}
+
+TEST_F(SerializerFiles, ALoadRemovesTheCopyASaveCutShortLeft)
+{
+    TTestItem changed(QStringLiteral("changed"));
+    TFileTools::SetCommitFault([](const QString&) { return TFileTools::kSaveStopsHere; });
+    EXPECT_THROW(XmlForceSave(changed, fPath), EInOutError);
+    TFileTools::SetCommitFault(nullptr);
+    ASSERT_EQ(Entries().size(), 2) << "the whole copy beside the file";
+    std::unique_ptr<TTestItem> back = XmlTryLoadCreate<TTestItem>(fPath);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->fLabel, QStringLiteral("the old configuration"));
     EXPECT_EQ(Entries(), QStringList{"Lumacraft.kvcfg"});
 }
 

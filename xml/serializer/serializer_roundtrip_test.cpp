@@ -7,6 +7,10 @@
 #include <QBuffer>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
 namespace {
 
 class TParentHolder;
@@ -158,6 +162,66 @@ TEST(SerializerRoundTrip, EveryPropertyKindComesBack)
     EXPECT_EQ(b->fTail, o.fTail);
     // The loaded tree writes the same bytes again.
     EXPECT_EQ(SaveToBytes(*b), bytes);
+}
+
+// Every value the reader accepts is written so that it loads again: where
+// 15 digits would round past the largest value, the digits that give it
+// back exactly; elsewhere the files' 15 digits.
+TEST(SerializerRoundTrip, TheLargestValuesAndTheirNeighboursLoadAgain)
+{
+    constexpr double kMax = std::numeric_limits<double>::max();
+    constexpr float kSingleMax = std::numeric_limits<float>::max();
+    const struct {
+        const char* what;
+        double value;
+        const char* text;
+    } doubles[] = {
+        {"the largest double", kMax, "1.7976931348623157E308"},
+        {"its negative", -kMax, "-1.7976931348623157E308"},
+        {"the next below", std::nextafter(kMax, 0.0), "1.7976931348623155E308"},
+        {"15 digits below the largest", 1.79769313486231E308, "1.79769313486231E308"},
+        // 15 digits that load, not exactly: the files' form stays.
+        {"the smallest normal double", std::numeric_limits<double>::min(), "2.2250738585072E-308"},
+        {"a date far away", 2958465.99999999, "2958465.99999999"},
+    };
+    for (const auto& c : doubles) {
+        SCOPED_TRACE(c.what);
+        TTestAllKinds o;
+        o.fDouble = c.value;
+        o.fWhen = TDateTime(c.value);
+        const QByteArray bytes = SaveToBytes(o);
+        EXPECT_TRUE(bytes.contains(QByteArray("<TTestAllKinds.Double type=\"Double\">") + c.text + "<")) << bytes.constData();
+        std::unique_ptr<TTestAllKinds> back = LoadBytes<TTestAllKinds>(bytes);
+        EXPECT_EQ(back->fDouble, std::strtod(c.text, nullptr));
+        EXPECT_EQ(back->fWhen.value, std::strtod(c.text, nullptr));
+    }
+    const struct {
+        const char* what;
+        float value;
+        const char* text;
+    } singles[] = {
+        {"the largest single", kSingleMax, "3.4028234663852886E38"},
+        {"its negative", -kSingleMax, "-3.4028234663852886E38"},
+        {"a single of 15 digits", 0.1f, "0.100000001490116"},
+    };
+    for (const auto& c : singles) {
+        SCOPED_TRACE(c.what);
+        TTestAllKinds o;
+        o.fSingle = c.value;
+        const QByteArray bytes = SaveToBytes(o);
+        EXPECT_TRUE(bytes.contains(QByteArray("<TTestAllKinds.Single type=\"Double\">") + c.text + "<")) << bytes.constData();
+        EXPECT_EQ(LoadBytes<TTestAllKinds>(bytes)->fSingle, c.value);
+    }
+    // Amounts in ten-thousandths: the largest the reader takes, both signs.
+    for (const qint64 raw : {qint64(9223372036854774784), qint64(-9223372036854775807 - 1), qint64(12345)}) {
+        SCOPED_TRACE(raw);
+        TTestAllKinds o;
+        o.fMoney.raw = raw;
+        const QByteArray bytes = SaveToBytes(o);
+        std::unique_ptr<TTestAllKinds> back = LoadBytes<TTestAllKinds>(bytes);
+        EXPECT_NEAR(double(back->fMoney.raw), double(raw), 2048.0) << bytes.constData();
+        EXPECT_EQ(SaveToBytes(*back), bytes) << "and writes the same again";
+    }
 }
 
 TEST(SerializerRoundTrip, UnsetRecordFieldsStayUnset)

@@ -5,21 +5,20 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace xs_text {
 
-QString FloatToText(double v)
+namespace {
+
+// `v` in scientific form with `precision` digits after the first (-1: the
+// shortest that reads back), laid out as the file writes numbers.
+QString FloatLayout(double v, int precision)
 {
-    if (std::isnan(v))
-        return QStringLiteral("NAN");
-    if (std::isinf(v))
-        return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    if (v == 0)
-        return QStringLiteral("0");
-    // Correct rounding to 15 significant digits, and no locale, from
-    // to_chars; only the layout is ours.
+    // Correct rounding and no locale from to_chars; only the layout is ours.
     char buf[40];
-    const auto r = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific, 14);
+    const auto r = precision < 0 ? std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific)
+                                 : std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific, precision);
     *r.ptr = '\0';
     const char* p = buf;
     const bool negative = *p == '-';
@@ -52,6 +51,45 @@ QString FloatToText(double v)
         out.append("0.").append(QByteArray(-exp10 - 1, '0')).append(digits);
     }
     return QString::fromLatin1(out);
+}
+
+} // namespace
+
+namespace {
+
+bool Fits(double back, TFloatFit fit)
+{
+    if (!std::isfinite(back))
+        return false;
+    switch (fit) {
+    case TFloatFit::Single:
+        return std::fabs(back) <= double(std::numeric_limits<float>::max());
+    case TFloatFit::TenThousandths:
+        return back * 10000.0 >= -9223372036854775808.0 && back * 10000.0 < 9223372036854775808.0;
+    case TFloatFit::Double:
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
+QString FloatToText(double v, TFloatFit fit)
+{
+    if (std::isnan(v))
+        return QStringLiteral("NAN");
+    if (std::isinf(v))
+        return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (v == 0)
+        return QStringLiteral("0");
+    // 15 digits is the files' form. Near the largest value they round past
+    // it, and the file would no longer load: such a value gets the digits
+    // that give it back exactly.
+    const QString text = FloatLayout(v, 14);
+    double back;
+    if (TextToFloat(text, back) && Fits(back, fit))
+        return text;
+    return FloatLayout(v, -1);
 }
 
 bool TextToFloat(const QString& text, double& out)

@@ -6,10 +6,14 @@
 // Value texts of the serializer's files, the same under every locale.
 namespace xs_text {
 
-// General format, at most 15 significant digits, "." as separator, exponent
-// form ("1E20", "1.5E-7") at 16 digits before the point or below 0.00001;
-// "NAN", "INF", "-INF".
-QString FloatToText(double v);
+// What a number is read back as: its 15 digits must fit that.
+enum class TFloatFit { Double, Single, TenThousandths };
+// General format, 15 significant digits, "." as separator, exponent form
+// ("1E20", "1.5E-7") at 16 digits before the point or below 0.00001; "NAN",
+// "INF", "-INF". A value whose 15 digits would not load again (they round
+// past the largest value of `fit`) gets the shortest digits that give it
+// back exactly.
+QString FloatToText(double v, TFloatFit fit = TFloatFit::Double);
 // The invariant form back (blanks around allowed); false when it is not one.
 bool TextToFloat(const QString& text, double& out);
 // A decimal integer, blanks around allowed; false when it is not one.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/tools/file_tools.h"
 #include "xml/serializer/xml_serializer.h"
 
 #include <QFileInfo>
@@ -17,13 +18,16 @@ struct TXMLFileForm
 // The TryLoadCreate of a persistent class: nothing when the path is empty,
 // the file is missing or `accept` turns the loaded object down (a stale
 // stamp); an unreadable or malformed file raises, and the half-built object
-// is freed first.
+// is freed first. What saves of the file cut short left beside it goes.
 template <class T>
 std::unique_ptr<T> XmlTryLoadCreate(const QString& path, const TXMLFileForm& form = {},
                                     const std::function<bool(const T&)>& accept = {},
                                     const std::function<std::unique_ptr<T>()>& make = {})
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty())
+        return nullptr;
+    TFileTools::RemoveStaleSaveTemporaries(path); // a load is the station's start
+    if (!QFileInfo(path).isFile())
         return nullptr;
     TXMLSerializer s;
     if (form.setup)

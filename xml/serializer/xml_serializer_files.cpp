@@ -6,7 +6,6 @@
 #include "foundation/tools/file_tools.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 
 namespace {
 
@@ -16,13 +15,22 @@ namespace {
 }
 
 // Through a temporary file beside the target, renamed over it on success:
-// a failed or interrupted save leaves the old file as it was.
+// a failed or interrupted save leaves the old file as it was. A failure of
+// the file is told as such (its path and the system's reason), whichever
+// element was being written when the buffer met it.
 void WriteAtomically(const QString& path, const std::function<void(QIODevice&)>& write)
 {
-    std::unique_ptr<QSaveFile> f = TFileTools::StreamOpenForSave(path);
-    write(*f); // an exception drops the temporary file with f
+    std::unique_ptr<TSaveFile> f = TFileTools::StreamOpenForSave(path);
+    try {
+        write(*f);
+    } catch (...) {
+        if (!f->Failed())
+            throw; // the object's own fault; the temporary goes with f
+        f->cancel();
+        throw EInOutError(f->errorString());
+    }
     if (!f->commit())
-        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, f->errorString()));
+        throw EInOutError(f->errorString());
 }
 
 } // namespace

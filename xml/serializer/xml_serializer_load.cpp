@@ -3,6 +3,7 @@
 #include "xml/serializer/xml_serializer_parsers.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 using namespace xs_text;
@@ -16,7 +17,8 @@ namespace {
 
 qint64 RoundHalfEven(double d, const QString& text)
 {
-    if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
+    // The 64-bit range itself: -2^63 is in it, 2^63 is not.
+    if (!std::isfinite(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
         CannotConvert(text, QStringLiteral("integer value"));
     return qint64(std::nearbyint(d)); // the default rounding mode: halves to even
 }
@@ -99,6 +101,10 @@ TRttiValue Coerce(const TRttiType& t, const TRttiValue& v, const QString& text)
         break;
     case TRttiKind::Float:
     case TRttiKind::DateTime:
+        // A single holds no finite value past its largest.
+        if (d && t.kind == TRttiKind::Float && t.size == 4 && std::isfinite(*d) &&
+            std::fabs(*d) > double(std::numeric_limits<float>::max()))
+            CannotConvert(text, QStringLiteral("single value"));
         if (d)
             return *d;
         if (i)
@@ -458,6 +464,14 @@ void TXMLSerializerParserToDom::LoadPropertyValue(TRttiObject& obj, const TRttiP
         fSerializer.LoadDynArray(propName, element, obj, prop, type.mid(7));
         return;
     }
+    // Read as a value, a list or an object would be skipped whole and lost
+    // at the next save: the element is damaged.
+    if (t.kind == TRttiKind::DynArray || t.kind == TRttiKind::Object)
+        throw EXSSerializationException(QStringLiteral("XML invalid: property %1.%2 holds %3, not a value of type \"%4\"")
+                                            .arg(obj.ClassName(), propName,
+                                                 t.kind == TRttiKind::DynArray ? QStringLiteral("a list")
+                                                                               : QStringLiteral("an object"),
+                                                 type));
     QString text;
     if (!TXMLSerializer::HasNodeValue(element, text))
         return; // an element without text leaves the property as it is

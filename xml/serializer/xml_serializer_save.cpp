@@ -220,10 +220,11 @@ QString SimpleText(const TRttiType& t, const TRttiValue& v)
 {
     switch (t.kind) {
     case TRttiKind::Float:
+        return FloatToText(std::get<double>(v), t.size == 4 ? TFloatFit::Single : TFloatFit::Double);
     case TRttiKind::DateTime:
         return FloatToText(std::get<double>(v));
     case TRttiKind::Currency:
-        return FloatToText(double(std::get<qint64>(v)) / 10000.0);
+        return FloatToText(double(std::get<qint64>(v)) / 10000.0, TFloatFit::TenThousandths);
     case TRttiKind::UString:
         return std::get<QString>(v);
     default:
@@ -354,7 +355,11 @@ bool TXMLSerializer::SaveDynArray(const QString& aName, const TXmlElement& aNode
             const QByteArray& b = std::get<QByteArray>(v);
             if (b.isEmpty())
                 return true;
-            SetNodeValue(NewProperty(aNode, aName, QStringLiteral("ArrayOfByte")), BytesToBase64Lines(b));
+            const TXmlElement bytesNode = NewProperty(aNode, aName, QStringLiteral("ArrayOfByte"));
+            SetNodeValue(bytesNode, BytesToBase64Lines(b));
+            // The lines' CR LF are the file's line ends, not data.
+            if (TqrxDOMText* text = qrxAsText(bytesNode->firstChild()))
+                text->setLayoutLineEnds(true);
             return true;
         }
         if (elem.size == 4) {

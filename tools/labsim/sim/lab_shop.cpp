@@ -250,7 +250,17 @@ std::unique_ptr<Vignette2> TLabSimShop::shopFileFor(const Demandeur2* demandeur,
 std::unique_ptr<Vignette2> TLabSimShop::GetPhotographerPriceList(const Demandeur2* demandeur, qint32 photId,
                                                                  const QString& md5)
 {
-    return shopFileFor(demandeur, photId, md5, &TShopFiles::priceList);
+    std::unique_ptr<Vignette2> v = shopFileFor(demandeur, photId, md5, &TShopFiles::priceList);
+    std::lock_guard g(fLock);
+    if (v && !v->Image().isEmpty() && !fPriceListName.isEmpty())
+        v->SetNom(fPriceListName);
+    return v;
+}
+
+void TLabSimShop::SetPriceListName(const QString& name)
+{
+    std::lock_guard g(fLock);
+    fPriceListName = name;
 }
 
 std::unique_ptr<Vignette2> TLabSimShop::GetPhotographerLogo(const Demandeur2* demandeur, qint32 photId,

@@ -29,6 +29,9 @@ public:
     // What the shop record tells the station about the file transfer: the
     // server address ("127.0.0.1:port"), the protocol and the account.
     void SetTransferServer(const QString& address, const QString& login, const QString& password);
+    // The name the price list is sent under instead of its file's (the
+    // tests' hostile names); empty: the file's own.
+    void SetPriceListName(const QString& name);
 
     const QString& Folder() const { return fFolder; }
     // The file a registered order is kept in.
@@ -137,5 +140,6 @@ private:
     std::map<std::pair<qint32, qint32>, QStringList> fPageModels;              // width, height
     std::map<qint32, TOrder> fOrders;
     QString fTransferAddress, fTransferLogin, fTransferPassword;
+    QString fPriceListName;
     QString fVersion;
 };

@@ -1,0 +1,333 @@
+#include "catalog/shopinfo/shop_info.h"
+
+#include "catalog/config/config.h"
+#include "foundation/log/log_file.h"
+#include "foundation/tasks/task_queue.h"
+#include "foundation/texts/default_texts.h"
+#include "foundation/tools/app_tools.h"
+#include "labservice/soap/wvx_lab_service.h"
+#include "order/base/config_info.h"
+#include "order/main_frame.h"
+#include "xml/serializer/xml_persistent.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+namespace {
+
+QString ram() { return TAppTools::AppMemoryUsageStr(); }
+
+// Stamps of the service compare to the millisecond, without time-zone shift.
+bool sameStamp(const TXSDateTime* a, const TXSDateTime* b)
+{
+    if (!a || !b)
+        return false;
+    return std::llround(a->AsDateTime().value * 86400000.0) == std::llround(b->AsDateTime().value * 86400000.0);
+}
+
+QString stampText(const TXSDateTime* t) { return t ? t->NativeToXS() : QString(); }
+
+bool stampChanged(const char* what, const TXSDateTime* cached, const TXSDateTime* fresh)
+{
+    const bool changed = !sameStamp(cached, fresh);
+    LogDebugFmt(changed ? QStringLiteral("      -> %s: to update (server: %s) <> (svc: %s)")
+                        : QStringLiteral("      -> %s: no change (server: %s) = (svc: %s)"),
+                {QString::fromLatin1(what), stampText(cached), stampText(fresh)});
+    return changed;
+}
+
+QString withoutCr(QString s) { return s.remove(QLatin1Char('\r')); }
+
+}
+
+LC_RTTI_IMPLEMENT(TShopInfo)
+{
+    b.Prop("Consumer", &TShopInfo::Consumer, &TShopInfo::SetConsumer);
+    b.Field("TScommon", &TShopInfo::fTScommon);
+    b.Field("TSprodPrintInfo", &TShopInfo::fTSprodPrintInfo);
+    b.Field("TSprodTplInfo", &TShopInfo::fTSprodTplInfo);
+    b.Field("TSprodBookInfo", &TShopInfo::fTSprodBookInfo);
+}
+
+TShopInfo::TShopInfo() = default;
+
+TShopInfo::TShopInfo(TConfigInfo* cfg)
+{
+    if (auto* config = dynamic_cast<TConfig*>(cfg))
+        fLastNumCmdUsed = std::max(0, config->LastNumCmdUsed());
+}
+
+TShopInfo::~TShopInfo()
+{
+    productInfoLoadCancel();
+}
+
+// ---- boot file
+
+void TShopInfo::XmlClassesRegister(TXMLSerializer& s)
+{
+    s.SetClassesOptions(TxsSpecialClassType{TxsSpecialClassTypes::scTonlyRegistered});
+    s.ClassRegister<TShopInfo>(QStringLiteral("ShopBootInfo"));
+    s.ClassRegister<KZTconsumer2>(QStringLiteral("Consumer"));
+}
+
+std::unique_ptr<TShopInfo> TShopInfo::TryLoadCreate(TConfigInfo* cfg)
+{
+    const QString path = cfg->GetShopInfoBootPath();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return nullptr;
+    LogDebugFmt(QStringLiteral("TShopInfo.TryLoadCreate: path= %s (ram: %s): START"), {path, ram()});
+    TXMLSerializer s;
+    XmlClassesRegister(s);
+    s.LoadFromCryptedFile(path);
+    LogDebugFmt(QStringLiteral("TShopInfo.TryLoadCreate: path= %s (ram: %s): MID"), {path, ram()});
+    auto info = std::make_unique<TShopInfo>(cfg);
+    s.LoadObject(*info);
+    info->fDirty = false;
+    LogDebugFmt(QStringLiteral("TShopInfo.TryLoadCreate: path= %s (ram: %s): END"), {path, ram()});
+    return info;
+}
+
+void TShopInfo::Save(TConfigInfo* cfg)
+{
+    if (!fDirty)
+        return;
+    const QString path = cfg->GetShopInfoBootPath();
+    LogDebugFmt(QStringLiteral("TShopInfo.Save: path= %s (ram: %s): START"), {path, ram()});
+    XmlSaveIfDirty(*this, path, fDirty, TXMLFileForm{.scrambled = true, .setup = &XmlClassesRegister});
+    LogDebugFmt(QStringLiteral("TShopInfo.Save: path= %s (ram: %s): END"), {path, ram()});
+}
+
+TDateTime TShopInfo::TSmake()
+{
+    return TDateTime::FromQDateTime(QDateTime::currentDateTime());
+}
+
+// ---- update at connection
+
+TShopInfoUpdate TShopInfo::UpdateDecision(const KZTconsumer2* cached, const KZTconsumer2& fresh)
+{
+    TShopInfoUpdate u;
+    if (!cached || cached->Id() != fresh.Id() || cached->PhotographeId() != fresh.PhotographeId()) {
+        LogDebug(QStringLiteral("TCtrlConnec.ShopInfoLoadOnLine: shop info full update"));
+        return u;
+    }
+    LogDebug(QStringLiteral("TCtrlConnec.ShopInfoLoadOnLine: shop info partial update"));
+    u.partial = true;
+    u.consumer = stampChanged("consumer info", cached->LastUpdateConsumer(), fresh.LastUpdateConsumer());
+    u.books = stampChanged("books", cached->LastUpdateBook(), fresh.LastUpdateBook());
+    u.templates = stampChanged("templates", cached->LastUpdateTemplate(), fresh.LastUpdateTemplate());
+    u.calendars = stampChanged("calendars", cached->LastUpdateCalendar(), fresh.LastUpdateCalendar());
+    u.messageNew = withoutCr(cached->Message_()) != withoutCr(fresh.Message_());
+    return u;
+}
+
+TShopInfoUpdate TShopInfo::ApplyAccount(std::unique_ptr<KZTconsumer2> fresh, IMainFrame* main)
+{
+    const TShopInfoUpdate u = UpdateDecision(fConsumer.get(), *fresh);
+    fConsumer = std::move(fresh);
+    const KZTconsumer2& c = *fConsumer;
+    try {
+        if (u.consumer)
+            CommonLoadAsk(main);
+        if (u.consumer || !(c.HasPrint() || c.HasMediaSave()))
+            ProdPrintLoadAsk(main);
+        if (u.consumer || u.templates || u.calendars || !(c.HasCard() || c.HasPhotoProduct() || c.HasCalendar()))
+            ProdTplLoadAsk(main);
+        if (u.consumer || u.books || !c.HasBook())
+            ProdBookLoadAsk(main);
+    } catch (...) {
+        fConsumer->SetLastUpdateConsumer(nullptr);
+        throw;
+    }
+    return u;
+}
+
+TShopInfoUpdate TShopInfo::ConnectOnline(IMainFrame* main)
+{
+    LogDebugFmt(QStringLiteral("Connection: Loading consumer(boot) (ram: %s)"), {ram()});
+    std::unique_ptr<KZTconsumer2> fresh =
+        main->GetWebSvcWVX()->GetKZTconsumerByLogin(main->GetWebSvcAsker(), main->GetWebSvcAskerClearLogin());
+    if (!fresh)
+        throw EUser(nullptr, DefaultTexts().txLoginInvalid);
+    TShopInfoUpdate u = ApplyAccount(std::move(fresh), main);
+    if (main->GetLaunchMode() == InitData) {
+        fConsumer->SetMessage_(QString());
+        u.messageNew = false;
+    }
+    SetDirty();
+    Save(main->Config());
+    return u;
+}
+
+// ---- invalidation
+
+void TShopInfo::deleteShopFile(const QString& label, const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    if (QFile::remove(path))
+        LogDebugFmt(QStringLiteral("TShopInfo.%s: file deleted %s"), {label, path});
+    else
+        LogErrorFmt(QStringLiteral("TShopInfo.%s: Can't delete file %s"), {label, path});
+}
+
+void TShopInfo::CommonLoadAsk(IMainFrame*)
+{
+    fTScommon = TSmake();
+}
+
+void TShopInfo::ProdPrintLoadAsk(IMainFrame* main)
+{
+    fTSprodPrintInfo = TSmake();
+    deleteShopFile(QStringLiteral("ProdPrintLoadAsk"), main->Config()->GetShopInfoProdPrintPath());
+}
+
+void TShopInfo::ProdTplLoadAsk(IMainFrame* main)
+{
+    fTSprodTplInfo = TSmake();
+    deleteShopFile(QStringLiteral("ProdTplLoadAsk"), main->Config()->GetShopInfoProdTplPath());
+}
+
+void TShopInfo::ProdBookLoadAsk(IMainFrame* main)
+{
+    fTSprodBookInfo = TSmake();
+    deleteShopFile(QStringLiteral("ProdBookLoadAsk"), main->Config()->GetShopInfoProdBookPath());
+}
+
+// ---- the common part
+
+TShopCommonInfo* TShopInfo::Common() const
+{
+    if (!fCommon)
+        throw ETaskNotReady(QStringLiteral("Common shop info not ready"));
+    return fCommon.get();
+}
+
+void TShopInfo::CommonLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl)
+{
+    TConfigInfo* cfg = main->Config();
+    std::unique_ptr<TShopCommonInfo> part;
+    try {
+        try {
+            part = TShopCommonInfo::TryLoadCreate(cfg);
+        } catch (const std::exception& ex) {
+            // A damaged part file is fetched again, never fatal to the load.
+            LogError(QStringLiteral("TShopInfo.CommonLoad: part file unreadable -> to reload"), ex);
+        }
+        bool reload = !part;
+        if (part && part->fTScommon != fTScommon.value) {
+            LogDebug(QStringLiteral("TShopInfo.CommonLoad: timestamp invalid -> to reload"));
+            reload = true;
+        } else if (part && part->fFileVersion != TShopCommonInfo::ExecVersion()) {
+            LogDebug(QStringLiteral("TShopInfo.CommonLoad: file version invalid -> to reload"));
+            reload = true;
+        }
+        if (reload) {
+            if (!part)
+                part = std::make_unique<TShopCommonInfo>();
+            part->fFileVersion = TShopCommonInfo::ExecVersion();
+            part->fTScommon = fTScommon.value;
+            part->loadInfoFromWebSvc(main, ctrl);
+            part->SetDirty();
+            part->Save(cfg);
+        }
+        TThreadTaskQueueWithoutThread::MainThreadSynchro([&] {
+            fCommon = std::move(part);
+            main->setProductVisibility(pvt_common, pvm_visible);
+            const Photographe2* shop = fCommon->Photographer();
+            if (shop && shop->WebLink() && shop->WebLink()->Enabled())
+                main->setProductVisibility(pvt_otherproducts, pvm_visible);
+        });
+    } catch (const std::exception& ex) {
+        part.reset();
+        loadErrorHandle(QStringLiteral("TShopInfo.Common"), pvt_common, ex, main);
+        throw;
+    }
+}
+
+bool TShopInfo::offers(TProductVisibilityType kind) const
+{
+    const KZTconsumer2* c = fConsumer.get();
+    if (!c)
+        return false;
+    switch (kind) {
+    case pvt_print: return c->HasPrint();
+    case pvt_mediaSave: return c->HasMediaSave();
+    case pvt_card: return c->HasCard();
+    case pvt_photoprod: return c->HasPhotoProduct();
+    case pvt_calendar: return c->HasCalendar();
+    case pvt_book: return c->HasBook();
+    default: return true;
+    }
+}
+
+bool TShopInfo::loadErrorHandle(const QString& label, TProductVisibilityType kind, const std::exception& failure,
+                                IMainFrame* main)
+{
+    if (dynamic_cast<const ECancel*>(&failure)) {
+        LogDebug(label + QStringLiteral(": load cancelled"));
+        return false;
+    }
+    if (dynamic_cast<const ETaskRetry*>(&failure)) {
+        LogError(label + QStringLiteral(": load to retry"));
+        return false;
+    }
+    LogError(label + QStringLiteral(": load error"), failure);
+    try {
+        auto markOffered = [&](std::initializer_list<TProductVisibilityType> kinds) {
+            for (TProductVisibilityType k : kinds)
+                if (offers(k))
+                    main->setProductVisibility(k, pvm_error);
+        };
+        switch (kind) {
+        case pvt_common:
+            markOffered({pvt_print, pvt_mediaSave, pvt_card, pvt_photoprod, pvt_calendar, pvt_book});
+            main->setProductVisibility(pvt_common, pvm_error);
+            break;
+        case pvt_print:
+        case pvt_mediaSave: markOffered({pvt_print, pvt_mediaSave}); break;
+        case pvt_card: markOffered({pvt_card, pvt_photoprod, pvt_calendar}); break;
+        default: main->setProductVisibility(kind, pvm_error); break;
+        }
+    } catch (const std::exception& ex) {
+        LogError(label + QStringLiteral(": error on load error"), ex);
+    }
+    return true;
+}
+
+// ---- background load
+
+void TShopInfo::productInfoLoad(IMainFrame* main)
+{
+    if (fProductInfoTask)
+        return;
+    main->setProductVisibility(pvt_common, pvm_loading);
+    for (TProductVisibilityType k : {pvt_print, pvt_mediaSave, pvt_card, pvt_photoprod, pvt_calendar, pvt_book})
+        main->setProductVisibility(k, offers(k) ? pvm_loading : pvm_hidden);
+    main->setProductVisibility(pvt_all, pvm_loading);
+    main->setProductVisibility(pvt_otherproducts, pvm_hidden);
+    fProductInfoTask = main->WebSvcAddCall([this, main] { productInfoLoadAsync(main); });
+}
+
+void TShopInfo::productInfoLoadAsync(IMainFrame* main)
+{
+    CommonLoadForce(main, nullptr);
+    main->TaskCheckStop();
+    main->setProductVisibility(pvt_all, pvm_visible);
+}
+
+void TShopInfo::productInfoLoadCancel()
+{
+    std::shared_ptr<IThreadTask> task = std::move(fProductInfoTask);
+    if (!task)
+        return;
+    try {
+        // The wait serves the main-thread calls of the running task.
+        task->CancelAsk(ttwm_wait);
+    } catch (const std::exception& ex) {
+        LogFatal(QStringLiteral("TShopInfo.productInfoLoadCancel"), ex);
+    }
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "catalog/shopinfo/product_visibility.h"
+#include "catalog/shopinfo/shop_common_info.h"
+#include "foundation/rtti/date_time.h"
+#include "foundation/tasks/thread_task.h"
+#include "labservice/contract/records.h"
+#include "xml/serializer/xml_serializable.h"
+
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <memory>
+
+class IMainFrame;
+class TConfigInfo;
+class TCtrlScreenBase;
+class TXMLSerializer;
+
+// What the account record of a connection changes against the cached one.
+struct TShopInfoUpdate
+{
+    bool partial = false; // same account and shop
+    bool consumer = true;
+    bool books = true;
+    bool templates = true;
+    bool calendars = true;
+    bool messageNew = true;
+};
+
+// The root of the shop's catalogue for one connection: the account record,
+// one stamp per catalogue part (a part file is valid only while it carries
+// the stamp held here) and the loaded parts. Kept in the scrambled boot file
+// "ShopInfoBoot.kvinf". The parts load on the web-service queue and are
+// published on the main thread; their accessors raise ETaskNotReady until
+// then, so that a task asking for one runs again later.
+class TShopInfo : public TXMLSerializable
+{
+    LC_RTTI_CLASS(TShopInfo, TXMLSerializable)
+public:
+    TShopInfo();
+    // The order numbering continues from the configuration's last number.
+    explicit TShopInfo(TConfigInfo* cfg);
+    ~TShopInfo() override;
+
+    // ---- boot file
+    // None when there is no boot file; a damaged one raises.
+    static std::unique_ptr<TShopInfo> TryLoadCreate(TConfigInfo* cfg);
+    void Save(TConfigInfo* cfg);
+    static void XmlClassesRegister(TXMLSerializer& s);
+    void SetDirty() { fDirty = true; }
+    bool Dirty() const { return fDirty; }
+    static TDateTime TSmake();
+
+    KZTconsumer2* Consumer() const { return fConsumer.get(); }
+    void SetConsumer(std::unique_ptr<KZTconsumer2> v) { fConsumer = std::move(v); }
+    TDateTime fTScommon;
+    TDateTime fTSprodPrintInfo;
+    TDateTime fTSprodTplInfo;
+    TDateTime fTSprodBookInfo;
+
+    // ---- update at connection
+    // How the new account record differs from the cached one (null: none).
+    static TShopInfoUpdate UpdateDecision(const KZTconsumer2* cached, const KZTconsumer2& fresh);
+    // Takes the new account record and invalidates the parts it outdates;
+    // on failure the record's consumer stamp is cleared, so that the next
+    // connection updates everything.
+    TShopInfoUpdate ApplyAccount(std::unique_ptr<KZTconsumer2> fresh, IMainFrame* main);
+    // The connection's online step on the web-service queue: the account of
+    // the configured login from the laboratory, the update, the boot file
+    // saved. Answers the update (its message flag says whether to show it).
+    TShopInfoUpdate ConnectOnline(IMainFrame* main);
+
+    // ---- invalidation
+    void CommonLoadAsk(IMainFrame* main);
+    void ProdPrintLoadAsk(IMainFrame* main);
+    void ProdTplLoadAsk(IMainFrame* main);
+    void ProdBookLoadAsk(IMainFrame* main);
+    static void deleteShopFile(const QString& label, const QString& path);
+
+    // ---- parts
+    TShopCommonInfo* Common() const;
+    bool CommonLoaded() const { return fCommon != nullptr; }
+    // Web-service queue: the common part from its file, or from the
+    // laboratory when the file is missing, outdated or of another version.
+    void CommonLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl);
+    // Answers whether the failure was consumed (after marking the kinds it
+    // concerns as failed); cancellations and retries are not.
+    bool loadErrorHandle(const QString& label, TProductVisibilityType kind, const std::exception& failure,
+                         IMainFrame* main);
+
+    // Main thread: starts the background load of the parts, once.
+    void productInfoLoad(IMainFrame* main);
+    // Cancels it, waiting for a running task while serving the calls it makes
+    // to the main thread.
+    void productInfoLoadCancel();
+    bool productInfoLoading() const { return fProductInfoTask != nullptr; }
+
+    // ---- local order folders
+    qint32 LastNumCmdUsed() const { return fLastNumCmdUsed; }
+    // Web-service queue: the name of the next free order folder.
+    QString GetLastNextNumCmd(IMainFrame* main, const QString& ordersRoot);
+    QString FormaterNomRepertoire(qint32 n, IMainFrame* main) const;
+    static qint32 GetKioskId(IMainFrame* main);
+    bool OrderFolderExists(const QString& root, const QString& name);
+    bool OrderFolderExistsInSubOrders(const QString& name) const;
+    const QStringList& KnownSubOrderFolders() const { return fSubOrderFolders; }
+
+private:
+    void productInfoLoadAsync(IMainFrame* main);
+    bool offers(TProductVisibilityType kind) const;
+
+    bool fDirty = true;
+    std::unique_ptr<KZTconsumer2> fConsumer;
+    std::unique_ptr<TShopCommonInfo> fCommon;
+    std::shared_ptr<IThreadTask> fProductInfoTask;
+    qint32 fLastNumCmdUsed = 0;
+    QStringList fSubOrderFolders;
+};

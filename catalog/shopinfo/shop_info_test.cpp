@@ -1,0 +1,267 @@
+#include "catalog/config/testsupport/fresh_home.h"
+#include "catalog/shopinfo/shop_info.h"
+#include "catalog/shopinfo/testsupport/shop_test_frame.h"
+#include "foundation/tools/app_tools.h"
+#include "xml/serializer/xml_serializer.h"
+
+#include <QFile>
+#include <functional>
+
+namespace {
+
+std::unique_ptr<TXSDateTime> At(int day, int msec = 0)
+{
+    return TXSDateTime::FromDateTime(TDateTime::FromFields(2026, 11, day, 8, 0, 0, msec));
+}
+
+std::unique_ptr<KZTconsumer2> Account(qint32 id = 101, qint32 shop = 1)
+{
+    auto c = std::make_unique<KZTconsumer2>();
+    c->SetId(id);
+    c->SetPhotographeId(shop);
+    c->SetLastUpdateConsumer(At(2));
+    c->SetLastUpdateBook(At(2));
+    c->SetLastUpdateTemplate(At(2));
+    c->SetLastUpdateCalendar(At(2));
+    c->SetMessage_(QStringLiteral("Welcome\r\nto the shop"));
+    for (auto set : {&KZTconsumer2::SetHasPrint, &KZTconsumer2::SetHasMediaSave, &KZTconsumer2::SetHasCard,
+                     &KZTconsumer2::SetHasPhotoProduct, &KZTconsumer2::SetHasCalendar, &KZTconsumer2::SetHasBook})
+        (c.get()->*set)(true);
+    return c;
+}
+
+class ShopInfo : public TFreshHome
+{
+protected:
+    void SetUp() override
+    {
+        TFreshHome::SetUp();
+        fConfig = std::make_unique<TConfig>(EnvWithCfg(Folder(QStringLiteral("station")) + QStringLiteral("/Lumacraft.kvcfg")));
+        fFrame = std::make_unique<TShopTestFrame>(fConfig.get(), QStringLiteral("http://127.0.0.1:1/WVXLabService.svc"),
+                                                  QStringLiteral("kiosk"), QStringLiteral("demo"));
+    }
+    void TearDown() override
+    {
+        fFrame.reset();
+        fConfig.reset();
+        TFreshHome::TearDown();
+    }
+    std::unique_ptr<TConfig> fConfig;
+    std::unique_ptr<TShopTestFrame> fFrame;
+};
+
+struct TDecisionCase
+{
+    const char* name;
+    std::function<void(KZTconsumer2& cached, KZTconsumer2& fresh)> change;
+    bool noCache;
+    TShopInfoUpdate expected;
+};
+
+TEST_F(ShopInfo, UpdateDecisionComparesAccountStampsAndMessage)
+{
+    const TShopInfoUpdate none{true, false, false, false, false, false};
+    const TShopInfoUpdate full{};
+    const std::vector<TDecisionCase> cases = {
+        {"nothing changed", [](KZTconsumer2&, KZTconsumer2&) {}, false, none},
+        {"no cache", [](KZTconsumer2&, KZTconsumer2&) {}, true, full},
+        {"another account", [](KZTconsumer2&, KZTconsumer2& f) { f.SetId(102); }, false, full},
+        {"another shop", [](KZTconsumer2&, KZTconsumer2& f) { f.SetPhotographeId(2); }, false, full},
+        {"consumer stamp", [](KZTconsumer2&, KZTconsumer2& f) { f.SetLastUpdateConsumer(At(3)); }, false,
+         {true, true, false, false, false, false}},
+        {"book stamp a millisecond later", [](KZTconsumer2&, KZTconsumer2& f) { f.SetLastUpdateBook(At(2, 1)); }, false,
+         {true, false, true, false, false, false}},
+        {"template stamp absent in the cache", [](KZTconsumer2& c, KZTconsumer2&) { c.SetLastUpdateTemplate(nullptr); },
+         false, {true, false, false, true, false, false}},
+        {"calendar stamp absent on both", [](KZTconsumer2& c, KZTconsumer2& f) {
+             c.SetLastUpdateCalendar(nullptr);
+             f.SetLastUpdateCalendar(nullptr);
+         }, false, {true, false, false, false, true, false}},
+        {"message differs only by carriage returns",
+         [](KZTconsumer2&, KZTconsumer2& f) { f.SetMessage_(QStringLiteral("Welcome\nto the shop")); }, false, none},
+        {"message new", [](KZTconsumer2&, KZTconsumer2& f) { f.SetMessage_(QStringLiteral("Closed on Monday")); }, false,
+         {true, false, false, false, false, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cached = Account();
+        auto fresh = Account();
+        c.change(*cached, *fresh);
+        const TShopInfoUpdate u = TShopInfo::UpdateDecision(c.noCache ? nullptr : cached.get(), *fresh);
+        EXPECT_EQ(u.partial, c.expected.partial);
+        EXPECT_EQ(u.consumer, c.expected.consumer);
+        EXPECT_EQ(u.books, c.expected.books);
+        EXPECT_EQ(u.templates, c.expected.templates);
+        EXPECT_EQ(u.calendars, c.expected.calendars);
+        EXPECT_EQ(u.messageNew, c.expected.messageNew);
+    }
+}
+
+struct TInvalidationCase
+{
+    const char* name;
+    std::function<void(KZTconsumer2& fresh)> change;
+    bool common, print, tpl, book;
+};
+
+TEST_F(ShopInfo, TheAccountInvalidatesThePartsItOutdatesAndDeletesTheirFiles)
+{
+    const std::vector<TInvalidationCase> cases = {
+        {"nothing changed", [](KZTconsumer2&) {}, false, false, false, false},
+        {"consumer stamp", [](KZTconsumer2& f) { f.SetLastUpdateConsumer(At(3)); }, true, true, true, true},
+        {"template stamp", [](KZTconsumer2& f) { f.SetLastUpdateTemplate(At(3)); }, false, false, true, false},
+        {"calendar stamp", [](KZTconsumer2& f) { f.SetLastUpdateCalendar(At(3)); }, false, false, true, false},
+        {"book stamp", [](KZTconsumer2& f) { f.SetLastUpdateBook(At(3)); }, false, false, false, true},
+        {"no books offered any more", [](KZTconsumer2& f) { f.SetHasBook(false); }, false, false, false, true},
+        {"neither prints nor media saves", [](KZTconsumer2& f) {
+             f.SetHasPrint(false);
+             f.SetHasMediaSave(false);
+         }, false, true, false, false},
+        {"media saves only still offered", [](KZTconsumer2& f) { f.SetHasPrint(false); }, false, false, false, false},
+        {"no designed product", [](KZTconsumer2& f) {
+             f.SetHasCard(false);
+             f.SetHasPhotoProduct(false);
+             f.SetHasCalendar(false);
+         }, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TShopInfo info(fConfig.get());
+        info.SetConsumer(Account());
+        const TDateTime old = TDateTime::FromFields(2026, 1, 1);
+        info.fTScommon = info.fTSprodPrintInfo = info.fTSprodTplInfo = info.fTSprodBookInfo = old;
+        const QStringList files = {fConfig->GetShopInfoProdPrintPath(), fConfig->GetShopInfoProdTplPath(),
+                                   fConfig->GetShopInfoProdBookPath()};
+        for (const QString& f : files)
+            Write(f, "part");
+        auto fresh = Account();
+        c.change(*fresh);
+        info.ApplyAccount(std::move(fresh), fFrame.get());
+        EXPECT_EQ(!(info.fTScommon == old), c.common);
+        EXPECT_EQ(!(info.fTSprodPrintInfo == old), c.print);
+        EXPECT_EQ(!(info.fTSprodTplInfo == old), c.tpl);
+        EXPECT_EQ(!(info.fTSprodBookInfo == old), c.book);
+        EXPECT_EQ(!QFile::exists(files[0]), c.print);
+        EXPECT_EQ(!QFile::exists(files[1]), c.tpl);
+        EXPECT_EQ(!QFile::exists(files[2]), c.book);
+    }
+}
+
+TEST_F(ShopInfo, BootFileIsScrambledReadBackAndWrittenOnlyWhenDirty)
+{
+    EXPECT_EQ(TShopInfo::TryLoadCreate(fConfig.get()), nullptr); // no cache yet is no failure
+    TShopInfo info(fConfig.get());
+    info.SetConsumer(Account());
+    info.fTScommon = TDateTime::FromFields(2026, 12, 1, 10, 30);
+    info.fTSprodBookInfo = TDateTime::FromFields(2026, 12, 2);
+    info.Save(fConfig.get());
+    EXPECT_FALSE(info.Dirty());
+    const QString path = fConfig->GetShopInfoBootPath();
+    const QByteArray bytes = Read(path);
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_FALSE(bytes.contains("ShopBootInfo"));
+
+    auto back = TShopInfo::TryLoadCreate(fConfig.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->Dirty());
+    ASSERT_NE(back->Consumer(), nullptr);
+    EXPECT_EQ(back->Consumer()->Id(), 101);
+    EXPECT_TRUE(back->Consumer()->HasBook());
+    EXPECT_EQ(back->fTScommon, info.fTScommon);
+    EXPECT_EQ(back->fTSprodBookInfo, info.fTSprodBookInfo);
+
+    QFile::remove(path);
+    back->Save(fConfig.get()); // clean: nothing written
+    EXPECT_FALSE(QFile::exists(path));
+
+    Write(path, "not a boot file");
+    EXPECT_ANY_THROW(TShopInfo::TryLoadCreate(fConfig.get()));
+}
+
+TEST_F(ShopInfo, CommonPartIsNotReadyUntilLoaded)
+{
+    TShopInfo info(fConfig.get());
+    EXPECT_FALSE(info.CommonLoaded());
+    try {
+        info.Common();
+        ADD_FAILURE() << "no exception";
+    } catch (const ETaskNotReady& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Common shop info not ready"));
+    }
+}
+
+struct TErrorCase
+{
+    const char* name;
+    TProductVisibilityType kind;
+    std::function<void()> raise;
+    bool consumed;
+    std::vector<TProductVisibilityType> marked;
+};
+
+TEST_F(ShopInfo, FailedLoadsMarkTheKindsTheyConcern)
+{
+    auto fail = [] { throw Exception(QStringLiteral("lab refused")); };
+    const std::vector<TErrorCase> cases = {
+        {"cancel", pvt_common, [] { throw ECancel(QStringLiteral("stop")); }, false, {}},
+        {"retry", pvt_print, [] { throw ETaskNotReady(QStringLiteral("later")); }, false, {}},
+        {"common", pvt_common, fail, true, {pvt_print, pvt_card, pvt_calendar, pvt_common}},
+        {"print", pvt_print, fail, true, {pvt_print}},
+        {"card", pvt_card, fail, true, {pvt_card, pvt_calendar}},
+        {"book not offered", pvt_book, fail, true, {pvt_book}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TShopTestFrame frame(fConfig.get(), QString(), QStringLiteral("kiosk"), QStringLiteral("demo"));
+        TShopInfo info(fConfig.get());
+        auto account = Account();
+        account->SetHasMediaSave(false);
+        account->SetHasPhotoProduct(false);
+        account->SetHasBook(false);
+        info.SetConsumer(std::move(account));
+        try {
+            c.raise();
+        } catch (const std::exception& ex) {
+            EXPECT_EQ(info.loadErrorHandle(QStringLiteral("TShopInfo.Test"), c.kind, ex, &frame), c.consumed);
+        }
+        for (int k = pvt_common; k <= pvt_otherproducts; ++k) {
+            const bool marked = std::find(c.marked.begin(), c.marked.end(), TProductVisibilityType(k)) != c.marked.end();
+            EXPECT_EQ(frame.getProductVisibility(TProductVisibilityType(k)) == pvm_error, marked) << "kind " << k;
+        }
+    }
+}
+
+TEST_F(ShopInfo, BackgroundLoadStartsOnceWithTheOfferedKindsLoading)
+{
+    TShopInfo info(fConfig.get());
+    auto account = Account();
+    account->SetHasBook(false);
+    info.SetConsumer(std::move(account));
+    info.productInfoLoad(fFrame.get());
+    info.productInfoLoad(fFrame.get());
+    EXPECT_EQ(fFrame->CallsOf(QStringLiteral("WebSvcAddCall")).size(), 1u);
+    EXPECT_EQ(fFrame->getProductVisibility(pvt_common), pvm_loading);
+    EXPECT_EQ(fFrame->getProductVisibility(pvt_print), pvm_loading);
+    EXPECT_EQ(fFrame->getProductVisibility(pvt_book), pvm_hidden);
+    EXPECT_EQ(fFrame->getProductVisibility(pvt_all), pvm_loading);
+    EXPECT_EQ(fFrame->getProductVisibility(pvt_otherproducts), pvm_hidden);
+    info.productInfoLoadCancel();
+    EXPECT_FALSE(info.productInfoLoading());
+}
+
+TEST_F(ShopInfo, OnlyPlainNamesOfTheLaboratoryBecomeFileNames)
+{
+    for (const char* bad : {"", ".", "..", "../price.pdf", "a/b.pdf", "a\\b.pdf", "/etc/passwd", "c:price.pdf",
+                            "..price.pdf"}) {
+        const QString name = QString::fromLatin1(bad);
+        EXPECT_FALSE(TConfig::IsPlainFileName(name)) << bad;
+        EXPECT_THROW(fConfig->CalcCacheScrapFilePath(name), EArgumentException) << bad;
+        EXPECT_THROW(fConfig->CalcFilePricePath(name), EArgumentException) << bad;
+    }
+    for (const char* good : {"price_list.pdf", "tarifs 2027.pdf", ".hidden", "s-1"}) {
+        EXPECT_TRUE(TConfig::IsPlainFileName(QString::fromLatin1(good))) << good;
+        EXPECT_TRUE(fConfig->CalcCacheScrapFilePath(QString::fromLatin1(good)).endsWith(QString::fromLatin1(good)));
+    }
+}
+
+}

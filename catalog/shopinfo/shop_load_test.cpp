@@ -1,0 +1,265 @@
+#include "catalog/config/testsupport/fresh_home.h"
+#include "catalog/shopinfo/shop_info.h"
+#include "catalog/shopinfo/testsupport/shop_test_frame.h"
+#include "foundation/tasks/worker_queue.h"
+#include "tools/labsim/sim/labsim_fixture.h"
+#include "xml/serializer/xml_serializer.h"
+
+#include <QFile>
+#include <thread>
+
+namespace {
+
+// The whole load of the shop's common information against the laboratory
+// simulator, as the connection and the main window run it.
+class ShopLoad : public TFreshHome
+{
+protected:
+    void SetUp() override
+    {
+        TFreshHome::SetUp();
+        fLab = std::make_unique<TLabSimFixture>();
+        fConfig = std::make_unique<TConfig>(EnvWithCfg(Folder(QStringLiteral("station")) + QStringLiteral("/Lumacraft.kvcfg")));
+        fFrame = std::make_unique<TShopTestFrame>(fConfig.get(), fLab->ServiceUrl(),
+                                                  QString::fromLatin1(TLabSimFixture::kKioskLogin),
+                                                  QString::fromLatin1(TLabSimFixture::kKioskPassword));
+    }
+    void TearDown() override
+    {
+        fFrame.reset();
+        fConfig.reset();
+        fLab.reset();
+        TFreshHome::TearDown();
+    }
+
+    // The connection (online, or from the cache when the laboratory cannot
+    // be reached) and the background load run to their end.
+    std::unique_ptr<TShopInfo> Connect()
+    {
+        std::unique_ptr<TShopInfo> info = TShopInfo::TryLoadCreate(fConfig.get());
+        try {
+            auto online = info ? std::move(info) : std::make_unique<TShopInfo>(fConfig.get());
+            online->ConnectOnline(fFrame.get());
+            info = std::move(online);
+        } catch (const std::exception&) {
+            info = TShopInfo::TryLoadCreate(fConfig.get());
+            if (!info)
+                throw;
+        }
+        info->productInfoLoad(fFrame.get());
+        try {
+            fFrame->RunWebSvcTasks();
+        } catch (const std::exception& ex) {
+            ADD_FAILURE() << ExceptionMessage(ex).toStdString();
+        }
+        return info;
+    }
+
+    QStringList FrontPrintFiles()
+    {
+        return {fConfig->CalcFrontPrintImgWithDate(), fConfig->CalcFrontPrintImgWithDateTime(),
+                fConfig->CalcFrontPrintImgWithoutDate()};
+    }
+
+    int Calls(const char* operation) const
+    {
+        int n = 0;
+        for (const auto& r : fLab->Server().Requests())
+            n += r.operation == operation;
+        return n;
+    }
+
+    std::unique_ptr<TLabSimFixture> fLab;
+    std::unique_ptr<TConfig> fConfig;
+    std::unique_ptr<TShopTestFrame> fFrame;
+};
+
+TEST_F(ShopLoad, FirstStartFetchesEverythingAndCachesItWithSecretsSealed)
+{
+    const QStringList frontPrint = FrontPrintFiles();
+    for (const QString& f : frontPrint)
+        Write(f, "old sample");
+    auto info = Connect();
+    for (const QString& f : frontPrint)
+        EXPECT_FALSE(QFile::exists(f)) << f.toStdString(); // no shop record before: changed
+    ASSERT_TRUE(info->CommonLoaded());
+    TShopCommonInfo* common = info->Common();
+    ASSERT_NE(common->Consumer(), nullptr);
+    EXPECT_EQ(common->Consumer()->Id(), TLabSimFixture::kKioskId);
+    ASSERT_NE(common->Photographer(), nullptr);
+    EXPECT_EQ(common->Photographer()->Id(), TLabSimFixture::kShopId);
+    EXPECT_FALSE(common->fPhotographerCgu.isEmpty());
+    EXPECT_FALSE(common->ChannelList()->IsEmpty());
+    ASSERT_NE(common->AddressHome(), nullptr);
+    EXPECT_EQ(fFrame->getProductVisibility(pvt_common), pvm_visible);
+    EXPECT_EQ(fFrame->getProductVisibility(pvt_otherproducts), pvm_visible);
+    EXPECT_EQ(fFrame->getProductVisibility(pvt_all), pvm_visible);
+
+    EXPECT_EQ(common->fPhotographerPriceFilename, QStringLiteral("price_list.pdf"));
+    EXPECT_FALSE(common->fPhotographerPriceMD5.isEmpty());
+    EXPECT_EQ(Read(fConfig->CalcFilePricePath(QStringLiteral("price_list.pdf"))),
+              Read(fLab->ShopPath(QStringLiteral("files/price_list.pdf"))));
+    EXPECT_EQ(common->GetPhotographerPriceFilepath(fConfig.get()), fConfig->CalcFilePricePath(QStringLiteral("price_list.pdf")));
+    EXPECT_TRUE(QFile::exists(fConfig->CalcLogoPath()));
+    EXPECT_TRUE(QFile::exists(fConfig->GetShopInfoBootPath()));
+
+    // The transfer password reaches the station, and its cache only sealed.
+    const QString password = QString::fromUtf8(TLabSimFixture::kPassword);
+    EXPECT_EQ(common->Photographer()->PasswordFtp(), password);
+    TXMLSerializer s;
+    TShopCommonInfo::XmlClassesRegister(s);
+    s.LoadFromCryptedFile(fConfig->GetShopInfoCommonPath());
+    s.LoadXmlData();
+    const QString xml = s.XMLString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("ShopCommonInfo")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("PasswordFtp"))); // kept, sealed
+    EXPECT_FALSE(xml.contains(password));
+    EXPECT_FALSE(xml.contains(QString::fromUtf8(TLabSimFixture::kPassword).toHtmlEscaped()));
+
+    auto cached = TShopCommonInfo::TryLoadCreate(fConfig.get());
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached->Photographer()->PasswordFtp(), password);
+    EXPECT_FALSE(cached->Dirty());
+}
+
+TEST_F(ShopLoad, SecretsSealedUnderAnotherKeyAreDroppedNotRead)
+{
+    Connect();
+    ASSERT_TRUE(QFile::remove(fConfig->KeyFilePath()));
+    auto cached = TShopCommonInfo::TryLoadCreate(fConfig.get());
+    ASSERT_NE(cached, nullptr);
+    EXPECT_TRUE(cached->Photographer()->PasswordFtp().isEmpty());
+    EXPECT_EQ(cached->Photographer()->Id(), TLabSimFixture::kShopId);
+    EXPECT_TRUE(cached->Dirty()); // written again under this installation's key
+}
+
+TEST_F(ShopLoad, NothingChangedFetchesOnlyTheAccount)
+{
+    Connect();
+    fLab->Server().ClearRequests();
+    auto info = Connect();
+    EXPECT_TRUE(info->CommonLoaded());
+    EXPECT_EQ(Calls("GetKZTconsumerByLogin"), 1);
+    EXPECT_EQ(Calls("GetConsumerByLogin"), 0);
+    EXPECT_EQ(Calls("GetPhotographerPriceList"), 0);
+    EXPECT_EQ(fFrame->getProductVisibility(pvt_common), pvm_visible);
+}
+
+TEST_F(ShopLoad, OnePartChangedRenewsOnlyItsStamp)
+{
+    Connect();
+    // The cached account's book stamp is older than the laboratory's.
+    auto boot = TShopInfo::TryLoadCreate(fConfig.get());
+    ASSERT_NE(boot, nullptr);
+    boot->Consumer()->SetLastUpdateBook(TXSDateTime::FromDateTime(TDateTime::FromFields(2020, 1, 1)));
+    const TDateTime common = boot->fTScommon, print = boot->fTSprodPrintInfo, book = boot->fTSprodBookInfo;
+    boot->SetDirty();
+    boot->Save(fConfig.get());
+    fLab->Server().ClearRequests();
+
+    auto info = Connect();
+    EXPECT_EQ(info->fTScommon, common);
+    EXPECT_EQ(info->fTSprodPrintInfo, print);
+    EXPECT_FALSE(info->fTSprodBookInfo == book);
+    EXPECT_EQ(Calls("GetConsumerByLogin"), 0);
+    EXPECT_TRUE(info->CommonLoaded());
+
+    // The consumer stamp outdates the common part: fetched again, the price
+    // list kept since its MD5 still matches.
+    boot = TShopInfo::TryLoadCreate(fConfig.get());
+    boot->Consumer()->SetLastUpdateConsumer(TXSDateTime::FromDateTime(TDateTime::FromFields(2020, 1, 1)));
+    boot->SetDirty();
+    boot->Save(fConfig.get());
+    fLab->Server().ClearRequests();
+    for (const QString& f : FrontPrintFiles())
+        Write(f, "sample");
+    info = Connect();
+    for (const QString& f : FrontPrintFiles())
+        EXPECT_TRUE(QFile::exists(f)) << f.toStdString(); // the shop's samples did not change
+    EXPECT_FALSE(info->fTScommon == common);
+    EXPECT_EQ(Calls("GetConsumerByLogin"), 1);
+    EXPECT_EQ(Calls("GetPhotographerPriceList"), 1);
+    EXPECT_EQ(info->Common()->fPhotographerPriceFilename, QStringLiteral("price_list.pdf"));
+    EXPECT_TRUE(QFile::exists(fConfig->CalcFilePricePath(QStringLiteral("price_list.pdf"))));
+}
+
+TEST_F(ShopLoad, TheDemonstrationKioskNamesItsOrderFolders)
+{
+    auto info = Connect();
+    fFrame->photographer = info->Common()->Photographer();
+    fFrame->consumerFull = info->Common()->Consumer();
+    EXPECT_EQ(info->GetLastNextNumCmd(fFrame.get(), fConfig->CalcLocalOrdersPath()), QStringLiteral("o0100001"));
+}
+
+TEST_F(ShopLoad, ALoginTheLaboratoryDoesNotKnowIsInvalid)
+{
+    fFrame->clearLogin = QStringLiteral("nobody");
+    TShopCommonInfo common;
+    try {
+        common.loadInfoFromWebSvc(fFrame.get(), nullptr);
+        ADD_FAILURE() << "no failure";
+    } catch (const EUser& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Login is invalid"));
+    }
+    EXPECT_EQ(common.Consumer(), nullptr);
+    EXPECT_EQ(Calls("GetPhotographerById"), 0);
+}
+
+TEST_F(ShopLoad, LaboratoryDownTheCacheServes)
+{
+    Connect();
+    fLab->Server().Stop();
+    auto info = Connect();
+    ASSERT_TRUE(info->CommonLoaded());
+    EXPECT_EQ(info->Common()->Photographer()->Id(), TLabSimFixture::kShopId);
+    EXPECT_EQ(fFrame->getProductVisibility(pvt_common), pvm_visible);
+}
+
+TEST_F(ShopLoad, LaboratoryDownWithoutCacheMarksTheOfferedKindsFailed)
+{
+    fLab->Server().Stop();
+    TShopInfo info(fConfig.get());
+    auto account = std::make_unique<KZTconsumer2>();
+    account->SetHasPrint(true);
+    info.SetConsumer(std::move(account));
+    info.productInfoLoad(fFrame.get());
+    EXPECT_EQ(fFrame->RunWebSvcTasks(), 1); // the queue logs the failure
+    EXPECT_FALSE(info.CommonLoaded());
+    EXPECT_EQ(fFrame->getProductVisibility(pvt_common), pvm_error);
+    EXPECT_EQ(fFrame->getProductVisibility(pvt_print), pvm_error);
+    EXPECT_EQ(fFrame->getProductVisibility(pvt_book), pvm_hidden);
+}
+
+TEST_F(ShopLoad, HostilePriceListNameIsRefusedAndTheLoadGoesOn)
+{
+    fLab->Shop().SetPriceListName(QStringLiteral("../../escaped.pdf"));
+    auto info = Connect();
+    ASSERT_TRUE(info->CommonLoaded());
+    EXPECT_TRUE(info->Common()->fPhotographerPriceFilename.isEmpty());
+    EXPECT_TRUE(info->Common()->fPhotographerPriceMD5.isEmpty());
+    EXPECT_FALSE(QFile::exists(fConfig->GetPriceFilePath() + QStringLiteral("../../escaped.pdf")));
+    EXPECT_TRUE(info->Common()->GetPhotographerPriceFilepath(fConfig.get()).isEmpty());
+    EXPECT_EQ(fFrame->getProductVisibility(pvt_common), pvm_visible);
+}
+
+// The cancel of a load whose task waits for the main thread serves that wait
+// instead of freezing.
+TEST_F(ShopLoad, CancelWhileTheTaskCallsTheMainThreadDoesNotFreeze)
+{
+    Connect(); // the part file is valid: the next load goes straight to publishing
+    auto worker = TThreadTaskQueue::Create(nullptr, fFrame.get(), QStringLiteral("WebSvc Queue"));
+    fFrame->worker = worker.get();
+    auto info = TShopInfo::TryLoadCreate(fConfig.get());
+    ASSERT_NE(info, nullptr);
+    const size_t before = fFrame->CallsOf(QStringLiteral("Config")).size();
+    info->productInfoLoad(fFrame.get());
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (fFrame->CallsOf(QStringLiteral("Config")).size() == before && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+    info->productInfoLoadCancel();
+    EXPECT_FALSE(info->productInfoLoading());
+    worker->waitEnd();
+    fFrame->worker = nullptr;
+}
+
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "catalog/config/config.h"
+#include "catalog/shopinfo/product_visibility.h"
+#include "foundation/tasks/main_thread.h"
+#include "foundation/tasks/task_queue.h"
+#include "labservice/contract/records.h"
+#include "labservice/soap/wvx_lab_client.h"
+#include "labservice/soap/wvx_lab_proxy.h"
+#include "testsupport/fake_main_frame.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+// The main frame as the shop information sees it on the web-service queue:
+// a laboratory proxy (pointed at a simulator), the requester of a login, the
+// configuration, the shop record and full consumer of the tests' choice, and
+// product visibility recorded. Web-service tasks wait on a queue the test
+// runs on the main thread (RunWebSvcTasks), unless a worker queue is given.
+class TShopTestFrame final : public TFakeMainFrameBase
+{
+public:
+    TShopTestFrame(TConfig* config, const QString& serviceUrl, const QString& login, const QString& password)
+        : fConfig(config), fLogin(login), fProxy(std::make_shared<TWVXLabServiceProxy>()),
+          fQueue(std::make_unique<TThreadTaskQueueWithoutThread>(nullptr, this, QStringLiteral("WebSvc Queue")))
+    {
+        fProxy->SetUrl(serviceUrl);
+        fProxy->SetTimeouts(3000, 5000);
+        fAsker = WVXLabAsker(login, password, QStringLiteral("4.2.0.17"));
+    }
+
+    std::shared_ptr<IWVXLabService> GetWebSvcWVX() override { return fProxy; }
+    Demandeur2* GetWebSvcAsker() override { return fAsker.get(); }
+    Photographe2* GetWebSvcPhotographer() override { return photographer; }
+    Consommateur2* GetWebSvcConsumerFull() override { return consumerFull; }
+    QString GetWebSvcAskerClearLogin() override { return clearLogin.isEmpty() ? fLogin : clearLogin; }
+    TConfigInfo* Config() override
+    {
+        record("Config");
+        return fConfig;
+    }
+    QString AppMemoryUsageStr() override { return QStringLiteral("mem"); }
+    bool isCalibrationEnabledForDevice() override { return calibration; }
+    quint32 MaxBitmapSizeSupported() override { return 8192; }
+    TLaunchMode GetLaunchMode() override { return Normal; }
+    void TaskCheckStop() override { TThreadTaskQueueWithoutThread::CheckCancel(); }
+
+    void setProductVisibility(TProductVisibilityType prod, TProductVisibilityMode mode) override
+    {
+        record("setProductVisibility");
+        std::lock_guard g(fLock);
+        fVisibility[prod] = mode;
+    }
+    TProductVisibilityMode getProductVisibility(TProductVisibilityType prod) override
+    {
+        std::lock_guard g(fLock);
+        auto it = fVisibility.find(prod);
+        return it == fVisibility.end() ? TProductVisibilityMode(255) : it->second;
+    }
+    std::shared_ptr<IThreadTask> WebSvcAddCall(TProc proc) override
+    {
+        record("WebSvcAddCall");
+        if (worker)
+            return worker->AddCall(std::move(proc));
+        return fQueue->AddCall(std::move(proc));
+    }
+    int RunWebSvcTasks()
+    {
+        int ran = 0;
+        while (ran < 100 && fQueue->onProcessTask())
+            ++ran;
+        return ran;
+    }
+
+    Photographe2* photographer = nullptr;
+    Consommateur2* consumerFull = nullptr;
+    bool calibration = false;
+    // The configured login, when it is not the requester's.
+    QString clearLogin;
+    TThreadTaskQueueWithoutThread* worker = nullptr;
+
+private:
+    TConfig* fConfig;
+    QString fLogin;
+    std::shared_ptr<TWVXLabServiceProxy> fProxy;
+    std::unique_ptr<Demandeur2> fAsker;
+    std::unique_ptr<TThreadTaskQueueWithoutThread> fQueue;
+    std::mutex fLock;
+    std::map<int, TProductVisibilityMode> fVisibility;
+};

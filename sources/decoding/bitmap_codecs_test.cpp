@@ -1,0 +1,182 @@
+#include "sources/decoding/bitmap_codecs.h"
+
+#include "foundation/log/log_file.h"
+#include "foundation/texts/exceptions.h"
+#include "sources/decoding/source_exif.h"
+#include "sources/testsupport/picture_fixtures.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace PictureFixtures;
+
+namespace {
+
+class BitmapCodecs : public ::testing::Test
+{
+protected:
+    QString path(const QString& name) const { return tmp.path() + QLatin1Char('/') + name; }
+    void TearDown() override { TBitmapCodecManager::SetRawPreviewReader(nullptr); }
+    QTemporaryDir tmp;
+};
+
+}  // namespace
+
+TEST_F(BitmapCodecs, PicturesFitTheBoxKeepingTheirRatioAndAreNeverScaledUp)
+{
+    Save(path("a.jpg"), Quadrants(400, 300), "JPG");
+    Save(path("a.png"), Quadrants(400, 300), "PNG");
+    struct Case
+    {
+        float w, h;
+        QSize expected;
+    };
+    for (const char* file : {"a.jpg", "a.png"}) {
+        for (const Case& c : {Case{30, 30, {30, 22}}, Case{8000, 8000, {400, 300}}, Case{100, 1000, {100, 75}}}) {
+            QImage out;
+            ASSERT_TRUE(TBitmapCodecManager::LoadThumbnailFromFile(path(file), c.w, c.h, false, out)) << file;
+            EXPECT_EQ(out.size(), c.expected) << file << " " << c.w;
+        }
+    }
+    EXPECT_EQ(TBitmapCodecManager::GetImageSize(path("a.jpg")), QSize(400, 300));
+}
+
+TEST_F(BitmapCodecs, TheStoredThumbnailKeepsItsOwnSize)
+{
+    JpegWithExif(path("t.jpg"), Plain(640, 480, Qt::blue), {0, Plain(160, 120, Qt::red), {}, {}, {}});
+    QImage out;
+    ASSERT_TRUE(TBitmapCodecManager::LoadThumbnailFromFile(path("t.jpg"), 100, 100, true, out));
+    EXPECT_EQ(out.size(), QSize(160, 120));
+    Save(path("n.jpg"), Plain(640, 480, Qt::blue), "JPG");
+    ASSERT_TRUE(TBitmapCodecManager::LoadThumbnailFromFile(path("n.jpg"), 100, 100, true, out));
+    EXPECT_EQ(out.size(), QSize(100, 75)) << "no thumbnail stored: the picture scaled";
+}
+
+TEST_F(BitmapCodecs, CmykJpegIsDecodedAndNeverClassifiedAsSendable)
+{
+    CmykJpeg(path("cmyk.jpg"), 64, 48);
+    QImage out;
+    ASSERT_TRUE(TBitmapCodecManager::LoadThumbnailFromFile(path("cmyk.jpg"), 32, 32, false, out));
+    EXPECT_EQ(out.size(), QSize(32, 24));
+    const TNativeBitmapColorInfo cmyk = TBitmapCodecManager::GetImageNativeColorInfo(path("cmyk.jpg"));
+    EXPECT_EQ(cmyk.PixelFormatFlags, 32 | kPixelFlagCmyk);
+}
+
+TEST_F(BitmapCodecs, NativeColourClassification)
+{
+    QImage grey(20, 10, QImage::Format_Grayscale8);
+    grey.fill(128);
+    Save(path("grey.png"), grey, "PNG");
+    Save(path("rgb.jpg"), Plain(20, 10, Qt::red), "JPG");
+    Touch(path("junk.jpg"), "not a picture");
+    EXPECT_EQ(TBitmapCodecManager::GetImageNativeColorInfo(path("grey.png")).PixelFormatFlags, 8 | 512);
+    EXPECT_EQ(TBitmapCodecManager::GetImageNativeColorInfo(path("rgb.jpg")).PixelFormatFlags, 24 | 2048 | 0x20000);
+    const TNativeBitmapColorInfo failed = TBitmapCodecManager::GetImageNativeColorInfo(path("missing.png"));
+    EXPECT_EQ(failed.PixelFormatFlags, 0);
+    EXPECT_EQ(failed.PixelFormat, TNativeBitmapColorInfo::Failed().PixelFormat);
+    EXPECT_EQ(TBitmapCodecManager::GetImageNativeColorInfo(path("junk.jpg")).PixelFormatFlags, 0);
+    EXPECT_NE(TNativeBitmapColorInfo::Failed().PixelFormat, TNativeBitmapColorInfo::NotImpl().PixelFormat);
+}
+
+TEST_F(BitmapCodecs, StandardPixelFormatsAndTheirFlags)
+{
+    int code = 0;
+    EXPECT_TRUE(TBitmapCodecManager::IsMsPixelFormatGuid(TNativeBitmapColorInfo::StandardFormat(0x2C), code));
+    EXPECT_EQ(code, 0x2C);
+    EXPECT_FALSE(TBitmapCodecManager::IsMsPixelFormatGuid(TNativeBitmapColorInfo::Failed().PixelFormat, code));
+    EXPECT_EQ(code, -1);
+    struct Case
+    {
+        int code;
+        qint32 flags;
+    };
+    for (const Case& c : {Case{0x00, 256}, Case{0x03, 4 | 0x4000000}, Case{0x08, 8 | 512}, Case{0x1C, 32 | 1024},
+                          Case{0x1F, 64 | 1024}, Case{0x2C, 40 | 1024 | 0x2000000}, Case{0x2D, 80 | 1024 | 0x2000000},
+                          Case{0x25, 64 | 0x1000000}, Case{0x39, 144 | 0x1000000 | 0x2000000}, Case{0x3C, 256},
+                          Case{0x42, 64 | 4096 | 0x10000}, Case{0x43, 256}, Case{0xFF, 256}})
+        EXPECT_EQ(TBitmapCodecManager::PixelFormatFlags(c.code), c.flags) << std::hex << c.code;
+}
+
+TEST_F(BitmapCodecs, ExtensionsArePicturesWhenTheMimeDatabaseSaysSo)
+{
+    EXPECT_TRUE(TCustomBitmapCodecWIC::IsCodecSupported(QStringLiteral("png")));
+    EXPECT_TRUE(TCustomBitmapCodecWIC::IsCodecSupported(QStringLiteral("nef")));
+    EXPECT_FALSE(TCustomBitmapCodecWIC::IsCodecSupported(QStringLiteral("txt")));
+    EXPECT_FALSE(TCustomBitmapCodecWIC::IsCodecSupported(QString()));
+    EXPECT_TRUE(TCustomBitmapCodecWIC::RegisterCodec(QStringLiteral("NEF")));
+    EXPECT_FALSE(TCustomBitmapCodecWIC::RegisterCodec(QStringLiteral("txt")));
+    EXPECT_TRUE(TCustomBitmapCodecWIC::RegisteredExtensions().contains(QStringLiteral(".nef")));
+    EXPECT_FALSE(TCustomBitmapCodecWIC::RegisteredExtensions().contains(QStringLiteral(".txt")));
+}
+
+// No raw file LibRaw accepts can be written here without a camera's sample,
+// so the preview reader is replaced for the routing and fitting; the real
+// reader is still given a file it must refuse without harm.
+TEST_F(BitmapCodecs, RawFilesGiveTheirPreviewAndUnreadableOnesAreBroken)
+{
+    Touch(path("bad.nef"), QByteArray(4096, '\x42'));
+    QImage out;
+    EXPECT_FALSE(TBitmapCodecManager::LoadThumbnailFromFile(path("bad.nef"), 100, 100, true, out));
+    EXPECT_TRUE(TBitmapCodecManager::GetImageSize(path("bad.nef")).isEmpty());
+
+    QString asked;
+    TBitmapCodecManager::SetRawPreviewReader([&](const QString& p, QImage& preview) {
+        asked = p;
+        preview = Plain(600, 400, Qt::green);
+        return true;
+    });
+    ASSERT_TRUE(TBitmapCodecManager::LoadThumbnailFromFile(path("bad.nef"), 150, 150, true, out));
+    EXPECT_EQ(asked, path("bad.nef"));
+    EXPECT_EQ(out.size(), QSize(150, 100));
+    EXPECT_EQ(TBitmapCodecManager::GetImageSize(path("bad.NEF")), QSize(600, 400));
+}
+
+TEST_F(BitmapCodecs, ExifRecordTakesTheMainDateWithoutADigitisedOne)
+{
+    const QDateTime mainDate(QDate(2019, 1, 2), QTime(3, 4, 5));
+    JpegWithExif(path("e.jpg"), Plain(20, 20, Qt::red), {9, {}, {}, {}, mainDate});
+    const auto e = TSourceExifData::LoadFromGraphic(path("e.jpg"));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->DateTime, mainDate);
+    EXPECT_FALSE(e->Simplified.DateTimeOriginal.isValid());
+    EXPECT_EQ(e->Simplified.Orientation, 0) << "above 8 counts as undefined";
+    Save(path("plain.png"), Plain(20, 20, Qt::red), "PNG");
+    EXPECT_FALSE(TSourceExifData::LoadFromGraphic(path("plain.png")));
+    Touch(path("junk.jpg"), "nothing");
+    EXPECT_FALSE(TSourceExifData::LoadFromGraphic(path("junk.jpg")));
+}
+
+TEST_F(BitmapCodecs, TheDecoderListGoesToTheLog)
+{
+    TLogFile::GlobalOpen(tmp.path(), TLogLevel::Debug, 0, QStringLiteral("Lumacraft test"), false);
+    TCustomBitmapCodecWIC::ListWICcodecs();
+    TLogFile::GlobalClose();
+    QString log;
+    for (const QString& f : QDir(tmp.path()).entryList({QStringLiteral("*.log")}, QDir::Files)) {
+        QFile file(QDir(tmp.path()).filePath(f));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        log += QString::fromUtf8(file.readAll());
+    }
+    const qsizetype start = log.indexOf(QStringLiteral("ImagingFactory: supported codec: START"));
+    const qsizetype end = log.indexOf(QStringLiteral("ImagingFactory: supported codec: END"));
+    ASSERT_GE(start, 0);
+    ASSERT_GT(end, start);
+    const QString body = log.mid(start, end - start);
+    EXPECT_TRUE(body.contains(QStringLiteral("libjpeg-turbo (.jpg,.jpeg,.jpe) - manufacturer: libjpeg-turbo")));
+    EXPECT_TRUE(body.contains(QStringLiteral(".nef,.dng")));
+    EXPECT_TRUE(body.contains(QStringLiteral(".png")));
+}
+
+TEST_F(BitmapCodecs, APictureTooLargeToHoldIsOutOfMemoryNotBroken)
+{
+    Save(path("wide.png"), Plain(17000, 2, Qt::red), "PNG");
+    QImage out;
+    try {
+        TBitmapCodecManager::LoadFromFile(path("wide.png"), out);
+        FAIL() << "no exception";
+    } catch (const EImgTooBig& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Not enough memory to load image ") + path("wide.png"));
+    }
+    EXPECT_TRUE(TBitmapCodecManager::LoadThumbnailFromFile(path("wide.png"), 1700, 100, false, out));
+    EXPECT_EQ(out.size(), QSize(1700, 1)) << "a reduced decode of it still works";
+}

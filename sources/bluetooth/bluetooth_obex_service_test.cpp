@@ -16,6 +16,16 @@ using Seq = QBluetoothServiceInfo::Sequence;
 const char* const kNoAdapter =
     "no powered Bluetooth adapter on this machine (BlueZ reports none): the RFCOMM server cannot be opened";
 
+// Qt Bluetooth on BlueZ starts Qt's D-Bus thread (for the adapters, and for
+// a service record's registration), which is not built for ThreadSanitizer:
+// the race reports would be Qt's own.
+#if defined(__SANITIZE_THREAD__)
+#define SKIP_WHERE_QT_DBUS_IS_UNINSTRUMENTED() \
+    GTEST_SKIP() << "Qt's D-Bus thread is not instrumented for ThreadSanitizer"
+#else
+#define SKIP_WHERE_QT_DBUS_IS_UNINSTRUMENTED() (void)0
+#endif
+
 bool HasPoweredAdapter()
 {
     const QList<QBluetoothHostInfo> hosts = QBluetoothLocalDevice::allDevices();
@@ -25,6 +35,7 @@ bool HasPoweredAdapter()
 
 TEST(ObexPushServiceRecord, NamesTheServiceObjectPushAndItsChannel)
 {
+    SKIP_WHERE_QT_DBUS_IS_UNINSTRUMENTED();
     const QBluetoothServiceInfo info = ObexPushServiceRecord(7);
     EXPECT_EQ(info.serviceName(), "Lumacraft Bluetooth");
     EXPECT_EQ(info.serviceClassUuids(), QList<QBluetoothUuid>{QBluetoothUuid(quint16(0x1105))});
@@ -43,6 +54,7 @@ TEST(ObexPushServiceRecord, NamesTheServiceObjectPushAndItsChannel)
 
 TEST(BluetoothObexService, WithoutAnAdapterListensToNothing)
 {
+    SKIP_WHERE_QT_DBUS_IS_UNINSTRUMENTED();
     if (HasPoweredAdapter())
         GTEST_SKIP() << "this machine has a Bluetooth adapter";
     TBluetoothObexService service(QStringList{"*.jpg"});
@@ -53,6 +65,7 @@ TEST(BluetoothObexService, WithoutAnAdapterListensToNothing)
 
 TEST(BluetoothObexService, TheOutputFolderIsCreatedOrTheFailureRaised)
 {
+    SKIP_WHERE_QT_DBUS_IS_UNINSTRUMENTED();
     QTemporaryDir root;
     TBluetoothObexService service(QStringList{"*.jpg"});
     const QString folder = root.path() + "/a/Bluetooth";
@@ -73,6 +86,7 @@ TEST(BluetoothObexService, TheOutputFolderIsCreatedOrTheFailureRaised)
 
 TEST(BluetoothObexService, OpensTheServerOnTheAdapter)
 {
+    SKIP_WHERE_QT_DBUS_IS_UNINSTRUMENTED();
     if (!HasPoweredAdapter())
         GTEST_SKIP() << kNoAdapter;
     TBluetoothObexService service(QStringList{"*.jpg"});

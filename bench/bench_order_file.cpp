@@ -230,8 +230,8 @@ std::unique_ptr<TPrintOrder> QtLoad(const QString& path)
             const QXmlStreamAttributes a = r.attributes();
             const QString id = a.value(QLatin1String("id")).toString();
             if (inUsedPictures) {
-                auto pic = std::make_unique<TFilePicture>(id, a.value(QLatin1String("label")).toString(),
-                                                          a.value(QLatin1String("data")).toString(), true);
+                auto pic = FilePicture(id, a.value(QLatin1String("label")).toString(),
+                                       a.value(QLatin1String("data")).toString(), true);
                 if (TOrderImageBase* used = order->GlobalImageUsedAdd(pic.get())) {
                     if (used == pic.get())
                         pic.release();
@@ -265,7 +265,7 @@ std::unique_ptr<TPrintOrder> QtLoad(const QString& path)
         else if (name == u"PrintProduct.Quantity")
             productQuantity = text.toInt();
         else if (name == u"Print.Id") {
-            if (Tirage2* format = w.main.printFormats.findById(text.toInt()))
+            if (Tirage2* format = w.main.printProducts.findById(text.toInt()))
                 products[format->Id()] = order->TirageProductAdd(format, productQuantity);
         } else if (name == u"ImagePrintData.Quantity" && !prints.empty())
             prints.back().quantity = text.toInt();
@@ -294,7 +294,7 @@ void AddPictures(int count)
     TTirageProduct* prod = order.TirageProductAdd(&w.glossy, 1);
     for (int i = 0; i < count; ++i) {
         const QString id = QStringLiteral("ADD_%1").arg(i, 5, 10, QLatin1Char('0'));
-        auto pic = std::make_unique<TFilePicture>(id, id + QStringLiteral(".JPG"), QStringLiteral("card:/") + id, true);
+        auto pic = FilePicture(id, id + QStringLiteral(".JPG"), QStringLiteral("card:/") + id, true);
         if (prod->ImageUsedAdd(pic.get()) == pic.get())
             pic.release();
     }

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ clang ccache pkg-config curl
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-webengine-dev
   libpcre2-dev libcurl4-openssl-dev libzip-dev zlib1g-dev libexiv2-dev
   libturbojpeg0-dev libraw-dev libcpp-httplib-dev libfontconfig-dev
   libxml2-dev libpugixml-dev libclang-rt-14-dev xvfb xauth fonts-dejavu-core locales

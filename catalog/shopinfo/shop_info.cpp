@@ -1,10 +1,16 @@
 #include "catalog/shopinfo/shop_info.h"
 
+#include "catalog/catalogue/shop_prod_book_info.h"
+#include "catalog/catalogue/shop_prod_print_info.h"
+#include "catalog/catalogue/shop_prod_tpl_info.h"
+#include "catalog/catalogue/shop_tpl_info.h"
+
 #include "catalog/config/config.h"
 #include "foundation/log/log_file.h"
 #include "foundation/tasks/task_queue.h"
 #include "foundation/texts/default_texts.h"
 #include "foundation/tools/app_tools.h"
+#include "foundation/tools/image_tools.h"
 #include "labservice/soap/wvx_lab_service.h"
 #include "order/base/config_info.h"
 #include "order/main_frame.h"
@@ -40,6 +46,10 @@ bool stampChanged(const char* what, const TXSDateTime* cached, const TXSDateTime
 
 QString withoutCr(QString s) { return s.remove(QLatin1Char('\r')); }
 
+void setPartStamp(TShopProdPrintInfo& p, double ts) { p.fTSprodPrintInfo = ts; }
+void setPartStamp(TShopProdBookInfo& p, double ts) { p.fTSprodBookInfo = ts; }
+void setPartStamp(TShopProdTplInfo& p, double ts) { p.fTSprodTplInfo = ts; }
+
 }
 
 LC_RTTI_IMPLEMENT(TShopInfo)
@@ -62,7 +72,67 @@ TShopInfo::TShopInfo(TConfigInfo* cfg)
 TShopInfo::~TShopInfo()
 {
     productInfoLoadCancel();
+    if (std::shared_ptr<IThreadTask> task = std::move(fTplInfoTask)) {
+        try {
+            task->CancelAsk(ttwm_wait);
+        } catch (const std::exception& ex) {
+            LogFatal(QStringLiteral("TShopInfo.Destroy / TplInfoTask.CancelAsk"), ex);
+        }
+    }
 }
+
+// ---- template frame information
+
+bool TShopInfo::LoadTemplateVandrelInfo(qint32 themeId, qint32 tplWidth, qint32 tplHeight, IMainFrame* main)
+{
+    const qint32 mn = std::min(tplWidth, tplHeight), mx = std::max(tplWidth, tplHeight);
+    if (fTplInfo && fTplInfo->ThemeId() == themeId && fTplInfo->TplSizeMin() == mn && fTplInfo->TplSizeMax() == mx)
+        return true;
+    if (fTplInfoTask && fTplInfoTask->IsWaitingForExec()) {
+        if (fTplReqTheme == themeId && fTplReqMin == mn && fTplReqMax == mx)
+            return false;
+        fTplInfoTask->CancelAsk(ttwm_wait);
+    }
+    fTplInfoTask.reset();
+    fTplInfo.reset();
+    fTplReqTheme = themeId;
+    fTplReqMin = mn;
+    fTplReqMax = mx;
+    fTplInfoTask = main->WebSvcAddCall([this, main] { loadTemplateVandrelInfoAsync(main); });
+    return false;
+}
+
+void TShopInfo::loadTemplateVandrelInfoAsync(IMainFrame* main)
+{
+    const qint32 theme = fTplReqTheme, mn = fTplReqMin, mx = fTplReqMax;
+    main->GuiWaitLock();
+    struct TUnlock {
+        IMainFrame* main;
+        ~TUnlock() { main->GuiWaitUnlock(); }
+    } unlock{main};
+    TConfigInfo* cfg = main->Config();
+    std::unique_ptr<TShopTplInfo> info = TShopTplInfo::TryLoadCreate(cfg, theme, mn, mx, fTSprodTplInfo.value);
+    if (!info) {
+        info = std::make_unique<TShopTplInfo>(theme, mn, mx, fTSprodTplInfo.value);
+        info->SetKZTtemplatesVandrelString(
+            main->GetWebSvcWVX()->GetKZTtemplatesVandrelFrames(main->GetWebSvcAsker(), theme, mn, mx));
+        info->Save(cfg);
+    }
+    main->TaskCheckStop();
+    TThreadTaskQueueWithoutThread::MainThreadSynchro([&] { fTplInfo = std::move(info); });
+}
+
+KZTtemplateVandrelFrameInfo* TShopInfo::GetTemplateVandrelInfo(const KZTtemplateVandrel2* tpl)
+{
+    if (!tpl || !fTplInfo || TShopTplInfo::ThemeIdFrom(tpl) != fTplInfo->ThemeId())
+        return nullptr;
+    if (KZTtemplateVandrelFrameInfo* info = fTplInfo->findById(tpl->Id()))
+        return info;
+    if (!fTplInfoEmpty)
+        fTplInfoEmpty = std::make_unique<KZTtemplateVandrelFrameInfo>();
+    return fTplInfoEmpty.get();
+}
+
 
 // ---- boot file
 
@@ -103,6 +173,49 @@ void TShopInfo::Save(TConfigInfo* cfg)
 TDateTime TShopInfo::TSmake()
 {
     return TDateTime::FromQDateTime(QDateTime::currentDateTime());
+}
+
+void TShopInfo::ExportShopInfoToXmlFile(const QString& path) const
+{
+    LogDebug(QStringLiteral("TShopInfo.ExportShopInfoToXmlFile: path=") + path);
+    XmlForceSave(*this, path, TXMLFileForm{.scrambled = false, .setup = &XmlClassesRegister});
+}
+
+QSizeF TShopInfo::BitmapSizeMmToPixel(IMainFrame* main, qint32 channelId, const QSizeF& sizeInMm, qint32* pdpi,
+                                      bool bGpuLimit) const
+{
+    const Photographe2* shop = main->GetWebSvcPhotographer();
+    float dpi = float(shop ? shop->ResolutionDpi() : 0);
+    const float mmW = float(sizeInMm.width()), mmH = float(sizeInMm.height());
+    float w = float(dpi * mmW / 25.4f), h = float(dpi * mmH / 25.4f);
+    if (channelId != 0) {
+        TChannelList* channels = main->GetWebSvcChannels();
+        const Channel2* channel = channels ? channels->byId(channelId) : nullptr;
+        if (!channel)
+            throw Exception(QStringLiteral("Channel not found"));
+        const float rate = float(channel->TauxReduction() / 100.0);
+        dpi = std::nearbyint(dpi * rate);
+        w *= rate;
+        h *= rate;
+    }
+    auto rescaled = [&](float oldW) { return oldW > 0 ? std::nearbyint(dpi * w / oldW) : dpi; };
+    if (w < 50 && h < 50) {
+        const float oldW = w;
+        w = h = 50;
+        TImageTools::AspectRatioSizeCoerceMinF(w, h, mmW, mmH);
+        dpi = rescaled(oldW);
+    } else if (bGpuLimit) {
+        const float limit = float(main->MaxBitmapSizeSupported());
+        if (w > limit || h > limit) {
+            const float oldW = w;
+            w = h = limit;
+            TImageTools::AspectRatioSizeCoerceF(w, h, mmW, mmH);
+            dpi = rescaled(oldW);
+        }
+    }
+    if (pdpi)
+        *pdpi = qint32(dpi);
+    return QSizeF(w, h);
 }
 
 // ---- update at connection
@@ -248,6 +361,96 @@ void TShopInfo::CommonLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl)
     }
 }
 
+TShopProdPrintInfo* TShopInfo::ProdPrint() const
+{
+    if (!fProdPrint)
+        throw ETaskNotReady(QStringLiteral("Prints shop info not ready"));
+    return fProdPrint.get();
+}
+
+TShopProdTplInfo* TShopInfo::ProdTpl() const
+{
+    if (!fProdTpl)
+        throw ETaskNotReady(QStringLiteral("Cards/calendar/photo products shop info not ready"));
+    return fProdTpl.get();
+}
+
+TShopProdBookInfo* TShopInfo::ProdBook() const
+{
+    if (!fProdBook)
+        throw ETaskNotReady(QStringLiteral("Books shop info not ready"));
+    return fProdBook.get();
+}
+
+bool TShopInfo::hasProducts() const
+{
+    return (fProdPrint && fProdPrint->hasProducts()) || (fProdBook && fProdBook->hasBooks()) ||
+           (fProdTpl && fProdTpl->hasProducts());
+}
+
+template <class P>
+void TShopInfo::partLoadForce(const QString& label, TProductVisibilityType kind, std::unique_ptr<P>& slot,
+                              TDateTime ts, IMainFrame* main, const std::function<void(P&)>& fill,
+                              const std::function<void(P&)>& publish)
+{
+    TConfigInfo* cfg = main->Config();
+    std::unique_ptr<P> part;
+    try {
+        part = P::TryLoadCreate(cfg, ts.value);
+        if (!part) {
+            part = std::make_unique<P>();
+            setPartStamp(*part, ts.value);
+            fill(*part);
+            part->Save(cfg);
+        }
+        TThreadTaskQueueWithoutThread::MainThreadSynchro([&] {
+            slot = std::move(part);
+            publish(*slot);
+        });
+    } catch (const std::exception& ex) {
+        part.reset();
+        if (!loadErrorHandle(label, kind, ex, main))
+            throw;
+    }
+}
+
+void TShopInfo::ProdPrintLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl)
+{
+    partLoadForce<TShopProdPrintInfo>(
+        QStringLiteral("TShopInfo.ProdPrint"), pvt_print, fProdPrint, fTSprodPrintInfo, main,
+        [&](TShopProdPrintInfo& p) { p.loadInfoFromWebSvc(main, Common(), ctrl); },
+        [&](TShopProdPrintInfo& p) {
+            main->setProductVisibility(pvt_print, p.hasPrints() ? pvm_visible : pvm_hidden);
+            main->setProductVisibility(pvt_mediaSave, p.hasMediaSaves() ? pvm_visible : pvm_hidden);
+        });
+}
+
+void TShopInfo::ProdTplLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl, bool& bLoadScrapData)
+{
+    partLoadForce<TShopProdTplInfo>(
+        QStringLiteral("TShopInfo.ProdTpl"), pvt_card, fProdTpl, fTSprodTplInfo, main,
+        [&](TShopProdTplInfo& p) { p.loadInfoFromWebSvc(main, Common(), ctrl, bLoadScrapData); },
+        [&](TShopProdTplInfo& p) {
+            if (p.hasProducts())
+                bLoadScrapData = true;
+            main->setProductVisibility(pvt_card, p.hasCards() ? pvm_visible : pvm_hidden);
+            main->setProductVisibility(pvt_photoprod, p.hasPhotoprod() ? pvm_visible : pvm_hidden);
+            main->setProductVisibility(pvt_calendar, p.hasCalendars() ? pvm_visible : pvm_hidden);
+        });
+}
+
+void TShopInfo::ProdBookLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl, bool& bLoadScrapData)
+{
+    partLoadForce<TShopProdBookInfo>(
+        QStringLiteral("TShopInfo.ProdBook"), pvt_book, fProdBook, fTSprodBookInfo, main,
+        [&](TShopProdBookInfo& p) { p.loadInfoFromWebSvc(main, Common(), ctrl, bLoadScrapData); },
+        [&](TShopProdBookInfo& p) {
+            if (p.hasBooks())
+                bLoadScrapData = true;
+            main->setProductVisibility(pvt_book, p.hasBooks() ? pvm_visible : pvm_hidden);
+        });
+}
+
 bool TShopInfo::offers(TProductVisibilityType kind) const
 {
     const KZTconsumer2* c = fConsumer.get();
@@ -315,6 +518,20 @@ void TShopInfo::productInfoLoad(IMainFrame* main)
 void TShopInfo::productInfoLoadAsync(IMainFrame* main)
 {
     CommonLoadForce(main, nullptr);
+    if (offers(pvt_print) || offers(pvt_mediaSave)) {
+        main->TaskCheckStop();
+        ProdPrintLoadForce(main, nullptr);
+        main->TaskCheckStop();
+    }
+    bool bLoadScrapData = false;
+    if (offers(pvt_book)) {
+        main->TaskCheckStop();
+        ProdBookLoadForce(main, nullptr, bLoadScrapData);
+    }
+    if (offers(pvt_card) || offers(pvt_photoprod) || offers(pvt_calendar)) {
+        main->TaskCheckStop();
+        ProdTplLoadForce(main, nullptr, bLoadScrapData);
+    }
     main->TaskCheckStop();
     main->setProductVisibility(pvt_all, pvm_visible);
 }

@@ -7,14 +7,21 @@
 #include "labservice/contract/records.h"
 #include "xml/serializer/xml_serializable.h"
 
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <functional>
 #include <memory>
 
 class IMainFrame;
 class TConfigInfo;
 class TCtrlScreenBase;
+class TShopProdBookInfo;
+class TShopProdPrintInfo;
+class TShopProdTplInfo;
+class TShopTplInfo;
+class KZTtemplateVandrelFrameInfo;
 class TXMLSerializer;
 
 // What the account record of a connection changes against the cached one.
@@ -81,9 +88,25 @@ public:
     // ---- parts
     TShopCommonInfo* Common() const;
     bool CommonLoaded() const { return fCommon != nullptr; }
+    TShopProdPrintInfo* ProdPrint() const;
+    bool ProdPrintLoaded() const { return fProdPrint != nullptr; }
+    TShopProdTplInfo* ProdTpl() const;
+    bool ProdTplLoaded() const { return fProdTpl != nullptr; }
+    TShopProdBookInfo* ProdBook() const;
+    bool ProdBookLoaded() const { return fProdBook != nullptr; }
+    // A loaded part with products.
+    bool hasProducts() const;
     // Web-service queue: the common part from its file, or from the
     // laboratory when the file is missing, outdated or of another version.
     void CommonLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl);
+    // Web-service queue: the print part from its file, or from the
+    // laboratory; a failure that is not a cancellation or a retry is
+    // consumed (the kinds it concerns marked failed).
+    void ProdPrintLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl);
+    // The same for the template and book parts; they set bLoadScrapData
+    // when they hold products.
+    void ProdTplLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl, bool& bLoadScrapData);
+    void ProdBookLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl, bool& bLoadScrapData);
     // Answers whether the failure was consumed (after marking the kinds it
     // concerns as failed); cancellations and retries are not.
     bool loadErrorHandle(const QString& label, TProductVisibilityType kind, const std::exception& failure,
@@ -95,6 +118,24 @@ public:
     // to the main thread.
     void productInfoLoadCancel();
     bool productInfoLoading() const { return fProductInfoTask != nullptr; }
+
+    // ---- template frame information, one theme and size range at a time
+    // Main thread: true when that theme and size range is loaded; else its
+    // load is queued (another pending one cancelled first) and false.
+    bool LoadTemplateVandrelInfo(qint32 themeId, qint32 tplWidth, qint32 tplHeight, IMainFrame* main);
+    // Null when the template's theme is not the one loaded; an empty
+    // information (Id 0) for a template of that theme without frames.
+    KZTtemplateVandrelFrameInfo* GetTemplateVandrelInfo(const KZTtemplateVandrel2* tpl);
+
+    // ---- print sizes and the support export
+    // A print size in pixels at the shop's resolution, reduced by the
+    // channel's rate when a channel is given, raised to cover 50 x 50 when
+    // both sides are below 50, and with bGpuLimit kept within the largest
+    // bitmap the renderer supports. pdpi receives the resolution used.
+    QSizeF BitmapSizeMmToPixel(IMainFrame* main, qint32 channelId, const QSizeF& sizeInMm, qint32* pdpi,
+                               bool bGpuLimit) const;
+    // The boot information as plain XML; the boot file and Dirty are left alone.
+    void ExportShopInfoToXmlFile(const QString& path) const;
 
     // ---- local order folders
     qint32 LastNumCmdUsed() const { return fLastNumCmdUsed; }
@@ -108,12 +149,25 @@ public:
 
 private:
     void productInfoLoadAsync(IMainFrame* main);
+    void loadTemplateVandrelInfoAsync(IMainFrame* main);
     bool offers(TProductVisibilityType kind) const;
+    template <class P>
+    void partLoadForce(const QString& label, TProductVisibilityType kind, std::unique_ptr<P>& slot, TDateTime ts,
+                       IMainFrame* main, const std::function<void(P&)>& fill, const std::function<void(P&)>& publish);
 
     bool fDirty = true;
     std::unique_ptr<KZTconsumer2> fConsumer;
     std::unique_ptr<TShopCommonInfo> fCommon;
+    std::unique_ptr<TShopProdPrintInfo> fProdPrint;
+    std::unique_ptr<TShopProdTplInfo> fProdTpl;
+    std::unique_ptr<TShopProdBookInfo> fProdBook;
     std::shared_ptr<IThreadTask> fProductInfoTask;
+    std::unique_ptr<TShopTplInfo> fTplInfo;
+    std::unique_ptr<KZTtemplateVandrelFrameInfo> fTplInfoEmpty;
+    std::shared_ptr<IThreadTask> fTplInfoTask;
+    qint32 fTplReqTheme = 0;
+    qint32 fTplReqMin = 0;
+    qint32 fTplReqMax = 0;
     qint32 fLastNumCmdUsed = 0;
     QStringList fSubOrderFolders;
 };

@@ -190,6 +190,86 @@ TEST_F(ShopInfo, CommonPartIsNotReadyUntilLoaded)
     }
 }
 
+TEST_F(ShopInfo, ProductPartsAreNotReadyUntilLoaded)
+{
+    TShopInfo info(fConfig.get());
+    const struct {
+        std::function<void()> access;
+        bool loaded;
+        const char* text;
+    } cases[] = {
+        {[&] { info.ProdPrint(); }, info.ProdPrintLoaded(), "Prints shop info not ready"},
+        {[&] { info.ProdTpl(); }, info.ProdTplLoaded(), "Cards/calendar/photo products shop info not ready"},
+        {[&] { info.ProdBook(); }, info.ProdBookLoaded(), "Books shop info not ready"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.loaded) << c.text;
+        try {
+            c.access();
+            ADD_FAILURE() << "no exception: " << c.text;
+        } catch (const ETaskNotReady& e) {
+            EXPECT_EQ(e.Message(), QString::fromLatin1(c.text));
+        }
+    }
+    EXPECT_FALSE(info.hasProducts());
+}
+
+TEST_F(ShopInfo, PrintSizesInPixels)
+{
+    Photographe2 shop;
+    shop.SetResolutionDpi(300);
+    fFrame->photographer = &shop;
+    TChannelList channels(true);
+    auto half = std::make_unique<Channel2>();
+    half->SetNumero(4);
+    half->SetTauxReduction(50);
+    channels.Add(std::move(half));
+    fFrame->channels = &channels;
+    TShopInfo info(fConfig.get());
+    const struct {
+        const char* name;
+        qint32 channel;
+        QSizeF mm;
+        bool gpu;
+        QSizeF px;
+        qint32 dpi;
+    } cases[] = {
+        {"plain", 0, {10, 5}, true, {3000 / 25.4, 1500 / 25.4}, 300},
+        {"raised to cover 50 px", 0, {2, 1}, true, {100, 50}, 1270},
+        {"kept within the renderer", 0, {1000, 500}, true, {8192, 4096}, 208},
+        {"no renderer limit asked", 0, {1000, 500}, false, {300000 / 25.4, 150000 / 25.4}, 300},
+        {"channel at half rate", 4, {100, 50}, true, {15000 / 25.4, 7500 / 25.4}, 150},
+    };
+    for (const auto& c : cases) {
+        qint32 dpi = -1;
+        const QSizeF px = info.BitmapSizeMmToPixel(fFrame.get(), c.channel, c.mm, &dpi, c.gpu);
+        EXPECT_NEAR(px.width(), c.px.width(), 0.01) << c.name;
+        EXPECT_NEAR(px.height(), c.px.height(), 0.01) << c.name;
+        EXPECT_EQ(dpi, c.dpi) << c.name;
+    }
+    try {
+        info.BitmapSizeMmToPixel(fFrame.get(), 9, {10, 10}, nullptr, false);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Channel not found"));
+    }
+}
+
+TEST_F(ShopInfo, TheSupportExportIsPlainXmlAndLeavesTheBootFileAlone)
+{
+    TShopInfo info(fConfig.get());
+    auto account = std::make_unique<KZTconsumer2>();
+    account->SetId(77);
+    info.SetConsumer(std::move(account));
+    const QString path = Folder(QStringLiteral("export")) + QStringLiteral("/shop_info.xml");
+    info.ExportShopInfoToXmlFile(path);
+    const QByteArray xml = Read(path);
+    EXPECT_TRUE(xml.contains("ShopBootInfo"));
+    EXPECT_TRUE(xml.contains("Consumer"));
+    EXPECT_TRUE(info.Dirty());
+    EXPECT_FALSE(QFile::exists(fConfig->GetShopInfoBootPath()));
+}
+
 struct TErrorCase
 {
     const char* name;

@@ -1,4 +1,6 @@
 #include "catalog/config/testsupport/fresh_home.h"
+#include "catalog/catalogue/shop_prod_book_info.h"
+#include "catalog/catalogue/shop_prod_print_info.h"
 #include "catalog/shopinfo/shop_info.h"
 #include "catalog/shopinfo/testsupport/shop_test_frame.h"
 #include "foundation/tasks/worker_queue.h"
@@ -143,6 +145,124 @@ TEST_F(ShopLoad, NothingChangedFetchesOnlyTheAccount)
     EXPECT_EQ(Calls("GetConsumerByLogin"), 0);
     EXPECT_EQ(Calls("GetPhotographerPriceList"), 0);
     EXPECT_EQ(fFrame->getProductVisibility(pvt_common), pvm_visible);
+}
+
+std::vector<qint32> idsOf(const TTirageList& list)
+{
+    std::vector<qint32> ids;
+    for (const Tirage2* t : list)
+        ids.push_back(t->Id());
+    return ids;
+}
+
+TEST_F(ShopLoad, ThePrintCatalogueIsFetchedOnceThenServedFromItsFile)
+{
+    auto info = Connect();
+    ASSERT_TRUE(info->ProdPrintLoaded());
+    TShopProdPrintInfo* print = info->ProdPrint();
+    EXPECT_EQ(idsOf(*print->PrintList()), (std::vector<qint32>{1001, 1002, 1003, 1004, 1005}));
+    // The disc is burnt on the station itself, and this account is no kiosk.
+    EXPECT_TRUE(print->MediaSaveList()->IsEmpty());
+    std::vector<qint32> positions;
+    for (const Tirage2* t : *print->PrintList())
+        positions.push_back(t->PositionAffichage());
+    EXPECT_EQ(positions, (std::vector<qint32>{1000, 1001, 1002, 1003, 1004}));
+    EXPECT_EQ(print->PrintTarifList()->Keys(), (std::vector<qint32>{1001, 1002, 1003, 1004, 1005, 1101}));
+    EXPECT_EQ(print->ProductGroupList()->Count(), 3);
+    EXPECT_EQ(print->SurfaceGroupList()->Count(), 2);
+    EXPECT_EQ(fFrame->getProductVisibility(pvt_print), pvm_visible);
+    EXPECT_EQ(fFrame->getProductVisibility(pvt_mediaSave), pvm_hidden);
+    EXPECT_TRUE(info->hasProducts());
+    EXPECT_EQ(Calls("GetConsumerPrintProducts"), 1);
+    EXPECT_EQ(Calls("GetPhotographerProductGroups"), 2);
+
+    fLab->Server().ClearRequests();
+    info = Connect();
+    ASSERT_TRUE(info->ProdPrintLoaded());
+    EXPECT_EQ(Calls("GetConsumerPrintProducts"), 0);
+    EXPECT_EQ(idsOf(*info->ProdPrint()->PrintList()), (std::vector<qint32>{1001, 1002, 1003, 1004, 1005}));
+    EXPECT_EQ(info->ProdPrint()->PrintList()->byId(1003)->PositionAffichage(), 1002);
+    EXPECT_EQ(info->ProdPrint()->PrintTarifList()->Items(1002)->Count(), 6);
+}
+
+TEST_F(ShopLoad, ThePhotoBookCatalogueIsAssembledFromTheDemonstrationShop)
+{
+    auto info = Connect();
+    ASSERT_TRUE(info->ProdBookLoaded());
+    TShopProdBookInfo* book = info->ProdBook();
+    ASSERT_EQ(book->PhotographerAlbumList()->Count(), 1);
+    EXPECT_EQ(book->PhotographerAlbumList()->Items(0)->AlbumPhotographeId(), 5001);
+    EXPECT_EQ(book->PhotographerAlbumList()->Items(0)->PositionAffichage(), 1000);
+    // The kiosk pays in shop euros: the card prices are dropped.
+    ASSERT_EQ(book->AlbumPriceList()->Count(), 2);
+    for (const PrixAlbum2* p : *book->AlbumPriceList())
+        EXPECT_EQ(p->TypeDeTarif(), Tarif_TypeTarif::EurosMagasin);
+    EXPECT_NE(book->AlbumCoverList()->findById(5101), nullptr);
+    EXPECT_NE(book->MaterColorList()->findById(5201), nullptr);
+    ASSERT_EQ(book->AlbumSizeList()->Count(), 1);
+    TAlbumSize* size = book->AlbumSizeList()->byWidthHeight(297, 210);
+    ASSERT_NE(size, nullptr);
+    std::vector<qint32> backgrounds;
+    for (const FondAlbum2* f : size->BackgroundList())
+        backgrounds.push_back(f->Id());
+    EXPECT_EQ(backgrounds, (std::vector<qint32>{5301, 5302}));
+    EXPECT_EQ(size->PageModelList().Count(), 3);
+    EXPECT_NE(book->BackgroundRangeList()->findById(5401), nullptr);
+    EXPECT_EQ(fFrame->getProductVisibility(pvt_book), pvm_visible);
+    EXPECT_EQ(Calls("GetFondsAlbumParFamille"), 1);
+    EXPECT_EQ(Calls("GetKZTModelesPage"), 1);
+
+    // Read back from its file: the sizes keep their backgrounds and models.
+    fLab->Server().ClearRequests();
+    info = Connect();
+    ASSERT_TRUE(info->ProdBookLoaded());
+    EXPECT_EQ(Calls("GetConsumerAlbums"), 0);
+    size = info->ProdBook()->AlbumSizeList()->byWidthHeight(297, 210);
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->BackgroundList().Count(), 2);
+    EXPECT_EQ(size->PageModelList().Count(), 3);
+    EXPECT_EQ(info->ProdBook()->AlbumPriceList()->Count(), 2);
+}
+
+TEST_F(ShopLoad, TemplateFramesAreLoadedForOneThemeAtATime)
+{
+    TShopInfo info(fConfig.get());
+    info.fTSprodTplInfo = TDateTime{46000.5};
+    auto tpl = [](qint32 id, qint32 type) {
+        auto t = std::make_unique<KZTtemplateVandrel2>();
+        t->SetId(id);
+        t->SetType_(type);
+        return t;
+    };
+    const auto card = tpl(3002, 2), other = tpl(4000, 2), greeting = tpl(3002, 5);
+
+    EXPECT_FALSE(info.LoadTemplateVandrelInfo(2, 297, 210, fFrame.get()));
+    EXPECT_FALSE(info.LoadTemplateVandrelInfo(2, 210, 297, fFrame.get())); // the same request, on its way
+    EXPECT_EQ(info.GetTemplateVandrelInfo(card.get()), nullptr);
+    EXPECT_EQ(fFrame->RunWebSvcTasks(), 1);
+    EXPECT_TRUE(info.LoadTemplateVandrelInfo(2, 210, 297, fFrame.get()));
+    ASSERT_NE(info.GetTemplateVandrelInfo(card.get()), nullptr);
+    EXPECT_EQ(info.GetTemplateVandrelInfo(card.get())->Cadres().Count(), 1);
+    ASSERT_NE(info.GetTemplateVandrelInfo(other.get()), nullptr); // of the theme, without frames
+    EXPECT_EQ(info.GetTemplateVandrelInfo(other.get())->Id(), 0);
+    EXPECT_EQ(info.GetTemplateVandrelInfo(greeting.get()), nullptr);
+    EXPECT_TRUE(QFile::exists(fConfig->GetShopTplInfoPath(2, 210, 297)));
+    EXPECT_EQ(Calls("GetKZTtemplatesVandrelFrames"), 1);
+
+    // Another theme while a load waits: the waiting one is cancelled.
+    EXPECT_FALSE(info.LoadTemplateVandrelInfo(5, 100, 150, fFrame.get()));
+    EXPECT_FALSE(info.LoadTemplateVandrelInfo(2, 100, 150, fFrame.get()));
+    fFrame->RunWebSvcTasks();
+    EXPECT_FALSE(QFile::exists(fConfig->GetShopTplInfoPath(5, 100, 150)));
+    EXPECT_TRUE(info.LoadTemplateVandrelInfo(2, 150, 100, fFrame.get()));
+    EXPECT_EQ(info.GetTemplateVandrelInfo(card.get())->Id(), 0); // no frames at that size
+
+    // Back to the first size: from its file, not from the laboratory.
+    fLab->Server().ClearRequests();
+    EXPECT_FALSE(info.LoadTemplateVandrelInfo(2, 210, 297, fFrame.get()));
+    fFrame->RunWebSvcTasks();
+    EXPECT_TRUE(info.LoadTemplateVandrelInfo(2, 210, 297, fFrame.get()));
+    EXPECT_EQ(Calls("GetKZTtemplatesVandrelFrames"), 0);
 }
 
 TEST_F(ShopLoad, OnePartChangedRenewsOnlyItsStamp)

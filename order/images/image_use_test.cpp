@@ -312,7 +312,7 @@ TEST_F(PictureUse, PrintFileTakesTheSourceDateOnlyFromAPictureWithAnId)
     TStubPicture withId(QStringLiteral(R"(root:\usb\b.jpg)"), Jpeg(QStringLiteral("b.jpg"), 60, 40, taken));
     TStubPicture withoutId(QString(), Jpeg(QStringLiteral("c.jpg"), 60, 40, taken));
     for (TStubPicture* img : {&withId, &withoutId}) {
-        SCOPED_TRACE(img->ImageID().toStdString());
+        SCOPED_TRACE(img->GetImageID().toStdString());
         TImageTirageData& print = Entry(*img, Prints(10, 15, 0, 1));
         QString path;
         EXPECT_NO_FAILURE(OnWorker([&] { path = print.ImageTransfo(&main, false); }));

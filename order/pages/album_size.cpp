@@ -2,6 +2,8 @@
 
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/process_random.h"
+#include "order/images/order_image.h"
+#include "order/pages/album_page.h"
 
 #include <algorithm>
 
@@ -41,12 +43,48 @@ TAlbumSize::TAlbumSize(qint32 X, qint32 Y) : TAlbumSize()
 
 TAlbumSize::~TAlbumSize() = default;
 
+namespace {
+
+TBgAlbumPictureMaker& bgPictureMaker()
+{
+    static TBgAlbumPictureMaker maker;
+    return maker;
+}
+
+} // namespace
+
+void TAlbumSize::SetBgPictureMaker(TBgAlbumPictureMaker maker)
+{
+    bgPictureMaker() = std::move(maker);
+}
+
+TOwnerList<TBgAlbumData>& TAlbumSize::getBgAlbumDataList(IMainFrame* main)
+{
+    if (!fBgAlbumDataList) {
+        auto list = std::make_unique<TOwnerList<TBgAlbumData>>(true);
+        const TBgAlbumPictureMaker& maker = bgPictureMaker();
+        for (FondAlbum2* bg : *fAlbumBackgroundList)
+            list->Add(std::make_unique<TBgAlbumData>(bg, maker ? maker(main, bg) : nullptr));
+        fBgAlbumDataList = std::move(list);
+    }
+    return *fBgAlbumDataList;
+}
+
+TBgAlbumData* TAlbumSize::bgAlbumDataById(IMainFrame* main, qint32 id)
+{
+    for (TBgAlbumData* data : getBgAlbumDataList(main))
+        if (data->BackgroundAlbum() && data->BackgroundAlbum()->Id() == id)
+            return data;
+    throw Exception(QStringLiteral("AlbumSize.bgAlbumDataById: background not found"));
+}
+
 void TAlbumSize::SetBackgroundList(std::unique_ptr<TAlbumBackgroundList> list)
 {
     if (list.get() == fAlbumBackgroundList.get()) {
         (void)list.release();
         return;
     }
+    fBgAlbumDataList.reset(); // it points into the old backgrounds
     fAlbumBackgroundList = list ? std::move(list) : std::make_unique<TAlbumBackgroundList>(true);
 }
 

@@ -7,9 +7,18 @@
 #include "order/pages/page_model.h"
 
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
+
+class IMainFrame;
+class TBgAlbumData;
+class TOrderImageBase;
+
+// The picture of a catalogue background, made by the layer that holds the
+// catalogue's pictures.
+using TBgAlbumPictureMaker = std::function<std::unique_ptr<TOrderImageBase>(IMainFrame* main, FondAlbum2* background)>;
 
 struct TPageModelFramesLimit {
     qint32 min = 9999;
@@ -32,6 +41,12 @@ public:
     TAlbumBackgroundList& BackgroundList() { return *fAlbumBackgroundList; }
     // Frees the previous list and takes the new one.
     void SetBackgroundList(std::unique_ptr<TAlbumBackgroundList> list);
+    // The backgrounds with their pictures, in background order; built on
+    // the first call, answered again afterwards (until the backgrounds change).
+    TOwnerList<TBgAlbumData>& getBgAlbumDataList(IMainFrame* main);
+    // Raises when the size has no background of that id.
+    TBgAlbumData* bgAlbumDataById(IMainFrame* main, qint32 id);
+    static void SetBgPictureMaker(TBgAlbumPictureMaker maker);
     TOwnerList<PageModeleKZT>& PageModelList() { return *fPageModelList; }
     const TOwnerList<PageModeleKZT>& PageModelList() const { return *fPageModelList; }
     void SetPageModelList(std::unique_ptr<TOwnerList<PageModeleKZT>> list);
@@ -68,6 +83,7 @@ private:
     void adoptModels();
 
     std::unique_ptr<TAlbumBackgroundList> fAlbumBackgroundList;
+    std::unique_ptr<TOwnerList<TBgAlbumData>> fBgAlbumDataList;
     std::unique_ptr<TOwnerList<PageModeleKZT>> fPageModelList;
     qint32 fcx = 0;
     qint32 fcy = 0;

@@ -2,6 +2,8 @@
 
 #include "foundation/tools/process_random.h"
 #include "foundation/tools/testsupport/message_of.h"
+#include "order/images/order_image.h"
+#include "order/pages/album_page.h"
 #include "order/testsupport/xml_round_trip.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +162,39 @@ TEST(AlbumSize, PublishedArraysReplaceTheOwnedLists)
 
     size.SetBackgrounds({});
     EXPECT_EQ(size.BackgroundList().Count(), 0);
+}
+
+TEST(AlbumSize, BackgroundDataAreBuiltOnceInBackgroundOrder)
+{
+    TAlbumSize size(100, 100);
+    auto withIds = [](std::initializer_list<int> ids) {
+        std::vector<std::unique_ptr<FondAlbum2>> out;
+        for (int id : ids) {
+            out.push_back(std::make_unique<FondAlbum2>());
+            out.back()->SetId(id);
+        }
+        return out;
+    };
+    size.SetBackgrounds(withIds({7, 3}));
+    std::vector<qint32> made;
+    TAlbumSize::SetBgPictureMaker([&](IMainFrame*, FondAlbum2* bg) {
+        made.push_back(bg->Id());
+        return std::unique_ptr<TOrderImageBase>();
+    });
+    TOwnerList<TBgAlbumData>& list = size.getBgAlbumDataList(nullptr);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list[0]->BackgroundAlbum()->Id(), 7);
+    EXPECT_EQ(&size.getBgAlbumDataList(nullptr), &list);
+    EXPECT_EQ(size.bgAlbumDataById(nullptr, 3), list[1]);
+    EXPECT_EQ(made, (std::vector<qint32>{7, 3})); // one picture per background, once
+    EXPECT_EQ(MessageOf([&] { size.bgAlbumDataById(nullptr, 5); }),
+              QStringLiteral("AlbumSize.bgAlbumDataById: background not found"));
+
+    // New backgrounds, new data.
+    size.SetBackgrounds(withIds({5}));
+    EXPECT_EQ(size.bgAlbumDataById(nullptr, 5)->BackgroundAlbum(), size.BackgroundList().byId(5));
+    EXPECT_EQ(made, (std::vector<qint32>{7, 3, 5}));
+    TAlbumSize::SetBgPictureMaker({});
 }
 
 // The photo-book part of the catalogue cache keeps the sizes through the

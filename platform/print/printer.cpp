@@ -8,9 +8,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-TPrinterDevice::TPrinterDevice(const QString& title, std::unique_ptr<QPrinter> printer,
-                               const QString& outputFileName)
-    : fTitle(title), fPrinter(std::move(printer)), fOutputFileName(outputFileName)
+TPrinterDevice::TPrinterDevice(const QString& title, const QString& driverName,
+                               std::unique_ptr<QPrinter> printer, const QString& outputFileName)
+    : fTitle(title), fDriverName(driverName), fPrinter(std::move(printer)), fOutputFileName(outputFileName)
 {
 }
 
@@ -24,7 +24,7 @@ TPrinter::TPrinter(TSystemPrinters systemPrinters)
     for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
         auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
         fPrinters.push_back(std::unique_ptr<TPrinterDevice>(
-            new TPrinterDevice(info.printerName(), std::move(printer), QString())));
+            new TPrinterDevice(info.printerName(), info.makeAndModel(), std::move(printer), QString())));
         if (info.printerName() == defaultName)
             fActive = fPrinters.back().get();
     }
@@ -84,7 +84,8 @@ void TPrinter::SetActivePrinterById(const QString& printerId)
 }
 
 TPrinterDevice* TPrinter::AddFilePrinter(const QString& title, const QString& outputFileName,
-                                         const QPageSize& pageSize, int dotsPerInch)
+                                         const QPageSize& pageSize, int dotsPerInch,
+                                         const QString& driverName)
 {
     if (outputFileName.isEmpty() || !pageSize.isValid() || dotsPerInch <= 0)
         throw EArgumentException(QStringLiteral("TPrinter.AddFilePrinter: invalid file, paper or resolution"));
@@ -96,7 +97,7 @@ TPrinterDevice* TPrinter::AddFilePrinter(const QString& title, const QString& ou
     printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     printer->setFullPage(true);
     printer->setDocName(title);
-    fPrinters.push_back(std::unique_ptr<TPrinterDevice>(new TPrinterDevice(title, std::move(printer), outputFileName)));
+    fPrinters.push_back(std::unique_ptr<TPrinterDevice>(new TPrinterDevice(title, driverName, std::move(printer), outputFileName)));
     if (!fActive)
         fActive = fPrinters.back().get();
     return fPrinters.back().get();
@@ -124,10 +125,21 @@ void TPrinter::SetPageSize(const QPageSize& pageSize)
                                   {fActive->Title(), pageSize.name()}));
 }
 
+bool TPrinter::ReceiptPrinterDriverCapped(const QString& driverName)
+{
+    static const QStringList capped = {QStringLiteral("NPI Integration Driver"),
+                                       QStringLiteral("NPI NP Series Integration Driver"),
+                                       QStringLiteral("NPI ExD NP-T200")};
+    return capped.contains(driverName, Qt::CaseSensitive);
+}
+
 int TPrinter::PageWidth() const
 {
     const QPrinter& p = activeQPrinter();
-    return p.pageLayout().paintRectPixels(p.resolution()).width();
+    const int width = p.pageLayout().paintRectPixels(p.resolution()).width();
+    if (width > ReceiptPrinterMaxWidth && ReceiptPrinterDriverCapped(fActive->DriverName()))
+        return ReceiptPrinterMaxWidth;
+    return width;
 }
 
 int TPrinter::PageHeight() const

@@ -25,14 +25,19 @@ public:
 
     // The system's name of the printer.
     const QString& Title() const { return fTitle; }
+    // The driver the system names for it (CUPS's make and model); for a file
+    // printer the one it was added with.
+    const QString& DriverName() const { return fDriverName; }
     bool IsFilePrinter() const { return !fOutputFileName.isEmpty(); }
     const QString& OutputFileName() const { return fOutputFileName; }
 
 private:
     friend class TPrinter;
-    TPrinterDevice(const QString& title, std::unique_ptr<QPrinter> printer, const QString& outputFileName);
+    TPrinterDevice(const QString& title, const QString& driverName, std::unique_ptr<QPrinter> printer,
+                   const QString& outputFileName);
 
     QString fTitle;
+    QString fDriverName;
     std::unique_ptr<QPrinter> fPrinter;
     QString fOutputFileName;
 };
@@ -76,7 +81,8 @@ public:
     // with the given paper and resolution and no margins. Becomes active when
     // it is the first printer.
     TPrinterDevice* AddFilePrinter(const QString& title, const QString& outputFileName,
-                                   const QPageSize& pageSize, int dotsPerInch);
+                                   const QPageSize& pageSize, int dotsPerInch,
+                                   const QString& driverName = QString());
 
     // At least 1; raises while a document is open.
     int Copies() const { return fCopies; }
@@ -85,7 +91,9 @@ public:
     // Paper of the active printer; changing it raises while a document is open.
     QPageSize PageSize() const;
     void SetPageSize(const QPageSize& pageSize);
-    // Printable area of the active printer, in printer dots.
+    // Printable area of the active printer, in printer dots. The thermal
+    // receipt printers of ReceiptPrinterDriverCapped draw at most
+    // ReceiptPrinterMaxWidth dots across, whatever their driver reports.
     int PageWidth() const;
     int PageHeight() const;
     int DotsPerInch() const;
@@ -103,6 +111,10 @@ public:
     // The current page, in printer dots from the top-left corner of the
     // printable area. Only while printing, and only until the next page.
     TCanvas& Canvas();
+
+    static constexpr int ReceiptPrinterMaxWidth = 384;
+    // The driver names (exact, case counts) whose page width is capped.
+    static bool ReceiptPrinterDriverCapped(const QString& driverName);
 
 private:
     QPrinter& activeQPrinter() const;

@@ -177,6 +177,36 @@ TEST_F(PrinterTest, ThePaperOfTheActivePrinterCanBeChanged)
     EXPECT_NEAR(TPdfSummary::Mm(s.Pages[0].PaperInPoints.height()), 297, 0.5);
 }
 
+TEST_F(PrinterTest, TheThermalReceiptDriversDrawAtMost384DotsAcross)
+{
+    const QPageSize roll80(QSizeF(80, 200), QPageSize::Millimeter); // 639 dots at 203 dpi
+    const QPageSize roll48(QSizeF(48, 200), QPageSize::Millimeter); // 383 dots
+    struct Case { const char* driver; const QPageSize* paper; bool capped; };
+    const Case cases[] = {
+        {"NPI Integration Driver", &roll80, true},
+        {"NPI NP Series Integration Driver", &roll80, true},
+        {"NPI ExD NP-T200", &roll80, true},
+        {"npi integration driver", &roll80, false}, // the names are matched with their case
+        {"NPI Integration Driver ", &roll80, false},
+        {"Generic Thermal", &roll80, false},
+        {"", &roll80, false},
+        {"NPI Integration Driver", &roll48, false}, // narrower already: unchanged
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "[" << k.driver << "]");
+        const QString file = pdf(QStringLiteral("r%1.pdf").arg(n++));
+        TPrinterDevice* dev = fPrinter.AddFilePrinter(file, file, *k.paper, 203, QString::fromLatin1(k.driver));
+        fPrinter.SetActivePrinter(dev);
+        EXPECT_EQ(dev->DriverName(), QString::fromLatin1(k.driver));
+        const int reported = std::lround(k.paper->size(QPageSize::Millimeter).width() / 25.4 * 203);
+        if (k.capped)
+            EXPECT_EQ(fPrinter.PageWidth(), TPrinter::ReceiptPrinterMaxWidth);
+        else
+            EXPECT_NEAR(fPrinter.PageWidth(), reported, 2);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -5,6 +5,7 @@
 #include "foundation/tasks/main_thread.h"
 #include "foundation/tasks/task_queue.h"
 #include "labservice/contract/records.h"
+#include "order/catalogue/catalogue_lists.h"
 #include "labservice/soap/wvx_lab_client.h"
 #include "labservice/soap/wvx_lab_proxy.h"
 #include "testsupport/fake_main_frame.h"
@@ -15,7 +16,7 @@
 
 // The main frame as the shop information sees it on the web-service queue:
 // a laboratory proxy (pointed at a simulator), the requester of a login, the
-// configuration, the shop record and full consumer of the tests' choice, and
+// configuration (or a laboratory in process), the shop record and full consumer of the tests' choice, and
 // product visibility recorded. Web-service tasks wait on a queue the test
 // runs on the main thread (RunWebSvcTasks), unless a worker queue is given.
 class TShopTestFrame final : public TFakeMainFrameBase
@@ -30,10 +31,14 @@ public:
         fAsker = WVXLabAsker(login, password, QStringLiteral("4.2.0.17"));
     }
 
-    std::shared_ptr<IWVXLabService> GetWebSvcWVX() override { return fProxy; }
+    std::shared_ptr<IWVXLabService> GetWebSvcWVX() override
+    {
+        return service ? service : std::shared_ptr<IWVXLabService>(fProxy);
+    }
     Demandeur2* GetWebSvcAsker() override { return fAsker.get(); }
     Photographe2* GetWebSvcPhotographer() override { return photographer; }
     Consommateur2* GetWebSvcConsumerFull() override { return consumerFull; }
+    TChannelList* GetWebSvcChannels() override { return channels; }
     QString GetWebSvcAskerClearLogin() override { return clearLogin.isEmpty() ? fLogin : clearLogin; }
     TConfigInfo* Config() override
     {
@@ -42,7 +47,7 @@ public:
     }
     QString AppMemoryUsageStr() override { return QStringLiteral("mem"); }
     bool isCalibrationEnabledForDevice() override { return calibration; }
-    quint32 MaxBitmapSizeSupported() override { return 8192; }
+    quint32 MaxBitmapSizeSupported() override { return maxBitmapSize; }
     TLaunchMode GetLaunchMode() override { return Normal; }
     void TaskCheckStop() override { TThreadTaskQueueWithoutThread::CheckCancel(); }
 
@@ -75,10 +80,14 @@ public:
 
     Photographe2* photographer = nullptr;
     Consommateur2* consumerFull = nullptr;
+    TChannelList* channels = nullptr;
     bool calibration = false;
+    quint32 maxBitmapSize = 8192;
     // The configured login, when it is not the requester's.
     QString clearLogin;
     TThreadTaskQueueWithoutThread* worker = nullptr;
+    // A laboratory called in process instead of the proxy.
+    std::shared_ptr<IWVXLabService> service;
 
 private:
     TConfig* fConfig;

@@ -1,0 +1,125 @@
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <csignal>
+
+namespace {
+
+// Stations started as processes on a folder of their own (user folders
+// included), offscreen.
+class Station : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* sub : {"home", "config", "data", "cache", "runtime", "station"})
+            ASSERT_TRUE(QDir().mkpath(fDir.filePath(QLatin1String(sub))));
+        QFile::setPermissions(fDir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        fEnv = QProcessEnvironment::systemEnvironment();
+        fEnv.insert("HOME", fDir.filePath("home"));
+        fEnv.insert("XDG_CONFIG_HOME", fDir.filePath("config"));
+        fEnv.insert("XDG_DATA_HOME", fDir.filePath("data"));
+        fEnv.insert("XDG_CACHE_HOME", fDir.filePath("cache"));
+        fEnv.insert("XDG_RUNTIME_DIR", fDir.filePath("runtime"));
+        fEnv.insert("TMPDIR", fDir.filePath("home"));
+        fEnv.insert("QT_QPA_PLATFORM", "offscreen");
+        fCfg = fDir.filePath("station/Lumacraft.kvcfg");
+        QProcess writer;
+        writer.setProcessEnvironment(fEnv);
+        writer.start(LC_STATION_CONFIG_EXE, {fCfg, "ServerUrl=http://127.0.0.1:9/", "AutoLogin=false", "LogFileLevel=0"});
+        ASSERT_TRUE(writer.waitForFinished(30000));
+        ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().constData();
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* p : {&fFirst, &fSecond})
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(10000);
+            }
+    }
+
+    void Start(QProcess& p)
+    {
+        p.setProcessEnvironment(fEnv);
+        p.start(LC_LUMACRAFT_EXE, {"cfg=" + fCfg});
+        ASSERT_TRUE(p.waitForStarted(10000));
+    }
+
+    QString FindFile(const QString& name) const
+    {
+        QDirIterator it(fDir.path(), {name}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        return it.hasNext() ? it.next() : QString();
+    }
+
+    QString LogText() const
+    {
+        QString text;
+        QDirIterator it(fDir.path(), {"*.log"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(f.readAll());
+        }
+        return text;
+    }
+
+    bool WaitFor(const std::function<bool()>& done, int ms = 30000)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(50);
+        }
+        return true;
+    }
+
+    QTemporaryDir fDir;
+    QProcessEnvironment fEnv;
+    QString fCfg;
+    QProcess fFirst;
+    QProcess fSecond;
+};
+
+TEST_F(Station, ASecondStartIsRefusedWhileTheFirstRuns)
+{
+    Start(fFirst);
+    ASSERT_TRUE(WaitFor([&] { return LogText().contains("TMainNavi.startLangLoad"); }))
+        << LogText().toStdString() << fFirst.readAllStandardError().constData();
+    EXPECT_FALSE(FindFile("KZTrunning").isEmpty());
+
+    Start(fSecond);
+    ASSERT_TRUE(fSecond.waitForFinished(30000));
+    EXPECT_EQ(fSecond.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(fSecond.exitCode(), 0);
+    // The first window came to the front: no box, no stop line from the second.
+    EXPECT_FALSE(fSecond.readAllStandardError().contains("already launched"));
+    const QString log = LogText();
+    EXPECT_EQ(log.count("Lumacraft starting ("), 2) << log.toStdString();
+    EXPECT_EQ(log.count("Lumacraft stopping ("), 0);
+    EXPECT_EQ(fFirst.state(), QProcess::Running);
+}
+
+TEST_F(Station, TheStationEndsInOrderWhenItsWindowCloses)
+{
+    // The screenshot run closes the window once the start screen shows.
+    fFirst.setProcessEnvironment(fEnv);
+    fFirst.start(LC_LUMACRAFT_EXE, {"cfg=" + fCfg, "screenshot=" + fDir.filePath("shot.png")});
+    ASSERT_TRUE(fFirst.waitForFinished(60000));
+    EXPECT_EQ(fFirst.exitStatus(), QProcess::NormalExit);
+    const QString log = LogText();
+    const qsizetype stopping = log.indexOf("Lumacraft stopping (");
+    const qsizetype destroyed = log.indexOf("TMainNavi.FormDestroy called");
+    ASSERT_GE(stopping, 0) << log.toStdString();
+    EXPECT_GT(destroyed, stopping); // the window goes after the loop and its hooks
+    EXPECT_TRUE(FindFile("KZTrunning").isEmpty()); // the marker went with the configuration
+}
+
+} // namespace

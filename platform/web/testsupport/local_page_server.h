@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QMap>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+// Serves fixed HTML pages on 127.0.0.1 from the test's own event loop, one
+// request per connection; an unknown path gives 404.
+class TLocalPageServer : public QObject
+{
+public:
+    TLocalPageServer()
+    {
+        connect(&fServer, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = fServer.nextPendingConnection())
+                serve(s);
+        });
+        fServer.listen(QHostAddress::LocalHost, 0);
+    }
+    bool Listening() const { return fServer.isListening(); }
+    void SetPage(const QString& path, const QByteArray& html) { fPages[path] = html; }
+    QUrl Url(const QString& path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(fServer.serverPort()).arg(path));
+    }
+    int Requests() const { return fRequests; }
+
+private:
+    void serve(QTcpSocket* socket)
+    {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            fBuffers[socket] += socket->readAll();
+            const QByteArray& request = fBuffers[socket];
+            if (!request.contains("\r\n\r\n"))
+                return;
+            ++fRequests;
+            const QList<QByteArray> line = request.left(request.indexOf("\r\n")).split(' ');
+            const QString path = line.size() > 1 ? QString::fromLatin1(line[1]) : QString();
+            fBuffers.remove(socket);
+            const bool known = fPages.contains(path);
+            const QByteArray body = known ? fPages.value(path) : QByteArray("not found");
+            socket->write((known ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
+                          + QByteArray("Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n")
+                          + "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n"
+                          + body);
+            socket->disconnectFromHost();
+        });
+    }
+
+    QTcpServer fServer;
+    QMap<QString, QByteArray> fPages;
+    QMap<QTcpSocket*, QByteArray> fBuffers;
+    int fRequests = 0;
+};

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Runs the station against the laboratory simulator, on a fresh Debian 12
+# machine as on a developer's: installs what is missing, builds, starts
+# labsim on a fresh copy of the demonstration shop on a free port, and starts
+# the station connected to it with its configuration and user folders in a
+# temporary folder (the user's own are left untouched).
+# With a display the window opens, and closing it ends everything; without
+# one the station runs under Xvfb and a screenshot of what it shows is saved.
+#   bash scripts/run-station.sh [screenshot.png]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+src="$(pwd)"
+
+bash scripts/setup.sh
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$src")}"
+cmake --preset default >/dev/null
+cmake --build --preset default -j "${LC_JOBS:-6}" --target lumacraft labsim lc_station_config
+
+bin="$src/build/default"
+work="$(mktemp -d -t lumacraft-run.XXXXXX)"
+labsim_pid=""
+cleanup() {
+  if [ -n "$labsim_pid" ] && kill -0 "$labsim_pid" 2>/dev/null; then
+    kill "$labsim_pid" 2>/dev/null || true
+    wait "$labsim_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/lab/root" "$work/lab/shop"
+"$bin/tools/labsim/labsim" --root "$work/lab/root" --shop "$work/lab/shop" --port 0 >"$work/lab/port" 2>"$work/lab/log" &
+labsim_pid=$!
+for _ in $(seq 1 100); do
+  [ -s "$work/lab/port" ] && break
+  if ! kill -0 "$labsim_pid" 2>/dev/null; then
+    echo "run-station: labsim did not start:" >&2
+    cat "$work/lab/log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+port="$(head -n1 "$work/lab/port")"
+[ -n "$port" ] || { echo "run-station: labsim printed no port" >&2; exit 1; }
+echo "run-station: labsim on 127.0.0.1:$port (demonstration shop in $work/lab/shop)"
+
+cfg="$work/station/station/Lumacraft.kvcfg"
+in_folder=(bash "$src/scripts/station-in-folder.sh" "$work/station")
+"${in_folder[@]}" "$bin/app/lc_station_config" "$cfg" "ServerUrl=http://127.0.0.1:$port/" \
+  Login=kiosk Password=demo AutoLogin=false
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${1:-}" ]; then
+  echo "run-station: starting the station on this display (close its window to stop)"
+  "${in_folder[@]}" "$bin/app/lumacraft" "cfg=$cfg"
+else
+  out="$(realpath -m "${1:-build/default/screenshots/station-start.png}")"
+  mkdir -p "$(dirname "$out")"
+  echo "run-station: no display, running the station under Xvfb; the screenshot goes to $out"
+  "${in_folder[@]}" xvfb-run -a -s "-screen 0 1280x800x24" \
+    env QT_QPA_PLATFORM=xcb "$bin/app/lumacraft" "cfg=$cfg" "screenshot=$out"
+  echo "run-station: screenshot saved: $out"
+fi
+echo "run-station: station stopped"

@@ -1,0 +1,699 @@
+#include "shell/main/main_navi.h"
+
+#include "catalog/config/config.h"
+#include "foundation/log/log_file.h"
+#include "foundation/texts/exceptions.h"
+#include "foundation/tools/app_tools.h"
+#include "labservice/contract/records.h"
+#include "labservice/net/net_transfer.h"
+#include "labservice/soap/wvx_lab_client.h"
+#include "order/base/show_ex.h"
+#include "order/bitmapcache/order_bitmap_cache.h"
+#include "platform/gui/application.h"
+#include "platform/gui/application_events.h"
+#include "platform/gui/form_loader.h"
+#include "platform/gui/styled/actions.h"
+#include "platform/gui/styled/controls.h"
+#include "platform/gui/styled/tab_control.h"
+#include "platform/gui/timer.h"
+#include "shell/main/main_msg_box.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+
+static void initShellResources()
+{
+    Q_INIT_RESOURCE(main_navi);
+    Q_INIT_RESOURCE(steps);
+}
+
+namespace {
+
+// The GUI queue of the window: a failed task is shown (and logged as its
+// kind asks), so that no failure on the main thread goes unseen.
+class TMainGuiQueue : public TThreadTaskQueueWithoutThread
+{
+public:
+    TMainGuiQueue(QCoreApplication* app, IMainFrame* main)
+        : TThreadTaskQueueWithoutThread(app, main, QStringLiteral("GUI Queue")), fMainFrame(main)
+    {
+    }
+
+    void ProcessError(const std::shared_ptr<IThreadTaskForQueue>& tsk, const std::exception& ex) override
+    {
+        if (tsk && tsk->onProcessError(&ex))
+            return;
+        try {
+            fMainFrame->ShowEx(ex, nullptr); // logs it as its kind asks
+        } catch (const std::exception& why) {
+            TThreadTaskQueueWithoutThread::ProcessError(nullptr, ex);
+            LogFatal(QStringLiteral("TMainNavi.GuiQueue.ProcessError: not shown"), why);
+        }
+    }
+
+private:
+    IMainFrame* fMainFrame;
+};
+
+const char* const kHiddenAtStart[] = {
+    "ActionStartAgain", "ActionSaveOrder", "ActionLoadOrder", "ActionUpdateApp", "ActionPriceFile",
+    "ActionMyOrders",   "ActionCart",      "ActionCgu",       "ActionCgv",       "ActionPrivacyPolicy",
+    "ActionFullScreen", "ActionMyAccount", "ActionCancelOrder", "ActionDisconnect", "ActionLangKiosk",
+};
+
+const char* const kPanelsHiddenAtStart[] = {
+    "PanelWaitingProgress",     "PanelPopUpCalibration",   "PanelPopupCdBurner",
+    "PanelPopupCondKioskUse",   "PanelPopUpCgu",           "PanelPopUpCgv",
+    "PanelPopUpHelp",           "PanelPopUpHiddenBck",     "PanelPopUpLang",
+    "PanelPopupLangText",       "PanelPopupLoadOrderBackup", "PanelPopUpShopInfo",
+    "PanelPopUpMsgBox",         "PanelPopupMyAccount",     "PanelPopUpWebBrowser",
+    "PanelPopupSaveOnDisk",     "PanelPopupWaitForCode",   "PanelPopupUpdater",
+    "PanelPopupImageEditor",    "PanelMobileMenuPopup",    "PanelPopupMyOrders",
+    "PanelPopUpImageSort",      "PanelPopupImageJump",     "PanelPopupBackHome",
+    "PanelPopUpChangeBackground", "PanelPopupMediaForgotten", "PanelPopupUserIdle",
+    "PanelPopUpChangeFrameTemplate", "PanelPopUpChangeClipart", "PanelPopUpEditText",
+    "PanelPopupSelectImage",    "PanelPopupHelpInfo",      "PanelPopupProductInfo",
+    "PanelPopupProductZoom",    "PanelPopupImageGoToDate", "PanelPopupWebLink",
+    "LayoutWaiting",
+};
+
+QByteArray readFormFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("cannot read the form file %1 (%2)").arg(path, f.errorString()));
+    return f.readAll();
+}
+
+// What the later parts of the shell bring, said once in the log where the
+// start-up would run it.
+void logLeftOut(const char* what)
+{
+    LogInfo(QStringLiteral("TMainNavi.FormCreate: %1 not available yet, left out").arg(QLatin1String(what)));
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ creation
+
+TMainNavi::TMainNavi(TConfig& cfg, TOptions options) : fCfg(cfg), fOptions(std::move(options))
+{
+    initShellResources();
+    LoadFormFromFile(*this, QStringLiteral(":/lumacraft/shell/main_navi.json"));
+    fTabControlMain = component<TTabControl>("TabControlMain");
+    fTimerQueue = component<TTimer>("TimerQueue");
+    fTimerBackupAuto = component<TTimer>("TimerBackupAuto");
+    fMsgBox = std::make_unique<TMainMsgBox>(*this);
+    OnClose = [this](TComponent*, TCloseAction& action) { FormClose(action); };
+    OnResize = [this](TComponent*) {
+        try {
+            LogDebugFmt(QStringLiteral("TMainNavi.FormResize (%dx%d)"), {int(ClientWidth()), int(ClientHeight())});
+        } catch (const std::exception& e) {
+            LogError(QStringLiteral("TMainNavi.FormResize"), e);
+        }
+    };
+    if (auto* content = component<TControl>("LayoutAppContent"))
+        content->OnResize = [this](TComponent*) { LayoutAppContentResize(); };
+    OnKeyDown = [this](TComponent*, quint16& key, QChar& keyChar, TShiftState shift) { FormKeyDown(key, keyChar, shift); };
+    OnKeyUp = [this](TComponent*, quint16& key, QChar&, TShiftState) { fKeysHeld.erase(key); };
+    fTimerPopUpHiddenClick = component<TTimer>("TimerPopUpHiddenClick");
+    fTimerPopUpHiddenClick->OnTimer = [this](TComponent*) { TimerPopUpHiddenClickTimer(); };
+    auto* title = component<TControl>("LayoutBarTitle");
+    title->OnClick = [this](TComponent*) { LayoutBarTitleClick(); };
+    title->OnDblClick = [this](TComponent*) { LayoutBarTitleClick(); };
+    fTimerQueue->OnTimer = [this](TComponent*) { TimerQueueTimer(); };
+    fTimerBackupAuto->OnTimer = [this](TComponent*) { TimerBackupAutoTimer(); };
+}
+
+std::unique_ptr<TMainNavi> TMainNavi::Create(TConfig& cfg)
+{
+    return Create(cfg, TOptions());
+}
+
+std::unique_ptr<TMainNavi> TMainNavi::Create(TConfig& cfg, TOptions options)
+{
+    std::unique_ptr<TMainNavi> window(new TMainNavi(cfg, std::move(options)));
+    window->FormCreate();
+    return window;
+}
+
+template <class T>
+T* TMainNavi::component(const char* name)
+{
+    auto* found = dynamic_cast<T*>(FindComponent(QLatin1String(name)));
+    if (!found)
+        throw Exception(QStringLiteral("TMainNavi: the window has no %1").arg(QLatin1String(name)));
+    return found;
+}
+
+void TMainNavi::FormCreate()
+{
+    LogDebug(QStringLiteral("TMainNavi.FormCreate"));
+    fZoomFactor = fThumbFactor = fThumbBigFactor = 100;
+    SetCaption(TAppTools::GetAppNameStr() + QStringLiteral(" ") + TAppTools::GetAppVersionStr());
+    for (const char* name : kHiddenAtStart)
+        setActionActivatedStatus(component<TAction>(name), false);
+    fLanguage = fCfg.Language();
+    fAutoLogin = fCfg.AutoLogin() || fCfg.GetLaunchMode() == InitData;
+    fZoomFactor = fCfg.ZoomFactor();
+    fThumbFactor = fCfg.ThumbnailsFactor();
+    fThumbBigFactor = fCfg.ThumbnailsBigFactor();
+    fThumbOvwFactor = fCfg.ThumbnailsOvwFactor();
+    fKioskOffLinePath = fCfg.CalcKioskOffLinePath();
+
+    try {
+        LogDebugFmt(QStringLiteral("Launch mode=%s (cfg=%s)"),
+                    {RttiEnumTypeOf(fCfg.GetLaunchMode()).NameOf(fCfg.GetLaunchMode()), fCfg.FilePath()});
+        fTabControlMain->SetEnabled(true);
+        for (const char* name : kPanelsHiddenAtStart)
+            component<TControl>(name)->SetVisible(false);
+        fGuiTaskQueue = std::make_unique<TMainGuiQueue>(QCoreApplication::instance(), this);
+        fBitmapCache = std::make_unique<TOrderBitmapCache>(this);
+        fAsker = WVXLabAsker(fCfg.Login(), fCfg.Password(), TAppTools::GetAppWebSvcVersionStr());
+        fWebSvcQueue = TThreadTaskQueue::Create<TThreadTaskWebSvcQueue>(QCoreApplication::instance(),
+                                                                       static_cast<IMainFrame*>(this),
+                                                                       QStringLiteral("WebSvc Queue"));
+        // Transfers started by a task of any queue stop when it is cancelled.
+        TNetTransfer::SetDefaultCancelCheck(&TThreadTaskQueueWithoutThread::CheckCancel);
+        workflowCreate();
+        try {
+            if (fCfg.DoOpOnFirstAppVersionBoot())
+                LogInfo(QStringLiteral("First boot of this version of application."));
+        } catch (const std::exception& e) {
+            LogFatal(QStringLiteral("TMainNavi.FormCreate/first boot"), e);
+        }
+        logLeftOut("the list style information");
+        Application().OnException = [this](TComponent*, const std::exception& e) { AppException(e); };
+        Application().OnIdle = [this](TComponent*, bool&) { AppIdle(); };
+        fTimerQueue->SetInterval(500);
+        fTimerQueue->SetEnabled(true);
+        if (!TApplicationEventService::Get())
+            LogInfo(QStringLiteral("IFMXApplicationEventService not supported"));
+        LayoutAppContentResize();
+        if (fCfg.GetLaunchMode() == Update || fCfg.GetLaunchMode() == InitData) {
+            SetBorderStyle(TFmxFormBorderStyle::None);
+            SetClientSize(600, 110);
+        }
+        if (fCfg.GetLaunchMode() == Update) {
+            logLeftOut("the update installation");
+            fFormCreated = true;
+            return;
+        }
+        logLeftOut("the update check");
+        if (fCfg.BackupAutoDelayS() > 0) {
+            fTimerBackupAuto->SetInterval(fCfg.BackupAutoDelayS() * 1000);
+            fTimerBackupAuto->SetEnabled(true);
+        } else {
+            fTimerBackupAuto->SetEnabled(false);
+        }
+        if (!fCfg.IOerrorMsg().isEmpty())
+            ShowError(QStringLiteral("Configuration file problem :\r\n") + fCfg.IOerrorMsg(), [this] { startLangLoad(); });
+        else
+            startLangLoad();
+        if (fCfg.GetLaunchMode() == InitData)
+            fCfg.SetLanguage(QString());
+        logLeftOut("the zoom, the on-screen keyboards and the raw-picture codecs");
+    } catch (const std::exception& e) {
+        LogFatal(QStringLiteral("TMainNavi.FormCreate"), e);
+        throw;
+    }
+    logLeftOut("the tool-bar order and the user-activity procedure");
+    fFormCreated = true;
+}
+
+void TMainNavi::workflowCreate()
+{
+    // One form file per step, each a tab of TabControlMain after the start page.
+    LoadComponentTree(this, fTabControlMain, readFormFile(fOptions.connecStepForm),
+                      QFileInfo(fOptions.connecStepForm).absolutePath(), fOptions.connecStepForm);
+    auto* login = component<TTabControl>("TabControlStepLogin");
+    if (login->TabCount() > 0)
+        login->SetTabIndex(0);
+    component<TControl>("gbConnecSteps")->SetVisible(false);
+    fTabControlMain->SetActiveTab(component<TTabItem>("TabItem_0000appStart"));
+    logLeftOut("the other steps of the workflow");
+}
+
+void TMainNavi::startLangLoad()
+{
+    // The language popup opens the connection step as it closes; until it
+    // exists the step opens from the same blocking GUI task.
+    GuiQueueAddCall(
+        [this] {
+            LogInfo(QStringLiteral("TMainNavi.startLangLoad: language popup not available yet, connection step opened"));
+            showConnecStep();
+        },
+        true, {});
+}
+
+void TMainNavi::showConnecStep()
+{
+    fTabControlMain->SetActiveTab(component<TTabItem>("TabItem_0100connec"));
+}
+
+void TMainNavi::setActionActivatedStatus(TAction* action, bool status)
+{
+    if (action->Visible() == status && action->Enabled() == status)
+        return;
+    action->SetVisible(status);
+    action->SetEnabled(status);
+}
+
+void TMainNavi::LayoutAppContentResize()
+{
+    try {
+        topBarScaleUpdate();
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("TMainNavi.LayoutAppContentResize"), e);
+    }
+}
+
+void TMainNavi::topBarScaleUpdate()
+{
+    // The mobile design comes with the use modes; until then the reference is the desktop's.
+    const float reference = 1200;
+    const float available = component<TControl>("LayoutAppContent")->Width() - 5;
+    float scale = 1;
+    if (reference > available && available / reference < 1)
+        scale = std::max(available, 1.0f) / reference;
+    auto* bar = component<TControl>("TopToolBar");
+    if (bar->Scale() != TPointF(scale, scale))
+        bar->SetScale(TPointF(scale, scale));
+}
+
+// ------------------------------------------------------------------ hidden popup
+
+void TMainNavi::LayoutBarTitleClick()
+{
+    fTimerPopUpHiddenClick->SetEnabled(false);
+    LogDebug(QStringLiteral("fCptHiddenPanelClick : %1").arg(fCptHiddenPanelClick));
+    ++fCptHiddenPanelClick;
+    if (fCptHiddenPanelClick < 10) {
+        fTimerPopUpHiddenClick->SetInterval(2000);
+        fTimerPopUpHiddenClick->SetEnabled(true);
+        return;
+    }
+    fCptHiddenPanelClick = 0;
+    // The maintenance popup comes with a later part of the shell.
+    ShowEx(ENotAvailableYet(NotAvailableText("TCtrlPopupHiddenBck")), nullptr);
+}
+
+void TMainNavi::TimerPopUpHiddenClickTimer()
+{
+    LogDebug(QStringLiteral("TimerPopUpHiddenClickTimer : RESET"));
+    fCptHiddenPanelClick = 0;
+    fTimerPopUpHiddenClick->SetEnabled(false);
+}
+
+// ------------------------------------------------------------------ keys
+
+void TMainNavi::FormKeyDown(quint16& key, QChar&, TShiftState shift)
+{
+    try {
+        if (key != 0)
+            fKeysHeld.insert(key);
+        const TShiftState mods = shift & (TShiftFlag::Shift | TShiftFlag::Alt | TShiftFlag::Ctrl);
+        if (mods == TShiftState(TShiftFlag::Ctrl)) {
+            if (key == vk::Tab)
+                key = 0;
+            else if (key == 'K')
+                ctrlKShortcut();
+        } else if (!mods.testFlag(TShiftFlag::Ctrl) && key == vk::Return) {
+            key = vk::Tab; // the form moves the focus on
+        }
+    } catch (const std::exception& e) {
+        ShowEx(e, nullptr);
+    }
+}
+
+void TMainNavi::ctrlKShortcut()
+{
+    // By the second key held with Ctrl+K, first match only; the work of each
+    // belongs to later parts of the shell.
+    static const struct {
+        quint16 key;
+        const char* operation;
+    } table[] = {
+        {'L', "ExportDevLangToXmlFile"}, {'M', "RestoreDevLang"},  {'E', "langPopupOpen"},
+        {'C', "ActionDisconnectExecute"}, {'D', nullptr},           {'R', nullptr},
+        {'Z', "ActionClearCacheExecute"}, {'I', "ExportShopInfoToXmlFile"}, {'T', "StartRecord"},
+        {'U', "StartRecord"},             {'P', "StartPlay"},
+    };
+    for (const auto& entry : table) {
+        if (!fKeysHeld.count(entry.key))
+            continue;
+        // D needs the media root and R an active step: neither exists yet.
+        if (entry.operation)
+            throw ENotAvailableYet(NotAvailableText(entry.operation));
+        return;
+    }
+}
+
+// ------------------------------------------------------------------ GUI queue
+
+void TMainNavi::pumpOneTask(const char* where)
+{
+    try {
+        if (!fGuiTaskQueue || !fGuiTaskQueue->hasTasks()) {
+            fWaitingGuiTasks = false;
+            return;
+        }
+        fWaitingGuiTasks = true;
+        if (Is2DrenderingReady() && !fGuiTaskQueue->hasTaskInProgress()) {
+            if (fMaxBitmapSizeSupported == 0)
+                MaxBitmapSizeSupported();
+            fGuiTaskQueue->onProcessTask();
+        }
+    } catch (const std::exception& e) {
+        LogFatal(QLatin1String(where), e);
+        showBox(QStringLiteral("Error !"), QLatin1String(where) + QStringLiteral(": ") + ExceptionMessage(e), nullptr);
+    }
+}
+
+void TMainNavi::AppIdle()
+{
+    const bool timerWasOn = fTimerQueue->Enabled();
+    fTimerQueue->SetEnabled(false);
+    pumpOneTask("TMainNavi.AppIdle");
+    fTimerQueue->SetEnabled(timerWasOn);
+}
+
+void TMainNavi::TimerQueueTimer()
+{
+    pumpOneTask("TMainNavi.TimerQueueTimer");
+}
+
+std::shared_ptr<IThreadTask> TMainNavi::GuiQueueAddCall(TProc proc, bool bGuiLock, TTaskData data)
+{
+    if (bGuiLock)
+        fWaitingGuiTasksGuiLock = true;
+    return fGuiTaskQueue->AddCall(std::move(proc), std::move(data));
+}
+
+// ------------------------------------------------------------------ backup
+
+void TMainNavi::TimerBackupAutoTimer()
+{
+    OnBackupAuto(false);
+    if (fCfg.BackupAutoDelayS() > 0)
+        fTimerBackupAuto->SetEnabled(true);
+}
+
+void TMainNavi::OnBackupAuto(bool final)
+{
+    if (!final && fWebSvcQueue && fWebSvcQueue->Busy()) {
+        LogDebug(QStringLiteral("TMainNavi.OnBackupAuto postponed, web svc queue busy"));
+        return;
+    }
+    fTimerBackupAuto->SetEnabled(false);
+    try {
+        fCfg.Save();
+        // The shop information and the order come with their own parts; an
+        // order is never saved from a window whose creation failed.
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("TMainNavi.OnBackupAuto"), e);
+    }
+}
+
+// ------------------------------------------------------------------ boxes
+
+void TMainNavi::showBox(const QString& title, const QString& text, TProc closeProc)
+{
+    if (!fMsgBox) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+        if (closeProc)
+            closeProc();
+        return;
+    }
+    fMsgBox->Show({title, text, QStringLiteral("OK"), QString(), closeProc, closeProc});
+}
+
+void TMainNavi::ShowEx(const std::exception& ex, TProc closeProc)
+{
+    const TShowExDecision d =
+        ShowExPrepare(ex, GetDebugMode(), [](const std::exception& e) { return TNetTransfer::isNetError(e); });
+    switch (d.box) {
+    case TShowExBox::None:
+        if (closeProc)
+            closeProc();
+        return;
+    case TShowExBox::Info:
+        showBox(QStringLiteral("Information"), d.text, std::move(closeProc));
+        return;
+    case TShowExBox::Warning:
+        showBox(QStringLiteral("Warning"), d.text, std::move(closeProc));
+        return;
+    case TShowExBox::Error:
+        showBox(QStringLiteral("Error !"), d.text, std::move(closeProc));
+        return;
+    }
+}
+
+void TMainNavi::ShowError(const QString& text, TProc closeProc)
+{
+    LogError(text);
+    showBox(QStringLiteral("Error !"), text, std::move(closeProc));
+}
+
+void TMainNavi::ShowInfo(const QString& text, TProc closeProc)
+{
+    showBox(QStringLiteral("Information"), text, std::move(closeProc));
+}
+
+void TMainNavi::ShowWarning(const QString& text, TProc closeProc)
+{
+    showBox(QStringLiteral("Warning"), text, std::move(closeProc));
+}
+
+void TMainNavi::ConfirmYesNo(const QString& text, TProc yesProc, TProc noProc, TMainPopupSize)
+{
+    fMsgBox->Show({QStringLiteral("Question ?"), text, QStringLiteral("Yes"), QStringLiteral("No"), std::move(yesProc),
+                   std::move(noProc)});
+}
+
+void TMainNavi::ConfirmOkCancel(const QString& text, TProc okProc, TProc cancelProc, TMainPopupSize)
+{
+    fMsgBox->Show({QStringLiteral("Question ?"), text, QStringLiteral("OK"), QStringLiteral("Cancel"),
+                   std::move(okProc), std::move(cancelProc)});
+}
+
+void TMainNavi::AppException(const std::exception& error)
+{
+    try {
+        ShowEx(error, nullptr);
+    } catch (const std::exception& e) {
+        LogFatal(QStringLiteral("TMainNavi.AppException"), e);
+    }
+}
+
+// ------------------------------------------------------------------ progress
+
+void TMainNavi::progressWaitingStart()
+{
+    TThreadTaskQueueWithoutThread::MainThreadSynchro([this] {
+        component<TProgressBar>("WaitingProgressBar")->SetValue(0);
+        component<TControl>("PanelWaitingProgress")->SetVisible(true);
+    });
+}
+
+void TMainNavi::progressWaitingValue(float value)
+{
+    TThreadTaskQueueWithoutThread::MainThreadSynchro(
+        [this, value] { component<TProgressBar>("WaitingProgressBar")->SetValue(value); });
+}
+
+void TMainNavi::progressWaitingEnd()
+{
+    TThreadTaskQueueWithoutThread::MainThreadSynchro([this] {
+        try {
+            component<TControl>("PanelWaitingProgress")->SetVisible(false);
+        } catch (const std::exception& e) {
+            LogDebug(QStringLiteral("TMainNavi.progressWaitingEnd"), e);
+        }
+    });
+}
+
+// ------------------------------------------------------------------ closing
+
+void TMainNavi::ActionExitAppExecute()
+{
+    fCloseMode = TCloseMode::CloseToAsk;
+    Close();
+}
+
+void TMainNavi::ActionExitAppExecuteYes()
+{
+    GuiQueueAddCall([this] { closeConfirmed(); }, true, {});
+}
+
+void TMainNavi::closeConfirmed()
+{
+    fCloseMode = TCloseMode::CloseAsked;
+    Close();
+}
+
+void TMainNavi::FormClose(TCloseAction& action)
+{
+    if (fCloseMode == TCloseMode::CloseToAsk && fCfg.GetLaunchMode() == Normal) {
+        ConfirmYesNo(QStringLiteral("Do you really want to exit %1 application ?").arg(TAppTools::GetAppNameStr()),
+                     [this] { ActionExitAppExecuteYes(); }, nullptr, TMainPopupSize(0));
+        action = TCloseAction::None;
+        return;
+    }
+    LogDebug(QStringLiteral("TMainNavi.FormClose called"));
+    // The window is hidden and the message loop ends; the process frees the
+    // window after the loop, once its hooks are gone.
+    action = TCloseAction::Hide;
+}
+
+void TMainNavi::FormDestroy()
+{
+    LogDebug(QStringLiteral("TMainNavi.FormDestroy called"));
+    fTimerQueue->SetEnabled(false);
+    if (fFormCreated || fGuiTaskQueue) {
+        Application().OnException = nullptr;
+        Application().OnIdle = nullptr;
+    }
+    OnBackupAuto(true);
+    if (fBitmapCache) {
+        try {
+            fBitmapCache->controlDestroyed(this);
+        } catch (const std::exception& e) {
+            LogError(QStringLiteral("TMainNavi.FormDestroy / BitmapCacheCtrlDestroyed"), e);
+        }
+        fBitmapCache->ClearAll();
+    }
+    // Its destruction cancels its tasks and waits for its worker.
+    fWebSvcQueue.reset();
+    TNetTransfer::SetDefaultCancelCheck({});
+    fAsker.reset();
+    fBitmapCache.reset();
+    fGuiTaskQueue.reset();
+}
+
+TMainNavi::~TMainNavi()
+{
+    FormDestroy();
+}
+
+// ------------------------------------------------------------------ IMainFrame
+
+bool TMainNavi::isMainThread() const
+{
+    return TThreadTaskQueueWithoutThread::IsInMainThread();
+}
+
+std::shared_ptr<IWVXLabService> TMainNavi::GetWebSvcWVX()
+{
+    // The laboratory is called from a worker queue, each with its own proxy.
+    throw ENotAvailableYet(NotAvailableText("GetWebSvcWVX"));
+}
+
+Demandeur2* TMainNavi::GetWebSvcAsker()
+{
+    return fAsker.get();
+}
+
+Photographe2* TMainNavi::GetWebSvcPhotographer()
+{
+    return nullptr; // no shop information is held before the connection
+}
+
+QString TMainNavi::Lang()
+{
+    return fLanguage.startsWith(QLatin1Char('?')) ? fLanguage.mid(1) : fLanguage;
+}
+
+bool TMainNavi::GetDebugMode()
+{
+    return fCfg.DebugMode();
+}
+
+bool TMainNavi::GetDevMode()
+{
+    return fCfg.DevMode();
+}
+
+bool TMainNavi::Is2DrenderingReady()
+{
+    return isMainThread() && QCoreApplication::instance() != nullptr;
+}
+
+void TMainNavi::TaskCheckStop()
+{
+    TThreadTaskQueueWithoutThread::CheckCancel();
+}
+
+bool TMainNavi::TaskShouldStop()
+{
+    return TThreadTaskQueueWithoutThread::TaskToCancel();
+}
+
+TConfigInfo* TMainNavi::Config()
+{
+    return &fCfg;
+}
+
+quint32 TMainNavi::MaxBitmapSizeSupported()
+{
+    if (fMaxBitmapSizeSupported == 0)
+        fMaxBitmapSizeSupported = ::MaxBitmapSizeSupported();
+    return fMaxBitmapSizeSupported;
+}
+
+void TMainNavi::WebSvcInit(TWebSvcClient& webSvc)
+{
+    WVXLabServiceInit(webSvc, fCfg.ServerUrl(), fCfg.ServerOffline());
+}
+
+std::shared_ptr<IThreadTask> TMainNavi::WebSvcAddCall(TProc proc)
+{
+    return fWebSvcQueue->AddCall(std::move(proc));
+}
+
+QString TMainNavi::WebSvcRootUrl()
+{
+    return fCfg.ServerUrl();
+}
+
+TLaunchMode TMainNavi::GetLaunchMode()
+{
+    return fCfg.GetLaunchMode();
+}
+
+void TMainNavi::GuiWaitLock()
+{
+    if (!isMainThread()) {
+        LogError(QStringLiteral("TMainNavi.GuiWaitLock: called off the main thread, ignored"));
+        return;
+    }
+    ++fGuiWaitLockCount;
+}
+
+void TMainNavi::GuiWaitUnlock()
+{
+    if (!isMainThread()) {
+        LogError(QStringLiteral("TMainNavi.GuiWaitUnlock: called off the main thread, ignored"));
+        return;
+    }
+    if (fGuiWaitLockCount > 0)
+        --fGuiWaitLockCount;
+}
+
+std::shared_ptr<IMainController> TMainNavi::getCurrentController()
+{
+    return {}; // no popup and no step controller exist yet
+}
+
+bool TMainNavi::IsGuiReady()
+{
+    if (fGuiWaitLockCount > 0 || fWaitingGuiTasks || fOrderLoadAsking)
+        return false;
+    if (fGuiTaskQueue && fGuiTaskQueue->hasTasks())
+        return false;
+    return !(fWebSvcQueue && fWebSvcQueue->hasTasks());
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "foundation/tasks/task_queue.h"
+#include "foundation/tasks/worker_queue.h"
+#include "order/web_svc_queue.h"
+#include "platform/gui/form.h"
+#include "shell/main/main_frame_pending.h"
+
+#include <QString>
+#include <memory>
+#include <set>
+
+class TConfig;
+class TTimer;
+class TTabControl;
+class TTabItem;
+class TAction;
+class TMainMsgBox;
+class TOrderBitmapCache;
+class Demandeur2;
+
+enum class TCloseMode { CloseToAsk, CloseAsked };
+
+// The one window of the station and the main frame of every screen. Its
+// component tree is the form file ":/lumacraft/shell/main_navi.json" with one
+// form file per step loaded into TabControlMain. The operations of IMainFrame
+// that later parts of the shell provide raise ENotAvailableYet.
+class TMainNavi : public TForm, public TMainFramePending
+{
+public:
+    // Test seam: where the connection step's form file is read from.
+    struct TOptions {
+        QString connecStepForm = QStringLiteral(":/lumacraft/shell/steps/TabItem_0100connec.json");
+    };
+
+    // The window built and FormCreate run; a failed creation step is logged
+    // at FATAL as "TMainNavi.FormCreate", the half-built window is destroyed
+    // (FormDestroy) and the failure raised again.
+    static std::unique_ptr<TMainNavi> Create(TConfig& cfg);
+    static std::unique_ptr<TMainNavi> Create(TConfig& cfg, TOptions options);
+    // FormDestroy.
+    ~TMainNavi() override;
+
+    // --- what other parts and the tests see of the window
+    TThreadTaskQueueWithoutThread& GuiTaskQueue() { return *fGuiTaskQueue; }
+    TThreadTaskWebSvcQueue& WebSvcQueue() { return *fWebSvcQueue; }
+    TOrderBitmapCache& OrderBitmapCache() { return *fBitmapCache; }
+    TTabControl& TabControlMain() { return *fTabControlMain; }
+    TMainMsgBox& MsgBox() { return *fMsgBox; }
+    TTimer& TimerQueue() { return *fTimerQueue; }
+    TTimer& TimerBackupAuto() { return *fTimerBackupAuto; }
+    TTimer& TimerPopUpHiddenClick() { return *fTimerPopUpHiddenClick; }
+    int HiddenPanelClickCount() const { return fCptHiddenPanelClick; }
+    bool FormCreated() const { return fFormCreated; }
+
+    // The tab of the step shown first: the connection step.
+    static QString ConnecStepName() { return QStringLiteral("TabItem_0100connec"); }
+
+    void setActionActivatedStatus(TAction* action, bool status);
+    void OnBackupAuto(bool final);
+    void startLangLoad();
+    void ActionExitAppExecute();
+    void ActionExitAppExecuteYes();
+    void closeConfirmed();
+    bool isCloseAsked() const { return fCloseMode == TCloseMode::CloseAsked; }
+    bool isMainThread() const;
+    void progressWaitingStart();
+    void progressWaitingValue(float value);
+    void progressWaitingEnd();
+
+    // One turn of the GUI queue pump, as the idle handler makes it.
+    void AppIdle();
+    void TimerQueueTimer();
+
+    // --- IWebSvcInfo
+    std::shared_ptr<IWVXLabService> GetWebSvcWVX() override;
+    Demandeur2* GetWebSvcAsker() override;
+    Photographe2* GetWebSvcPhotographer() override;
+
+    // --- IMainFrame, the operations this window provides so far
+    QString Lang() override;
+    bool GetDebugMode() override;
+    bool GetDevMode() override;
+    bool Is2DrenderingReady() override;
+    void TaskCheckStop() override;
+    bool TaskShouldStop() override;
+    TConfigInfo* Config() override;
+    quint32 MaxBitmapSizeSupported() override;
+    std::shared_ptr<IThreadTask> GuiQueueAddCall(TProc proc, bool bGuiLock, TTaskData data) override;
+    void ShowEx(const std::exception& ex, TProc closeProc) override;
+    void ShowError(const QString& text, TProc closeProc) override;
+    void ShowInfo(const QString& text, TProc closeProc) override;
+    void ShowWarning(const QString& text, TProc closeProc) override;
+    void ConfirmYesNo(const QString& text, TProc yesProc, TProc noProc, TMainPopupSize size) override;
+    void ConfirmOkCancel(const QString& text, TProc okProc, TProc cancelProc, TMainPopupSize size) override;
+    void WebSvcInit(TWebSvcClient& webSvc) override;
+    std::shared_ptr<IThreadTask> WebSvcAddCall(TProc proc) override;
+    QString WebSvcRootUrl() override;
+    TLaunchMode GetLaunchMode() override;
+    void GuiWaitLock() override;
+    void GuiWaitUnlock() override;
+    std::shared_ptr<IMainController> getCurrentController() override;
+    bool IsGuiReady() override;
+
+private:
+    TMainNavi(TConfig& cfg, TOptions options);
+
+    void FormCreate();
+    void FormClose(TCloseAction& action);
+    void FormKeyDown(quint16& key, QChar& keyChar, TShiftState shift);
+    void ctrlKShortcut();
+    void LayoutBarTitleClick();
+    void TimerPopUpHiddenClickTimer();
+    void FormDestroy();
+    void LayoutAppContentResize();
+    void topBarScaleUpdate();
+    void TimerBackupAutoTimer();
+    void AppException(const std::exception& error);
+    void pumpOneTask(const char* where);
+    void workflowCreate();
+    void showConnecStep();
+    // A box of the window, or the log and the error output while it has none.
+    void showBox(const QString& title, const QString& text, TProc closeProc);
+    template <class T>
+    T* component(const char* name);
+
+    TConfig& fCfg;
+    const TOptions fOptions;
+    QString fLanguage;
+    bool fAutoLogin = false;
+    float fZoomFactor = 100;
+    float fThumbFactor = 100;
+    float fThumbBigFactor = 100;
+    float fThumbOvwFactor = 100;
+    QString fKioskOffLinePath;
+    TCloseMode fCloseMode = TCloseMode::CloseToAsk;
+    bool fFormCreated = false;
+    bool fOrderLoadAsking = false;
+    bool fWaitingGuiTasks = false;
+    bool fWaitingGuiTasksGuiLock = false;
+    int fGuiWaitLockCount = 0;
+    int fCptHiddenPanelClick = 0;
+    quint32 fMaxBitmapSizeSupported = 0;
+    std::set<quint16> fKeysHeld;
+
+    std::unique_ptr<TThreadTaskQueueWithoutThread> fGuiTaskQueue;
+    std::unique_ptr<TOrderBitmapCache> fBitmapCache;
+    std::unique_ptr<Demandeur2> fAsker;
+    TThreadTaskQueue::TOwner<TThreadTaskWebSvcQueue> fWebSvcQueue;
+    std::unique_ptr<TMainMsgBox> fMsgBox;
+
+    TTabControl* fTabControlMain = nullptr;
+    TTimer* fTimerQueue = nullptr;
+    TTimer* fTimerBackupAuto = nullptr;
+    TTimer* fTimerPopUpHiddenClick = nullptr;
+};

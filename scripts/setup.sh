@@ -10,7 +10,7 @@ PACKAGES=(
   libpcre2-dev libcurl4-openssl-dev libzip-dev zlib1g-dev libexiv2-dev
   libturbojpeg0-dev libraw-dev libcpp-httplib-dev libfontconfig-dev
   libxml2-dev libpugixml-dev libclang-rt-14-dev xvfb xauth fonts-dejavu-core locales
-  libsodium-dev shared-mime-info libudev-dev dosfstools
+  libsodium-dev shared-mime-info libudev-dev dosfstools qt6-connectivity-dev
 )
 
 missing=()

@@ -55,6 +55,8 @@ LC_RTTI_IMPLEMENT(TConfig)
     b.Prop("LastNumCmdUsed", &TConfig::LastNumCmdUsed, &TConfig::SetLastNumCmdUsed);
     b.Prop("ScrambleKey", &TConfig::ScrambleKey, &TConfig::SetScrambleKey);
     b.Prop("TransferCredentialSalt", &TConfig::TransferCredentialSalt, &TConfig::SetTransferCredentialSalt);
+    b.Prop("BluetoothMaxFileCount", &TConfig::BluetoothMaxFileCount, &TConfig::SetBluetoothMaxFileCount);
+    b.Prop("BluetoothMaxFileSizeMB", &TConfig::BluetoothMaxFileSizeMB, &TConfig::SetBluetoothMaxFileSizeMB);
 }
 
 namespace {

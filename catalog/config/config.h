@@ -125,6 +125,12 @@ public:
     // empty: the built-in text, which the page expects unless changed there.
     const QString& TransferCredentialSalt() const { return fTransferCredentialSalt; }
     void SetTransferCredentialSalt(const QString& v);
+    // What one Bluetooth reception period may bring in: files stored, and
+    // the size of one file in MB.
+    qint32 BluetoothMaxFileCount() const { return fBluetoothMaxFileCount; }
+    void SetBluetoothMaxFileCount(qint32 v) { SetKey(fBluetoothMaxFileCount, v); }
+    qint32 BluetoothMaxFileSizeMB() const { return fBluetoothMaxFileSizeMB; }
+    void SetBluetoothMaxFileSizeMB(qint32 v) { SetKey(fBluetoothMaxFileSizeMB, v); }
 
     // --- state that is not a key
     const QString& FilePath() const { return fFilePath; }
@@ -309,6 +315,8 @@ private:
     qint32 fLastNumCmdUsed = 0;
     QString fScrambleKey;
     QString fTransferCredentialSalt;
+    qint32 fBluetoothMaxFileCount = 1000;
+    qint32 fBluetoothMaxFileSizeMB = 200;
 
     TEnvironment fEnv;
     QString fFilePath;

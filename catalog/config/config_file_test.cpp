@@ -24,7 +24,7 @@ const std::vector<std::pair<QString, QString>> kKeys = {
     {"KioskReceiptCopyNumber", "Int64"}, {"KioskTurnOverTimer", "Int64"},  {"AutoHideKeyboard", "Enumeration"},
     {"TessarineCoeff", "Double"},      {"UpdateAppOnLoad", "Enumeration"}, {"PopupHelpOpened", "UString"},
     {"FacebookDisabled", "Enumeration"}, {"LastNumCmdUsed", "Int64"},      {"ScrambleKey", "UString"},
-    {"TransferCredentialSalt", "UString"},
+    {"TransferCredentialSalt", "UString"}, {"BluetoothMaxFileCount", "Int64"}, {"BluetoothMaxFileSizeMB", "Int64"},
 };
 
 struct TFileEntry
@@ -91,6 +91,8 @@ TEST_F(ConfigFile, AFreshHomeGetsEveryKeyInOrderWithItsDefault)
     EXPECT_EQ(ValueOf(entries, "KioskTurnOverTimer"), "180");
     EXPECT_EQ(ValueOf(entries, "TessarineCoeff"), "1");
     EXPECT_EQ(ValueOf(entries, "Password"), "");
+    EXPECT_EQ(ValueOf(entries, "BluetoothMaxFileCount"), "1000");
+    EXPECT_EQ(ValueOf(entries, "BluetoothMaxFileSizeMB"), "200");
 }
 
 TEST_F(ConfigFile, ValuesComeBackFromTheFileThroughTheSetters)
@@ -107,6 +109,7 @@ TEST_F(ConfigFile, ValuesComeBackFromTheFileThroughTheSetters)
         cfg.popupHelpOpenedListAdd(QStringLiteral("a"));
         cfg.popupHelpOpenedListAdd(QStringLiteral("b"));
         cfg.SetKioskOffLinePath(QStringLiteral("/srv/offline"));
+        cfg.SetBluetoothMaxFileCount(12);
         cfg.Save();
     }
     TConfig back(Env());
@@ -120,6 +123,7 @@ TEST_F(ConfigFile, ValuesComeBackFromTheFileThroughTheSetters)
     EXPECT_EQ(back.LastNumCmdUsed(), 41);
     EXPECT_EQ(back.getPopupHelpOpenedList(), (QStringList{"a", "b"}));
     EXPECT_EQ(back.KioskOffLinePath(), "/srv/offline");
+    EXPECT_EQ(back.BluetoothMaxFileCount(), 12);
     EXPECT_FALSE(back.Dirty());
 }
 

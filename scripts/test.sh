@@ -35,8 +35,11 @@ for san in asan tsan; do
   cmake --preset "$san" >/dev/null
   # shellcheck disable=SC2086
   cmake --build --preset "$san" -j "$JOBS" --target $targets
+  # GCC 12's leak checker follows __tls_get_addr into dynamic TLS that glibc
+  # 2.36 keeps in the static block, and its tracer crashes on the bogus range
+  # it recorded; without the interception the leak check still runs.
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ASAN_OPTIONS="detect_leaks=1" \
+  ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0" \
     ctest --test-dir "build/$san" -L "$san" -j "$JOBS" --output-on-failure
 done
 

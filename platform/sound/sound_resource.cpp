@@ -13,33 +13,33 @@
 #include <QSaveFile>
 #include <QUrl>
 
-TSoundExeResource::TSoundExeResource(const QString& resource, const QString& resName, const QString& resExt,
+TWavSound::TWavSound(const QString& resource, const QString& resName, const QString& resExt,
                                      const QString& folder)
     : fResName(resName)
 {
     QFile in(resource);
     if (!in.open(QIODevice::ReadOnly))
-        throw Exception(FormatText(QStringLiteral("TSoundExeResource.Create: resource %s not found"), {resource}));
+        throw Exception(FormatText(QStringLiteral("TWavSound.Create: resource %s not found"), {resource}));
     const QByteArray bytes = in.readAll();
     if (!QDir().mkpath(folder))
-        throw Exception(FormatText(QStringLiteral("TSoundExeResource.Create: cannot create %s"), {folder}));
+        throw Exception(FormatText(QStringLiteral("TWavSound.Create: cannot create %s"), {folder}));
     fFilePath = QDir(folder).filePath(resName + QLatin1Char('.') + resExt);
     QSaveFile out(fFilePath);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw Exception(FormatText(QStringLiteral("TSoundExeResource.Create: cannot write %s"), {fFilePath}));
+        throw Exception(FormatText(QStringLiteral("TWavSound.Create: cannot write %s"), {fFilePath}));
 }
 
-TSoundExeResource::~TSoundExeResource()
+TWavSound::~TWavSound()
 {
     try {
         dropPlayer();
     } catch (const std::exception& e) {
-        LogFatal(QStringLiteral("TSoundExeResource.Destroy"), e);
+        LogFatal(QStringLiteral("TWavSound.Destroy"), e);
     }
     QFile::remove(fFilePath);
 }
 
-void TSoundExeResource::PlayStart()
+void TWavSound::PlayStart()
 {
     try {
         if (!fPlayer)
@@ -50,24 +50,24 @@ void TSoundExeResource::PlayStart()
         if (fPlayer)
             fPlayer->play();
     } catch (const std::exception& e) {
-        LogErrorFmt(QStringLiteral("TSoundExeResource.PlayStart: %s"), {fFilePath}, e);
+        LogErrorFmt(QStringLiteral("TWavSound.PlayStart: %s"), {fFilePath}, e);
         dropPlayer();
     }
 }
 
-void TSoundExeResource::PlayStop()
+void TWavSound::PlayStop()
 {
     if (fPlayer)
         fPlayer->stop();
 }
 
-bool TSoundExeResource::Playing() const
+bool TWavSound::Playing() const
 {
     return fPlayer && fPlayer->playbackState() == QMediaPlayer::PlayingState
            && (fPlayer->duration() <= 0 || fPlayer->position() < fPlayer->duration());
 }
 
-void TSoundExeResource::makePlayer()
+void TWavSound::makePlayer()
 {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
@@ -80,7 +80,7 @@ void TSoundExeResource::makePlayer()
                      [this, player = fPlayer.get()](QMediaPlayer::Error, const QString& text) {
                          if (fPlayer.get() != player)
                              return; // dropped already
-                         LogErrorFmt(QStringLiteral("TSoundExeResource.PlayStart: %s"),
+                         LogErrorFmt(QStringLiteral("TWavSound.PlayStart: %s"),
                                      {fFilePath + QStringLiteral(" (") + text + QLatin1Char(')')});
                          // Not from inside the player's own signal, and never back here.
                          player->disconnect();
@@ -91,7 +91,7 @@ void TSoundExeResource::makePlayer()
     fPlayer->setSource(QUrl::fromLocalFile(fFilePath));
 }
 
-void TSoundExeResource::dropPlayer()
+void TWavSound::dropPlayer()
 {
     if (fPlayer)
         fPlayer->stop();

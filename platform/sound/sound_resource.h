@@ -12,18 +12,18 @@ class QMediaPlayer;
 // On a machine without an audio output, and whenever the player fails, the
 // sound stays silent: the failure is logged and the next PlayStart tries
 // again with a new player.
-class TSoundExeResource
+class TWavSound
 {
 public:
     // Writes `resource` (a Qt resource path such as ":/sounds/x.wav", or a
     // file) into `folder` as `resName`.`resExt`; raises when it cannot be
     // read or written.
-    TSoundExeResource(const QString& resource, const QString& resName, const QString& resExt,
+    TWavSound(const QString& resource, const QString& resName, const QString& resExt,
                       const QString& folder);
     // Stops the sound and deletes the written file.
-    ~TSoundExeResource();
-    TSoundExeResource(const TSoundExeResource&) = delete;
-    TSoundExeResource& operator=(const TSoundExeResource&) = delete;
+    ~TWavSound();
+    TWavSound(const TWavSound&) = delete;
+    TWavSound& operator=(const TWavSound&) = delete;
 
     const QString& FilePath() const { return fFilePath; }
 

@@ -68,7 +68,7 @@ TEST_F(SoundResource, IsWrittenUnderItsNameAndRemovedWithTheObject)
 {
     QString written;
     {
-        TSoundExeResource sound(source(), QStringLiteral("mediaforgotten"), QStringLiteral("wav"), internalRes());
+        TWavSound sound(source(), QStringLiteral("mediaforgotten"), QStringLiteral("wav"), internalRes());
         written = sound.FilePath();
         EXPECT_EQ(QFileInfo(written).fileName(), QStringLiteral("mediaforgotten.wav"));
         QFile f(written);
@@ -81,7 +81,7 @@ TEST_F(SoundResource, IsWrittenUnderItsNameAndRemovedWithTheObject)
 
 TEST_F(SoundResource, AMissingResourceRaises)
 {
-    EXPECT_THROW(TSoundExeResource(fSource.filePath(QStringLiteral("none.wav")), QStringLiteral("x"),
+    EXPECT_THROW(TWavSound(fSource.filePath(QStringLiteral("none.wav")), QStringLiteral("x"),
                                    QStringLiteral("wav"), internalRes()),
                  Exception);
 }
@@ -91,8 +91,8 @@ TEST_F(SoundResource, AMissingResourceRaises)
 TEST_F(SoundResource, PlaysTheToneOrStaysSilentAndLogsWithoutAnAudioOutput)
 {
     TLogCapture log;
-    TSoundExeResource sound(source(), QStringLiteral("mediaforgotten"), QStringLiteral("wav"), internalRes());
-    const QString failure = QStringLiteral("TSoundExeResource.PlayStart: ") + sound.FilePath();
+    TWavSound sound(source(), QStringLiteral("mediaforgotten"), QStringLiteral("wav"), internalRes());
+    const QString failure = QStringLiteral("TWavSound.PlayStart: ") + sound.FilePath();
     if (QMediaDevices::defaultAudioOutput().isNull()) {
         sound.PlayStart();
         EXPECT_FALSE(sound.Playing());

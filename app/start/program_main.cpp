@@ -3,6 +3,7 @@
 #include "app/start/os_exception_hook.h"
 #include "catalog/config/config.h"
 #include "catalog/config/single_instance.h"
+#include "catalog/pictures/picture_load_ctx.h"
 #include "foundation/log/log_file.h"
 #include "foundation/log/runtime_hooks.h"
 #include "foundation/tools/app_tools.h"
@@ -11,6 +12,7 @@
 #include "platform/gui/screenshot.h"
 #include "platform/gui/styled/tab_control.h"
 #include "shell/main/main_navi.h"
+#include "shell/sound/station_sound_player.h"
 
 #include <QApplication>
 #include <QDir>
@@ -108,6 +110,7 @@ int ProgramMain(int argc, char** argv)
         if (!cfg.KZTalreadyRunning()) {
             SetSysUtilsLogHook(SysUtilsLogCallback);
             RegisterWVXLabServiceClient();
+            TStationSoundPlayer::Install();
             window = TMainNavi::Create(cfg);
             app.SetMainForm(window.get());
             TSingleInstance::SetActivateHandler([w = window.get()] {
@@ -135,6 +138,9 @@ int ProgramMain(int argc, char** argv)
     TSingleInstance::SetActivateHandler({});
     app.SetMainForm(nullptr);
     window.reset();
+    TStationSoundPlayer::Remove();
+    // The way catalogue pictures download is learned again by the next run.
+    TBaseLoadCtx::ModesReset();
     TLogFile::GlobalClose();
     TConfig::InstanceFree();
     // A second instance kept the hook to the end of the process; its relay

@@ -12,6 +12,7 @@
 #include "order/base/ctrl_screen_base.h"
 #include "order/catalogue/catalogue_lists.h"
 #include "order/main_frame.h"
+#include "order/main_observed_event.h"
 #include "order/pages/album_size.h"
 
 #include <QDir>
@@ -310,6 +311,7 @@ void TShopPictures::loadFrontPrint(IMainFrame* main)
         for (int i = 0; i < 3; ++i)
             writeBytes(pictures[i]->Image(), files[i]);
         LogDebug(QStringLiteral("Front print: download completed"));
+        main->EventObservedRaise(moe_frontPrint, nullptr);
     } catch (const ECancel&) {
         throw;
     } catch (const std::exception& ex) {

@@ -3,6 +3,7 @@
 #include "catalog/pictures/shop_pictures.h"
 #include "catalog/shopinfo/testsupport/shop_test_frame.h"
 #include "foundation/texts/exceptions.h"
+#include "order/main_observed_event.h"
 #include "tools/labsim/sim/labsim_fixture.h"
 
 #include <QCryptographicHash>
@@ -295,11 +296,15 @@ TEST_F(ShopPictures, FrontPrintSamplesAreFetchedWhenMissingAndDeletedWhenSwitche
     for (const QString& f : files)
         EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
     EXPECT_EQ(ReadAll(files[0]), ReadAll(fLab->ShopPath(QStringLiteral("pictures/frontprint_date.png"))));
+    // The front-print step repaints its tiles on this event.
+    ASSERT_EQ(fFrame->Raised().size(), 1u);
+    EXPECT_EQ(fFrame->Raised()[0].first, int(moe_frontPrint));
 
     // All there: nothing is asked.
     const int asked = Requests("GetPhotographerFrontPrint");
     TShopPictures::loadFrontPrint(fFrame.get());
     EXPECT_EQ(Requests("GetPhotographerFrontPrint"), asked);
+    EXPECT_EQ(fFrame->Raised().size(), 1u);
 
     fFrame->frontPrint = false;
     TShopPictures::loadFrontPrint(fFrame.get());

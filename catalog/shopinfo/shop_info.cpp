@@ -6,6 +6,7 @@
 #include "catalog/catalogue/shop_tpl_info.h"
 
 #include "catalog/config/config.h"
+#include "catalog/pictures/shop_pictures.h"
 #include "foundation/log/log_file.h"
 #include "foundation/tasks/task_queue.h"
 #include "foundation/texts/default_texts.h"
@@ -515,6 +516,24 @@ void TShopInfo::productInfoLoad(IMainFrame* main)
     fProductInfoTask = main->WebSvcAddCall([this, main] { productInfoLoadAsync(main); });
 }
 
+namespace {
+
+// A picture refresh that fails leaves the catalogue usable: logged, and the
+// load goes on; a cancellation still ends it.
+template <class F>
+void picturesRefresh(const QString& label, F refresh)
+{
+    try {
+        refresh();
+    } catch (const ECancel&) {
+        throw;
+    } catch (const std::exception& ex) {
+        LogError(label, ex);
+    }
+}
+
+} // namespace
+
 void TShopInfo::productInfoLoadAsync(IMainFrame* main)
 {
     CommonLoadForce(main, nullptr);
@@ -522,6 +541,8 @@ void TShopInfo::productInfoLoadAsync(IMainFrame* main)
         main->TaskCheckStop();
         ProdPrintLoadForce(main, nullptr);
         main->TaskCheckStop();
+        picturesRefresh(QStringLiteral("TShopInfo.productInfoLoadAsync / loadFrontPrint"),
+                        [&] { TShopPictures::loadFrontPrint(main); });
     }
     bool bLoadScrapData = false;
     if (offers(pvt_book)) {
@@ -532,8 +553,31 @@ void TShopInfo::productInfoLoadAsync(IMainFrame* main)
         main->TaskCheckStop();
         ProdTplLoadForce(main, nullptr, bLoadScrapData);
     }
+    picturesRefresh(QStringLiteral("TShopInfo.productInfoLoadAsync / load visuals"), [&] {
+        if (!main->IsOnline())
+            return;
+        TShopPictures::loadVisualsDatas(main, nullptr);
+        if (bLoadScrapData)
+            TShopPictures::loadScrapDatas(main, nullptr);
+    });
     main->TaskCheckStop();
     main->setProductVisibility(pvt_all, pvm_visible);
+}
+
+void TShopInfo::productInfoLoadNow(IMainFrame* main, TCtrlScreenBase* ctrl)
+{
+    CommonLoadForce(main, ctrl);
+    bool bLoadScrapData = false;
+    if (offers(pvt_print) || offers(pvt_mediaSave))
+        ProdPrintLoadForce(main, ctrl);
+    if (offers(pvt_card) || offers(pvt_photoprod) || offers(pvt_calendar))
+        ProdTplLoadForce(main, ctrl, bLoadScrapData);
+    if (offers(pvt_book))
+        ProdBookLoadForce(main, ctrl, bLoadScrapData);
+    TShopPictures::loadVisualsDatas(main, ctrl);
+    if (bLoadScrapData)
+        TShopPictures::loadScrapDatas(main, ctrl);
+    TShopPictures::loadFrontPrint(main);
 }
 
 void TShopInfo::productInfoLoadCancel()

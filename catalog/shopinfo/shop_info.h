@@ -118,6 +118,12 @@ public:
     // to the main thread.
     void productInfoLoadCancel();
     bool productInfoLoading() const { return fProductInfoTask != nullptr; }
+    // Web-service queue, launch mode InitData: every offered part, the
+    // product pictures, the cliparts when a part holds products, and the
+    // front-print samples, at once and with the screen's progress; failures
+    // go to the caller. The connection adds the frame information and the
+    // dictionaries.
+    void productInfoLoadNow(IMainFrame* main, TCtrlScreenBase* ctrl);
 
     // ---- template frame information, one theme and size range at a time
     // Main thread: true when that theme and size range is loaded; else its

@@ -1,9 +1,11 @@
 #include "catalog/config/testsupport/fresh_home.h"
 #include "catalog/catalogue/shop_prod_book_info.h"
 #include "catalog/catalogue/shop_prod_print_info.h"
+#include "catalog/pictures/picture_lists.h"
 #include "catalog/shopinfo/shop_info.h"
 #include "catalog/shopinfo/testsupport/shop_test_frame.h"
 #include "foundation/tasks/worker_queue.h"
+#include "order/main_observed_event.h"
 #include "tools/labsim/sim/labsim_fixture.h"
 #include "xml/serializer/xml_serializer.h"
 
@@ -293,7 +295,13 @@ TEST_F(ShopLoad, OnePartChangedRenewsOnlyItsStamp)
     fLab->Server().ClearRequests();
     for (const QString& f : FrontPrintFiles())
         Write(f, "sample");
+    fFrame->frontPrint = true; // kept by the front-print refresh too
+    // Without a copy the station asks with "DELETED" and gets the logo again.
+    const QByteArray logo = Read(fConfig->CalcLogoPath());
+    ASSERT_FALSE(logo.isEmpty());
+    QFile::remove(fConfig->CalcLogoPath());
     info = Connect();
+    EXPECT_EQ(Read(fConfig->CalcLogoPath()), logo);
     for (const QString& f : FrontPrintFiles())
         EXPECT_TRUE(QFile::exists(f)) << f.toStdString(); // the shop's samples did not change
     EXPECT_FALSE(info->fTScommon == common);
@@ -301,6 +309,78 @@ TEST_F(ShopLoad, OnePartChangedRenewsOnlyItsStamp)
     EXPECT_EQ(Calls("GetPhotographerPriceList"), 1);
     EXPECT_EQ(info->Common()->fPhotographerPriceFilename, QStringLiteral("price_list.pdf"));
     EXPECT_TRUE(QFile::exists(fConfig->CalcFilePricePath(QStringLiteral("price_list.pdf"))));
+}
+
+TEST_F(ShopLoad, OnlineTheBackgroundLoadRefreshesTheCataloguePicturesAndFrontPrintSamples)
+{
+    // The account record the front-print request names the shop by.
+    auto consumer = fFrame->GetWebSvcWVX()->GetConsumerByLogin(fFrame->GetWebSvcAsker(),
+                                                               QString::fromLatin1(TLabSimFixture::kKioskLogin));
+    ASSERT_TRUE(consumer);
+    fFrame->consumerFull = consumer.get();
+    fFrame->frontPrint = true;
+    fFrame->online = true;
+    auto info = std::make_unique<TShopInfo>(fConfig.get());
+    info->ConnectOnline(fFrame.get());
+    fFrame->shopInfo = info.get();
+    info->productInfoLoad(fFrame.get());
+    fFrame->RunWebSvcTasks();
+    ASSERT_TRUE(info->ProdTplLoaded());
+    for (const QString& f : FrontPrintFiles())
+        EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+    const auto raised = fFrame->Raised();
+    ASSERT_EQ(raised.size(), 1u);
+    EXPECT_EQ(raised[0].first, int(moe_frontPrint));
+    EXPECT_EQ(raised[0].second, nullptr);
+
+    // Outside the initial load the lists are recorded, no picture fetched.
+    const auto visuals = TVisualsInfosList::LoadFromXmlFile(fFrame.get());
+    ASSERT_TRUE(visuals);
+    EXPECT_GT(visuals->Count(), 0);
+    EXPECT_EQ(Calls("GetVignette"), 0);
+    const auto scraps = TScrapInfosList::LoadFromXmlFile(fFrame.get());
+    ASSERT_TRUE(scraps);
+    EXPECT_GT(scraps->Count(), 0);
+    EXPECT_EQ(Calls("GetVignettesDecoMD5"), 1);
+
+    // Offline the pictures wait for the next connection.
+    fFrame->online = false;
+    fLab->Server().ClearRequests();
+    fFrame->shopInfo = nullptr;
+    Connect();
+    EXPECT_EQ(Calls("GetVignettesDecoMD5"), 0);
+    EXPECT_EQ(fFrame->Raised().size(), 1u) << "all samples there: nothing fetched";
+    fFrame->consumerFull = nullptr;
+}
+
+TEST_F(ShopLoad, TheInitialLoadFetchesPartsPicturesAndSamplesAtOnce)
+{
+    auto consumer = fFrame->GetWebSvcWVX()->GetConsumerByLogin(fFrame->GetWebSvcAsker(),
+                                                               QString::fromLatin1(TLabSimFixture::kKioskLogin));
+    ASSERT_TRUE(consumer);
+    fFrame->consumerFull = consumer.get();
+    fFrame->frontPrint = true;
+    fFrame->launchMode = InitData;
+    auto info = std::make_unique<TShopInfo>(fConfig.get());
+    info->ConnectOnline(fFrame.get());
+    fFrame->shopInfo = info.get();
+    info->productInfoLoadNow(fFrame.get(), nullptr);
+    fFrame->shopInfo = nullptr;
+    EXPECT_TRUE(info->CommonLoaded());
+    EXPECT_TRUE(info->ProdPrintLoaded());
+    EXPECT_TRUE(info->ProdTplLoaded());
+    const auto visuals = TVisualsInfosList::LoadFromXmlFile(fFrame.get());
+    ASSERT_TRUE(visuals);
+    ASSERT_GT(visuals->Count(), 0);
+    for (TVisualsInfos* v : visuals->Items())
+        EXPECT_TRUE(QFile::exists(v->GetFilepath(fFrame.get()))) << v->Id();
+    const auto scraps = TScrapInfosList::LoadFromXmlFile(fFrame.get());
+    ASSERT_TRUE(scraps);
+    for (TScrapInfos* v : scraps->Items())
+        EXPECT_TRUE(QFile::exists(v->GetFilepath(fFrame.get()))) << v->Id().toStdString();
+    for (const QString& f : FrontPrintFiles())
+        EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+    fFrame->consumerFull = nullptr;
 }
 
 TEST_F(ShopLoad, TheDemonstrationKioskNamesItsOrderFolders)

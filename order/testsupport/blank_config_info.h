@@ -2,6 +2,8 @@
 
 #include "order/base/config_info.h"
 
+#include <QHash>
+
 // A configuration with nothing configured but the temporary folder, the
 // gallery coefficient and, when set, the visuals, scrap and internal-resources
 // folders, for the order model's tests.
@@ -49,7 +51,7 @@ public:
     bool IsLoginOrPasswordFilled() override { return {}; }
     QStringList getPopupHelpOpenedList() override { return {}; }
     void popupHelpOpenedListAdd(const QString&) override {}
-    QString GetOverridableResPath(const QString&) override { return {}; }
+    QString GetOverridableResPath(const QString& resId) override { return fResOverrides.value(resId); }
 
     QString fTempPath;
     QString fZipperPath;
@@ -58,4 +60,6 @@ public:
     QString fInternalResPath;
     QString fScrapPath;
     double fTessarineCoeff = 0;
+    // Installation files replacing built-in pictures, by resource name.
+    QHash<QString, QString> fResOverrides;
 };

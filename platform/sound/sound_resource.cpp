@@ -2,32 +2,16 @@
 
 #include "foundation/log/log_file.h"
 #include "foundation/texts/exceptions.h"
-#include "foundation/texts/format.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
-#include <QDir>
 #include <QFile>
 #include <QMediaDevices>
 #include <QMediaPlayer>
-#include <QSaveFile>
 #include <QUrl>
+#include <QtEndian>
 
-TWavSound::TWavSound(const QString& resource, const QString& resName, const QString& resExt,
-                                     const QString& folder)
-    : fResName(resName)
-{
-    QFile in(resource);
-    if (!in.open(QIODevice::ReadOnly))
-        throw Exception(FormatText(QStringLiteral("TWavSound.Create: resource %s not found"), {resource}));
-    const QByteArray bytes = in.readAll();
-    if (!QDir().mkpath(folder))
-        throw Exception(FormatText(QStringLiteral("TWavSound.Create: cannot create %s"), {folder}));
-    fFilePath = QDir(folder).filePath(resName + QLatin1Char('.') + resExt);
-    QSaveFile out(fFilePath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw Exception(FormatText(QStringLiteral("TWavSound.Create: cannot write %s"), {fFilePath}));
-}
+TWavSound::TWavSound(const QString& filePath) : fFilePath(filePath), fHeaderDuration(WavDurationMs(filePath)) {}
 
 TWavSound::~TWavSound()
 {
@@ -36,35 +20,83 @@ TWavSound::~TWavSound()
     } catch (const std::exception& e) {
         LogFatal(QStringLiteral("TWavSound.Destroy"), e);
     }
-    QFile::remove(fFilePath);
 }
 
-void TWavSound::PlayStart()
+qint64 TWavSound::WavDurationMs(const QString& path)
 {
-    try {
-        if (!fPlayer)
-            makePlayer();
-        // A player that failed at once has dropped itself already.
-        if (fPlayer)
-            fPlayer->setPosition(0);
-        if (fPlayer)
-            fPlayer->play();
-    } catch (const std::exception& e) {
-        LogErrorFmt(QStringLiteral("TWavSound.PlayStart: %s"), {fFilePath}, e);
-        dropPlayer();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray head = f.read(12);
+    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
+        return -1;
+    quint32 byteRate = 0;
+    // Chunks follow one another, each padded to an even size.
+    while (!f.atEnd()) {
+        const QByteArray chunk = f.read(8);
+        if (chunk.size() < 8)
+            return -1;
+        const quint32 size = qFromLittleEndian<quint32>(chunk.constData() + 4);
+        if (chunk.startsWith("fmt ")) {
+            const QByteArray fmt = f.read(qMin<quint32>(size, 16));
+            if (fmt.size() < 16)
+                return -1;
+            byteRate = qFromLittleEndian<quint32>(fmt.constData() + 8);
+            f.seek(f.pos() - fmt.size());
+        } else if (chunk.startsWith("data")) {
+            if (byteRate == 0)
+                return -1;
+            const qint64 bytes = qMin<qint64>(size, f.size() - f.pos());
+            return bytes * 1000 / byteRate;
+        }
+        if (!f.seek(f.pos() + size + (size & 1)))
+            return -1;
     }
+    return -1;
 }
 
-void TWavSound::PlayStop()
+void TWavSound::SetPosition(qint64 ms)
+{
+    fPendingPosition = ms;
+    if (fPlayer)
+        fPlayer->setPosition(ms);
+}
+
+void TWavSound::Play()
+{
+    if (!fPlayer) {
+        makePlayer();
+        fPlayer->setPosition(fPendingPosition);
+    }
+    fPlayer->play();
+}
+
+void TWavSound::Stop()
 {
     if (fPlayer)
         fPlayer->stop();
 }
 
-bool TWavSound::Playing() const
+TWavSound::TState TWavSound::State() const
 {
-    return fPlayer && fPlayer->playbackState() == QMediaPlayer::PlayingState
-           && (fPlayer->duration() <= 0 || fPlayer->position() < fPlayer->duration());
+    if (!fPlayer)
+        return TState::Stopped;
+    switch (fPlayer->playbackState()) {
+    case QMediaPlayer::PlayingState: return TState::Playing;
+    case QMediaPlayer::PausedState: return TState::Paused;
+    default: return TState::Stopped;
+    }
+}
+
+qint64 TWavSound::Position() const
+{
+    return fPlayer ? fPlayer->position() : fPendingPosition;
+}
+
+qint64 TWavSound::Duration() const
+{
+    const qint64 d = fPlayer ? fPlayer->duration() : 0;
+    return d > 0 ? d : qMax<qint64>(fHeaderDuration, 0);
 }
 
 void TWavSound::makePlayer()
@@ -75,12 +107,11 @@ void TWavSound::makePlayer()
     fOutput = std::make_unique<QAudioOutput>(device);
     fPlayer = std::make_unique<QMediaPlayer>();
     fPlayer->setAudioOutput(fOutput.get());
-    // Decoding fails after PlayStart returned: the same account, later.
     QObject::connect(fPlayer.get(), &QMediaPlayer::errorOccurred, fPlayer.get(),
                      [this, player = fPlayer.get()](QMediaPlayer::Error, const QString& text) {
                          if (fPlayer.get() != player)
                              return; // dropped already
-                         LogErrorFmt(QStringLiteral("TWavSound.PlayStart: %s"),
+                         LogErrorFmt(QStringLiteral("TWavSound.Play: %s"),
                                      {fFilePath + QStringLiteral(" (") + text + QLatin1Char(')')});
                          // Not from inside the player's own signal, and never back here.
                          player->disconnect();

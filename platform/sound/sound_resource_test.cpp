@@ -48,65 +48,71 @@ bool waitFor(const std::function<bool()>& done)
     return done();
 }
 
-class SoundResource : public ::testing::Test
+class WavSound : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    QString Write(const QString& name, const QByteArray& bytes)
     {
-        QFile f(fSource.filePath(QStringLiteral("tone.wav")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(toneWav(1500));
+        const QString path = fFolder.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
     }
-    QString source() const { return fSource.filePath(QStringLiteral("tone.wav")); }
-    QString internalRes() const { return fFolder.filePath(QStringLiteral("res")); }
 
-    QTemporaryDir fSource;
     QTemporaryDir fFolder;
 };
 
-TEST_F(SoundResource, IsWrittenUnderItsNameAndRemovedWithTheObject)
+TEST_F(WavSound, TheHeaderGivesTheLengthBeforeAnyPlayerExists)
 {
-    QString written;
-    {
-        TWavSound sound(source(), QStringLiteral("mediaforgotten"), QStringLiteral("wav"), internalRes());
-        written = sound.FilePath();
-        EXPECT_EQ(QFileInfo(written).fileName(), QStringLiteral("mediaforgotten.wav"));
-        QFile f(written);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), toneWav(1500));
-        EXPECT_FALSE(sound.Playing());
+    struct TCase {
+        const char* name;
+        QByteArray bytes;
+        qint64 ms;
+    };
+    QByteArray withList = toneWav(250);
+    // A LIST chunk before "fmt " is skipped by its size.
+    withList.insert(12, QByteArray("LIST\x05\0\0\0abcde\0", 14));
+    const TCase cases[] = {{"tone", toneWav(1500), 1500},
+                           {"short", toneWav(40), 40},
+                           {"list", withList, 250},
+                           {"text", "not a sound", -1},
+                           {"cut", toneWav(100).left(30), -1}};
+    for (const TCase& c : cases) {
+        const QString path = Write(QString::fromLatin1(c.name), c.bytes);
+        EXPECT_EQ(TWavSound::WavDurationMs(path), c.ms) << c.name;
+        TWavSound sound(path);
+        EXPECT_EQ(sound.Duration(), qMax<qint64>(c.ms, 0)) << c.name;
+        EXPECT_EQ(sound.State(), TWavSound::TState::Stopped);
     }
-    EXPECT_FALSE(QFileInfo::exists(written));
-}
-
-TEST_F(SoundResource, AMissingResourceRaises)
-{
-    EXPECT_THROW(TWavSound(fSource.filePath(QStringLiteral("none.wav")), QStringLiteral("x"),
-                                   QStringLiteral("wav"), internalRes()),
-                 Exception);
+    EXPECT_EQ(TWavSound::WavDurationMs(fFolder.filePath(QStringLiteral("none.wav"))), -1);
 }
 
 // Which branch runs depends on the machine: with an audio output the tone
-// plays until stopped; without one every start is logged and stays silent.
-TEST_F(SoundResource, PlaysTheToneOrStaysSilentAndLogsWithoutAnAudioOutput)
+// plays until stopped; without one Play raises and nothing is left playing.
+TEST_F(WavSound, PlaysTheToneOrRaisesWithoutAnAudioOutput)
 {
     TLogCapture log;
-    TWavSound sound(source(), QStringLiteral("mediaforgotten"), QStringLiteral("wav"), internalRes());
-    const QString failure = QStringLiteral("TWavSound.PlayStart: ") + sound.FilePath();
+    TWavSound sound(Write(QStringLiteral("tone.wav"), toneWav(1500)));
+    sound.SetPosition(0);
     if (QMediaDevices::defaultAudioOutput().isNull()) {
-        sound.PlayStart();
-        EXPECT_FALSE(sound.Playing());
-        sound.PlayStart(); // a new try, logged again
-        EXPECT_FALSE(sound.Playing());
-        EXPECT_EQ(log.Count(failure), 2) << log.Text().toStdString();
-        EXPECT_TRUE(log.Text().contains(QStringLiteral("no audio output device")));
-        sound.PlayStop();
+        try {
+            sound.Play();
+            ADD_FAILURE() << "played without an audio output";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(ExceptionMessage(e).contains(QStringLiteral("no audio output device")));
+        }
+        EXPECT_EQ(sound.State(), TWavSound::TState::Stopped);
+        EXPECT_EQ(sound.Position(), 0);
+        sound.Stop();
     } else {
-        sound.PlayStart();
-        EXPECT_TRUE(waitFor([&] { return sound.Playing(); })) << log.Text().toStdString();
-        sound.PlayStop();
-        EXPECT_FALSE(sound.Playing());
-        EXPECT_EQ(log.Count(failure), 0) << log.Text().toStdString();
+        sound.Play();
+        EXPECT_TRUE(waitFor([&] { return sound.State() == TWavSound::TState::Playing && sound.Position() > 0; }))
+            << log.Text().toStdString();
+        EXPECT_NEAR(double(sound.Duration()), 1500.0, 50.0);
+        sound.Stop();
+        EXPECT_EQ(sound.State(), TWavSound::TState::Stopped);
+        EXPECT_EQ(log.Count(QStringLiteral("TWavSound.Play: ")), 0) << log.Text().toStdString();
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "catalog/catalogue/shop_prod_tpl_info.h"
 #include "catalog/config/config.h"
+#include "catalog/shopinfo/shop_info.h"
 #include "catalog/shopinfo/product_visibility.h"
 #include "foundation/tasks/main_thread.h"
 #include "foundation/tasks/task_queue.h"
@@ -13,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 // The main frame as the shop information sees it on the web-service queue:
 // a laboratory proxy (pointed at a simulator), the requester of a login, the
@@ -50,8 +54,31 @@ public:
     quint32 MaxBitmapSizeSupported() override { return maxBitmapSize; }
     TLaunchMode GetLaunchMode() override { return launchMode; }
     bool GetWebSvcFrontPrintActivated() override { return frontPrint; }
-    TTemplateVandrelList* GetWebSvcTemplatesVandrel() override { return templates; }
+    // The tests' list, else the loaded template part of shopInfo.
+    TTemplateVandrelList* GetWebSvcTemplatesVandrel() override
+    {
+        if (templates)
+            return templates;
+        return shopInfo && shopInfo->ProdTplLoaded() ? shopInfo->ProdTpl()->TemplatesVandrelList() : nullptr;
+    }
+    TTemplateCalendarList* GetWebSvcTemplateCalendars() override
+    {
+        return shopInfo && shopInfo->ProdTplLoaded() ? shopInfo->ProdTpl()->CalendarList() : nullptr;
+    }
     void TaskCheckStop() override { TThreadTaskQueueWithoutThread::CheckCancel(); }
+    bool IsOnline() override { return online; }
+    void EventObservedRaise(TMainObservedEvent evtype, void* data) override
+    {
+        record("EventObservedRaise");
+        std::lock_guard g(fLock);
+        fRaised.emplace_back(int(evtype), data);
+    }
+    // The observed events raised, with their argument, in order.
+    std::vector<std::pair<int, void*>> Raised()
+    {
+        std::lock_guard g(fLock);
+        return fRaised;
+    }
 
     void setProductVisibility(TProductVisibilityType prod, TProductVisibilityMode mode) override
     {
@@ -87,7 +114,10 @@ public:
     quint32 maxBitmapSize = 8192;
     TLaunchMode launchMode = Normal;
     bool frontPrint = false;
+    bool online = false;
     TTemplateVandrelList* templates = nullptr;
+    // The shop information whose catalogue the frame answers, when set.
+    TShopInfo* shopInfo = nullptr;
     // The configured login, when it is not the requester's.
     QString clearLogin;
     TThreadTaskQueueWithoutThread* worker = nullptr;
@@ -102,4 +132,5 @@ private:
     std::unique_ptr<TThreadTaskQueueWithoutThread> fQueue;
     std::mutex fLock;
     std::map<int, TProductVisibilityMode> fVisibility;
+    std::vector<std::pair<int, void*>> fRaised;
 };

@@ -131,9 +131,16 @@ public:
     void SetBluetoothMaxFileCount(qint32 v) { SetKey(fBluetoothMaxFileCount, v); }
     qint32 BluetoothMaxFileSizeMB() const { return fBluetoothMaxFileSizeMB; }
     void SetBluetoothMaxFileSizeMB(qint32 v) { SetKey(fBluetoothMaxFileSizeMB, v); }
+    // The Ed25519 public key (64 hexadecimal digits) that signs the program
+    // updates; empty: no update is installed.
+    const QString& UpdatePublicKey() const { return fUpdatePublicKey; }
+    void SetUpdatePublicKey(const QString& v) { SetKey(fUpdatePublicKey, v); }
 
     // --- state that is not a key
     const QString& FilePath() const { return fFilePath; }
+    // The running program's folder and file.
+    const QString& ProgramFolder() const { return fEnv.programFolder; }
+    const QString& ProgramPath() const { return fEnv.programPath; }
     bool AllFilesNearCfgFile() const { return fAllFilesNearCfgFile; }
     const QString& IOerrorMsg() const { return fIOerrorMsg; }
     bool Dirty() const { return fDirty; }
@@ -317,6 +324,7 @@ private:
     QString fTransferCredentialSalt;
     qint32 fBluetoothMaxFileCount = 1000;
     qint32 fBluetoothMaxFileSizeMB = 200;
+    QString fUpdatePublicKey;
 
     TEnvironment fEnv;
     QString fFilePath;

@@ -199,11 +199,14 @@ void TMainNavi::FormCreate()
             SetClientSize(600, 110);
         }
         if (fCfg.GetLaunchMode() == Update) {
-            logLeftOut("the update installation");
+            GuiQueueAddCall([this] { DoUpdate(); }, true, {});
             fFormCreated = true;
             return;
         }
-        logLeftOut("the update check");
+        if (fCfg.GetLaunchMode() != InitData && updateAtCreate()) {
+            fFormCreated = true;
+            return;
+        }
         if (fCfg.BackupAutoDelayS() > 0) {
             fTimerBackupAuto->SetInterval(fCfg.BackupAutoDelayS() * 1000);
             fTimerBackupAuto->SetEnabled(true);

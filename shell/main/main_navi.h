@@ -18,6 +18,7 @@ class TAction;
 class TMainMsgBox;
 class TOrderBitmapCache;
 class Demandeur2;
+class TSelfUpdate;
 
 enum class TCloseMode { CloseToAsk, CloseAsked };
 
@@ -101,6 +102,19 @@ public:
     void GuiWaitUnlock() override;
     std::shared_ptr<IMainController> getCurrentController() override;
     bool IsGuiReady() override;
+    // The window's component of that name, whatever its case.
+    bool GetFieldValueByName(const QString& fldName, QVariant& val) override;
+    // --- self-update and programs started (main_navi_update.cpp)
+    QString GetFolderUpdatePathWithOs() override;
+    TUpdateType GetUpdateType() override;
+    bool IsUpdateAvailable() override;
+    void PurgeUpdateFolder() override;
+    void LaunchUpdate() override;
+    void DoUpdate() override;
+    // An argument list, never a command line; the flags mean nothing here.
+    void RunWinExe(const QString& program, const QStringList& arguments, quint32 creationFlags) override;
+    // Writes the companion's configuration and starts it in connection mode 21.
+    void InitZUVeziroviConfig(int connectionMode);
 
 private:
     TMainNavi(TConfig& cfg, TOptions options);
@@ -119,6 +133,10 @@ private:
     void pumpOneTask(const char* where);
     void workflowCreate();
     void showConnecStep();
+    TSelfUpdate& selfUpdate();
+    // At creation in launch mode Normal: true when a start update was queued
+    // (creation ends there).
+    bool updateAtCreate();
     // A box of the window, or the log and the error output while it has none.
     void showBox(const QString& title, const QString& text, TProc closeProc);
     template <class T>
@@ -148,6 +166,7 @@ private:
     std::unique_ptr<Demandeur2> fAsker;
     TThreadTaskQueue::TOwner<TThreadTaskWebSvcQueue> fWebSvcQueue;
     std::unique_ptr<TMainMsgBox> fMsgBox;
+    std::shared_ptr<TSelfUpdate> fSelfUpdate;
 
     TTabControl* fTabControlMain = nullptr;
     TTimer* fTimerQueue = nullptr;

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "foundation/texts/exceptions.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+class TConfig;
+
+// The kind of a downloaded update, from the update mode file.
+enum TUpdateType : std::uint8_t { ut_noop, ut_start, ut_auto, ut_stop };
+
+// An update that is not installed: no key to check it with, no signature,
+// or files that are not what was signed.
+LC_EXCEPTION_CLASS(EUpdateRefused, Exception);
+
+// The station's self-update: a new version waits in the update folder of
+// this platform; the installer run (launch mode Update) is that new program,
+// which copies its own folder over the installed one and starts it.
+//
+// Nothing downloaded runs or is copied unless it is verified: the package
+// carries "update.manifest" (one line per file: SHA-256 in hexadecimal, a
+// blank, the path relative to the package folder with "/") and its detached
+// Ed25519 signature "update.manifest.sig" (64 bytes), checked against the
+// configuration's UpdatePublicKey; every file of the folder must be listed
+// with its digest and every listed file present.
+class TSelfUpdate
+{
+public:
+    using TStarter = std::function<void(const QString& program, const QStringList& arguments)>;
+    using TPause = std::function<void(int milliseconds)>;
+    using TCopy = std::function<void(const QString& from, const QString& to, const QStringList& exclude)>;
+
+    explicit TSelfUpdate(TConfig& cfg);
+
+    // Test seams: how programs start, how a retry waits, how the folder is
+    // copied (StartProcess, a sleep and TFileTools::CopyDirFilesRec by default).
+    void SetStarter(TStarter start) { fStart = std::move(start); }
+    void SetPause(TPause pause) { fPause = std::move(pause); }
+    void SetCopy(TCopy copy) { fCopy = std::move(copy); }
+
+    QString GetFolderUpdatePathWithOs();
+    TUpdateType GetUpdateType();
+    bool IsUpdateAvailable();
+    void PurgeUpdateFolder();
+    // Starts the waiting version once, in launch mode Update, when its
+    // package verifies; answers whether it was started (the window then
+    // closes). A refused package is logged and nothing starts.
+    bool LaunchUpdate();
+    bool UpdateLaunched() const { return fUpdateLaunched; }
+    // The installer run: verifies its own folder, ends the companion,
+    // copies the folder over the installed program (again and again while
+    // files are in use) and starts the installed program. Raises when the
+    // package is refused or the copy keeps failing.
+    void DoUpdate();
+    // True when the waiting version's package verifies (logged when not).
+    bool UpdateVerifies();
+
+    // Raises EUpdateRefused with the reason.
+    static void VerifyPackage(const QString& folder, const QString& publicKeyHex);
+    // Writes the manifest of a folder and signs it (the packaging side and
+    // the tests); the secret key is libsodium's 64 bytes.
+    static void SignPackage(const QString& folder, const QByteArray& secretKey);
+
+    static constexpr const char* kManifest = "update.manifest";
+    static constexpr const char* kSignature = "update.manifest.sig";
+    static constexpr int kCopyAttempts = 101;
+
+private:
+    QString programName() const;
+
+    TConfig& fCfg;
+    TStarter fStart;
+    TPause fPause;
+    TCopy fCopy;
+    bool fUpdateLaunched = false;
+};

@@ -1,0 +1,211 @@
+#include "shell/companion/self_update.h"
+
+#include "catalog/config/config.h"
+#include "catalog/config/testsupport/fresh_home.h"
+#include "foundation/tools/app_tools.h"
+#include "foundation/tools/testsupport/log_capture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sodium.h>
+
+namespace {
+
+// A station whose configuration lies beside it, with a new version waiting
+// in its update folder.
+class SelfUpdate : public TFreshHome
+{
+protected:
+    void SetUp() override
+    {
+        TFreshHome::SetUp();
+        ASSERT_GE(sodium_init(), 0);
+        fPublic.resize(crypto_sign_PUBLICKEYBYTES);
+        fSecret.resize(crypto_sign_SECRETKEYBYTES);
+        crypto_sign_keypair(reinterpret_cast<unsigned char*>(fPublic.data()),
+                            reinterpret_cast<unsigned char*>(fSecret.data()));
+        fConfig = std::make_unique<TConfig>(Env());
+        fConfig->SetUpdatePublicKey(QString::fromLatin1(fPublic.toHex()));
+        fUpdate = std::make_unique<TSelfUpdate>(*fConfig);
+        fUpdate->SetStarter([this](const QString& p, const QStringList& a) { fStarted.append({p, a}); });
+        fUpdate->SetPause([this](int ms) { fPauses.append(ms); });
+    }
+    void TearDown() override
+    {
+        fUpdate.reset();
+        fConfig.reset();
+        TFreshHome::TearDown();
+    }
+
+    QString Waiting() { return fConfig->GetFolderUpdateInstallPathWithOS(); }
+    // The new version's files, signed unless told otherwise.
+    void Package(const QByteArray& version, bool sign = true)
+    {
+        QDir().mkpath(Waiting() + QStringLiteral("/lib"));
+        Write(Waiting() + QStringLiteral("/lumacraft"), "ELF... LUMACRAFT-VERSION:" + version + ";...");
+        Write(Waiting() + QStringLiteral("/lib/libx.so"), "library");
+        if (sign)
+            TSelfUpdate::SignPackage(Waiting(), fSecret);
+    }
+    void SetMode(const QByteArray& text) { Write(QDir(fConfig->CalcTempPath()).filePath(QStringLiteral("updateMode")), text); }
+
+    QByteArray fPublic, fSecret;
+    std::unique_ptr<TConfig> fConfig;
+    std::unique_ptr<TSelfUpdate> fUpdate;
+    QList<QPair<QString, QStringList>> fStarted;
+    QList<int> fPauses;
+};
+
+TEST_F(SelfUpdate, TheModeFileTellsTheTypeByItsBeginningOnly)
+{
+    EXPECT_EQ(fUpdate->GetUpdateType(), ut_noop);
+    const std::pair<const char*, TUpdateType> cases[] = {
+        {"start", ut_start}, {"startnow\r\n", ut_start}, {"automatic", ut_auto}, {"stop", ut_stop},
+        {"Stop", ut_noop},   {" auto", ut_noop},         {"", ut_noop},          {"sta", ut_noop}};
+    for (const auto& [text, type] : cases) {
+        SetMode(text);
+        EXPECT_EQ(fUpdate->GetUpdateType(), type) << text;
+    }
+}
+
+TEST_F(SelfUpdate, OnlyANewerVersionIsAvailable)
+{
+    EXPECT_FALSE(fUpdate->IsUpdateAvailable());
+    Package("99.0.0.1");
+    EXPECT_TRUE(fUpdate->IsUpdateAvailable());
+    Package(TAppTools::GetAppVersionStr().toLatin1());
+    EXPECT_FALSE(fUpdate->IsUpdateAvailable());
+    Write(Waiting() + QStringLiteral("/lumacraft"), "no version mark");
+    EXPECT_FALSE(fUpdate->IsUpdateAvailable());
+}
+
+TEST_F(SelfUpdate, ASignedPackageStartsOnceWithTheInstalledFolderAsArgument)
+{
+    Package("99.0.0.1");
+    ASSERT_TRUE(fUpdate->LaunchUpdate());
+    ASSERT_EQ(fStarted.size(), 1);
+    EXPECT_EQ(fStarted[0].first, Waiting() + QStringLiteral("/lumacraft"));
+    QStringList expected{QStringLiteral("update=") + fConfig->ProgramFolder()};
+    if (fConfig->AllFilesNearCfgFile())
+        expected << QStringLiteral("cfg=") + fConfig->FilePath();
+    EXPECT_EQ(fStarted[0].second, expected);
+    EXPECT_FALSE(fUpdate->LaunchUpdate()) << "a second launch does nothing";
+    EXPECT_EQ(fStarted.size(), 1);
+}
+
+TEST_F(SelfUpdate, UnsignedAlteredOrUnkeyedPackagesAreRefused)
+{
+    struct TCase {
+        const char* name;
+        std::function<void()> spoil;
+        const char* reason;
+    };
+    const TCase cases[] = {
+        {"unsigned",
+         [&] {
+             QFile::remove(Waiting() + QStringLiteral("/update.manifest.sig"));
+             Package("99.0.0.1", false);
+         },
+         "is not signed"},
+        {"altered file", [&] { Write(Waiting() + QStringLiteral("/lib/libx.so"), "evil"); }, "is damaged: lib/libx.so"},
+        {"added file", [&] { Write(Waiting() + QStringLiteral("/lib/libevil.so"), "evil"); }, "not signed: lib/libevil.so"},
+        {"missing file", [&] { QFile::remove(Waiting() + QStringLiteral("/lib/libx.so")); }, "incomplete: lib/libx.so"},
+        {"altered manifest",
+         [&] {
+             const QString m = Waiting() + QStringLiteral("/update.manifest");
+             Write(m, Read(m) + "\n");
+         },
+         "signature of the package"},
+        {"another key",
+         [&] {
+             QByteArray pk(crypto_sign_PUBLICKEYBYTES, '\0'), sk(crypto_sign_SECRETKEYBYTES, '\0');
+             crypto_sign_keypair(reinterpret_cast<unsigned char*>(pk.data()), reinterpret_cast<unsigned char*>(sk.data()));
+             TSelfUpdate::SignPackage(Waiting(), sk);
+         },
+         "signature of the package"},
+        {"link", [&] { QFile::link(QStringLiteral("/etc/passwd"), Waiting() + QStringLiteral("/lib/passwd")); }, "holds a link"},
+        {"no key", [&] { fConfig->SetUpdatePublicKey(QString()); }, "no update signing key is configured"},
+        {"bad key", [&] { fConfig->SetUpdatePublicKey(QStringLiteral("abcd")); }, "not an Ed25519 public key"},
+    };
+    const QString key = fConfig->UpdatePublicKey();
+    for (const TCase& c : cases) {
+        QDir(fConfig->GetUpdateInstallPathRoot()).removeRecursively();
+        fConfig->SetUpdatePublicKey(key);
+        Package("99.0.0.1");
+        c.spoil();
+        TLogCapture log;
+        TSelfUpdate update(*fConfig);
+        update.SetStarter([this](const QString& p, const QStringList& a) { fStarted.append({p, a}); });
+        EXPECT_FALSE(update.LaunchUpdate()) << c.name;
+        EXPECT_TRUE(log.Text().contains(QString::fromLatin1(c.reason))) << c.name << ": " << log.Text().toStdString();
+        EXPECT_THROW(TSelfUpdate::VerifyPackage(Waiting(), fConfig->UpdatePublicKey()), EUpdateRefused) << c.name;
+    }
+    EXPECT_TRUE(fStarted.isEmpty());
+}
+
+TEST_F(SelfUpdate, TheInstallerCopiesOnlyAVerifiedPackageAndRetriesWhileFilesAreInUse)
+{
+    // The installer run: its own folder is the package, the installed one the target.
+    Package("99.0.0.1");
+    const QString installed = Folder(QStringLiteral("installed"));
+    Write(installed + QStringLiteral("/lumacraft"), "old program");
+    Write(installed + QStringLiteral("/Lumacraft.kvcfg"), "kept");
+    TConfig::TEnvironment env = Env({QStringLiteral("update=") + installed});
+    env.programFolder = Waiting();
+    env.programPath = Waiting() + QStringLiteral("/lumacraft");
+    TConfig run(env);
+    run.SetUpdatePublicKey(fConfig->UpdatePublicKey());
+    TSelfUpdate installer(run);
+    installer.SetStarter([this](const QString& p, const QStringList& a) { fStarted.append({p, a}); });
+    // A folder stands where the program goes, as a file in use would, until
+    // the third pause.
+    const QString inUse = installed + QStringLiteral("/lib/libx.so");
+    Write(inUse + QStringLiteral("/busy"), "x");
+    installer.SetPause([&](int ms) {
+        fPauses.append(ms);
+        if (fPauses.size() == 3)
+            QDir(inUse).removeRecursively();
+    });
+    TLogCapture log;
+    installer.DoUpdate();
+    EXPECT_EQ(fPauses, (QList<int>{500, 500, 500}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(log.Count(QStringLiteral("TFileTools.CopyDirFilesRec(%1)").arg(i)), 1) << i;
+    EXPECT_EQ(Read(installed + QStringLiteral("/lib/libx.so")), "library");
+    EXPECT_TRUE(Read(installed + QStringLiteral("/lumacraft")).contains("99.0.0.1"));
+    EXPECT_EQ(Read(installed + QStringLiteral("/Lumacraft.kvcfg")), "kept");
+    EXPECT_FALSE(QFileInfo::exists(installed + QStringLiteral("/update.manifest")));
+    ASSERT_EQ(fStarted.size(), 1);
+    EXPECT_EQ(fStarted[0].first, installed + QStringLiteral("/lumacraft"));
+    EXPECT_TRUE(fStarted[0].second.isEmpty());
+
+    // A copy that never succeeds gives up after its last attempt.
+    int attempts = 0;
+    installer.SetCopy([&](const QString&, const QString&, const QStringList&) {
+        ++attempts;
+        throw EInOutError(QStringLiteral("Text file busy"));
+    });
+    EXPECT_THROW(installer.DoUpdate(), EInOutError);
+    EXPECT_EQ(attempts, TSelfUpdate::kCopyAttempts);
+
+    // An altered package is never copied over the program.
+    Write(Waiting() + QStringLiteral("/lib/libx.so"), "evil");
+    installer.SetCopy([&](const QString&, const QString&, const QStringList&) { ADD_FAILURE() << "copied"; });
+    EXPECT_THROW(installer.DoUpdate(), EUpdateRefused);
+    EXPECT_EQ(Read(installed + QStringLiteral("/lib/libx.so")), "library");
+    EXPECT_EQ(fStarted.size(), 1);
+}
+
+TEST_F(SelfUpdate, PurgeEmptiesTheUpdateFolderOnlyWhenAnUpdateWasAnnounced)
+{
+    Package("99.0.0.1");
+    fUpdate->PurgeUpdateFolder();
+    EXPECT_TRUE(QFileInfo::exists(Waiting() + QStringLiteral("/lumacraft")));
+    SetMode("auto");
+    fUpdate->PurgeUpdateFolder();
+    EXPECT_FALSE(QFileInfo::exists(Waiting() + QStringLiteral("/lumacraft")));
+    EXPECT_TRUE(QFileInfo(fConfig->GetUpdateInstallPathRoot()).isDir());
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+// The main window's self-update, companion and field look-up operations.
+#include "shell/main/main_navi.h"
+
+#include "catalog/config/config.h"
+#include "catalog/config/config_enums.h"
+#include "foundation/log/log_file.h"
+#include "shell/companion/companion.h"
+#include "shell/companion/process_start.h"
+#include "shell/companion/self_update.h"
+
+TSelfUpdate& TMainNavi::selfUpdate()
+{
+    if (!fSelfUpdate) {
+        fSelfUpdate = std::make_shared<TSelfUpdate>(fCfg);
+        fSelfUpdate->SetStarter(
+            [this](const QString& program, const QStringList& arguments) { RunWinExe(program, arguments, 0); });
+    }
+    return *fSelfUpdate;
+}
+
+bool TMainNavi::GetFieldValueByName(const QString& fldName, QVariant& val)
+{
+    TComponent* found = FindComponent(fldName);
+    if (!found)
+        return false;
+    val = QVariant::fromValue(found);
+    return true;
+}
+
+QString TMainNavi::GetFolderUpdatePathWithOs() { return selfUpdate().GetFolderUpdatePathWithOs(); }
+TUpdateType TMainNavi::GetUpdateType() { return selfUpdate().GetUpdateType(); }
+bool TMainNavi::IsUpdateAvailable() { return selfUpdate().IsUpdateAvailable(); }
+void TMainNavi::PurgeUpdateFolder() { selfUpdate().PurgeUpdateFolder(); }
+
+void TMainNavi::LaunchUpdate()
+{
+    if (selfUpdate().LaunchUpdate())
+        closeConfirmed();
+}
+
+void TMainNavi::DoUpdate()
+{
+    selfUpdate().DoUpdate();
+    closeConfirmed();
+}
+
+void TMainNavi::RunWinExe(const QString& program, const QStringList& arguments, quint32)
+{
+    StartProcess(program, arguments);
+}
+
+void TMainNavi::InitZUVeziroviConfig(int connectionMode)
+{
+    TCompanion::InitZUVeziroviConfig(fCfg, connectionMode,
+                                     [this](const QString& p, const QStringList& a) { RunWinExe(p, a, 0); });
+}
+
+bool TMainNavi::updateAtCreate()
+{
+    TSelfUpdate& update = selfUpdate();
+    if (!update.IsUpdateAvailable()) {
+        update.PurgeUpdateFolder();
+        return false;
+    }
+    if (update.GetUpdateType() != ut_start || !update.UpdateVerifies())
+        return false;
+    GuiQueueAddCall([this] { LaunchUpdate(); }, true, {});
+    return true;
+}

@@ -11,6 +11,7 @@
 #include "platform/gui/styled/actions.h"
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/timer.h"
+#include "shell/companion/self_update.h"
 #include "shell/main/main_msg_box.h"
 #include "tools/labsim/sim/labsim_fixture.h"
 
@@ -344,3 +345,19 @@ TEST_F(MainNavi, AConfigurationThatFailedToLoadIsShownBeforeTheStart)
 }
 
 } // namespace
+
+TEST_F(MainNavi, ComponentsAreFoundByNameWhateverTheCaseAndNoUpdateWaits)
+{
+    auto w = Create();
+    QVariant found;
+    ASSERT_TRUE(w->GetFieldValueByName(QStringLiteral("layoutappcontent"), found));
+    EXPECT_EQ(found.value<TComponent*>(), w->FindComponent(QStringLiteral("LayoutAppContent")));
+    EXPECT_FALSE(w->GetFieldValueByName(QStringLiteral("NoSuchComponent"), found));
+    // Nothing downloaded: no update, none announced, nothing launched.
+    EXPECT_FALSE(w->IsUpdateAvailable());
+    EXPECT_EQ(w->WebSvcQueue().GetUpdateType(), ut_noop);
+    EXPECT_EQ(w->GetFolderUpdatePathWithOs(), fCfg->GetFolderUpdateInstallPathWithOS());
+    w->LaunchUpdate();
+    EXPECT_TRUE(fLog.Text().contains(QStringLiteral("The update is refused"))) << qPrintable(fLog.Text());
+    EXPECT_FALSE(w->isCloseAsked());
+}

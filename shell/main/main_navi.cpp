@@ -203,7 +203,7 @@ void TMainNavi::FormCreate()
             fFormCreated = true;
             return;
         }
-        if (fCfg.GetLaunchMode() != InitData && updateAtCreate()) {
+        if (fCfg.GetLaunchMode() == Normal && updateAtCreate()) {
             fFormCreated = true;
             return;
         }

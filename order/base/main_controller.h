@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/tasks/macro_gui_feedback.h"
+
 #include <QString>
 #include <memory>
 
@@ -7,13 +9,6 @@ class IMainFrame;
 class TComponent;
 class TControl;
 
-// What the macro player asks before it replays the next input.
-class IMacroGuiFeedBack
-{
-public:
-    virtual ~IMacroGuiFeedBack() = default;
-    virtual bool isGuiReady() = 0;
-};
 
 // What the main window calls on the active step or popup.
 class IMainController : public IMacroGuiFeedBack

@@ -92,7 +92,9 @@ protected:
 
 private:
     void waitEndOnMain();
+    QString memoryTextForLog();
 
+    QString fLoggedName; // the dynamic class is gone in the destructor
     qint32 fWaitLck = 0;
     std::vector<std::shared_ptr<TCtrlScreenBase>> fWaitSelf;
 };

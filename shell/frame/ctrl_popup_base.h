@@ -40,6 +40,9 @@ protected:
     std::shared_ptr<IMainPopupController> selfPopup();
 
     bool fOpened = false;
+
+private:
+    TControl* fParentCtrl;
 };
 
 // A popup that owns a background panel of the window (a direct child of the

@@ -11,7 +11,7 @@
 #include "platform/gui/styled/actions.h"
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/timer.h"
-#include "shell/main/main_msg_box.h"
+#include "shell/frame/popup_msg_box.h"
 #include "tools/labsim/sim/labsim_fixture.h"
 
 #include <QCoreApplication>
@@ -123,9 +123,8 @@ TEST_F(MainNavi, OperationsOfLaterPartsSayTheyAreNotAvailableYet)
     auto w = Create();
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
         {"IsKiosk", [&] { w->IsKiosk(); }},
-        {"goWorkflowNext", [&] { w->goWorkflowNext(false); }},
         {"GetOrder", [&] { w->GetOrder(); }},
-        {"popupNoneCheck", [&] { w->popupNoneCheck(); }},
+        {"orderCancel", [&] { w->orderCancel(); }},
     };
     for (const auto& [name, call] : cases) {
         try {
@@ -144,21 +143,21 @@ TEST_F(MainNavi, ClosingAsksFirstAndClosesOnlyOnYes)
     auto w = Create();
     w->Show();
     w->Close();
-    ASSERT_TRUE(w->MsgBox().IsOpen());
-    EXPECT_EQ(w->MsgBox().Title(), "Question ?");
-    EXPECT_EQ(w->MsgBox().Text(), "Do you really want to exit Lumacraft application ?");
+    ASSERT_TRUE((w->MsgBox() != nullptr));
+    EXPECT_EQ(w->MsgBox()->Title(), "Question ?");
+    EXPECT_EQ(w->MsgBox()->Message(), "Do you really want to exit Lumacraft application ?");
     EXPECT_TRUE(w->Visible());
 
-    w->MsgBox().Answer(false);
-    EXPECT_FALSE(w->MsgBox().IsOpen());
+    w->MsgBox()->ButtonPopUpMsgBox2Click();
+    EXPECT_FALSE((w->MsgBox() != nullptr));
     EXPECT_TRUE(w->Visible());
     EXPECT_FALSE(w->isCloseAsked());
 
     w->Close();
-    w->MsgBox().Answer(true);
+    w->MsgBox()->ButtonPopUpMsgBox1Click();
     ASSERT_TRUE(PumpUntil(*w, [&] { return !w->Visible(); }));
     EXPECT_TRUE(w->isCloseAsked());
-    EXPECT_FALSE(w->MsgBox().IsOpen()); // the second close did not ask again
+    EXPECT_FALSE((w->MsgBox() != nullptr)); // the second close did not ask again
     EXPECT_EQ(fLog.Count("TMainNavi.FormClose called"), 1);
 }
 
@@ -220,16 +219,16 @@ TEST_F(MainNavi, FailuresOnTheMainThreadAreLoggedAndShown)
     // A GUI task that fails, run by the queue timer.
     w->GuiQueueAddCall([] { throw Exception(QStringLiteral("the task broke")); }, false, {});
     w->TimerQueue().Tick();
-    ASSERT_TRUE(w->MsgBox().IsOpen());
-    EXPECT_EQ(w->MsgBox().Title(), "Error !");
-    EXPECT_TRUE(w->MsgBox().Text().contains("the task broke"));
+    ASSERT_TRUE((w->MsgBox() != nullptr));
+    EXPECT_EQ(w->MsgBox()->Title(), "Error !");
+    EXPECT_TRUE(w->MsgBox()->Message().contains("the task broke"));
     EXPECT_EQ(fLog.Count("the task broke"), 1);
-    w->MsgBox().Answer(true);
+    w->MsgBox()->ButtonPopUpMsgBox1Click();
 
     // An exception that reaches the message loop (a timer handler's).
     Application().HandleException(w.get(), std::make_exception_ptr(Exception(QStringLiteral("the timer broke"))));
-    ASSERT_TRUE(w->MsgBox().IsOpen());
-    EXPECT_TRUE(w->MsgBox().Text().contains("the timer broke"));
+    ASSERT_TRUE((w->MsgBox() != nullptr));
+    EXPECT_TRUE(w->MsgBox()->Message().contains("the timer broke"));
 }
 
 TEST_F(MainNavi, EnterMovesOnCtrlTabIsSwallowedAndCtrlKActsByTheKeyHeldWithIt)
@@ -257,20 +256,20 @@ TEST_F(MainNavi, EnterMovesOnCtrlTabIsSwallowedAndCtrlKActsByTheKeyHeldWithIt)
     down('K', TShiftFlag::Ctrl);
     up('K');
     up('Q');
-    EXPECT_FALSE(w->MsgBox().IsOpen());
+    EXPECT_FALSE((w->MsgBox() != nullptr));
 
     // The first entry of the table wins; what it does is shown when it fails.
     down('Z', TShiftFlag::Ctrl);
     down('L', TShiftFlag::Ctrl);
     down('K', TShiftFlag::Ctrl);
-    ASSERT_TRUE(w->MsgBox().IsOpen());
-    EXPECT_TRUE(w->MsgBox().Text().contains("ExportDevLangToXmlFile: not available yet")) << qPrintable(w->MsgBox().Text());
-    w->MsgBox().Answer(true);
+    ASSERT_TRUE((w->MsgBox() != nullptr));
+    EXPECT_TRUE(w->MsgBox()->Message().contains("ExportDevLangToXmlFile: not available yet")) << qPrintable(w->MsgBox()->Message());
+    w->MsgBox()->ButtonPopUpMsgBox1Click();
     up('L');
     up('K');
     down('K', TShiftFlag::Ctrl);
-    ASSERT_TRUE(w->MsgBox().IsOpen());
-    EXPECT_TRUE(w->MsgBox().Text().contains("ActionClearCacheExecute: not available yet"));
+    ASSERT_TRUE((w->MsgBox() != nullptr));
+    EXPECT_TRUE(w->MsgBox()->Message().contains("ActionClearCacheExecute: not available yet"));
 }
 
 TEST_F(MainNavi, TenQuickClicksOnTheTitleAskForTheMaintenancePopup)
@@ -288,14 +287,14 @@ TEST_F(MainNavi, TenQuickClicksOnTheTitleAskForTheMaintenancePopup)
     EXPECT_FALSE(w->TimerPopUpHiddenClick().Enabled());
     title->Click();
     EXPECT_EQ(w->HiddenPanelClickCount(), 1);
-    EXPECT_FALSE(w->MsgBox().IsOpen());
+    EXPECT_FALSE((w->MsgBox() != nullptr));
 
     for (int i = 1; i < 10; ++i)
         title->Click();
     EXPECT_EQ(w->HiddenPanelClickCount(), 0);
     EXPECT_FALSE(w->TimerPopUpHiddenClick().Enabled());
-    ASSERT_TRUE(w->MsgBox().IsOpen());
-    EXPECT_TRUE(w->MsgBox().Text().contains("TCtrlPopupHiddenBck: not available yet"));
+    ASSERT_TRUE((w->MsgBox() != nullptr));
+    EXPECT_TRUE(w->MsgBox()->Message().contains("TCtrlPopupHiddenBck: not available yet"));
 }
 
 TEST_F(MainNavi, TheTopBarShrinksWithAWindowNarrowerThanItsReference)
@@ -333,13 +332,13 @@ TEST_F(MainNavi, AConfigurationThatFailedToLoadIsShownBeforeTheStart)
     ASSERT_FALSE(broken.IOerrorMsg().isEmpty());
 
     auto w = TMainNavi::Create(broken);
-    ASSERT_TRUE(w->MsgBox().IsOpen());
-    EXPECT_TRUE(w->MsgBox().Text().startsWith("Configuration file problem :\r\n"));
+    ASSERT_TRUE((w->MsgBox() != nullptr));
+    EXPECT_TRUE(w->MsgBox()->Message().startsWith("Configuration file problem :\r\n"));
     // The start goes on only once the box is closed.
     for (int i = 0; i < 5; ++i)
         w->TimerQueue().Tick();
     EXPECT_EQ(ActiveTabName(*w), "TabItem_0000appStart");
-    w->MsgBox().Answer(true);
+    w->MsgBox()->ButtonPopUpMsgBox1Click();
     ASSERT_TRUE(PumpUntil(*w, [&] { return ActiveTabName(*w) == TMainNavi::ConnecStepName(); })) << qPrintable(fLog.Text());
 }
 

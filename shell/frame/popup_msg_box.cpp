@@ -7,9 +7,19 @@
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/text.h"
 
+static void initFrameResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(frame_resources);
+        return true;
+    }();
+    (void)done;
+}
+
 TCtrlPopupMsgBox::TCtrlPopupMsgBox(IMainFrame* main, TControl* bgPanel, TArgs args)
     : TCtrlPopupHard(main, bgPanel, nullptr), fArgs(std::move(args))
 {
+    initFrameResources();
     if (fArgs.size == mps_big) {
         fOriginalWidth = 800;
         fOriginalHeight = 600;

@@ -33,7 +33,6 @@ static void initShellResources()
 {
     Q_INIT_RESOURCE(main_navi);
     Q_INIT_RESOURCE(steps);
-    Q_INIT_RESOURCE(frame_resources);
 }
 
 namespace {
@@ -85,14 +84,6 @@ const char* const kPanelsHiddenAtStart[] = {
     "PanelPopupProductZoom",    "PanelPopupImageGoToDate", "PanelPopupWebLink",
     "LayoutWaiting",
 };
-
-QByteArray readFormFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("cannot read the form file %1 (%2)").arg(path, f.errorString()));
-    return f.readAll();
-}
 
 // What the later parts of the shell bring, said once in the log where the
 // start-up would run it.
@@ -150,14 +141,6 @@ std::unique_ptr<TMainNavi> TMainNavi::Create(TConfig& cfg, TOptions options)
     return window;
 }
 
-template <class T>
-T* TMainNavi::component(const char* name)
-{
-    auto* found = dynamic_cast<T*>(FindComponent(QLatin1String(name)));
-    if (!found)
-        throw Exception(QStringLiteral("TMainNavi: the window has no %1").arg(QLatin1String(name)));
-    return found;
-}
 
 void TMainNavi::FormCreate()
 {

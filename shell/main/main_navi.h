@@ -239,3 +239,12 @@ private:
     TTimer* fTimerBackupAuto = nullptr;
     TTimer* fTimerPopUpHiddenClick = nullptr;
 };
+
+template <class T>
+T* TMainNavi::component(const char* name)
+{
+    auto* found = dynamic_cast<T*>(FindComponent(QLatin1String(name)));
+    if (!found)
+        throw Exception(QStringLiteral("TMainNavi: the window has no %1").arg(QLatin1String(name)));
+    return found;
+}

@@ -43,7 +43,7 @@ void TMainNavi::workflowCreate()
         if (row.step == wsConnec)
             form = fOptions.connecStepForm;
         TTabItem* tab = nullptr;
-        if (QFileInfo::exists(form)) {
+        if (row.step == wsConnec || QFileInfo::exists(form)) {
             LoadComponentTree(this, fTabControlMain, readStepForm(form), QFileInfo(form).absolutePath(), form);
             tab = component<TTabItem>(row.page);
         } else {

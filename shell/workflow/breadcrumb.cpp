@@ -128,6 +128,12 @@ void TKZTguiBreadcrumbButtonStep::StyleApplied()
     stepNoTextUpdate();
 }
 
+void TKZTguiBreadcrumbButtonStep::FreeStyle()
+{
+    fTextStepNo = nullptr;
+    TKZTguiBreadcrumbButtonBase::FreeStyle();
+}
+
 void TKZTguiBreadcrumbButtonStep::stateUpdate(IMainFrame* main, TCtrlWorkflow& workflow)
 {
     TKZTguiBreadcrumbButtonBase::stateUpdate(main, workflow);

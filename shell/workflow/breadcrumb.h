@@ -64,6 +64,7 @@ public:
 
 protected:
     void StyleApplied() override;
+    void FreeStyle() override;
     void DoClick() override;
 
 private:

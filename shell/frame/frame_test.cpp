@@ -2,6 +2,7 @@
 #include "foundation/texts/exceptions.h"
 #include "platform/gui/image.h"
 #include "platform/gui/shapes.h"
+#include "platform/gui/gui_hooks.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/edit.h"
 #include "platform/gui/text.h"
@@ -9,6 +10,7 @@
 #include "shell/frame/ctrl_step_base.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/frame/popup_stack.h"
+#include "platform/gui/testsupport/macro_record_stub.h"
 #include "shell/testsupport/shell_test_frame.h"
 
 #include <QDate>
@@ -180,6 +182,30 @@ TEST_F(PopupStack, APopupThatFailsToOpenLeavesTheStackAsItWas)
     cancelled->cancelOpen = true;
     EXPECT_NO_THROW(fFrame.Stack().Add(cancelled));
     EXPECT_EQ(Names(), (std::vector<std::string>{"a"}));
+}
+
+// What a macro recording hears of the popups.
+class TPopupRecorder : public TMacroRecordStub
+{
+public:
+    void recordPopupDisplayed(const TMacroController& p) override { shown.push_back(p); }
+    void removeLastPopupDisplayed(const TMacroController& p) override { removed.push_back(p); }
+    std::vector<TMacroController> shown, removed;
+};
+
+TEST_F(PopupStack, ARecordedMacroHearsOfEachPopupAndForgetsOneThatFailedToOpen)
+{
+    auto recorder = std::make_shared<TPopupRecorder>();
+    SetMacroRecord(recorder);
+    Add("a", 1);
+    auto broken = Make("broken", 2);
+    broken->failOpen = true;
+    EXPECT_THROW(fFrame.Stack().Add(broken), Exception);
+    SetMacroRecord(nullptr);
+    ASSERT_EQ(recorder->shown.size(), 2u);
+    EXPECT_EQ(recorder->shown[0], std::static_pointer_cast<IMacroGuiFeedBack>(fMade[0].second));
+    ASSERT_EQ(recorder->removed.size(), 1u);
+    EXPECT_EQ(recorder->removed[0], std::static_pointer_cast<IMacroGuiFeedBack>(broken));
 }
 
 TEST_F(PopupStack, ClosingAPopupNotOnTheStackRaisesAndChangesNothing)

@@ -2,6 +2,7 @@
 
 #include "foundation/log/log_file.h"
 #include "foundation/texts/exceptions.h"
+#include "platform/gui/gui_hooks.h"
 
 #include <algorithm>
 
@@ -43,11 +44,11 @@ void TPopupStack::Add(const TPopup& popup)
     try {
         onPopupAdd(below, popup);
     } catch (const ECancel& e) {
-        fPopups.erase(std::remove(fPopups.begin(), fPopups.end(), popup), fPopups.end());
+        takeOut(popup);
         LogDebug(QStringLiteral("TMainNavi.popupAdd"), e);
         added = false;
     } catch (...) {
-        fPopups.erase(std::remove(fPopups.begin(), fPopups.end(), popup), fPopups.end());
+        takeOut(popup);
         throw;
     }
     afterChange();
@@ -60,6 +61,13 @@ void TPopupStack::Add(const TPopup& popup)
     }
 }
 
+void TPopupStack::takeOut(const TPopup& popup)
+{
+    fPopups.erase(std::remove(fPopups.begin(), fPopups.end(), popup), fPopups.end());
+    if (HasMacroRecord())
+        GetMacroRecord()->removeLastPopupDisplayed(popup);
+}
+
 void TPopupStack::onPopupAdd(const TPopup& below, const TPopup& popup)
 {
     popup->OnPopupShowing();
@@ -68,6 +76,8 @@ void TPopupStack::onPopupAdd(const TPopup& below, const TPopup& popup)
     else
         call(fHost.tabsLock, true);
     try {
+        if (HasMacroRecord())
+            GetMacroRecord()->recordPopupDisplayed(popup);
         popup->OnOpen(fHost.main);
         popup->OnPopupResize(fHost.sender);
     } catch (...) {

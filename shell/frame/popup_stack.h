@@ -50,6 +50,8 @@ private:
     void onPopupAdd(const TPopup& below, const TPopup& popup);
     void onPopupClose(const TPopup& below, const TPopup& popup);
     void closeAllEntries();
+    // A popup that failed to open leaves the stack (and the macro being recorded).
+    void takeOut(const TPopup& popup);
     void afterChange();
     TPopup top() const { return fPopups.empty() ? nullptr : fPopups.back(); }
 

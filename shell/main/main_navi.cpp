@@ -250,6 +250,7 @@ void TMainNavi::LayoutAppContentResize()
 {
     try {
         topBarScaleUpdate();
+        breadCrumbScaleUpdate();
     } catch (const std::exception& e) {
         LogError(QStringLiteral("TMainNavi.LayoutAppContentResize"), e);
     }

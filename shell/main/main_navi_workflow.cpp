@@ -5,6 +5,7 @@
 #include "foundation/texts/exceptions.h"
 #include "order/base/ctrl_screen_base.h"
 #include "platform/gui/form_loader.h"
+#include "platform/gui/gui_hooks.h"
 #include "platform/gui/styled/actions.h"
 #include "platform/gui/styled/tab_control.h"
 #include "shell/frame/popup_stack.h"
@@ -130,6 +131,8 @@ void TMainNavi::_tabControlMainChange()
     if (created) {
         try {
             fActiveStep = created;
+            if (HasMacroRecord())
+                GetMacroRecord()->recordStepDisplayed(fActiveStep);
             fActiveStep->OnOpen(this);
             // The new step is laid out with the tab control (its resize handler comes with the layout part).
             fActiveStep->OnStepResize(fTabControlMain);

@@ -6,6 +6,12 @@
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/edit.h"
 #include "platform/gui/text.h"
+#include "labservice/contract/records.h"
+#include "order/base/product_workflow_data.h"
+#include "order/order/print_order.h"
+#include "order/products/album_product.h"
+#include "order/products/print_product.h"
+#include "order/products/template_product.h"
 #include "shell/frame/ctrl_popup_base.h"
 #include "shell/frame/ctrl_step_base.h"
 #include "shell/frame/popup_msg_box.h"
@@ -338,6 +344,38 @@ TEST_F(Controllers, APopupNeverOpensTheMobileMenu)
     auto popup = TCtrlCommonBase::Create<TTestPopup>(&fFrame, std::string("p"), -1, &log);
     EXPECT_TRUE(popup->OnActionMobileMenu());
     EXPECT_FALSE(popup->hasActionMobileMenu());
+}
+
+TEST_F(Controllers, TheProductDataFollowsTheWorkflowType)
+{
+    const struct {
+        TWorkflowType type;
+        std::function<bool(TWorkflowData*)> isOfClass;
+    } cases[] = {
+        {TWorkflowPrint, [](TWorkflowData* d) { return dynamic_cast<TWorkflowDataProductPrint*>(d) != nullptr; }},
+        {TWorkflowCard, [](TWorkflowData* d) { return dynamic_cast<TWorkflowDataProductCard*>(d) != nullptr; }},
+        {TWorkflowDesignerPrint, [](TWorkflowData* d) { return dynamic_cast<TWorkflowDataProductCard*>(d) != nullptr; }},
+        {TWorkflowCalendarAnnual,
+         [](TWorkflowData* d) { return dynamic_cast<TWorkflowDataProductCalendar*>(d) != nullptr; }},
+        {TWorkflowAlbum, [](TWorkflowData* d) { return dynamic_cast<TWorkflowDataProductAlbum*>(d) != nullptr; }},
+        {TWorkflowMediaSave,
+         [](TWorkflowData* d) { return dynamic_cast<TWorkflowDataProductMediaSave*>(d) != nullptr; }},
+    };
+    for (const auto& c : cases) {
+        fFrame.setWorkflowType(c.type);
+        const auto data = TCtrlCommonBase::workflowDataProduct(&fFrame);
+        EXPECT_TRUE(c.isOfClass(data.get())) << int(c.type);
+        EXPECT_EQ(TCtrlCommonBase::workflowDataProduct(&fFrame), data) << int(c.type); // made once
+    }
+    for (TWorkflowType type : {TWorkflowNone, TWorkflowGift}) {
+        fFrame.setWorkflowType(type);
+        try {
+            TCtrlCommonBase::workflowDataProduct(&fFrame);
+            ADD_FAILURE() << int(type);
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "TCtrlCommonBase.workflowDataProduct: invalid workflow");
+        }
+    }
 }
 
 TEST_F(Controllers, FieldChecksByLengthPatternAndDate)

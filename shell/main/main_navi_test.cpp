@@ -466,6 +466,29 @@ TEST_F(Workflow, TwoQuickNextRequestsMoveOneStep)
     EXPECT_EQ(ActiveTabName(*w), "TabItem_1000homeProducts");
 }
 
+TEST_F(Workflow, AJumpShowsItsStepAndAHideMarkAppliesOnlyAfterTheRequest)
+{
+    auto w = Started();
+    EXPECT_FALSE(w->getWorkflowStepVisible(wsMediaGuidanceUsb));
+    w->goWorkflowStep(wsMediaGuidanceUsb, false, true);
+    ASSERT_TRUE(Settled(*w, "TabItem_2200usb"));
+    // Its path is shown with it.
+    EXPECT_TRUE(w->getWorkflowStepVisible(wsTileChoiceSourceMedia));
+
+    // Marked before the request: the request clears the mark.
+    w->goWorkflowStep(wsShoppingCart, false, true);
+    ASSERT_TRUE(Settled(*w, "TabItem_8000shoppingCart"));
+    w->workflowStepCurrentHide();
+    w->goWorkflowNext(false);
+    ASSERT_TRUE(Settled(*w, "TabItem_8200customerDetails"));
+    EXPECT_TRUE(w->getWorkflowStepVisible(wsShoppingCart));
+    // Marked after it: the step left is hidden by the move.
+    w->goWorkflowPrevious(false);
+    w->workflowStepCurrentHide();
+    ASSERT_TRUE(Settled(*w, "TabItem_8000shoppingCart"));
+    EXPECT_FALSE(w->getWorkflowStepVisible(wsCustomerDetails));
+}
+
 TEST_F(Workflow, AStepThatRefusesToBeLeftStaysOpen)
 {
     TTestStep::TFaults home;

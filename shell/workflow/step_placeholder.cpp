@@ -59,8 +59,8 @@ TTabItem* TCtrlStepPlaceholder::CreatePage(TTabControl& tabs, const TStepRegistr
     note->SetText(QStringLiteral("%1 - this step's screen comes in a later version.").arg(QLatin1String(row.page)));
     note->SetFontSize(18);
     note->SetColor(0xFF52606D);
-    note->SetAlign(TAlignLayout::Top);
-    note->SetHeight(60);
+    note->SetAlign(TAlignLayout::Client);
+    note->SetVertTextAlign(TTextAlign::Leading);
     page->AddObject(note);
     return page;
 }

@@ -15,7 +15,7 @@ class TControl;
 // Root of every screen controller (every workflow step and popup): bound to
 // the main frame, answering what the main window asks of the active screen,
 // and carrying the typed access to the workflow-data objects.
-class TCtrlScreenBase : public IMainController, public std::enable_shared_from_this<TCtrlScreenBase>
+class TCtrlScreenBase : public virtual IMainController, public std::enable_shared_from_this<TCtrlScreenBase>
 {
 public:
     // `parent` hosts the screen; only the descendants use it.

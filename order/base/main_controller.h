@@ -1,16 +1,14 @@
 #pragma once
 
+#include "foundation/tasks/macro_gui_feedback.h"
+
 #include <QString>
+#include <memory>
 
 class IMainFrame;
+class TComponent;
+class TControl;
 
-// What the macro player asks before it replays the next input.
-class IMacroGuiFeedBack
-{
-public:
-    virtual ~IMacroGuiFeedBack() = default;
-    virtual bool isGuiReady() = 0;
-};
 
 // What the main window calls on the active step or popup.
 class IMainController : public IMacroGuiFeedBack
@@ -36,4 +34,35 @@ public:
     virtual bool showImagesWorkingWait() = 0;
     // Stops the kiosk's idle turn-over while the screen is shown.
     virtual bool isTurnOverBlocked() = 0;
+};
+
+// A workflow step's controller: created when its page becomes the active one,
+// released when it is left.
+class IMainStepController : public virtual IMainController
+{
+public:
+    virtual void OnStepResize(TControl* sender) = 0;
+    // The step is left forwards or backwards (by page order); raising keeps it open.
+    virtual void OnStepNext() = 0;
+    virtual void OnStepPrevious() = 0;
+    virtual void OnStepPreviousAsked() = 0;
+    // False: the main window opens the step again after a language change.
+    virtual bool OnLanguageChanged() = 0;
+};
+
+// A popup on the main window's popup stack.
+class IMainPopupController : public virtual IMainController
+{
+public:
+    virtual void OnPopupResize(TComponent* sender) = 0;
+    // Orders the stack; negative: put on top of whatever is open.
+    virtual qint32 PopupLevel() = 0;
+    virtual void OnPopupCovered(bool covered) = 0;
+    // True: this open popup takes the new one over, which is then not added.
+    virtual bool isReplacedBy(const std::shared_ptr<IMainPopupController>& popup) = 0;
+    virtual void OnPopupClosed() = 0;
+    virtual void OnPopupShowing() = 0;
+    // Closed whenever the active step changes.
+    virtual bool isPopupInAppContent() = 0;
+    virtual void OnPopupModalWait() = 0;
 };

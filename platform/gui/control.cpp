@@ -12,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 // The control's graphics item: Qt paints, transforms and clips it; the
@@ -102,14 +103,25 @@ const TClassInfo& TControl::StaticClassInfo()
     return info;
 }
 
+namespace {
+std::atomic<quint32> gLiveControls{0};
+} // namespace
+
+quint32 TControl::LiveCount()
+{
+    return gLiveControls.load();
+}
+
 TControl::TControl(TComponent* owner) : TComponent(owner), fItem(new TControlItem(this))
 {
+    ++gLiveControls;
     fWidth = 50;
     fHeight = 50;
 }
 
 TControl::~TControl()
 {
+    --gLiveControls;
     formForget(true);
     DestroyChildrenAndComponents();
     delete fItem;

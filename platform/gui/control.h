@@ -195,6 +195,8 @@ public:
     QGraphicsObject* GraphicsItem() const;
     // The control of a graphics item, if it is one.
     static TControl* FromGraphicsItem(const QObject* item);
+    // Controls alive in the process.
+    static quint32 LiveCount();
 
     // --- events
     TNotifyEvent OnClick;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/tasks/macro_gui_feedback.h"
 #include "platform/gui/gui_events.h"
 
 #include <QRect>
@@ -11,14 +12,6 @@
 class TComponent;
 class TOrderImageBase;
 
-// Answered by screens and controls that may have work pending; the macro
-// player asks before it acts on them. Step and popup controllers extend it.
-class IMacroGuiFeedBack
-{
-public:
-    virtual ~IMacroGuiFeedBack() = default;
-    virtual bool isGuiReady() = 0;
-};
 
 using TMacroController = std::shared_ptr<IMacroGuiFeedBack>;
 

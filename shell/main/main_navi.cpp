@@ -16,7 +16,11 @@
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/timer.h"
-#include "shell/main/main_msg_box.h"
+#include "shell/frame/popup_msg_box.h"
+#include "shell/frame/popup_stack.h"
+#include "shell/workflow/breadcrumb.h"
+#include "shell/workflow/ctrl_workflow.h"
+#include "shell/workflow/step_placeholder.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -81,14 +85,6 @@ const char* const kPanelsHiddenAtStart[] = {
     "LayoutWaiting",
 };
 
-QByteArray readFormFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("cannot read the form file %1 (%2)").arg(path, f.errorString()));
-    return f.readAll();
-}
-
 // What the later parts of the shell bring, said once in the log where the
 // start-up would run it.
 void logLeftOut(const char* what)
@@ -107,7 +103,11 @@ TMainNavi::TMainNavi(TConfig& cfg, TOptions options) : fCfg(cfg), fOptions(std::
     fTabControlMain = component<TTabControl>("TabControlMain");
     fTimerQueue = component<TTimer>("TimerQueue");
     fTimerBackupAuto = component<TTimer>("TimerBackupAuto");
-    fMsgBox = std::make_unique<TMainMsgBox>(*this);
+    fTabControlMain->OnChange = [this](TComponent*) { TabControlMainChange(); };
+    component<TAction>("ActionNextStep")->OnExecute = [this](TComponent*) { ActionNextStepExecute(); };
+    component<TAction>("ActionPreviousStep")->OnExecute = [this](TComponent*) { ActionPreviousStepExecute(); };
+    component<TControl>("ButtonStepPlaceholderNext")->OnClick = [this](TComponent*) { ActionNextClick(); };
+    component<TControl>("ButtonStepPlaceholderPrevious")->OnClick = [this](TComponent*) { ActionPreviousClick(); };
     OnClose = [this](TComponent*, TCloseAction& action) { FormClose(action); };
     OnResize = [this](TComponent*) {
         try {
@@ -141,14 +141,6 @@ std::unique_ptr<TMainNavi> TMainNavi::Create(TConfig& cfg, TOptions options)
     return window;
 }
 
-template <class T>
-T* TMainNavi::component(const char* name)
-{
-    auto* found = dynamic_cast<T*>(FindComponent(QLatin1String(name)));
-    if (!found)
-        throw Exception(QStringLiteral("TMainNavi: the window has no %1").arg(QLatin1String(name)));
-    return found;
-}
 
 void TMainNavi::FormCreate()
 {
@@ -168,6 +160,15 @@ void TMainNavi::FormCreate()
     try {
         LogDebugFmt(QStringLiteral("Launch mode=%s (cfg=%s)"),
                     {RttiEnumTypeOf(fCfg.GetLaunchMode()).NameOf(fCfg.GetLaunchMode()), fCfg.FilePath()});
+        fPopupLst = std::make_unique<TPopupStack>(TPopupStack::THost{
+            this,
+            this,
+            [this](bool locked) { tabControlMainLock(locked); },
+            [this] { focusClear(); },
+            [this] { updateTopBarInfo(); },
+            [this] { fDebugInfoToUpdate = true; },
+            [this](const std::shared_ptr<IMainPopupController>& popup) { onPopupClosing(popup); },
+        });
         fTabControlMain->SetEnabled(true);
         for (const char* name : kPanelsHiddenAtStart)
             component<TControl>(name)->SetVisible(false);
@@ -228,19 +229,6 @@ void TMainNavi::FormCreate()
     fFormCreated = true;
 }
 
-void TMainNavi::workflowCreate()
-{
-    // One form file per step, each a tab of TabControlMain after the start page.
-    LoadComponentTree(this, fTabControlMain, readFormFile(fOptions.connecStepForm),
-                      QFileInfo(fOptions.connecStepForm).absolutePath(), fOptions.connecStepForm);
-    auto* login = component<TTabControl>("TabControlStepLogin");
-    if (login->TabCount() > 0)
-        login->SetTabIndex(0);
-    component<TControl>("gbConnecSteps")->SetVisible(false);
-    fTabControlMain->SetActiveTab(component<TTabItem>("TabItem_0000appStart"));
-    logLeftOut("the other steps of the workflow");
-}
-
 void TMainNavi::startLangLoad()
 {
     // The language popup opens the connection step as it closes; until it
@@ -248,14 +236,9 @@ void TMainNavi::startLangLoad()
     GuiQueueAddCall(
         [this] {
             LogInfo(QStringLiteral("TMainNavi.startLangLoad: language popup not available yet, connection step opened"));
-            showConnecStep();
+            firstStartOpenConnec();
         },
         true, {});
-}
-
-void TMainNavi::showConnecStep()
-{
-    fTabControlMain->SetActiveTab(component<TTabItem>("TabItem_0100connec"));
 }
 
 void TMainNavi::setActionActivatedStatus(TAction* action, bool status)
@@ -270,6 +253,7 @@ void TMainNavi::LayoutAppContentResize()
 {
     try {
         topBarScaleUpdate();
+        breadCrumbScaleUpdate();
     } catch (const std::exception& e) {
         LogError(QStringLiteral("TMainNavi.LayoutAppContentResize"), e);
     }
@@ -388,6 +372,13 @@ void TMainNavi::AppIdle()
 void TMainNavi::TimerQueueTimer()
 {
     pumpOneTask("TMainNavi.TimerQueueTimer");
+    if (fDebugInfoToUpdate) {
+        try {
+            debugInfoUpdate();
+        } catch (const std::exception& e) {
+            LogError(QStringLiteral("TMainNavi.debugInfoUpdate"), e);
+        }
+    }
 }
 
 std::shared_ptr<IThreadTask> TMainNavi::GuiQueueAddCall(TProc proc, bool bGuiLock, TTaskData data)
@@ -426,62 +417,10 @@ void TMainNavi::OnBackupAuto(bool final)
 
 void TMainNavi::showBox(const QString& title, const QString& text, TProc closeProc)
 {
-    if (!fMsgBox) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-        if (closeProc)
-            closeProc();
-        return;
-    }
-    fMsgBox->Show({title, text, QStringLiteral("OK"), QString(), closeProc, closeProc});
-}
-
-void TMainNavi::ShowEx(const std::exception& ex, TProc closeProc)
-{
-    const TShowExDecision d =
-        ShowExPrepare(ex, GetDebugMode(), [](const std::exception& e) { return TNetTransfer::isNetError(e); });
-    switch (d.box) {
-    case TShowExBox::None:
-        if (closeProc)
-            closeProc();
-        return;
-    case TShowExBox::Info:
-        showBox(QStringLiteral("Information"), d.text, std::move(closeProc));
-        return;
-    case TShowExBox::Warning:
-        showBox(QStringLiteral("Warning"), d.text, std::move(closeProc));
-        return;
-    case TShowExBox::Error:
-        showBox(QStringLiteral("Error !"), d.text, std::move(closeProc));
-        return;
-    }
-}
-
-void TMainNavi::ShowError(const QString& text, TProc closeProc)
-{
-    LogError(text);
-    showBox(QStringLiteral("Error !"), text, std::move(closeProc));
-}
-
-void TMainNavi::ShowInfo(const QString& text, TProc closeProc)
-{
-    showBox(QStringLiteral("Information"), text, std::move(closeProc));
-}
-
-void TMainNavi::ShowWarning(const QString& text, TProc closeProc)
-{
-    showBox(QStringLiteral("Warning"), text, std::move(closeProc));
-}
-
-void TMainNavi::ConfirmYesNo(const QString& text, TProc yesProc, TProc noProc, TMainPopupSize)
-{
-    fMsgBox->Show({QStringLiteral("Question ?"), text, QStringLiteral("Yes"), QStringLiteral("No"), std::move(yesProc),
-                   std::move(noProc)});
-}
-
-void TMainNavi::ConfirmOkCancel(const QString& text, TProc okProc, TProc cancelProc, TMainPopupSize)
-{
-    fMsgBox->Show({QStringLiteral("Question ?"), text, QStringLiteral("OK"), QStringLiteral("Cancel"),
-                   std::move(okProc), std::move(cancelProc)});
+    // Before the popup stack exists (or once it is gone) a box cannot open.
+    std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+    if (closeProc)
+        closeProc();
 }
 
 void TMainNavi::AppException(const std::exception& error)
@@ -548,6 +487,9 @@ void TMainNavi::FormClose(TCloseAction& action)
         return;
     }
     LogDebug(QStringLiteral("TMainNavi.FormClose called"));
+    if (fPopupLst)
+        popupCloseAll();
+    activeStepClose();
     // The window is hidden and the message loop ends; the process frees the
     // window after the loop, once its hooks are gone.
     action = TCloseAction::Hide;
@@ -556,12 +498,28 @@ void TMainNavi::FormClose(TCloseAction& action)
 void TMainNavi::FormDestroy()
 {
     LogDebug(QStringLiteral("TMainNavi.FormDestroy called"));
+    if (fTabControlMain)
+        fTabControlMain->OnChange = nullptr;
     fTimerQueue->SetEnabled(false);
     if (fFormCreated || fGuiTaskQueue) {
         Application().OnException = nullptr;
         Application().OnIdle = nullptr;
     }
     OnBackupAuto(true);
+    try {
+        activeStepClose();
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("TMainNavi.FormDestroy / activeStepClose"), e);
+    }
+    fWorkflowData.reset();
+    if (fPopupLst) {
+        try {
+            fPopupLst->CloseAll();
+        } catch (const std::exception& e) {
+            LogError(QStringLiteral("TMainNavi.FormDestroy / popupCloseAll"), e);
+        }
+        fPopupLst.reset();
+    }
     if (fBitmapCache) {
         try {
             fBitmapCache->controlDestroyed(this);
@@ -575,7 +533,10 @@ void TMainNavi::FormDestroy()
     TNetTransfer::SetDefaultCancelCheck({});
     fAsker.reset();
     fBitmapCache.reset();
+    fNaviTask.reset();
     fGuiTaskQueue.reset();
+    fBreadCrumb = nullptr;
+    fCtrlWorkflow.reset();
 }
 
 TMainNavi::~TMainNavi()
@@ -689,7 +650,9 @@ void TMainNavi::GuiWaitUnlock()
 
 std::shared_ptr<IMainController> TMainNavi::getCurrentController()
 {
-    return {}; // no popup and no step controller exist yet
+    if (fPopupLst && !fPopupLst->Empty())
+        return fPopupLst->ShownGet(0);
+    return fActiveStep;
 }
 
 bool TMainNavi::IsGuiReady()

@@ -2,12 +2,16 @@
 
 #include "foundation/tasks/task_queue.h"
 #include "foundation/tasks/worker_queue.h"
+#include "order/base/screen_enums.h"
+#include "order/order/print_order.h"
 #include "order/web_svc_queue.h"
 #include "platform/gui/form.h"
 #include "shell/main/main_frame_pending.h"
 
 #include <QString>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 class TConfig;
@@ -15,7 +19,12 @@ class TTimer;
 class TTabControl;
 class TTabItem;
 class TAction;
-class TMainMsgBox;
+class TCtrlPopupMsgBox;
+class TCtrlWorkflow;
+class TKZTguiBreadcrumb;
+class IBreadCrumbGui;
+class IMainStepController;
+class TPopupStack;
 class TOrderBitmapCache;
 class Demandeur2;
 class TSelfUpdate;
@@ -29,7 +38,9 @@ enum class TCloseMode { CloseToAsk, CloseAsked };
 class TMainNavi : public TForm, public TMainFramePending
 {
 public:
-    // Test seam: where the connection step's form file is read from.
+    // Test seam: where the connection step's form file is read from. The
+    // other steps' form files are ":/lumacraft/shell/steps/<page>.json";
+    // a step without one gets a placeholder page.
     struct TOptions {
         QString connecStepForm = QStringLiteral(":/lumacraft/shell/steps/TabItem_0100connec.json");
     };
@@ -47,7 +58,17 @@ public:
     TThreadTaskWebSvcQueue& WebSvcQueue() { return *fWebSvcQueue; }
     TOrderBitmapCache& OrderBitmapCache() { return *fBitmapCache; }
     TTabControl& TabControlMain() { return *fTabControlMain; }
-    TMainMsgBox& MsgBox() { return *fMsgBox; }
+    // The message box in front, or null.
+    TCtrlPopupMsgBox* MsgBox() const;
+    TPopupStack& PopupStack() { return *fPopupLst; }
+    TCtrlWorkflow& Workflow() { return *fCtrlWorkflow; }
+    // Null in the mobile design and before the first workflow update.
+    TKZTguiBreadcrumb* BreadCrumbBar() const { return fBreadCrumbBar; }
+    const std::shared_ptr<IMainStepController>& ActiveStep() const { return fActiveStep; }
+    TTabItem* ActiveStepTabItem() const { return fActiveStepTabItem; }
+    bool DebugInfoToUpdate() const { return fDebugInfoToUpdate; }
+    // The debug information line as the top bar shows it.
+    QString DebugInfoText() const;
     TTimer& TimerQueue() { return *fTimerQueue; }
     TTimer& TimerBackupAuto() { return *fTimerBackupAuto; }
     TTimer& TimerPopUpHiddenClick() { return *fTimerPopUpHiddenClick; }
@@ -56,6 +77,16 @@ public:
 
     // The tab of the step shown first: the connection step.
     static QString ConnecStepName() { return QStringLiteral("TabItem_0100connec"); }
+
+    void ActionNextStepExecute();
+    void ActionPreviousStepExecute();
+    void actionStatusUpdate();
+    void workflowUpdate();
+    void breadCrumbScaleUpdate();
+    void popupCloseAll();
+    void popupInAppContentCloseAll();
+    void activeStepClose();
+    void debugInfoUpdate();
 
     void setActionActivatedStatus(TAction* action, bool status);
     void OnBackupAuto(bool final);
@@ -94,6 +125,37 @@ public:
     void ShowWarning(const QString& text, TProc closeProc) override;
     void ConfirmYesNo(const QString& text, TProc yesProc, TProc noProc, TMainPopupSize size) override;
     void ConfirmOkCancel(const QString& text, TProc okProc, TProc cancelProc, TMainPopupSize size) override;
+    std::shared_ptr<IMainPopupController> MessageDlgCusto(const QString& icon, const QString& title, const QString& msg,
+                                                          const QString& btnText1, TProc btnProc1,
+                                                          const QString& btnText2, TProc btnProc2, bool bBtn2IfClickOut,
+                                                          TProc closeProc, TMainPopupSize size) override;
+    void popupNoneCheck() override;
+    void popupAdd(const std::shared_ptr<IMainPopupController>& ctrl) override;
+    void popupClose(const std::shared_ptr<IMainPopupController>& ctrl) override;
+    qint32 calcPopupLevel(TControl* popupBg) override;
+    std::shared_ptr<IMainPopupController> popupShownGet(qint32 idx) override;
+    void setWorkflowType(TWorkflowType workflowType) override;
+    TWorkflowType getWorkflowType() override;
+    void goWorkflowStep(TWorkflowStep step, bool bTransitionAnim, bool registerUserStep) override;
+    void goWorkflowNext(bool bTransitionAnim) override;
+    void goWorkflowPrevious(bool bTransitionAnim) override;
+    TWorkflowStep WorkflowStep() override;
+    void setWorkflowStepVisible(TWorkflowStep step, bool bVisible) override;
+    bool getWorkflowStepVisible(TWorkflowStep step) override;
+    void workflowStepCurrentHide() override;
+    void setWorkflowStepMax(TWorkflowStep step) override;
+    void setWorkflowStepNextMax(TWorkflowStep step) override;
+    void setWorkflowBreadCrumbVisible(bool bVisible) override;
+    bool getWorkflowBreadCrumbVisible() override;
+    void setWorkflowData(TWorkflowDataType dataType, const std::shared_ptr<IWorkflowData>& data) override;
+    std::shared_ptr<IWorkflowData> getWorkflowData(TWorkflowDataType dataType) override;
+    bool hasActionNextClick() override;
+    bool hasActionPreviousClick() override;
+    void ActionNextClick() override;
+    void ActionPreviousClick() override;
+    void updateTopBarInfo() override;
+    bool GetFieldValueByName(const QString& fldName, QVariant& val) override;
+    TKZTdesign KZTdesign() override;
     void WebSvcInit(TWebSvcClient& webSvc) override;
     std::shared_ptr<IThreadTask> WebSvcAddCall(TProc proc) override;
     QString WebSvcRootUrl() override;
@@ -132,7 +194,20 @@ private:
     void AppException(const std::exception& error);
     void pumpOneTask(const char* where);
     void workflowCreate();
-    void showConnecStep();
+    void firstStartOpenConnec();
+    void mainThreadCheck() const;
+    void TabControlMainChange();
+    void _tabControlMainChange();
+    std::shared_ptr<IMainStepController> stepControllerCreate(TTabItem* tabItem);
+    void naviTaskCancel();
+    void naviQueue(TProc move);
+    void workflowStepToHideApply();
+    void workflowBreadCrumbBuild();
+    void breadCrumbCreate();
+    void breadCrumbFree();
+    void focusClear();
+    void tabControlMainLock(bool locked);
+    void onPopupClosing(const std::shared_ptr<IMainPopupController>& popup);
     TSelfUpdate& selfUpdate();
     // At creation in launch mode Normal: true when a start update was queued
     // (creation ends there).
@@ -165,11 +240,30 @@ private:
     std::unique_ptr<TOrderBitmapCache> fBitmapCache;
     std::unique_ptr<Demandeur2> fAsker;
     TThreadTaskQueue::TOwner<TThreadTaskWebSvcQueue> fWebSvcQueue;
-    std::unique_ptr<TMainMsgBox> fMsgBox;
     std::shared_ptr<TSelfUpdate> fSelfUpdate;
+    std::unique_ptr<TPopupStack> fPopupLst;
+    std::unique_ptr<TCtrlWorkflow> fCtrlWorkflow;
+    TKZTguiBreadcrumb* fBreadCrumbBar = nullptr; // owned by the window
+    IBreadCrumbGui* fBreadCrumb = nullptr;
+    TWorkflowType fWorkflowType = TWorkflowNone;
+    std::optional<std::map<TWorkflowDataType, std::shared_ptr<IWorkflowData>>> fWorkflowData;
+    std::shared_ptr<IMainStepController> fActiveStep;
+    TTabItem* fActiveStepTabItem = nullptr;
+    std::shared_ptr<IThreadTask> fNaviTask;
+    TWorkflowStep fWorkflowStepToHide = wsNone;
+    bool fDebugInfoToUpdate = false;
 
     TTabControl* fTabControlMain = nullptr;
     TTimer* fTimerQueue = nullptr;
     TTimer* fTimerBackupAuto = nullptr;
     TTimer* fTimerPopUpHiddenClick = nullptr;
 };
+
+template <class T>
+T* TMainNavi::component(const char* name)
+{
+    auto* found = dynamic_cast<T*>(FindComponent(QLatin1String(name)));
+    if (!found)
+        throw Exception(QStringLiteral("TMainNavi: the window has no %1").arg(QLatin1String(name)));
+    return found;
+}

@@ -10,9 +10,14 @@
 #include "platform/gui/gui_events.h"
 #include "platform/gui/styled/actions.h"
 #include "platform/gui/styled/tab_control.h"
+#include "platform/gui/text.h"
 #include "platform/gui/timer.h"
 #include "shell/companion/self_update.h"
-#include "shell/main/main_msg_box.h"
+#include "shell/frame/ctrl_step_base.h"
+#include "shell/frame/popup_msg_box.h"
+#include "shell/frame/popup_stack.h"
+#include "shell/workflow/breadcrumb.h"
+#include "shell/workflow/step_registry.h"
 #include "tools/labsim/sim/labsim_fixture.h"
 
 #include <QCoreApplication>
@@ -124,9 +129,8 @@ TEST_F(MainNavi, OperationsOfLaterPartsSayTheyAreNotAvailableYet)
     auto w = Create();
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
         {"IsKiosk", [&] { w->IsKiosk(); }},
-        {"goWorkflowNext", [&] { w->goWorkflowNext(false); }},
         {"GetOrder", [&] { w->GetOrder(); }},
-        {"popupNoneCheck", [&] { w->popupNoneCheck(); }},
+        {"orderCancel", [&] { w->orderCancel(); }},
     };
     for (const auto& [name, call] : cases) {
         try {
@@ -145,21 +149,21 @@ TEST_F(MainNavi, ClosingAsksFirstAndClosesOnlyOnYes)
     auto w = Create();
     w->Show();
     w->Close();
-    ASSERT_TRUE(w->MsgBox().IsOpen());
-    EXPECT_EQ(w->MsgBox().Title(), "Question ?");
-    EXPECT_EQ(w->MsgBox().Text(), "Do you really want to exit Lumacraft application ?");
+    ASSERT_TRUE((w->MsgBox() != nullptr));
+    EXPECT_EQ(w->MsgBox()->Title(), "Question ?");
+    EXPECT_EQ(w->MsgBox()->Message(), "Do you really want to exit Lumacraft application ?");
     EXPECT_TRUE(w->Visible());
 
-    w->MsgBox().Answer(false);
-    EXPECT_FALSE(w->MsgBox().IsOpen());
+    w->MsgBox()->ButtonPopUpMsgBox2Click();
+    EXPECT_FALSE((w->MsgBox() != nullptr));
     EXPECT_TRUE(w->Visible());
     EXPECT_FALSE(w->isCloseAsked());
 
     w->Close();
-    w->MsgBox().Answer(true);
+    w->MsgBox()->ButtonPopUpMsgBox1Click();
     ASSERT_TRUE(PumpUntil(*w, [&] { return !w->Visible(); }));
     EXPECT_TRUE(w->isCloseAsked());
-    EXPECT_FALSE(w->MsgBox().IsOpen()); // the second close did not ask again
+    EXPECT_FALSE((w->MsgBox() != nullptr)); // the second close did not ask again
     EXPECT_EQ(fLog.Count("TMainNavi.FormClose called"), 1);
 }
 
@@ -221,16 +225,18 @@ TEST_F(MainNavi, FailuresOnTheMainThreadAreLoggedAndShown)
     // A GUI task that fails, run by the queue timer.
     w->GuiQueueAddCall([] { throw Exception(QStringLiteral("the task broke")); }, false, {});
     w->TimerQueue().Tick();
-    ASSERT_TRUE(w->MsgBox().IsOpen());
-    EXPECT_EQ(w->MsgBox().Title(), "Error !");
-    EXPECT_TRUE(w->MsgBox().Text().contains("the task broke"));
-    EXPECT_EQ(fLog.Count("the task broke"), 1);
-    w->MsgBox().Answer(true);
+    ASSERT_TRUE((w->MsgBox() != nullptr));
+    EXPECT_EQ(w->MsgBox()->Title(), "Error !");
+    EXPECT_TRUE(w->MsgBox()->Message().contains("the task broke"));
+    // The error line, then the box's own line as it opens.
+    EXPECT_EQ(fLog.Count("the task broke"), 2);
+    EXPECT_EQ(fLog.Count("TCtrlPopupMsgBox.OnOpen: title=Error !, message="), 1);
+    w->MsgBox()->ButtonPopUpMsgBox1Click();
 
     // An exception that reaches the message loop (a timer handler's).
     Application().HandleException(w.get(), std::make_exception_ptr(Exception(QStringLiteral("the timer broke"))));
-    ASSERT_TRUE(w->MsgBox().IsOpen());
-    EXPECT_TRUE(w->MsgBox().Text().contains("the timer broke"));
+    ASSERT_TRUE((w->MsgBox() != nullptr));
+    EXPECT_TRUE(w->MsgBox()->Message().contains("the timer broke"));
 }
 
 TEST_F(MainNavi, EnterMovesOnCtrlTabIsSwallowedAndCtrlKActsByTheKeyHeldWithIt)
@@ -258,20 +264,20 @@ TEST_F(MainNavi, EnterMovesOnCtrlTabIsSwallowedAndCtrlKActsByTheKeyHeldWithIt)
     down('K', TShiftFlag::Ctrl);
     up('K');
     up('Q');
-    EXPECT_FALSE(w->MsgBox().IsOpen());
+    EXPECT_FALSE((w->MsgBox() != nullptr));
 
     // The first entry of the table wins; what it does is shown when it fails.
     down('Z', TShiftFlag::Ctrl);
     down('L', TShiftFlag::Ctrl);
     down('K', TShiftFlag::Ctrl);
-    ASSERT_TRUE(w->MsgBox().IsOpen());
-    EXPECT_TRUE(w->MsgBox().Text().contains("ExportDevLangToXmlFile: not available yet")) << qPrintable(w->MsgBox().Text());
-    w->MsgBox().Answer(true);
+    ASSERT_TRUE((w->MsgBox() != nullptr));
+    EXPECT_TRUE(w->MsgBox()->Message().contains("ExportDevLangToXmlFile: not available yet")) << qPrintable(w->MsgBox()->Message());
+    w->MsgBox()->ButtonPopUpMsgBox1Click();
     up('L');
     up('K');
     down('K', TShiftFlag::Ctrl);
-    ASSERT_TRUE(w->MsgBox().IsOpen());
-    EXPECT_TRUE(w->MsgBox().Text().contains("ActionClearCacheExecute: not available yet"));
+    ASSERT_TRUE((w->MsgBox() != nullptr));
+    EXPECT_TRUE(w->MsgBox()->Message().contains("ActionClearCacheExecute: not available yet"));
 }
 
 TEST_F(MainNavi, TenQuickClicksOnTheTitleAskForTheMaintenancePopup)
@@ -289,14 +295,14 @@ TEST_F(MainNavi, TenQuickClicksOnTheTitleAskForTheMaintenancePopup)
     EXPECT_FALSE(w->TimerPopUpHiddenClick().Enabled());
     title->Click();
     EXPECT_EQ(w->HiddenPanelClickCount(), 1);
-    EXPECT_FALSE(w->MsgBox().IsOpen());
+    EXPECT_FALSE((w->MsgBox() != nullptr));
 
     for (int i = 1; i < 10; ++i)
         title->Click();
     EXPECT_EQ(w->HiddenPanelClickCount(), 0);
     EXPECT_FALSE(w->TimerPopUpHiddenClick().Enabled());
-    ASSERT_TRUE(w->MsgBox().IsOpen());
-    EXPECT_TRUE(w->MsgBox().Text().contains("TCtrlPopupHiddenBck: not available yet"));
+    ASSERT_TRUE((w->MsgBox() != nullptr));
+    EXPECT_TRUE(w->MsgBox()->Message().contains("TCtrlPopupHiddenBck: not available yet"));
 }
 
 TEST_F(MainNavi, TheTopBarShrinksWithAWindowNarrowerThanItsReference)
@@ -334,14 +340,256 @@ TEST_F(MainNavi, AConfigurationThatFailedToLoadIsShownBeforeTheStart)
     ASSERT_FALSE(broken.IOerrorMsg().isEmpty());
 
     auto w = TMainNavi::Create(broken);
-    ASSERT_TRUE(w->MsgBox().IsOpen());
-    EXPECT_TRUE(w->MsgBox().Text().startsWith("Configuration file problem :\r\n"));
+    ASSERT_TRUE((w->MsgBox() != nullptr));
+    EXPECT_TRUE(w->MsgBox()->Message().startsWith("Configuration file problem :\r\n"));
     // The start goes on only once the box is closed.
     for (int i = 0; i < 5; ++i)
         w->TimerQueue().Tick();
     EXPECT_EQ(ActiveTabName(*w), "TabItem_0000appStart");
-    w->MsgBox().Answer(true);
+    w->MsgBox()->ButtonPopUpMsgBox1Click();
     ASSERT_TRUE(PumpUntil(*w, [&] { return ActiveTabName(*w) == TMainNavi::ConnecStepName(); })) << qPrintable(fLog.Text());
+}
+
+// ------------------------------------------------------------------ workflow
+
+// A step whose screen fails as the test asks.
+class TTestStep : public TCtrlStepBase
+{
+public:
+    struct TFaults
+    {
+        bool failOpen = false;
+        bool failLeave = false;
+        QString field; // bound besides the base's, when set
+        int opened = 0;
+        int closed = 0;
+    };
+    TTestStep(IMainFrame* main, TControl* page, TFaults* faults) : TCtrlStepBase(main, page), fFaults(faults) {}
+    QString ClassName() const override { return QStringLiteral("TCtrlTestStep"); }
+    void OnOpen(IMainFrame*) override
+    {
+        ++fFaults->opened;
+        if (fFaults->failOpen)
+            throw Exception(QStringLiteral("the step failed to open"));
+    }
+    void OnClose() override { ++fFaults->closed; }
+    void OnStepNext() override
+    {
+        if (fFaults->failLeave)
+            throw Exception(QStringLiteral("the step refuses to be left"));
+    }
+    bool hasActionNext() override { return true; }
+    bool hasActionPrevious() override { return true; }
+
+protected:
+    void BindFields(TFieldBinder& b) override
+    {
+        TCtrlStepBase::BindFields(b);
+        if (!fFaults->field.isEmpty())
+            b.Bind(fBound, fFaults->field);
+    }
+
+private:
+    TFaults* fFaults;
+    TControl* fBound = nullptr;
+};
+
+class Workflow : public MainNavi
+{
+protected:
+    void TearDown() override
+    {
+        for (TWorkflowStep s : fRegistered)
+            UnregisterStepClass(s);
+    }
+    void Register(TWorkflowStep step, TTestStep::TFaults* faults)
+    {
+        RegisterStepClass(step, [faults](IMainFrame* main, TTabItem* page) {
+            return TCtrlCommonBase::Create<TTestStep>(main, static_cast<TControl*>(page), faults);
+        });
+        fRegistered.push_back(step);
+    }
+    // The window on its connection step.
+    std::unique_ptr<TMainNavi> Started()
+    {
+        auto w = Create();
+        EXPECT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsConnec && w->IsGuiReady(); }))
+            << qPrintable(fLog.Text());
+        return w;
+    }
+    static bool Settled(TMainNavi& w, const char* page)
+    {
+        return PumpUntil(w, [&] { return ActiveTabName(w) == QLatin1String(page) && w.IsGuiReady(); });
+    }
+    static TControl* Control(TMainNavi& w, const char* name)
+    {
+        return dynamic_cast<TControl*>(w.FindComponent(QLatin1String(name)));
+    }
+
+    std::vector<TWorkflowStep> fRegistered;
+};
+
+TEST_F(Workflow, ThePlaceholderStepsAreWalkedWithNextAndPrevious)
+{
+    auto w = Started();
+    EXPECT_FALSE(Control(*w, "TabItem_0000appStart")->Visible());
+    EXPECT_TRUE(Control(*w, "LayoutStepPlaceholder")->Visible());
+    EXPECT_TRUE(dynamic_cast<TText*>(Control(*w, "TextStepPlaceholder"))->Text().contains("TCtrlConnec"));
+    EXPECT_TRUE(w->hasActionNextClick());
+    EXPECT_EQ(w->TabControlMain().TabCount(), 51); // the start page, 49 steps, the gift categories
+
+    // Without a workflow type the breadcrumb range stays hidden: home, then the checkout.
+    const char* const forwards[] = {"TabItem_1000homeProducts", "TabItem_8000shoppingCart",
+                                    "TabItem_8200customerDetails", "TabItem_z300recapOrder", "TabItem_z400sendImg"};
+    for (const char* page : forwards) {
+        Control(*w, "ButtonStepPlaceholderNext")->Click();
+        ASSERT_TRUE(Settled(*w, page)) << page << " / " << qPrintable(ActiveTabName(*w));
+    }
+    EXPECT_EQ(w->WorkflowStep(), wsImgSend);
+    const char* const backwards[] = {"TabItem_z300recapOrder", "TabItem_8200customerDetails", "TabItem_8000shoppingCart",
+                                     "TabItem_1000homeProducts", "TabItem_0100connec"};
+    for (const char* page : backwards) {
+        w->ActionPreviousClick();
+        ASSERT_TRUE(Settled(*w, page)) << page << " / " << qPrintable(ActiveTabName(*w));
+    }
+    // Nothing before the connection step.
+    w->ActionPreviousClick();
+    ASSERT_TRUE(Settled(*w, "TabItem_0100connec"));
+    EXPECT_GE(fLog.Count("Step starting : TCtrlStepPlaceholder"), 11);
+}
+
+TEST_F(Workflow, TwoQuickNextRequestsMoveOneStep)
+{
+    auto w = Started();
+    w->goWorkflowNext(false);
+    w->goWorkflowNext(false);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady(); }));
+    EXPECT_EQ(ActiveTabName(*w), "TabItem_1000homeProducts");
+}
+
+TEST_F(Workflow, AJumpShowsItsStepAndAHideMarkAppliesOnlyAfterTheRequest)
+{
+    auto w = Started();
+    EXPECT_FALSE(w->getWorkflowStepVisible(wsMediaGuidanceUsb));
+    w->goWorkflowStep(wsMediaGuidanceUsb, false, true);
+    ASSERT_TRUE(Settled(*w, "TabItem_2200usb"));
+    // Its path is shown with it.
+    EXPECT_TRUE(w->getWorkflowStepVisible(wsTileChoiceSourceMedia));
+
+    // Marked before the request: the request clears the mark.
+    w->goWorkflowStep(wsShoppingCart, false, true);
+    ASSERT_TRUE(Settled(*w, "TabItem_8000shoppingCart"));
+    w->workflowStepCurrentHide();
+    w->goWorkflowNext(false);
+    ASSERT_TRUE(Settled(*w, "TabItem_8200customerDetails"));
+    EXPECT_TRUE(w->getWorkflowStepVisible(wsShoppingCart));
+    // Marked after it: the step left is hidden by the move.
+    w->goWorkflowPrevious(false);
+    w->workflowStepCurrentHide();
+    ASSERT_TRUE(Settled(*w, "TabItem_8000shoppingCart"));
+    EXPECT_FALSE(w->getWorkflowStepVisible(wsCustomerDetails));
+}
+
+TEST_F(Workflow, AStepThatRefusesToBeLeftStaysOpen)
+{
+    TTestStep::TFaults home;
+    home.failLeave = true;
+    Register(wsTileChoiceHomeProducts, &home);
+    auto w = Started();
+    w->ActionNextClick();
+    ASSERT_TRUE(Settled(*w, "TabItem_1000homeProducts"));
+    const auto active = w->ActiveStep();
+    w->ActionNextClick();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() != nullptr; }));
+    EXPECT_TRUE(w->MsgBox()->Message().contains("the step refuses to be left"));
+    EXPECT_EQ(ActiveTabName(*w), "TabItem_1000homeProducts");
+    EXPECT_EQ(w->ActiveStep(), active);
+    EXPECT_EQ(home.closed, 0);
+    EXPECT_FALSE(w->TabControlMain().Enabled()); // the box holds the pages
+    w->MsgBox()->ButtonPopUpMsgBox1Click();
+    EXPECT_TRUE(w->TabControlMain().Enabled());
+}
+
+TEST_F(Workflow, AStepThatFailsToOpenGivesWayToAFreshStepLeft)
+{
+    TTestStep::TFaults home;
+    TTestStep::TFaults cart;
+    cart.failOpen = true;
+    Register(wsTileChoiceHomeProducts, &home);
+    Register(wsShoppingCart, &cart);
+    auto w = Started();
+    w->ActionNextClick();
+    ASSERT_TRUE(Settled(*w, "TabItem_1000homeProducts"));
+    const auto first = w->ActiveStep();
+    w->ActionNextClick();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() != nullptr; }));
+    EXPECT_TRUE(w->MsgBox()->Message().contains("the step failed to open"));
+    EXPECT_EQ(ActiveTabName(*w), "TabItem_1000homeProducts");
+    EXPECT_NE(w->ActiveStep(), first); // a fresh controller
+    EXPECT_EQ(w->WorkflowStep(), wsTileChoiceHomeProducts);
+    EXPECT_EQ(cart.opened, 1);
+    EXPECT_EQ(cart.closed, 1); // the one that failed to open
+    EXPECT_EQ(home.opened, 2);
+    EXPECT_EQ(home.closed, 1);
+    EXPECT_EQ(fLog.Count("_tabControlMainChange(3)"), 1);
+}
+
+TEST_F(Workflow, AStepBoundToAComponentTheWindowLacksDoesNotOpen)
+{
+    TTestStep::TFaults cart;
+    cart.field = QStringLiteral("ButtonNope");
+    Register(wsShoppingCart, &cart);
+    auto w = Started();
+    w->ActionNextClick();
+    ASSERT_TRUE(Settled(*w, "TabItem_1000homeProducts"));
+    w->ActionNextClick();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() != nullptr; }));
+    EXPECT_TRUE(w->MsgBox()->Message().contains(
+        "TCtrlCommonBase.initFromMain / property ButtonNope of TCtrlTestStep not found in main frame"))
+        << qPrintable(w->MsgBox()->Message());
+    EXPECT_EQ(ActiveTabName(*w), "TabItem_1000homeProducts");
+    EXPECT_EQ(cart.opened, 0);
+    EXPECT_EQ(fLog.Count("_tabControlMainChange(2)"), 1);
+}
+
+TEST_F(Workflow, AWorkflowTypeBringsItsBreadcrumbAndAnUnsupportedOneIsRefused)
+{
+    auto w = Started();
+    ASSERT_NE(w->BreadCrumbBar(), nullptr);
+    EXPECT_FALSE(w->getWorkflowBreadCrumbVisible());
+    w->setWorkflowType(TWorkflowMediaSave);
+    EXPECT_TRUE(w->getWorkflowBreadCrumbVisible());
+    EXPECT_EQ(w->BreadCrumbBar()->Buttons().size(), 3u); // the home design: no source entry
+    EXPECT_TRUE(w->getWorkflowStepVisible(wsProductChoiceMediaSave));
+    EXPECT_THROW(w->setWorkflowType(TWorkflowGift), Exception);
+    EXPECT_EQ(w->getWorkflowType(), TWorkflowNone);
+    EXPECT_TRUE(w->BreadCrumbBar()->Buttons().empty());
+    EXPECT_FALSE(w->getWorkflowBreadCrumbVisible());
+}
+
+TEST_F(Workflow, PopupLevelsComeFromWhereThePanelLies)
+{
+    auto w = Started();
+    auto* msgPanel = Control(*w, "PanelPopUpMsgBox");
+    EXPECT_EQ(w->calcPopupLevel(msgPanel), msgPanel->ChildIndex() + 1000);
+    try {
+        w->calcPopupLevel(Control(*w, "TopToolBar"));
+        ADD_FAILURE() << "a level for the top bar";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(),
+                  "TMainNavi.calcPopupLevel: bg panel must be a direct child of TMainNavi or of LayoutAppTabContent");
+    }
+    // A cancellation without a message shows nothing and runs the procedure at once.
+    bool ran = false;
+    w->ShowEx(ECancel(QString()), [&] { ran = true; });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(w->MsgBox(), nullptr);
+    // A task waiting for no popup retries while one is open.
+    w->ShowInfo(QStringLiteral("read me"), nullptr);
+    EXPECT_THROW(w->popupNoneCheck(), ETaskRetry);
+    EXPECT_EQ(w->MsgBox()->Title(), "Information");
+    w->popupClose(nullptr);
+    EXPECT_NO_THROW(w->popupNoneCheck());
 }
 
 } // namespace

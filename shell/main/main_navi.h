@@ -164,8 +164,6 @@ public:
     void GuiWaitUnlock() override;
     std::shared_ptr<IMainController> getCurrentController() override;
     bool IsGuiReady() override;
-    // The window's component of that name, whatever its case.
-    bool GetFieldValueByName(const QString& fldName, QVariant& val) override;
     // --- self-update and programs started (main_navi_update.cpp)
     QString GetFolderUpdatePathWithOs() override;
     TUpdateType GetUpdateType() override;

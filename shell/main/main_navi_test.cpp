@@ -599,7 +599,7 @@ TEST_F(MainNavi, ComponentsAreFoundByNameWhateverTheCaseAndNoUpdateWaits)
     auto w = Create();
     QVariant found;
     ASSERT_TRUE(w->GetFieldValueByName(QStringLiteral("layoutappcontent"), found));
-    EXPECT_EQ(found.value<TComponent*>(), w->FindComponent(QStringLiteral("LayoutAppContent")));
+    EXPECT_EQ(static_cast<TComponent*>(found.value<void*>()), w->FindComponent(QStringLiteral("LayoutAppContent")));
     EXPECT_FALSE(w->GetFieldValueByName(QStringLiteral("NoSuchComponent"), found));
     // Nothing downloaded: no update, none announced, nothing launched.
     EXPECT_FALSE(w->IsUpdateAvailable());

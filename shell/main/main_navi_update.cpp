@@ -18,15 +18,6 @@ TSelfUpdate& TMainNavi::selfUpdate()
     return *fSelfUpdate;
 }
 
-bool TMainNavi::GetFieldValueByName(const QString& fldName, QVariant& val)
-{
-    TComponent* found = FindComponent(fldName);
-    if (!found)
-        return false;
-    val = QVariant::fromValue(found);
-    return true;
-}
-
 QString TMainNavi::GetFolderUpdatePathWithOs() { return selfUpdate().GetFolderUpdatePathWithOs(); }
 TUpdateType TMainNavi::GetUpdateType() { return selfUpdate().GetUpdateType(); }
 bool TMainNavi::IsUpdateAvailable() { return selfUpdate().IsUpdateAvailable(); }

@@ -53,7 +53,8 @@ public:
     void ImageFeed(const IDataSourceImgRepositoryPtr&, TOrderImageBase* picture) override
     {
         benchmark::DoNotOptimize(picture);
-        ++fCount;
+        if (++fCount == kFed)
+            TMainThread::NotifyWaiters();
     }
     void ImageFeedEnd() override {}
     std::atomic<int> fCount{0};

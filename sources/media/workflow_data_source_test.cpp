@@ -125,14 +125,23 @@ TEST_F(MediaSource, AStickPulledOutDuringItsBrowse)
     std::mutex m;
     std::condition_variable cv;
     bool inBrowse = false, release = false;
-    frame.onGuiQueueAdd = [&] {
+    frame.SetOnGuiQueueAdd([&] {
         if (!source->repositoryTaskQueue().IsInQueueThread())
             return;
         std::unique_lock l(m);
         inBrowse = true;
         cv.notify_all();
         cv.wait(l, [&] { return release; });
+    });
+    auto letGo = [&] {
+        {
+            std::lock_guard l(m);
+            release = true;
+        }
+        cv.notify_all();
     };
+    // Also when an assertion ends the test early.
+    std::shared_ptr<void> letGoAtEnd(nullptr, [&](void*) { letGo(); });
     ASSERT_TRUE(poll());
     ASSERT_TRUE(WaitFor(frame, [&] {
         std::lock_guard l(m);
@@ -143,13 +152,9 @@ TEST_F(MediaSource, AStickPulledOutDuringItsBrowse)
     table->remove(mp);
     EXPECT_FALSE(poll());
     EXPECT_TRUE(source->Repositories().empty());
-    {
-        std::lock_guard l(m);
-        release = true;
-    }
-    cv.notify_all();
+    letGo();
     ASSERT_TRUE(settle());
-    frame.onGuiQueueAdd = nullptr;
+    frame.SetOnGuiQueueAdd(nullptr);
     EXPECT_TRUE(list->Pictures().isEmpty()) << "the browse stopped before its first picture";
     EXPECT_EQ(repo->GetImageCount(), 0) << "a removed medium offers nothing";
     EXPECT_TRUE(list->Log().endsWith("end"));

@@ -72,12 +72,21 @@ public:
     }
     std::shared_ptr<IThreadTask> GuiQueueAddCall(TProc proc, bool bGuiLock, TTaskData data) override
     {
-        if (onGuiQueueAdd)
-            onGuiQueueAdd();
+        std::function<void()> hook;
+        {
+            std::lock_guard g(fBoxLock);
+            hook = fOnGuiQueueAdd;
+        }
+        if (hook)
+            hook();
         return TOrderTestMainFrame::GuiQueueAddCall(std::move(proc), bGuiLock, std::move(data));
     }
     // Called on the adding thread before each GUI-queue task is added.
-    std::function<void()> onGuiQueueAdd;
+    void SetOnGuiQueueAdd(std::function<void()> hook)
+    {
+        std::lock_guard g(fBoxLock);
+        fOnGuiQueueAdd = std::move(hook);
+    }
 
     IKVfsMediaRoot* MediaRoot() override { return fRoot; }
     void SetMediaRoot(IKVfsMediaRoot* root) { fRoot = root; }
@@ -110,6 +119,7 @@ private:
     std::vector<TBox> fBoxes;
     std::vector<int> fEvents;
     IKVfsMediaRoot* fRoot = nullptr;
+    std::function<void()> fOnGuiQueueAdd;
 };
 
 // A top root over the drives (a ghost: they are listed directly), with a
@@ -227,7 +237,7 @@ public:
     }
     ~TMediaFixture()
     {
-        frame.onGuiQueueAdd = nullptr;
+        frame.SetOnGuiQueueAdd(nullptr);
         frame.setWorkflowData(typeid(TWorkflowDataSource), nullptr);
         source.reset();
         frame.RunQueuedTasks();

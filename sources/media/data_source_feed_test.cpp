@@ -146,4 +146,46 @@ TEST_F(MediaFeed, AListThatHadNPicturesGoesOnFromTheNext)
     EXPECT_FALSE(source->ImagesLoading());
 }
 
+// Media come and go while two lists are fed: after each change both hold
+// every picture of the present media, in repository order.
+TEST_F(MediaFeed, ListsFollowMediaComingAndGoing)
+{
+    auto a = std::make_shared<TRecordingTarget>();
+    auto b = std::make_shared<TRecordingTarget>();
+    source->registerControlToFeed(a);
+    source->registerControlToFeed(b);
+    auto expected = [&] {
+        QStringList all;
+        for (const auto& repo : source->Repositories())
+            all += fed(repo);
+        return all;
+    };
+    QStringList sticks;
+    for (int r = 0; r < 4; ++r) {
+        const QString mp = path(QStringLiteral("stick%1").arg(r));
+        QStringList names;
+        for (int i = 0; i < 15; ++i)
+            names << QStringLiteral("r%1_%2.jpg").arg(r).arg(i);
+        pictures(mp, names);
+        table->insert(mp, QStringLiteral("S%1").arg(r), QString::number(r), r + 1);
+        sticks << mp;
+        ASSERT_TRUE(poll());
+        if (r == 2)
+            source->SetImageGroupBy(psgb_folder);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(a->Pictures().size(), 15 * (r + 1));
+        EXPECT_EQ(a->Pictures(), expected()) << "round " << r;
+        EXPECT_EQ(b->Pictures(), expected()) << "round " << r;
+    }
+    for (const QString& mp : sticks) {
+        table->remove(mp);
+        poll();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(a->Pictures(), expected());
+        EXPECT_EQ(b->Pictures(), expected());
+    }
+    EXPECT_TRUE(a->Pictures().isEmpty());
+    EXPECT_FALSE(source->ImagesLoading());
+}
+
 }  // namespace

@@ -80,6 +80,22 @@ TEST_F(MediaSource, APictureAddedTwiceIsOfferedOnce)
     EXPECT_EQ(repo->GetImageCount(), 1);
 }
 
+TEST_F(MediaSource, AnUnreadableFileDoesNotEndTheBrowse)
+{
+    const QString mp = stick("stick", "1111");
+    // Met before the sub-folder's picture: a folder's own pictures come first.
+    PictureFixtures::Touch(mp + "/broken.jpg", "not a picture");
+    pictures(mp + "/sub", {"good.jpg"});
+    ASSERT_TRUE(poll());
+    ASSERT_TRUE(settle());
+    auto repo = only();
+    ASSERT_TRUE(repo);
+    QStringList got = labels(repo);
+    got.sort();
+    // Listed like the other corrupt files of the station: it shows the not-found picture.
+    EXPECT_EQ(got, (QStringList{"broken.jpg", "good.jpg"}));
+}
+
 TEST(MediaRepository, PhoneFoldersSkippedWithoutRegardToCase)
 {
     for (const char* name : {"Android", "ANDROID", "lost.dir", "System Volume Information"})

@@ -3,6 +3,8 @@
 #include "foundation/log/log_file.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/file_tools.h"
+#include "order/base/ctrl_screen_base.h"
+#include "sources/media/workflow_data_source.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +23,39 @@ TKVfsWinDriveImage::TKVfsWinDriveImage(QString imgid, QString imgpath, QString k
       fCacheStatus(cacheStatus),
       fMediaLabelForError(std::move(keylbl))
 {
+}
+
+TKVfsWinDriveImage::~TKVfsWinDriveImage()
+{
+    std::shared_ptr<IThreadTask> task;
+    {
+        std::lock_guard lock(fTaskLock);
+        task = std::move(fUsedPrepareTask);
+    }
+    if (!task)
+        return;
+    try {
+        task->CancelAsk(ttwm_wait);
+    } catch (const std::exception& ex) {
+        LogFatal(QStringLiteral("TKVfsWinDriveImage.Destroy"), ex);
+    }
+}
+
+void TKVfsWinDriveImage::UsedPrepare(IMainFrame* main)
+{
+    if (!fRemoveable || !main || cacheStatus() == wdic_incache)
+        return;
+    {
+        std::lock_guard lock(fTaskLock);
+        if (fUsedPrepareTask && fUsedPrepareTask->IsWaitingForExec())
+            return;
+    }
+    // Got before the lock: from a worker it waits for the main thread.
+    auto source = TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(main);
+    std::lock_guard lock(fTaskLock);
+    if (fUsedPrepareTask && fUsedPrepareTask->IsWaitingForExec())
+        return;
+    fUsedPrepareTask = source->imgCopyTaskQueue().AddCall([this] { copyToCache(); });
 }
 
 TKVfsWinDriveImageCache TKVfsWinDriveImage::cacheStatus()
@@ -124,6 +159,13 @@ void TKVfsWinDrive::setEntry(const TMountEntry& entry)
     fEntry = entry;
     fInfoInit = false;
     fLabelInit = false;
+    ++fMediumTick;
+}
+
+quint32 TKVfsWinDrive::refreshTick()
+{
+    std::lock_guard lock(fLock);
+    return fMediumTick;
 }
 
 void TKVfsWinDrive::initInfo()
@@ -169,6 +211,8 @@ bool TKVfsWinDrive::updateLabel(bool& visible)
     fLabelInit = true;
     if (id == fUnicid)
         return false;
+    if (!fUnicid.isEmpty())
+        ++fMediumTick;
     fUnicid = id;
     return true;
 }

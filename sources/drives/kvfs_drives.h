@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/tasks/thread_task.h"
 #include "sources/disk/kvfs_folder_disk.h"
 #include "sources/drives/mount_table.h"
 #include "sources/roots/kvfs_cache_root.h"
@@ -17,6 +18,8 @@ class TKVfsWinDriveImage : public TOrderImageFile
 public:
     TKVfsWinDriveImage(QString imgid, QString imgpath, QString keylbl, bool aremoveable, IKVfsCacheRootPtr cacheRoot,
                        TKVfsWinDriveImageCache cacheStatus);
+    // A copy still queued never runs once the picture is gone.
+    ~TKVfsWinDriveImage() override;
 
     QString GetImageData() const override { return fMediaLabelForError; }
     QString mediaLabelForError() const override { return fMediaLabelForError; }
@@ -26,9 +29,15 @@ public:
     // Copies the file into the cache (whole or not at all) and loads from
     // there afterwards; raises EMediaEjected when the medium is gone.
     void copyToCache();
+    // On a removable medium: queues the copy into the cache on the
+    // media-source data's picture-copy queue, once.
+    void UsedPrepare(IMainFrame* main) override;
 
 private:
     void cacheStatusCheck();
+
+    std::mutex fTaskLock;
+    std::shared_ptr<IThreadTask> fUsedPrepareTask;
 
     bool fRemoveable;
     IKVfsCacheRootPtr fCacheRoot;
@@ -74,6 +83,9 @@ public:
     bool IsDriveReadOnly() override;
     bool IsDriveHidden() override;
     void SetDriveHidden(bool value) override;
+    // Moves whenever another medium stands at this place, so that what was
+    // read of the last one is never taken for this one's.
+    quint32 refreshTick() override;
 
     // Run by the root at every refresh; true when visibility or medium changed.
     // tableChanged: the mount table moved, so the medium may be another one.
@@ -105,6 +117,7 @@ private:
     bool fbRemoveableOnly;
     bool fReadOnly = true;
     bool fMediaLabelInit = false;
+    quint32 fMediumTick = 0;
 };
 
 // The mounted file systems below "root:"; removable ones only in kiosk mode.

@@ -1,0 +1,619 @@
+#include "sources/media/workflow_data_source.h"
+
+#include "foundation/log/log_file.h"
+#include "foundation/texts/exceptions.h"
+#include "foundation/tools/file_tools.h"
+#include "order/images/order_image.h"
+#include "order/main_frame.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace {
+
+constexpr int kPreviewSeriesStart = 100000;
+
+}
+
+TWorkflowDataSource::TWorkflowDataSource(IMainFrame* main) : TWorkflowData(main)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    fRepositoryTaskQueue =
+        TThreadTaskQueue::Create<TThreadTaskQueue>(app, main, QStringLiteral("TWorkflowDataSource RepositoryTaskQueue"));
+    fBitmapTaskQueue = TThreadTaskQueue::Create<TThreadTaskQueueWkSource>(
+        this, app, main, QStringLiteral("TWorkflowDataSource BitmapTaskQueue"));
+    fFeedCtrlTaskQueue =
+        TThreadTaskQueue::Create<TThreadTaskQueue>(app, main, QStringLiteral("TWorkflowDataSource FeedCtrlTaskQueue"));
+    fImgCopyTaskQueue = TThreadTaskQueue::Create<TThreadTaskQueueImgCopy>(
+        this, app, main, QStringLiteral("TWorkflowDataSource ImgCopyTaskQueue"));
+}
+
+TWorkflowDataSource::~TWorkflowDataSource()
+{
+    clearAutoPrintMrk();
+    std::shared_ptr<IThreadTask> feed;
+    {
+        std::lock_guard g(fSect);
+        feed = fFeedTask;
+    }
+    if (feed) {
+        try {
+            feed->CancelAsk(ttwm_wait);
+        } catch (const std::exception& ex) {
+            LogFatal(QStringLiteral("TWorkflowDataSource.Destroy"), ex);
+        }
+    }
+    fImgCopyTaskQueue.reset();
+    fFeedCtrlTaskQueue.reset();
+    fBitmapTaskQueue.reset();
+    fRepositoryTaskQueue.reset();
+    std::vector<IDataSourceImgRepositoryPtr> repositories;
+    std::vector<IDataSourceImgTargetRegPtr> targets;
+    {
+        std::lock_guard g(fSect);
+        repositories.swap(fRepositoryList);
+        targets.swap(fTargetList);
+        fFeedTask.reset();
+    }
+}
+
+void TWorkflowDataSource::Reset()
+{
+    try {
+        clearAutoPrintMrk();
+        {
+            std::lock_guard g(fSect);
+            fGroupBy = psgb_date;
+            fPhotoSourceChoice = psc_none;
+        }
+        fPhotoSourcePhone = psp_iphone;
+        fPhotoSourcePhoneChoice = pspc_app;
+        fShowFileNames = false;
+        fRootFolder = nullptr;
+        fRootFolderTick = 0;
+    } catch (const std::exception& ex) {
+        LogFatal(QStringLiteral("TWorkflowDataSource.Reset(1)"), ex);
+    }
+    // The members die once the lock is let go.
+    std::vector<IDataSourceImgRepositoryPtr> repositories;
+    std::vector<IDataSourceImgTargetRegPtr> targets;
+    try {
+        std::lock_guard g(fSect);
+        repositories.swap(fRepositoryList);
+        targets.swap(fTargetList);
+        fTargetEnded = false;
+    } catch (const std::exception& ex) {
+        LogFatal(QStringLiteral("TWorkflowDataSource.Reset(2)"), ex);
+    }
+}
+
+// --- media
+
+IKVfsMediaRoot* TWorkflowDataSource::mainRoot()
+{
+    if (auto* holder = dynamic_cast<IKVfsMediaRootContainer*>(fMain))
+        if (IKVfsMediaRoot* root = holder->MediaRoot())
+            return root;
+    return fRootFolder;
+}
+
+bool TWorkflowDataSource::OnDevicesChangesDetected(IKVfsMediaRoot* root)
+{
+    try {
+        bool force = false;
+        if (!root) {
+            if (!fRootFolder)
+                return false;
+            force = true;
+        } else if (root != fRootFolder) {
+            fRootFolder = root;
+            force = true;
+        }
+        IKVfsMediaRoot* r = fRootFolder;
+        if (!force && r->refreshTick() == fRootFolderTick)
+            return false;
+        LogDebug(QStringLiteral("TWorkflowDataSource.OnDevicesChangesDetected"));
+        deviceBrowseStart();
+        bool result = false;
+        const TPhotoSourceChoice choice = photoSourceChoice();
+        if (choice == psc_demo)
+            result = deviceBrowseAdd(r->FolderDemo());
+        else if (choice == psc_tessarine)
+            result = deviceBrowseAdd(r->FolderTessarine());
+        if (IKVfsFolderPtr bt = r->FolderFind(QStringLiteral("bt:"))) {
+            std::lock_guard g(fSect);
+            for (const auto& repo : fRepositoryList) {
+                auto* t = dynamic_cast<TDataSourceImgRepository*>(repo.get());
+                if (t && t->Folder() == bt)
+                    repo->SetPresent(true);
+            }
+        }
+        for (auto folders = r->Folders(); folders->MoveNext();) {
+            IKVfsFolderPtr f = folders->Current();
+            auto* drive = dynamic_cast<IKVfsRootDrive*>(f.get());
+            const bool medium = dynamic_cast<IKVfsBrowsedAsMedium*>(f.get()) != nullptr;
+            if (!medium && !(drive && drive->IsDriveRemoveable()))
+                continue;
+            if (deviceBrowseAdd(f)) {
+                fMain->orderMarkAsUsed();
+                result = true;
+            }
+        }
+        deviceBrowseEnd();
+        fRootFolderTick = r->refreshTick();
+        if (result)
+            fImgCopyTaskQueue->ForceRetryIfAnyMediaEjectedError();
+        return result;
+    } catch (const std::exception& ex) {
+        LogError(QStringLiteral("TWorkflowDataSource.OnDevicesChangesDetected"), ex);
+        return false;
+    }
+}
+
+void TWorkflowDataSource::deviceBrowseStart()
+{
+    std::lock_guard g(fSect);
+    for (const auto& repo : fRepositoryList)
+        repo->SetPresent(false);
+}
+
+IDataSourceImgRepositoryPtr TWorkflowDataSource::repositoryOf(const IKVfsFolderPtr& folder, bool& created)
+{
+    std::lock_guard g(fSect);
+    created = false;
+    for (const auto& repo : fRepositoryList)
+        if (repo->MatchFolder(folder))
+            return repo;
+    auto repo = std::make_shared<TDataSourceImgRepository>(this, folder);
+    fRepositoryList.push_back(repo);
+    created = true;
+    return repo;
+}
+
+bool TWorkflowDataSource::deviceBrowseAdd(const IKVfsFolderPtr& folder)
+{
+    if (!folder)
+        return false;
+    bool created = false;
+    IDataSourceImgRepositoryPtr repo = repositoryOf(folder, created);
+    repo->SetPresent(true);
+    if (created) {
+        repo->BrowseStart();
+        LogDebugFmt(QStringLiteral("TWorkflowDataSource.deviceBrowseAdd(%s)"), {folder->folderId()});
+    }
+    return created;
+}
+
+void TWorkflowDataSource::deviceBrowseEnd()
+{
+    std::vector<IDataSourceImgRepositoryPtr> gone;
+    {
+        std::lock_guard g(fSect);
+        auto keep = std::stable_partition(fRepositoryList.begin(), fRepositoryList.end(),
+                                          [](const IDataSourceImgRepositoryPtr& r) { return r->GetPresent(); });
+        gone.assign(keep, fRepositoryList.end());
+        fRepositoryList.erase(keep, fRepositoryList.end());
+    }
+    for (const auto& repo : gone) {
+        LogDebugFmt(QStringLiteral("TWorkflowDataSource.repositoryToRemove(%s)"), {repo->debugLabel()});
+        repo->RemovedStart();
+        // After any browse step already queued there.
+        fRepositoryTaskQueue->AddCall([repo] { repo->RemovedEnd(); });
+    }
+}
+
+void TWorkflowDataSource::OnBluetoothRecvFileEnd(const QString& fileName)
+{
+    try {
+        if (!TFileTools::MatchExt(fileName, fMain->imageSupportedOnlyExtList()))
+            return;
+        IKVfsMediaRoot* root = fRootFolder ? fRootFolder : mainRoot();
+        IKVfsFolderPtr bt = root ? root->FolderFind(QStringLiteral("bt:")) : nullptr;
+        if (!bt)
+            return;
+        TOrderImagePtr picture = bt->ImageFind(fileName, QString(), QString());
+        if (!picture)
+            return;
+        std::shared_ptr<TDataSourceImgRepository> repo;
+        {
+            std::lock_guard g(fSect);
+            for (const auto& r : fRepositoryList) {
+                auto t = std::dynamic_pointer_cast<TDataSourceImgRepository>(r);
+                if (t && t->Folder() == bt)
+                    repo = t;
+            }
+            if (!repo) {
+                repo = std::make_shared<TDataSourceImgRepository>(this, bt);
+                fRepositoryList.push_back(repo);
+            }
+        }
+        repo->SetPresent(true);
+        repo->addImage(std::move(picture));
+        fMain->orderMarkAsUsed();
+    } catch (const std::exception& ex) {
+        LogError(QStringLiteral("TWorkflowDataSource.OnBluetoothRecvFileEnd"), ex);
+    }
+}
+
+bool TWorkflowDataSource::HasDevicesDetected()
+{
+    IKVfsMediaRoot* root = mainRoot();
+    if (!root)
+        return false;
+    for (auto folders = root->Folders(); folders->MoveNext();) {
+        IKVfsFolderPtr f = folders->Current();
+        auto* drive = dynamic_cast<IKVfsRootDrive*>(f.get());
+        if (drive && drive->IsDriveRemoveable())
+            return true;
+    }
+    return false;
+}
+
+bool TWorkflowDataSource::HasDevicesDetectedWithImages()
+{
+    std::lock_guard g(fSect);
+    return std::any_of(fRepositoryList.begin(), fRepositoryList.end(),
+                       [](const IDataSourceImgRepositoryPtr& r) { return r->GetImageCount() > 0; });
+}
+
+std::vector<IDataSourceImgRepositoryPtr> TWorkflowDataSource::Repositories()
+{
+    std::lock_guard g(fSect);
+    return fRepositoryList;
+}
+
+// --- pictures across repositories
+
+int TWorkflowDataSource::imageCountLocked()
+{
+    int n = 0;
+    for (const auto& repo : fRepositoryList)
+        n += repo->GetImageCount();
+    return n;
+}
+
+TOrderImageBase* TWorkflowDataSource::imageLoaded(int& index, IDataSourceImgRepositoryPtr& repository)
+{
+    std::lock_guard g(fSect);
+    int rest = index;
+    for (const auto& repo : fRepositoryList) {
+        const int n = repo->GetImageCount();
+        if (rest < n) {
+            repository = repo;
+            ++index;
+            return repo->GetImage(rest);
+        }
+        rest -= n;
+    }
+    repository.reset();
+    return nullptr;
+}
+
+TOrderImageBase* TWorkflowDataSource::imageToUseForPreview(int& index, IDataSourceImgRepositoryPtr& repository)
+{
+    if (index >= kPreviewSeriesStart) {
+        repository.reset();
+        return nullptr;
+    }
+    TOrderImageBase* p = imageLoaded(index, repository);
+    if (!p)
+        index = kPreviewSeriesStart;
+    return p;
+}
+
+IDataSourceImgRepositoryPtr TWorkflowDataSource::setImageOwnedByRepository(TOrderImageBase* picture, bool back)
+{
+    std::lock_guard g(fSect);
+    for (const auto& repo : fRepositoryList)
+        if (repo->setImageOwnedByRepository(picture, back))
+            return repo;
+    return nullptr;
+}
+
+void TWorkflowDataSource::imageOwnershipRecup(std::vector<std::unique_ptr<TOrderImageBase>> pictures)
+{
+    for (auto& p : pictures) {
+        if (p && setImageOwnedByRepository(p.get(), true))
+            p.release();
+        // What no repository takes is freed with the list.
+    }
+}
+
+// --- fed lists
+
+void TWorkflowDataSource::registerControlToFeed(const IDataSourceImgTargetPtr& list)
+{
+    {
+        std::lock_guard g(fSect);
+        for (const auto& reg : fTargetList)
+            if (reg->GetTarget() == list)
+                throw Exception(QStringLiteral("TWorkflowDataSource.registerControlToFeed: control already registered"));
+        fTargetList.push_back(std::make_shared<TDataSourceImgTargetReg>(this, list));
+    }
+    startControlToFeed();
+}
+
+void TWorkflowDataSource::unregisterControlToFeed(const IDataSourceImgTargetPtr& list)
+{
+    std::lock_guard g(fSect);
+    auto it = std::find_if(fTargetList.begin(), fTargetList.end(),
+                           [&](const IDataSourceImgTargetRegPtr& r) { return r->GetTarget() == list; });
+    if (it == fTargetList.end())
+        return;
+    IDataSourceImgTargetRegPtr reg = *it;
+    fTargetList.erase(it);
+    reg->EndOfUse();
+}
+
+TPhotoSourceGroupBy TWorkflowDataSource::ImageGroupBy()
+{
+    std::lock_guard g(fSect);
+    return fGroupBy;
+}
+
+void TWorkflowDataSource::SetImageGroupBy(TPhotoSourceGroupBy value)
+{
+    {
+        std::lock_guard g(fSect);
+        if (fGroupBy == value)
+            return;
+        fGroupBy = value;
+    }
+    resetAllControlsToFeed();
+}
+
+void TWorkflowDataSource::resetAllControlsToFeed()
+{
+    {
+        std::lock_guard g(fSect);
+        for (const auto& reg : fTargetList)
+            reg->resetControlToFeed();
+    }
+    startControlToFeed();
+}
+
+void TWorkflowDataSource::onImagesAdded()
+{
+    {
+        std::lock_guard g(fSect);
+        if (!fTargetEnded)
+            return;
+        fTargetEnded = false;
+        for (const auto& reg : fTargetList)
+            reg->restartControlToFeed();
+    }
+    startControlToFeed();
+}
+
+void TWorkflowDataSource::startControlToFeed()
+{
+    {
+        std::lock_guard g(fSect);
+        // A feed that has not yet decided to stop sees the change in a new
+        // pass; the flag keeps a change that came after its last look.
+        if (fFeedRunning && (!fFeedTask || fFeedTask->IsWaitingForExec())) {
+            fFeedAgain = true;
+            return;
+        }
+        fFeedRunning = true;
+        fFeedAgain = false;
+        fFeedTask.reset();
+    }
+    std::shared_ptr<IThreadTask> task;
+    try {
+        task = fFeedCtrlTaskQueue->AddCall([this] { controlToFeedTaskCb(); });
+    } catch (...) {
+        std::lock_guard g(fSect);
+        fFeedRunning = false;
+        throw;
+    }
+    std::lock_guard g(fSect);
+    if (fFeedRunning && !fFeedTask)
+        fFeedTask = std::move(task);
+}
+
+void TWorkflowDataSource::controlToFeedTaskCb()
+{
+    struct Stop {
+        TWorkflowDataSource* owner;
+        bool stopped = false;
+        ~Stop()
+        {
+            if (stopped)
+                return;
+            std::lock_guard g(owner->fSect);
+            owner->fFeedRunning = false;
+        }
+    } stop{this};
+    TThreadTaskQueueWithoutThread::CheckCancel();
+    size_t position = 0;
+    bool fed = false;
+    for (;;) {
+        IDataSourceImgTargetRegPtr reg;
+        {
+            std::lock_guard g(fSect);
+            if (position >= fTargetList.size()) {
+                if (fTargetList.empty() || (!fed && !fFeedAgain)) {
+                    fFeedRunning = false;
+                    stop.stopped = true;
+                    return;
+                }
+                position = 0;
+                fed = false;
+                fFeedAgain = false;
+            }
+            reg = fTargetList[position++];
+        }
+        TThreadTaskQueueWithoutThread::CheckCancel();
+        try {
+            if (reg->IsImageFeedEnd()) {
+                std::lock_guard g(fSect);
+                fTargetEnded = true;
+                continue;
+            }
+            fed = true;
+            int index = reg->ImageFeedNextIndex();
+            IDataSourceImgRepositoryPtr repo;
+            TOrderImageBase* picture = imageLoaded(index, repo);
+            reg->ImageFeed(repo, picture);
+        } catch (const ECancel&) {
+            throw;
+        } catch (const std::exception& ex) {
+            LogError(QStringLiteral("TWorkflowDataSource.controlToFeedTaskCb"), ex);
+        }
+    }
+}
+
+// --- counters
+
+void TWorkflowDataSource::raiseLater(TMainObservedEvent event)
+{
+    IMainFrame* main = fMain;
+    main->GuiQueueAddCall([main, event] { main->EventObservedRaise(event, nullptr); }, false, {});
+}
+
+bool TWorkflowDataSource::ImagesLoading()
+{
+    std::lock_guard g(fSect);
+    return fImagesLoadingCount > 0;
+}
+
+bool TWorkflowDataSource::ImagesWorking()
+{
+    std::lock_guard g(fSect);
+    return fImagesWorkingCount > 0;
+}
+
+void TWorkflowDataSource::onImagesLoadingInc()
+{
+    bool first;
+    {
+        std::lock_guard g(fSect);
+        first = ++fImagesLoadingCount == 1;
+    }
+    if (first)
+        raiseLater(kMoeImagesLoading);
+}
+
+void TWorkflowDataSource::onImagesLoadingDec()
+{
+    bool last;
+    {
+        std::lock_guard g(fSect);
+        if (fImagesLoadingCount <= 0)
+            throw Exception(QStringLiteral("TWorkflowDataSource.onImagesLoadingDec: unexpected call"));
+        last = --fImagesLoadingCount == 0;
+    }
+    if (last)
+        raiseLater(kMoeImagesLoading);
+}
+
+void TWorkflowDataSource::onImagesWorkingInc()
+{
+    bool first;
+    {
+        std::lock_guard g(fSect);
+        first = ++fImagesWorkingCount == 1;
+    }
+    if (first)
+        raiseLater(kMoeImagesWorking);
+}
+
+void TWorkflowDataSource::onImagesWorkingDec()
+{
+    bool last;
+    {
+        std::lock_guard g(fSect);
+        if (fImagesWorkingCount <= 0)
+            throw Exception(QStringLiteral("TWorkflowDataSource.onImagesWorkingDec: unexpected call"));
+        last = --fImagesWorkingCount == 0;
+    }
+    if (last)
+        raiseLater(kMoeImagesWorking);
+}
+
+// --- camera print orders
+
+void TWorkflowDataSource::SetPrintOrderHandler(std::shared_ptr<IMediaPrintOrderHandler> handler)
+{
+    std::lock_guard g(fSect);
+    fPrintOrderHandler = std::move(handler);
+}
+
+std::shared_ptr<IMediaPrintOrderHandler> TWorkflowDataSource::PrintOrderHandler()
+{
+    std::lock_guard g(fSect);
+    return fPrintOrderHandler;
+}
+
+std::shared_ptr<IAutoPrintMrk> TWorkflowDataSource::AutoPrintMrk()
+{
+    std::lock_guard g(fSect);
+    return fAutoPrintMrk;
+}
+
+void TWorkflowDataSource::onAutoPrintMrkLoaded(const std::shared_ptr<IAutoPrintMrk>& order)
+{
+    std::shared_ptr<IMediaPrintOrderHandler> handler;
+    {
+        std::lock_guard g(fSect);
+        // The first medium offering an order wins.
+        if (fAutoPrintMrk || !order)
+            return;
+        fAutoPrintMrk = order;
+        handler = fPrintOrderHandler;
+    }
+    if (handler)
+        handler->PrintOrderTaken(order);
+}
+
+void TWorkflowDataSource::updateCurrentPrintProduct()
+{
+    std::shared_ptr<IMediaPrintOrderHandler> handler;
+    std::shared_ptr<IAutoPrintMrk> order;
+    {
+        std::lock_guard g(fSect);
+        handler = fPrintOrderHandler;
+        order = fAutoPrintMrk;
+    }
+    if (handler && order && !handler->IsUsed(*order))
+        handler->PrintOrderRecheck(order);
+}
+
+void TWorkflowDataSource::clearAutoPrintMrk()
+{
+    std::shared_ptr<IMediaPrintOrderHandler> handler;
+    std::shared_ptr<IAutoPrintMrk> order;
+    {
+        std::lock_guard g(fSect);
+        order = std::exchange(fAutoPrintMrk, nullptr);
+        handler = fPrintOrderHandler;
+    }
+    if (handler)
+        handler->PrintOrderCleared();
+}
+
+// --- properties
+
+TPhotoSourceChoice TWorkflowDataSource::photoSourceChoice()
+{
+    std::lock_guard g(fSect);
+    return fPhotoSourceChoice;
+}
+
+void TWorkflowDataSource::SetphotoSourceChoice(TPhotoSourceChoice value)
+{
+    {
+        std::lock_guard g(fSect);
+        fPhotoSourceChoice = value;
+    }
+    OnDevicesChangesDetected(nullptr);
+}
+
+bool TWorkflowDataSource::queuesPaused() { return fBitmapTaskQueue->QueuePaused(); }
+
+void TWorkflowDataSource::SetqueuesPaused(bool value)
+{
+    fBitmapTaskQueue->SetQueuePaused(value);
+    fFeedCtrlTaskQueue->SetQueuePaused(value);
+}

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "order/base/workflow_data.h"
+#include "sources/media/data_source_feed.h"
+#include "sources/media/media_task_queues.h"
+#include "sources/tree/kvfs_media_root.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class IAutoPrintMrk;
+class IThreadTask;
+class TOrderImageBase;
+enum TMainObservedEvent : std::uint8_t;
+
+enum TPhotoSourceChoice : std::uint8_t {
+    psc_none,
+    psc_phone,
+    psc_usb,
+    psc_cameraCard,
+    psc_disc,
+    psc_demo,
+    psc_tessarine,
+    psc_bluetooth
+};
+enum TPhotoSourcePhone : std::uint8_t { psp_iphone, psp_android, psp_windows };
+enum TPhotoSourcePhoneChoice : std::uint8_t { pspc_app, pspc_usb, pspc_airPrint, pspc_bluetooth };
+
+// The main-window events raised here, by their ordinals (the enumeration
+// itself belongs to the main window).
+inline constexpr TMainObservedEvent kMoeImagesLoading = static_cast<TMainObservedEvent>(7);
+inline constexpr TMainObservedEvent kMoeImagesWorking = static_cast<TMainObservedEvent>(8);
+
+// Where camera print orders found on media are read and applied. Until one
+// is set, a medium's print-order file is left out like any other non-picture.
+class IMediaPrintOrderHandler
+{
+public:
+    virtual ~IMediaPrintOrderHandler() = default;
+    // Repository worker, without the lock: the order in the medium's marker
+    // file, or null.
+    virtual std::shared_ptr<IAutoPrintMrk> ReadPrintOrder(TOrderImageBase& marker) = 0;
+    virtual bool IsUsed(const IAutoPrintMrk& order) = 0;
+    // The first order offered by a medium was taken: check it (and apply it
+    // when a print product is current).
+    virtual void PrintOrderTaken(const std::shared_ptr<IAutoPrintMrk>& order) = 0;
+    // The current print product changed: check the order again.
+    virtual void PrintOrderRecheck(const std::shared_ptr<IAutoPrintMrk>& order) = 0;
+    // The order is dropped (new customer, shutdown): cancel a pending check.
+    virtual void PrintOrderCleared() = 0;
+};
+
+// The picture sources of one customer: the source chosen, one repository per
+// present medium, the registered picture lists fed from them, the four
+// queues that do that work, and the counters the screens show.
+//
+// One recursive lock (MTlock) guards the lists, the grouping, the counters
+// and the print order; it is shared by the repositories and registrations
+// and never held while a task is queued, a repository browses or a list is
+// called (but for the closing call of unregisterControlToFeed).
+class TWorkflowDataSource : public TWorkflowData
+{
+public:
+    explicit TWorkflowDataSource(IMainFrame* main);
+    ~TWorkflowDataSource() override;
+
+    void Reset();
+
+    // --- media
+    // Rescans when the root changed (null: rescan the last root); true when
+    // a new medium was added.
+    bool OnDevicesChangesDetected(IKVfsMediaRoot* root);
+    void deviceBrowseStart();
+    bool deviceBrowseAdd(const IKVfsFolderPtr& folder);
+    void deviceBrowseEnd();
+    void OnBluetoothRecvFileEnd(const QString& fileName);
+    bool HasDevicesDetected();
+    bool HasDevicesDetectedWithImages();
+
+    // --- pictures across repositories
+    TOrderImageBase* imageLoaded(int& index, IDataSourceImgRepositoryPtr& repository);
+    TOrderImageBase* imageToUseForPreview(int& index, IDataSourceImgRepositoryPtr& repository);
+    IDataSourceImgRepositoryPtr setImageOwnedByRepository(TOrderImageBase* picture, bool back);
+    // Gives each picture back to its repository; frees those none takes.
+    void imageOwnershipRecup(std::vector<std::unique_ptr<TOrderImageBase>> pictures);
+    std::vector<IDataSourceImgRepositoryPtr> Repositories();
+
+    // --- fed lists
+    void registerControlToFeed(const IDataSourceImgTargetPtr& list);
+    void unregisterControlToFeed(const IDataSourceImgTargetPtr& list);
+    TPhotoSourceGroupBy ImageGroupBy();
+    void SetImageGroupBy(TPhotoSourceGroupBy value);
+    // Every list empties and is fed again from the first picture.
+    void resetAllControlsToFeed();
+    // A repository added a picture: lists that reached the end go on.
+    void onImagesAdded();
+
+    // --- counters
+    bool ImagesLoading();
+    bool ImagesWorking();
+    void onImagesLoadingInc();
+    void onImagesLoadingDec();
+    void onImagesWorkingInc();
+    void onImagesWorkingDec();
+
+    // --- camera print orders
+    void SetPrintOrderHandler(std::shared_ptr<IMediaPrintOrderHandler> handler);
+    std::shared_ptr<IMediaPrintOrderHandler> PrintOrderHandler();
+    // A repository's browse ended with an order; the first one is kept.
+    void onAutoPrintMrkLoaded(const std::shared_ptr<IAutoPrintMrk>& order);
+    void updateCurrentPrintProduct();
+    std::shared_ptr<IAutoPrintMrk> AutoPrintMrk();
+
+    // --- properties
+    TPhotoSourceChoice photoSourceChoice();
+    // Rescans the media.
+    void SetphotoSourceChoice(TPhotoSourceChoice value);
+    TPhotoSourcePhone photoSourcePhone() const { return fPhotoSourcePhone; }
+    void SetphotoSourcePhone(TPhotoSourcePhone value) { fPhotoSourcePhone = value; }
+    TPhotoSourcePhoneChoice photoSourcePhoneChoice() const { return fPhotoSourcePhoneChoice; }
+    void SetphotoSourcePhoneChoice(TPhotoSourcePhoneChoice value) { fPhotoSourcePhoneChoice = value; }
+    bool ShowFileNames() const { return fShowFileNames; }
+    void SetShowFileNames(bool value) { fShowFileNames = value; }
+    bool queuesPaused();
+    void SetqueuesPaused(bool value);
+
+    TThreadTaskQueueWkSource& bitmapTaskQueue() { return *fBitmapTaskQueue; }
+    TThreadTaskQueue& repositoryTaskQueue() { return *fRepositoryTaskQueue; }
+    TThreadTaskQueue& feedCtrlTaskQueue() { return *fFeedCtrlTaskQueue; }
+    TThreadTaskQueueImgCopy& imgCopyTaskQueue() { return *fImgCopyTaskQueue; }
+
+    std::recursive_mutex& MTsection() { return fSect; }
+    void MTlock() { fSect.lock(); }
+    bool tryMTlock() { return fSect.try_lock(); }
+    void MTunlock() { fSect.unlock(); }
+
+private:
+    IDataSourceImgRepositoryPtr repositoryOf(const IKVfsFolderPtr& folder, bool& created);
+    void startControlToFeed();
+    void controlToFeedTaskCb();
+    int imageCountLocked();
+    bool endOfPicturesLocked(int index);
+    void raiseLater(TMainObservedEvent event);
+    void clearAutoPrintMrk();
+    IKVfsMediaRoot* mainRoot();
+
+    friend class TDataSourceImgTargetReg;
+
+    TPhotoSourceChoice fPhotoSourceChoice = psc_none;
+    TPhotoSourcePhone fPhotoSourcePhone = psp_iphone;
+    TPhotoSourcePhoneChoice fPhotoSourcePhoneChoice = pspc_app;
+    std::recursive_mutex fSect;
+    std::vector<IDataSourceImgRepositoryPtr> fRepositoryList;
+    std::vector<IDataSourceImgTargetRegPtr> fTargetList;
+    TPhotoSourceGroupBy fGroupBy = psgb_date;
+    bool fTargetEnded = false;
+    // The feed task: queued and not yet past its decision to stop.
+    std::shared_ptr<IThreadTask> fFeedTask;
+    bool fFeedRunning = false;
+    bool fFeedAgain = false;
+    bool fShowFileNames = false;
+    int fImagesLoadingCount = 0;
+    int fImagesWorkingCount = 0;
+    IKVfsMediaRoot* fRootFolder = nullptr;
+    quint32 fRootFolderTick = 0;
+    std::shared_ptr<IMediaPrintOrderHandler> fPrintOrderHandler;
+    std::shared_ptr<IAutoPrintMrk> fAutoPrintMrk;
+    // Declared last: freed first, in the order the destructor states.
+    TThreadTaskQueue::TOwner<TThreadTaskQueue> fRepositoryTaskQueue;
+    TThreadTaskQueue::TOwner<TThreadTaskQueueWkSource> fBitmapTaskQueue;
+    TThreadTaskQueue::TOwner<TThreadTaskQueue> fFeedCtrlTaskQueue;
+    TThreadTaskQueue::TOwner<TThreadTaskQueueImgCopy> fImgCopyTaskQueue;
+};

@@ -57,6 +57,10 @@ LC_RTTI_IMPLEMENT(TConfig)
     b.Prop("TransferCredentialSalt", &TConfig::TransferCredentialSalt, &TConfig::SetTransferCredentialSalt);
     b.Prop("BluetoothMaxFileCount", &TConfig::BluetoothMaxFileCount, &TConfig::SetBluetoothMaxFileCount);
     b.Prop("BluetoothMaxFileSizeMB", &TConfig::BluetoothMaxFileSizeMB, &TConfig::SetBluetoothMaxFileSizeMB);
+    b.Prop("FacebookAppID", &TConfig::FacebookAppID, &TConfig::SetFacebookAppID);
+    b.Prop("FacebookAppSecret", &TConfig::FacebookAppSecretForFile, &TConfig::SetFacebookAppSecretFromFile).Secret();
+    b.Prop("FacebookGraphUrl", &TConfig::FacebookGraphUrl, &TConfig::SetFacebookGraphUrl);
+    b.Prop("FacebookDialogUrl", &TConfig::FacebookDialogUrl, &TConfig::SetFacebookDialogUrl);
 }
 
 namespace {

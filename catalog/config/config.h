@@ -131,6 +131,17 @@ public:
     void SetBluetoothMaxFileCount(qint32 v) { SetKey(fBluetoothMaxFileCount, v); }
     qint32 BluetoothMaxFileSizeMB() const { return fBluetoothMaxFileSizeMB; }
     void SetBluetoothMaxFileSizeMB(qint32 v) { SetKey(fBluetoothMaxFileSizeMB, v); }
+    // The social network's application for this station; empty: the one the
+    // shop record names. The secret is kept sealed.
+    const QString& FacebookAppID() const { return fFacebookAppID; }
+    void SetFacebookAppID(const QString& v) { SetKey(fFacebookAppID, v); }
+    const QString& FacebookAppSecret() const { return fFacebookAppSecret.plain; }
+    void SetFacebookAppSecret(const QString& v) { SetSecret(fFacebookAppSecret, v); }
+    // Where the social network's graph and login dialog answer (https).
+    const QString& FacebookGraphUrl() const { return fFacebookGraphUrl; }
+    void SetFacebookGraphUrl(const QString& v) { SetKey(fFacebookGraphUrl, v); }
+    const QString& FacebookDialogUrl() const { return fFacebookDialogUrl; }
+    void SetFacebookDialogUrl(const QString& v) { SetKey(fFacebookDialogUrl, v); }
 
     // --- state that is not a key
     const QString& FilePath() const { return fFilePath; }
@@ -268,6 +279,8 @@ private:
     QString PasswordForFile() const { return SecretForFile(fPassword); }
     void SetPasswordFromFile(const QString& v) { SecretFromFile(fPassword, v); }
     QString BluetoothDevicePwdForFile() const { return SecretForFile(fBluetoothDevicePwd); }
+    QString FacebookAppSecretForFile() const { return SecretForFile(fFacebookAppSecret); }
+    void SetFacebookAppSecretFromFile(const QString& v) { SecretFromFile(fFacebookAppSecret, v); }
     void SetBluetoothDevicePwdFromFile(const QString& v) { SecretFromFile(fBluetoothDevicePwd, v); }
 
     void NoteIOerror(const std::exception& e);
@@ -317,6 +330,10 @@ private:
     QString fTransferCredentialSalt;
     qint32 fBluetoothMaxFileCount = 1000;
     qint32 fBluetoothMaxFileSizeMB = 200;
+    QString fFacebookAppID;
+    TSecret fFacebookAppSecret;
+    QString fFacebookGraphUrl = QStringLiteral("https://graph.facebook.com/");
+    QString fFacebookDialogUrl = QStringLiteral("https://www.facebook.com/");
 
     TEnvironment fEnv;
     QString fFilePath;

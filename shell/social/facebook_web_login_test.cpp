@@ -12,6 +12,10 @@
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
 namespace {
 
 bool waitFor(const std::function<bool()>& done, int ms = 20000)
@@ -26,11 +30,12 @@ bool waitFor(const std::function<bool()>& done, int ms = 20000)
 
 QString cookiesOf(TWebBrowser& browser, const QUrl& page)
 {
+    bool loaded = false;
+    browser.OnDidFinishLoad = [&](TWebBrowser&) { loaded = true; };
     browser.Navigate(page);
-    if (!waitFor([&] { return browser.EvaluateJavaScriptGet("document.readyState") == "complete"
-                              && browser.URL().path() == page.path(); }))
-        return "(page not loaded)";
-    return browser.EvaluateJavaScriptGet("document.cookie");
+    const bool ok = waitFor([&] { return loaded; });
+    browser.OnDidFinishLoad = nullptr;
+    return ok ? browser.EvaluateJavaScriptGet("document.cookie") : QStringLiteral("(page not loaded)");
 }
 
 // The stand-in's login dialog and redirect page in the browser, its graph
@@ -131,6 +136,7 @@ TEST_F(FacebookWebLogin, LocalPagesWithoutAnOutcome)
         login->Close();
     }
     // A page that holds no state yet is read again until the popup closes.
+    finished = 0;
     TWebBrowser browser;
     login->Start(browser);
     browser.Navigate(pages.Url("/waiting"));

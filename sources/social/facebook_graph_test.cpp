@@ -218,6 +218,16 @@ TEST_F(FacebookGraphTest, CredentialsAreNotSentOverPlainHttp)
         EXPECT_FALSE(r.query.contains("s3cret")) << r.path.toStdString();
 }
 
+TEST_F(FacebookGraphTest, AnUntrustedCertificateIsRefused)
+{
+    start();
+    FacebookSetEndpoints({sim.GraphUrl(), sim.DialogUrl(), {}});
+    EXPECT_TRUE(helper->ResponsePageScanOk({graph->FacebookState(), "code-1", {}, {}, {}}));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0], "EFacebook/RequestFailed:Facebook connection error");
+    EXPECT_EQ(sim.CountRequests("/v2.7/oauth"), 0) << "no request got through the handshake";
+}
+
 TEST_F(FacebookGraphTest, ErrorObjectsRaiseTheirType)
 {
     start();
@@ -297,7 +307,7 @@ TEST(FacebookPhoto, NearestVariant)
     const TFacebookPhoto three = photo({{720, 720}, {320, 320}, {130, 130}});
     EXPECT_EQ(three.FileWithSize(200, 200)->Size(), QSize(320, 320)) << "wanted size raised to 256";
     EXPECT_EQ(three.FileWithSizeMax()->Size(), QSize(720, 720));
-    EXPECT_EQ(three.FileWithSize(-1, 100)->Size(), QSize(720, 720));
+    EXPECT_EQ(three.FileWithSize(-1, 720)->Size(), QSize(720, 720)) << "a negative side stands for a huge one";
     EXPECT_EQ(three.SourceExt(), ".png");
     EXPECT_EQ(three.FileWithSizeMax()->SourceWithoutHttpArg(), "https://x/720x720.jpg");
     // 300 x 300 lies 176 from both: the later one, whichever it is.

@@ -52,7 +52,8 @@ public:
                 for (QSize v : p.variants)
                     images.append(QJsonObject{{"width", v.width()}, {"height", v.height()},
                                               {"source", QString("https://cdn/%1_%2.jpg?oh=1").arg(p.id).arg(v.width())}});
-                QJsonObject o{{"id", p.id}, {"name", p.name}, {"images", images}, {"created_time", p.createdTime}};
+                QJsonObject o{{"id", p.id}, {"name", p.name}, {"images", images}, {"created_time", p.createdTime},
+                              {"picture", images.last().toObject().value("source")}};
                 data.append(o);
             }
         }
@@ -158,7 +159,7 @@ TEST_F(FacebookTree, AlbumsAndPicturesAsTheTreeShowsThem)
     TOrderImagePtr again = root->ImageGet("u1\\a1\\p2.jpg");
     ASSERT_TRUE(again);
     EXPECT_EQ(again->ImageLabel(), "Hill\\Top");
-    EXPECT_FALSE(root->ImageGet("u1\\a1\\p9.jpg"));
+    EXPECT_FALSE(root->ImageFind("u1\\a1\\p9.jpg", {}, {}));
 }
 
 TEST_F(FacebookTree, SmallBitmapsComeFromTheReducedCopyAndBigOnesFromTheFullOne)

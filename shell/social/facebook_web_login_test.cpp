@@ -1,32 +1,16 @@
 #include "shell/social/facebook_web_login.h"
 
-#include "foundation/tasks/main_thread.h"
+#include "platform/web/testsupport/browser_test_support.h"
 #include "platform/web/testsupport/local_page_server.h"
 #include "platform/web/web_browser.h"
 #include "sources/social/kvfs_facebook.h"
 #include "tools/labsim/sim/graph_sim.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int ms = 20000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
-        TMainThread::CheckSynchronize();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
 
 QString cookiesOf(TWebBrowser& browser, const QUrl& page)
 {

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRandomGenerator>
 #include <chrono>
 
 LC_RTTI_IMPLEMENT(TKVfsFacebookImage) {}
@@ -33,7 +34,9 @@ QString photoIdOf(const QString& name)
 void downloadInto(IFacebookPhotoFile& file, const QString& path)
 {
     TFileTools::MakeDirRec(QFileInfo(path).path());
-    const QString part = path + QStringLiteral(".part");
+    // Several pictures of one photo may fetch it at once: each its own part file.
+    const QString part = QStringLiteral("%1.%2.part").arg(path).arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                                     QLatin1Char('0'));
     file.DownloadTo(part);
     QFile::remove(path);
     if (!QFile::rename(part, path)) {
@@ -277,22 +280,33 @@ QSizeF TKVfsFacebookImage::GetImageSize() const
     return fSize;
 }
 
+// The full copy is fetched without the branch lock: another thread's
+// download needs it to finish.
 QDateTime TKVfsFacebookImage::GetImageDate() const
 {
+    {
+        std::lock_guard lock(fSect);
+        if (fDateInit)
+            return fDate;
+    }
+    QDateTime date = fPhoto->Date();
+    bool fromExif = true;
+    if (!date.isValid() || date.toMSecsSinceEpoch() == 0) {
+        fromExif = false;
+        date = {};
+        try {
+            const auto exif = TSourceExifData::LoadFromGraphic(fullFile());
+            fromExif = exif && exif->Simplified.DateTimeOriginal.isValid();
+            if (exif)
+                date = fromExif ? exif->Simplified.DateTimeOriginal : exif->DateTime;
+        } catch (const std::exception& e) {
+            LogError(QStringLiteral("TKVfsFacebookImage.ImageDate"), e);
+        }
+    }
     std::lock_guard lock(fSect);
     if (!fDateInit) {
-        fDate = fPhoto->Date();
-        fDateExif = true;
-        if (!fDate.isValid() || fDate.toMSecsSinceEpoch() == 0) {
-            fDateExif = false;
-            const auto exif = TSourceExifData::LoadFromGraphic(fullFile());
-            if (exif && exif->Simplified.DateTimeOriginal.isValid()) {
-                fDate = exif->Simplified.DateTimeOriginal;
-                fDateExif = true;
-            } else {
-                fDate = exif && exif->DateTime.isValid() ? exif->DateTime : QDateTime();
-            }
-        }
+        fDate = date;
+        fDateExif = fromExif;
         fDateInit = true;
     }
     return fDate;
@@ -307,15 +321,22 @@ bool TKVfsFacebookImage::hasExifDate() const
 
 std::optional<TSimplifiedExifData> TKVfsFacebookImage::GetExifData() const
 {
+    {
+        std::lock_guard lock(fSect);
+        if (fExifDataInit)
+            return fExifData;
+    }
+    std::optional<TSimplifiedExifData> data;
+    try {
+        const auto exif = TSourceExifData::LoadFromGraphic(fullFile());
+        if (exif)
+            data = exif->Simplified;
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("TKVfsFacebookImage.ExifData"), e);
+    }
     std::lock_guard lock(fSect);
     if (!fExifDataInit) {
-        try {
-            const auto exif = TSourceExifData::LoadFromGraphic(fullFile());
-            fExifData = exif ? std::optional<TSimplifiedExifData>(exif->Simplified) : std::nullopt;
-        } catch (const std::exception& e) {
-            LogError(QStringLiteral("TKVfsFacebookImage.ExifData"), e);
-            fExifData.reset();
-        }
+        fExifData = data;
         fExifDataInit = true;
     }
     return fExifData;

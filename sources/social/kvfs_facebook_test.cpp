@@ -66,12 +66,17 @@ public:
     }
     void RequestToFile(const QString& url, const TFacebookDico*, const QString& filePath) override
     {
+        if (downloadGate)
+            downloadGate();
+        std::lock_guard lock(downloadsLock);
         downloads << url;
         const int w = url.section('_', -1).section('.', 0, 0).toInt();
         PictureFixtures::Save(filePath, PictureFixtures::Plain(w, w * 3 / 4, Qt::darkGreen), "JPG");
     }
     std::vector<std::pair<QString, QList<TPhoto>>> albums;
     std::function<void(const QString& albumId)> gate;
+    std::function<void()> downloadGate;
+    std::mutex downloadsLock;
     std::atomic<int> requests{0};
     QStringList downloads;
 
@@ -228,6 +233,35 @@ TEST_F(FacebookTree, OneLoadOfAnAlbumAtATime)
     first.join();
     g->gate = nullptr;
     EXPECT_TRUE(album->ImageGet("p2.jpg")) << "loaded once, usable after";
+}
+
+TEST_F(FacebookTree, TwoThreadsAskingForTheFullCopyShareOneDownload)
+{
+    auto root = makeRoot();
+    auto g = graph();
+    root->AddGraphSession(g);
+    TOrderImagePtr p1 = root->ImageFind("u1\\a1\\p1.jpg", {}, {});
+    ASSERT_TRUE(p1);
+    auto& file = dynamic_cast<TOrderImagePhysicalFile&>(*p1);
+    std::atomic<bool> inDownload{false}, release{false};
+    g->downloadGate = [&] {
+        inDownload = true;
+        for (int i = 0; i < 1000 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    QString first, second;
+    std::thread downloader([&] { first = file.GetPhysicalPath(); });
+    while (!inDownload)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::thread waiter([&] { second = file.GetPhysicalPath(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    release = true;
+    downloader.join();
+    waiter.join();
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(g->downloads, QStringList({"https://cdn/p1_720.jpg?oh=1"}));
+    EXPECT_TRUE(QFile::exists(first));
 }
 
 TEST_F(FacebookTree, ANewCustomerFindsNoAccountAndNoDownloadedPicture)

@@ -80,14 +80,16 @@ TEST_F(FacebookWebLogin, ASuccessAddsTheAccountAndTheCloseDropsTheCookies)
 TEST_F(FacebookWebLogin, ARefusalClosesWithoutErrorAndWithoutAccount)
 {
     sim.SetDeny(true);
-    TWebBrowser browser;
-    login->Start(browser);
+    auto browser = std::make_unique<TWebBrowser>();
+    login->Start(*browser);
     ASSERT_TRUE(waitFor([&] { return finished > 0; }));
     EXPECT_EQ(login->Result(), TFacebookWebLogin::TResult::Cancelled);
     EXPECT_TRUE(login->ErrorText().isEmpty());
     EXPECT_FALSE(hasAccount());
     login->Close();
-    EXPECT_EQ(cookiesOf(browser, QUrl(sim.RedirectUrl())), "") << "cleared however the login ended";
+    browser.reset();
+    TWebBrowser next;
+    EXPECT_EQ(cookiesOf(next, QUrl(sim.RedirectUrl())), "") << "cleared however the login ended";
 }
 
 TEST_F(FacebookWebLogin, LocalPagesWithoutAnOutcome)

@@ -58,6 +58,10 @@ LC_RTTI_IMPLEMENT(TConfig)
     b.Prop("BluetoothMaxFileCount", &TConfig::BluetoothMaxFileCount, &TConfig::SetBluetoothMaxFileCount);
     b.Prop("BluetoothMaxFileSizeMB", &TConfig::BluetoothMaxFileSizeMB, &TConfig::SetBluetoothMaxFileSizeMB);
     b.Prop("UpdatePublicKey", &TConfig::UpdatePublicKey, &TConfig::SetUpdatePublicKey);
+    b.Prop("FacebookAppID", &TConfig::FacebookAppID, &TConfig::SetFacebookAppID);
+    b.Prop("FacebookAppSecret", &TConfig::FacebookAppSecretForFile, &TConfig::SetFacebookAppSecretFromFile).Secret();
+    b.Prop("FacebookGraphUrl", &TConfig::FacebookGraphUrl, &TConfig::SetFacebookGraphUrl);
+    b.Prop("FacebookDialogUrl", &TConfig::FacebookDialogUrl, &TConfig::SetFacebookDialogUrl);
 }
 
 namespace {

@@ -135,6 +135,17 @@ public:
     // updates; empty: no update is installed.
     const QString& UpdatePublicKey() const { return fUpdatePublicKey; }
     void SetUpdatePublicKey(const QString& v) { SetKey(fUpdatePublicKey, v); }
+    // The social network's application for this station; empty: the one the
+    // shop record names. The secret is kept sealed.
+    const QString& FacebookAppID() const { return fFacebookAppID; }
+    void SetFacebookAppID(const QString& v) { SetKey(fFacebookAppID, v); }
+    const QString& FacebookAppSecret() const { return fFacebookAppSecret.plain; }
+    void SetFacebookAppSecret(const QString& v) { SetSecret(fFacebookAppSecret, v); }
+    // Where the social network's graph and login dialog answer (https).
+    const QString& FacebookGraphUrl() const { return fFacebookGraphUrl; }
+    void SetFacebookGraphUrl(const QString& v) { SetKey(fFacebookGraphUrl, v); }
+    const QString& FacebookDialogUrl() const { return fFacebookDialogUrl; }
+    void SetFacebookDialogUrl(const QString& v) { SetKey(fFacebookDialogUrl, v); }
 
     // --- state that is not a key
     const QString& FilePath() const { return fFilePath; }
@@ -275,6 +286,8 @@ private:
     QString PasswordForFile() const { return SecretForFile(fPassword); }
     void SetPasswordFromFile(const QString& v) { SecretFromFile(fPassword, v); }
     QString BluetoothDevicePwdForFile() const { return SecretForFile(fBluetoothDevicePwd); }
+    QString FacebookAppSecretForFile() const { return SecretForFile(fFacebookAppSecret); }
+    void SetFacebookAppSecretFromFile(const QString& v) { SecretFromFile(fFacebookAppSecret, v); }
     void SetBluetoothDevicePwdFromFile(const QString& v) { SecretFromFile(fBluetoothDevicePwd, v); }
 
     void NoteIOerror(const std::exception& e);
@@ -325,6 +338,10 @@ private:
     qint32 fBluetoothMaxFileCount = 1000;
     qint32 fBluetoothMaxFileSizeMB = 200;
     QString fUpdatePublicKey;
+    QString fFacebookAppID;
+    TSecret fFacebookAppSecret;
+    QString fFacebookGraphUrl = QStringLiteral("https://graph.facebook.com/");
+    QString fFacebookDialogUrl = QStringLiteral("https://www.facebook.com/");
 
     TEnvironment fEnv;
     QString fFilePath;

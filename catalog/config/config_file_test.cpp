@@ -26,6 +26,8 @@ const std::vector<std::pair<QString, QString>> kKeys = {
     {"FacebookDisabled", "Enumeration"}, {"LastNumCmdUsed", "Int64"},      {"ScrambleKey", "UString"},
     {"TransferCredentialSalt", "UString"}, {"BluetoothMaxFileCount", "Int64"}, {"BluetoothMaxFileSizeMB", "Int64"},
     {"UpdatePublicKey", "UString"},
+    {"FacebookAppID", "UString"},      {"FacebookAppSecret", "UString"},   {"FacebookGraphUrl", "UString"},
+    {"FacebookDialogUrl", "UString"},
 };
 
 struct TFileEntry

@@ -13,13 +13,14 @@ protected:
     QString Cfg() { return Folder(QStringLiteral("station")) + QStringLiteral("/Lumacraft.kvcfg"); }
     QString KeyFile() { return Folder(QStringLiteral("station")) + QStringLiteral("/Lumacraft.kvkey"); }
 
-    // A file of an older station: both protected keys in the clear.
+    // A file of an older station: its protected keys in the clear.
     void WritePlainFile()
     {
         Write(Cfg(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<XmlSerializerV1_0><Config>"
                      "<Config.Login type=\"UString\">shop</Config.Login>"
                      "<Config.Password type=\"UString\">pl@in pass</Config.Password>"
                      "<Config.BluetoothDevicePwd type=\"UString\">pin-4711</Config.BluetoothDevicePwd>"
+                     "<Config.FacebookAppSecret type=\"UString\">app-s3cret</Config.FacebookAppSecret>"
                      "</Config></XmlSerializerV1_0>");
     }
 };
@@ -34,17 +35,21 @@ TEST_F(ConfigSecrets, APlainPasswordIsReadAndWrittenBackSealed)
         EXPECT_EQ(cfg.IOerrorMsg(), "");
         EXPECT_EQ(cfg.Password(), "pl@in pass");
         EXPECT_EQ(cfg.BluetoothDevicePwd(), "pin-4711");
+        EXPECT_EQ(cfg.FacebookAppSecret(), "app-s3cret");
         EXPECT_FALSE(cfg.Dirty()); // the constructor's save already sealed them
     }
     const QByteArray text = Read(Cfg());
     EXPECT_FALSE(text.contains("pl@in pass"));
     EXPECT_FALSE(text.contains("pin-4711"));
+    EXPECT_FALSE(text.contains("app-s3cret"));
+    EXPECT_TRUE(text.contains("<Config.FacebookAppSecret type=\"UString\">sbox1:"));
     EXPECT_TRUE(text.contains("<Config.Password type=\"UString\">sbox1:"));
     EXPECT_EQ(Mode(KeyFile()), 0600u);
 
     TConfig back(EnvWithCfg(Cfg()));
     EXPECT_EQ(back.Password(), "pl@in pass");
     EXPECT_EQ(back.BluetoothDevicePwd(), "pin-4711");
+    EXPECT_EQ(back.FacebookAppSecret(), "app-s3cret");
     EXPECT_TRUE(back.IsLoginOrPasswordFilled());
 }
 

@@ -138,6 +138,7 @@ struct THttpClient::Impl {
     int connectMs = 300000;
     int responseMs = 300000;
     QByteArray userAgent;
+    QByteArray caFile;
     ReceiveDataHandler onReceive;
     SendDataHandler onSend;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -244,6 +245,8 @@ void THttpClient::Impl::prepare(const QString& url, const THttpHeaders& headers,
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     if (!userAgent.isEmpty())
         curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.constData());
+    if (!caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
     for (const auto& [name, value] : headers) {
         // "Name;" is how libcurl sends a header with an empty value.
         const QByteArray line = value.isEmpty() ? (name + QLatin1Char(';')).toUtf8()
@@ -306,6 +309,7 @@ void THttpClient::SetResponseTimeout(int ms) { d->responseMs = ms; }
 int THttpClient::ConnectionTimeout() const { return d->connectMs; }
 int THttpClient::ResponseTimeout() const { return d->responseMs; }
 void THttpClient::SetUserAgent(const QString& agent) { d->userAgent = agent.toUtf8(); }
+void THttpClient::SetCaFile(const QString& path) { d->caFile = QFile::encodeName(path); }
 void THttpClient::SetReceiveDataHandler(ReceiveDataHandler handler) { d->onReceive = std::move(handler); }
 void THttpClient::SetSendDataHandler(SendDataHandler handler) { d->onSend = std::move(handler); }
 

@@ -83,6 +83,9 @@ public:
     int ConnectionTimeout() const;
     int ResponseTimeout() const;
     void SetUserAgent(const QString& agent);
+    // The certificates a server's chain must lead to (PEM file); empty: the
+    // system's store. Checks stay on either way.
+    void SetCaFile(const QString& path);
 
     // After every block received: the announced length (-1 when none) and the
     // bytes of this answer read so far. May raise; the request stops with it.

@@ -90,6 +90,8 @@ void TNetHttp::SetTimeouts(int connectMs, int responseMs)
     fhttp->SetResponseTimeout(responseMs);
 }
 
+void TNetHttp::SetCaFile(const QString& path) { fhttp->SetCaFile(path); }
+
 void TNetHttp::HttpGet(const QString& url, QIODevice* stream)
 {
     HTTPCheck(fhttp->Get(url, fCustomHeaders, stream));

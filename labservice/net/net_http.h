@@ -58,6 +58,8 @@ public:
 
     // The connection and response time-outs, 300000 ms each unless changed.
     void SetTimeouts(int connectMs, int responseMs);
+    // See THttpClient::SetCaFile.
+    void SetCaFile(const QString& path);
 
 private:
     void HTTPCheck(THttpResponse response);

@@ -5,6 +5,7 @@
 #include "platform/gui/form.h"
 #include "platform/gui/shapes.h"
 #include "platform/web/browser_key_filter.h"
+#include "platform/web/testsupport/browser_test_support.h"
 #include "platform/web/testsupport/local_page_server.h"
 #include "platform/web/web_session.h"
 
@@ -20,21 +21,7 @@
 #include <stdexcept>
 #include <thread>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int ms = 15000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
-        TMainThread::CheckSynchronize();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
 
 const QByteArray kLoginPage = R"(<!DOCTYPE html><html><head><title>Login</title></head><body>
 <p id="intro">Hello</p><input id="token" value="abc-123"><p id='a"b' title="quoted id">x</p>

@@ -10,6 +10,7 @@
 #include "platform/graphics/canvas.h"
 
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -22,11 +23,39 @@ std::vector<TListElement> asElements(const std::vector<T*>& items)
     return std::vector<TListElement>(items.begin(), items.end());
 }
 
+std::mutex gPictureLock;
+TCalendarGridPicture gGridPicture;
+TCalendarBackgroundPicture gBackgroundPicture;
+
+TOrderImageBase* gridPicture(TTemplateCalendar* grid)
+{
+    std::lock_guard g(gPictureLock);
+    return grid && gGridPicture ? gGridPicture(grid) : nullptr;
+}
+
+TOrderImageBase* backgroundPicture(TTemplateVandrelData* background)
+{
+    std::lock_guard g(gPictureLock);
+    return background && gBackgroundPicture ? gBackgroundPicture(background) : nullptr;
+}
+
 bool readyToUse(TOrderImageBase* picture)
 {
     return picture && picture->IsImageReadyToUse();
 }
 
+}
+
+void SetCalendarGridPicture(TCalendarGridPicture picture)
+{
+    std::lock_guard g(gPictureLock);
+    gGridPicture = std::move(picture);
+}
+
+void SetCalendarBackgroundPicture(TCalendarBackgroundPicture picture)
+{
+    std::lock_guard g(gPictureLock);
+    gBackgroundPicture = std::move(picture);
 }
 
 // ---------------------------------------------------------------- payload
@@ -306,5 +335,84 @@ void TKZTguiAlbumBackground::paintItem(TCanvas& canvas, const TRectF& cellRect, 
 bool TKZTguiAlbumBackground::onItemClick(const TKVguiThumbInfo& info)
 {
     selectBgAlbum(info);
+    return true;
+}
+
+// ---------------------------------------------------------------- calendar grids
+
+TKZTguiCalendarGrid::~TKZTguiCalendarGrid()
+{
+    FSelected = nullptr;
+}
+
+void TKZTguiCalendarGrid::setSelected(TTemplateCalendar* grid)
+{
+    if (grid == FSelected)
+        return;
+    FSelected = grid;
+    contentChanged();
+}
+
+bool TKZTguiCalendarGrid::isHighlighted(TTemplateCalendar* grid) const
+{
+    TOrderImageBase* picture = gridPicture(grid);
+    return FSelected && picture && picture == gridPicture(FSelected);
+}
+
+std::vector<TListElement> TKZTguiCalendarGrid::itemList()
+{
+    return asElements(FNotif->calendarGridList());
+}
+
+int TKZTguiCalendarGrid::itemCount()
+{
+    return int(FNotif->calendarGridList().size());
+}
+
+void TKZTguiCalendarGrid::paintItem(TCanvas& canvas, const TRectF& cellRect, TListElement element)
+{
+    auto* grid = const_cast<TTemplateCalendar*>(static_cast<const TTemplateCalendar*>(element));
+    paintPictureCell(canvas, cellRect, gridPicture(grid), isHighlighted(grid));
+}
+
+bool TKZTguiCalendarGrid::onItemClick(const TKVguiThumbInfo& info)
+{
+    TTemplateCalendar* grid = FNotif->calendarGridByIndex(info.indice);
+    setSelected(grid);
+    FNotif->onCalendarGridSelectedChanged(this, grid);
+    return false;
+}
+
+// ---------------------------------------------------------------- calendar backgrounds
+
+void TKZTguiCalendarBackground::selectBgCalendar(const TKVguiThumbInfo& info)
+{
+    fNotif->onBgCalendarSelectedChanged(this, fNotif->backgroundByIndex(info.indice));
+}
+
+bool TKZTguiCalendarBackground::applyToAllPages()
+{
+    return fNotif->applyToAllPages(this);
+}
+
+std::vector<TListElement> TKZTguiCalendarBackground::itemList()
+{
+    return asElements(fNotif->backgroundList());
+}
+
+int TKZTguiCalendarBackground::itemCount()
+{
+    return int(fNotif->backgroundList().size());
+}
+
+void TKZTguiCalendarBackground::paintItem(TCanvas& canvas, const TRectF& cellRect, TListElement element)
+{
+    auto* bg = const_cast<TTemplateVandrelData*>(static_cast<const TTemplateVandrelData*>(element));
+    paintPictureCell(canvas, cellRect, backgroundPicture(bg), false);
+}
+
+bool TKZTguiCalendarBackground::onItemClick(const TKVguiThumbInfo& info)
+{
+    selectBgCalendar(info);
     return true;
 }

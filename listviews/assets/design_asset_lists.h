@@ -3,6 +3,7 @@
 #include "listviews/fixedlist/list_view_base.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,8 @@ class TClipartFrame;
 class TCustomizedFrame;
 class TOrderImageBase;
 class TThreadTaskQueueBase;
+class TTemplateCalendar;
+class TTemplateVandrelData;
 class PageModeleKZT;
 
 // One clipart as a drag payload: its picture, owned or borrowed from the
@@ -92,6 +95,30 @@ public:
     virtual void onBgAlbumSelectedChanged(TKVguiListViewBase* sender, TBgAlbumData* background) = 0;
     virtual bool applyToAllPages(TKVguiListViewBase* sender) = 0;
 };
+
+class IKZTguiCalendarGridNotif : public IKZTguiAssetNotif
+{
+public:
+    virtual TTemplateCalendar* calendarGridByIndex(int index) = 0;
+    virtual std::vector<TTemplateCalendar*> calendarGridList() = 0;
+    virtual void onCalendarGridSelectedChanged(TKVguiListViewBase* sender, TTemplateCalendar* grid) = 0;
+};
+
+class IKZTguiCalendarBackgroundNotif : public IKZTguiAssetNotif
+{
+public:
+    virtual TTemplateVandrelData* backgroundByIndex(int index) = 0;
+    virtual std::vector<TTemplateVandrelData*> backgroundList() = 0;
+    virtual void onBgCalendarSelectedChanged(TKVguiListViewBase* sender, TTemplateVandrelData* background) = 0;
+    virtual bool applyToAllPages(TKVguiListViewBase* sender) = 0;
+};
+
+// The pictures of calendar grids and background templates, told by the
+// layer that defines those classes (its sample picture, its recto picture).
+using TCalendarGridPicture = std::function<TOrderImageBase*(TTemplateCalendar*)>;
+using TCalendarBackgroundPicture = std::function<TOrderImageBase*(TTemplateVandrelData*)>;
+void SetCalendarGridPicture(TCalendarGridPicture picture);
+void SetCalendarBackgroundPicture(TCalendarBackgroundPicture picture);
 
 // The cell every asset list shares: a 110 x 110 tile with a 100 x 100
 // picture, 10 around it, two empty text lines of 15 under it.
@@ -213,4 +240,51 @@ protected:
 
 private:
     std::shared_ptr<IKZTguiAlbumBackgroundNotif> fNotif;
+};
+
+class TKZTguiCalendarGrid : public TKZTguiAssetListBase
+{
+public:
+    using TKZTguiAssetListBase::TKZTguiAssetListBase;
+    ~TKZTguiCalendarGrid() override;
+
+    std::shared_ptr<IKZTguiCalendarGridNotif> Notif() const { return FNotif; }
+    void SetNotif(std::shared_ptr<IKZTguiCalendarGridNotif> n) { FNotif = std::move(n); }
+    TTemplateCalendar* selected() const { return FSelected; }
+    void setSelected(TTemplateCalendar* grid);
+
+    std::vector<TListElement> itemList() override;
+    int itemCount() override;
+    void paintItem(TCanvas& canvas, const TRectF& cellRect, TListElement element) override;
+    bool onItemClick(const TKVguiThumbInfo& info) override;
+    // Whether the element is drawn highlighted: its picture is the selected grid's.
+    bool isHighlighted(TTemplateCalendar* grid) const;
+
+protected:
+    IKZTguiAssetNotif* notif() const override { return FNotif.get(); }
+
+private:
+    std::shared_ptr<IKZTguiCalendarGridNotif> FNotif;
+    TTemplateCalendar* FSelected = nullptr;
+};
+
+class TKZTguiCalendarBackground : public TKZTguiAssetListBase
+{
+public:
+    using TKZTguiAssetListBase::TKZTguiAssetListBase;
+
+    void SetNotif(std::shared_ptr<IKZTguiCalendarBackgroundNotif> n) { fNotif = std::move(n); }
+    void selectBgCalendar(const TKVguiThumbInfo& info);
+    bool applyToAllPages();
+
+    std::vector<TListElement> itemList() override;
+    int itemCount() override;
+    void paintItem(TCanvas& canvas, const TRectF& cellRect, TListElement element) override;
+    bool onItemClick(const TKVguiThumbInfo& info) override;
+
+protected:
+    IKZTguiAssetNotif* notif() const override { return fNotif.get(); }
+
+private:
+    std::shared_ptr<IKZTguiCalendarBackgroundNotif> fNotif;
 };

@@ -197,3 +197,65 @@ TEST(ClipartFrameList, TappingTheHighlightedFrameAgainTakesTheBorderOff)
 }
 
 }
+
+namespace {
+
+// Grids are opaque here: the layer that defines them tells their pictures.
+class TGridOwner final : public IKZTguiCalendarGridNotif
+{
+public:
+    explicit TGridOwner(IMainFrame* main) : fMain(main) {}
+    IMainFrame* getMain() override { return fMain; }
+    TThreadTaskQueueBase* getBitmapTaskQueue() override { return nullptr; }
+    TTemplateCalendar* calendarGridByIndex(int index) override { return grids.at(size_t(index)); }
+    std::vector<TTemplateCalendar*> calendarGridList() override { return grids; }
+    void onCalendarGridSelectedChanged(TKVguiListViewBase*, TTemplateCalendar* grid) override
+    {
+        reported.push_back(grid);
+    }
+
+    std::vector<TTemplateCalendar*> grids;
+    std::vector<TTemplateCalendar*> reported;
+
+private:
+    IMainFrame* fMain;
+};
+
+class TTestGridList : public TKZTguiCalendarGrid
+{
+public:
+    using TKZTguiCalendarGrid::TKZTguiCalendarGrid;
+    bool tap(int index)
+    {
+        TKVguiThumbInfo info;
+        info.indice = index;
+        return onItemClick(info);
+    }
+};
+
+TEST(CalendarGridList, ATapSelectsTheGridAndGridsSharingItsPictureAreHighlighted)
+{
+    TListTestFrame frame;
+    TStubPicture january(QStringLiteral("jan"));
+    TStubPicture other(QStringLiteral("other"));
+    // Three grids, the first and the last with the same sample picture.
+    int cells[3] = {};
+    auto* a = reinterpret_cast<TTemplateCalendar*>(&cells[0]);
+    auto* b = reinterpret_cast<TTemplateCalendar*>(&cells[1]);
+    auto* c = reinterpret_cast<TTemplateCalendar*>(&cells[2]);
+    SetCalendarGridPicture([&](TTemplateCalendar* g) -> TOrderImageBase* { return g == b ? &other : &january; });
+    auto owner = std::make_shared<TGridOwner>(&frame);
+    owner->grids = {a, b, c};
+    TTestGridList list(nullptr);
+    list.SetNotif(owner);
+    EXPECT_FALSE(list.tap(0));
+    EXPECT_EQ(list.selected(), a);
+    EXPECT_TRUE(list.isHighlighted(c));
+    EXPECT_FALSE(list.isHighlighted(b));
+    list.tap(1);
+    EXPECT_EQ(owner->reported, (std::vector<TTemplateCalendar*>{a, b}));
+    EXPECT_FALSE(list.isHighlighted(a));
+    SetCalendarGridPicture(nullptr);
+}
+
+}

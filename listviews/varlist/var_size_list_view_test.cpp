@@ -85,7 +85,8 @@ TEST_F(VarListView, ShowsTheLoadingTextUntilAFeedingEndsThenNoImage)
     EXPECT_FLOAT_EQ(f.list->Height(), 600);
     const TBitmap shot = f.list->MakeScreenshot();
     bool grey = false;
-    const QImage img = shot.Image().convertToFormat(QImage::Format_ARGB32);
+    // Read in place: a conversion of a large picture runs on Qt's own threads.
+    const QImage& img = shot.Image();
     for (int y = 0; y < img.height() && !grey; ++y)
         for (int x = 0; x < img.width() && !grey; ++x)
             grey = img.pixel(x, y) == 0xFFD3D3D3;

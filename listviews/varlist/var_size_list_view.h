@@ -182,6 +182,12 @@ protected:
     int fNoImgFontSize = 15;
     int fMinFolderHeight = 20;
     bool fMultiSelect = false;
+    // Tap and drag detection of the styled subclasses' item controls.
+    bool fCheckDrag = false;
+    bool fCheckClick = false;
+    TPointF fDragInitialPos;
+    TPointF fDragFinalPos;
+    TPointF fPtClickTop;
 
 private:
     // What a worker's main-thread call finds when it arrives: whether the

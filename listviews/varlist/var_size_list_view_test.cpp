@@ -1,0 +1,358 @@
+#include "foundation/tasks/main_thread.h"
+#include "foundation/texts/exceptions.h"
+#include "listviews/testsupport/list_fixture.h"
+#include "listviews/varlist/var_resize_ctx.h"
+#include "platform/graphics/canvas.h"
+#include "platform/gui/timer.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// A leaf that counts the GUI operations it was given, and their thread.
+class TOpItem : public TKVguiVarSizeItem
+{
+public:
+    using TKVguiVarSizeItem::TKVguiVarSizeItem;
+    void doGuiOp() override
+    {
+        ops += 1;
+        onMain = TMainThread::IsMainThread();
+    }
+    std::atomic<int> ops{0};
+    std::atomic<bool> onMain{false};
+};
+
+class TOpList : public TKVguiVarSizeThumbList
+{
+public:
+    using TKVguiVarSizeThumbList::TKVguiVarSizeThumbList;
+    TVarItemRef newItem(const TVarFolderRef& parent, const QString& id) override
+    {
+        return std::make_shared<TOpItem>(parent, id);
+    }
+};
+
+class VarListView : public ::testing::Test
+{
+protected:
+    VarListView() { SetVarListObserverSeam(seam); }
+    ~VarListView() override { SetVarListObserverSeam(nullptr); }
+
+    std::shared_ptr<TKVguiVarSizeItem> leaf(TKVguiVarSizeListViewBase* list, const QString& path)
+    {
+        auto item = list->itemByPath(path, vf_createIfNot);
+        item->InitializationEnd();
+        return item;
+    }
+    QString text(TKVguiVarSizeListViewBase* list)
+    {
+        QImage img(10, 10, QImage::Format_ARGB32_Premultiplied);
+        TCanvas canvas(&img);
+        return list->noItemText(canvas, TRectF());
+    }
+    // The leaf's rectangle in the form.
+    TRectF onScreen(const TVarItemRef& e, TKVguiVarSizeListViewBase* list)
+    {
+        const TRectF r = e->FinalViewRect(vrt_Item);
+        return TRectF(list->LocalToAbsolute(r.topLeft()), list->LocalToAbsolute(r.bottomRight()));
+    }
+
+    std::shared_ptr<TFakeListObserverSeam> seam = std::make_shared<TFakeListObserverSeam>();
+};
+
+TEST_F(VarListView, ShowsTheLoadingTextUntilAFeedingEndsThenNoImage)
+{
+    TVarListFixture f;
+    EXPECT_EQ(text(f.list), QStringLiteral("Loading images, please wait..."));
+    f.list->feedStart();
+    f.list->feedStart();
+    f.list->feedEnd();
+    EXPECT_EQ(text(f.list), QStringLiteral("Loading images, please wait..."));
+    f.list->feedEnd();
+    EXPECT_EQ(text(f.list), QStringLiteral("No image found"));
+    EXPECT_FALSE(f.list->isGuiReady()); // the end of the feeding is still to be told
+    EXPECT_THROW(f.list->feedEnd(), Exception);
+    f.settle();
+    EXPECT_TRUE(f.list->NoItem());
+    // The empty list is the box's height and paints its text in light grey.
+    f.list->askRecalcAll();
+    f.settle();
+    EXPECT_FLOAT_EQ(f.list->Height(), 600);
+    const TBitmap shot = f.list->MakeScreenshot();
+    bool grey = false;
+    // Read in place: a conversion of a large picture runs on Qt's own threads.
+    const QImage& img = shot.Image();
+    for (int y = 0; y < img.height() && !grey; ++y)
+        for (int x = 0; x < img.width() && !grey; ++x)
+            grey = img.pixel(x, y) == 0xFFD3D3D3;
+    EXPECT_TRUE(grey);
+}
+
+TEST_F(VarListView, ASecondSelectionUnselectsTheFirstAndClearsTheCurrent)
+{
+    TVarListFixture f;
+    auto a = leaf(f.list, QStringLiteral("a"));
+    auto b = leaf(f.list, QStringLiteral("b"));
+    f.settle();
+    a->SetSelected(true);
+    a->SetCurrent(true);
+    EXPECT_EQ(f.list->Current(), a);
+    b->SetSelected(true);
+    EXPECT_FALSE(a->Selected());
+    EXPECT_FALSE(a->Current());
+    EXPECT_EQ(f.list->Current(), nullptr);
+    ASSERT_EQ(f.list->selectedList().size(), 1u);
+    EXPECT_EQ(f.list->selectedItem(), b);
+    b->SetSelected(false);
+    EXPECT_TRUE(f.list->selectedList().empty());
+}
+
+TEST_F(VarListView, AWidthChangeRelaysOutButAChangeBackIsIgnored)
+{
+    TVarListFixture f;
+    leaf(f.list, QStringLiteral("a"));
+    f.settle();
+    auto root = f.list->RootFolder();
+    ASSERT_FALSE(root->SizeToCalc());
+    f.list->SetWidth(800);
+    EXPECT_TRUE(root->SizeToCalc());
+    f.settle();
+    f.list->SetWidth(1000);
+    EXPECT_FALSE(root->SizeToCalc());
+    f.list->SetWidth(700);
+    EXPECT_TRUE(root->SizeToCalc());
+}
+
+TEST_F(VarListView, IsGuiReadyOnlyOnceEveryPassAndOperationIsDone)
+{
+    TVarListFixture f;
+    auto* list = new TOpList(&f.form, &f.frame, &f.queue);
+    list->SetBounds(0, 0, 1000, 800);
+    list->SetParent(f.box);
+    for (int i = 0; i < 1500; ++i)
+        leaf(list, QStringLiteral("p%1").arg(i));
+    EXPECT_FALSE(list->isGuiReady());
+    list->onTimer();
+    EXPECT_TRUE(list->CalcRunning());
+    EXPECT_FALSE(list->isGuiReady());
+    auto item = std::static_pointer_cast<TOpItem>(list->itemByPath(QStringLiteral("p7"), vf_required));
+    std::thread([&] { item->requestGuiOp(); }).join();
+    std::thread([&] { item->requestGuiOp(); }).join(); // asked twice, done once
+    for (int i = 0; i < 20 && !list->isGuiReady(); ++i)
+        list->onTimer();
+    EXPECT_TRUE(list->isGuiReady());
+    EXPECT_EQ(item->ops, 1);
+    EXPECT_TRUE(item->onMain);
+}
+
+TEST_F(VarListView, AlignmentChangesRelayOutOnlyWhenTheyChangeSomething)
+{
+    TVarListFixture f;
+    leaf(f.list, QStringLiteral("a"));
+    f.settle();
+    f.list->SetAlignHorz(vat_Leading);
+    EXPECT_FALSE(f.list->RootFolder()->SizeToCalc());
+    f.list->SetAlignHorz(vat_Trailing);
+    EXPECT_TRUE(f.list->RootFolder()->SizeToCalc());
+}
+
+TEST_F(VarListView, AShownListObservesTheThumbnailSizeOnceAndRelaysOutOnIt)
+{
+    TVarListFixture f;
+    EXPECT_EQ(seam->Count(f.list), 1);
+    EXPECT_TRUE(f.list->Timer()->Enabled());
+    leaf(f.list, QStringLiteral("a"));
+    f.settle();
+    f.list->SetVisible(false);
+    EXPECT_EQ(seam->Count(f.list), 0);
+    EXPECT_FALSE(f.list->Timer()->Enabled());
+    f.list->SetVisible(true);
+    f.list->SetVisible(true);
+    EXPECT_EQ(seam->Count(f.list), 1);
+    f.frame.thumbnailsFactor = 50;
+    seam->Raise();
+    EXPECT_TRUE(f.list->RootFolder()->SizeToCalc());
+    f.settle();
+    auto a = f.list->itemByPath(QStringLiteral("a"), vf_required);
+    EXPECT_NEAR(a->FinalViewRect(vrt_Item).width(), 191.6 / 2, 1e-3);
+    TKVguiVarSizeListViewBase* gone = f.list;
+    delete f.list;
+    f.list = nullptr;
+    EXPECT_EQ(seam->Count(gone), 0);
+}
+
+TEST_F(VarListView, AFocusedLeafScrollsIntoViewAndStaysThereUntilTheUserScrolls)
+{
+    TVarListFixture f(1000, 600);
+    std::vector<std::shared_ptr<TKVguiVarSizeItem>> items;
+    for (int i = 0; i < 200; ++i)
+        items.push_back(leaf(f.list, QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0'))));
+    f.settle();
+    const auto far = items[150];
+    const TRectF before = onScreen(far, f.list);
+    ASSERT_GT(before.top(), 600);
+    far->Focus();
+    EXPECT_EQ(f.list->Current(), far);
+    // It comes up by its overhang plus the larger of half the box and its height.
+    EXPECT_NEAR(f.box->ViewportPosition().y(), before.bottom() - 600 + 300, 1e-3);
+    f.list->MakeScreenshot(); // the list's own scroll: no user move
+
+    // Leaves added before it move it down; the pass keeps it in view.
+    for (int i = 0; i < 100; ++i)
+        leaf(f.list, QStringLiteral("a%1").arg(i, 3, 10, QLatin1Char('0')));
+    f.settle();
+    const TRectF kept = onScreen(far, f.list);
+    EXPECT_GE(kept.top(), 0);
+    EXPECT_LE(kept.bottom(), 600);
+
+    // The element above the box comes 20 below its top.
+    const TRectF up = onScreen(items[0], f.list);
+    ASSERT_LT(up.top(), 0);
+    items[0]->Focus();
+    EXPECT_NEAR(onScreen(items[0], f.list).top(), 20, 1e-3);
+    f.list->MakeScreenshot();
+
+    // The user scrolls: the element is no longer followed.
+    f.box->ScrollBy(0, 3000);
+    f.list->MakeScreenshot();
+    const TRectF moved = onScreen(items[0], f.list);
+    for (int i = 0; i < 50; ++i)
+        leaf(f.list, QStringLiteral("b%1").arg(i, 3, 10, QLatin1Char('0')));
+    f.settle();
+    EXPECT_LT(onScreen(items[0], f.list).top(), 0);
+    EXPECT_LT(moved.top(), 0);
+}
+
+TEST_F(VarListView, PaintingMarksOnlyTheVisibleLeavesAndUnmarksThoseScrolledAway)
+{
+    TVarListFixture f(1000, 600);
+    std::vector<std::shared_ptr<TKVguiVarSizeItem>> items;
+    std::vector<std::unique_ptr<TFakeImageSource>> pictures;
+    for (int i = 0; i < 100; ++i) {
+        pictures.push_back(std::make_unique<TFakeImageSource>());
+        auto item = f.list->itemByPath(QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0')), vf_createIfNot);
+        item->SetData(pictures.back().get());
+        item->InitializationEnd();
+        items.push_back(item);
+    }
+    f.settle();
+    f.list->MakeScreenshot();
+    // 5 columns of 191.6 + 10: lines start at 0, 201.6, 403.2 and 604.8; the box shows three.
+    EXPECT_TRUE(items[0]->IsPainted());
+    EXPECT_TRUE(items[14]->IsPainted());
+    EXPECT_FALSE(items[99]->IsPainted());
+    // The first paint queued the loads; once built, the cells are drawn.
+    EXPECT_EQ(f.list->ThumbsDrawn(), 0);
+    f.queue.RunAll();
+    TMainThread::CheckSynchronize();
+    f.list->MakeScreenshot();
+    EXPECT_EQ(f.list->ThumbsDrawn(), 15);
+    f.box->ScrollBy(0, 3000);
+    f.list->MakeScreenshot();
+    EXPECT_FALSE(items[0]->IsPainted());
+    EXPECT_TRUE(items[80]->IsPainted());
+}
+
+TEST_F(VarListView, AWorkersRootDetachIsServedWhileTheMainThreadWaits)
+{
+    TVarListFixture f;
+    leaf(f.list, QStringLiteral("a"));
+    auto before = f.list->RootFolder();
+    std::shared_ptr<TKVguiVarSizeRoot> old;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        old = f.list->RootDetach();
+        done = true;
+        TMainThread::NotifyWaiters();
+    });
+    EXPECT_TRUE(TMainThread::WaitUntil([&] { return done.load(); }, std::chrono::seconds(10)));
+    worker.join();
+    EXPECT_EQ(old, before);
+    EXPECT_NE(f.list->RootFolder(), before);
+    EXPECT_EQ(f.list->RootFolder()->Count(), 0);
+    EXPECT_TRUE(f.list->RootFolder()->SizeToCalc());
+}
+
+TEST_F(VarListView, AClosingListAnswersAWorkersRootDetachWithoutWaitingForTheMainThread)
+{
+    TVarListFixture f;
+    auto before = f.list->RootFolder();
+    f.list->ListClose();
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> done{false};
+    // The main thread waits for the worker and serves nothing but this wait.
+    std::thread worker([&] {
+        try {
+            f.list->RootDetach();
+        } catch (const ECancel&) {
+            cancelled = true;
+        }
+        done = true;
+        TMainThread::NotifyWaiters();
+    });
+    EXPECT_TRUE(TMainThread::WaitUntil([&] { return done.load(); }, std::chrono::seconds(10)));
+    worker.join();
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(f.list->RootFolder(), before);
+}
+
+TEST_F(VarListView, FeedersOnSeveralThreadsBuildOneTreeWhileTheMainThreadLaysItOut)
+{
+    TVarListFixture f;
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 300;
+    std::atomic<int> running{kThreads};
+    std::vector<std::thread> feeders;
+    for (int t = 0; t < kThreads; ++t)
+        feeders.emplace_back([&, t] {
+            f.list->feedStart();
+            for (int i = 0; i < kPerThread; ++i) {
+                // Every thread feeds every folder, so folders are raced for.
+                const QString dir = QStringLiteral("d%1").arg(i % 5);
+                auto item = f.list->itemByPath(TVarListFixture::path({dir, QStringLiteral("t%1-%2").arg(t).arg(i)}),
+                                               vf_createIfNot);
+                item->SetTitle(QStringLiteral("picture"));
+                item->InitializationEnd();
+                if (i % 50 == 0)
+                    item->SetSelected(true);
+            }
+            f.list->feedEnd();
+            running -= 1;
+        });
+    while (running > 0) {
+        f.list->onTimer();
+        f.list->MakeScreenshot();
+    }
+    for (auto& th : feeders)
+        th.join();
+    f.settle();
+    auto root = f.list->RootFolder();
+    ASSERT_EQ(root->Count(), 5);
+    int total = 0;
+    for (int d = 0; d < 5; ++d) {
+        auto dir = root->GetItem(d);
+        ASSERT_TRUE(dir->IsFolder());
+        EXPECT_TRUE(dir->IsInitialized());
+        total += std::static_pointer_cast<TKVguiVarSizeFolderBase>(dir)->Count();
+    }
+    EXPECT_EQ(total, kThreads * kPerThread);
+    EXPECT_FALSE(f.list->feedInProgress());
+    EXPECT_EQ(f.list->selectedList().size(), 1u); // no multi-selection
+}
+
+TEST_F(VarListView, TheListToldTheCacheItWentAwayAfterPainting)
+{
+    TVarListFixture f;
+    f.list->MakeScreenshot();
+    EXPECT_EQ(f.frame.destroyedCalls, 0);
+    delete f.list;
+    f.list = nullptr;
+    EXPECT_EQ(f.frame.destroyedCalls, 1);
+}
+
+}

@@ -438,9 +438,10 @@ QString TqrxDOMCharacterData::substringData(int offset, int count) const
 {
     if (offset < 0)
         offset = 0;
-    if (count <= 0 || offset >= fData.size())
+    const QString& data = dataRef();
+    if (count <= 0 || offset >= data.size())
         return {};
-    return fData.mid(offset, count);
+    return data.mid(offset, count);
 }
 
 void TqrxDOMCharacterData::insertData(int, const QString&) { qrxNotSupported("insertData"); }
@@ -452,11 +453,12 @@ TqrxRef<TqrxDOMText> TqrxDOMText::splitText(int) { qrxNotSupported("splitText");
 void TqrxDOMText::writeToXml(IqrxDomToXmlOutput& output)
 {
     output.beginNode(this);
+    const QString& data = dataRef();
     if (!fLayoutLineEnds) {
-        output.writeEscapedText(fData);
+        output.writeEscapedText(data);
         return;
     }
-    QStringView rest(fData);
+    QStringView rest(data);
     for (qsizetype end = rest.indexOf(u"\r\n"); end >= 0; end = rest.indexOf(u"\r\n")) {
         output.writeEscapedText(rest.first(end));
         output.writeRaw(u"\r\n");
@@ -469,7 +471,7 @@ void TqrxDOMCDATASection::writeToXml(IqrxDomToXmlOutput& output)
 {
     output.beginNode(this);
     output.writeRaw(u"<![CDATA[");
-    output.writeRaw(fData);
+    output.writeRaw(dataRef());
     output.writeRaw(u"]]>");
 }
 

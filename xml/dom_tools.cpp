@@ -277,3 +277,19 @@ qsizetype TqrxDOMtools::XmlUnescapeInto(QStringView s, char16_t* out)
     copyRun(end);
     return w - out;
 }
+
+void TqrxDOMtools::XmlReferencesCheck(QStringView s)
+{
+    for (qsizetype amp = s.indexOf(u'&'); amp >= 0; amp = s.indexOf(u'&', amp)) {
+        const qsizetype semi = s.indexOf(u';', amp + 1);
+        if (semi < 0)
+            throw DOMException(QStringLiteral("XmlUnescape: string contains an '&' without a ';'."));
+        const QStringView ref = s.sliced(amp, semi + 1 - amp);
+        const QStringView name = ref.mid(1, ref.size() - 2);
+        if (name != u"lt" && name != u"gt" && name != u"amp" && name != u"quot" && name != u"apos"
+            && !IsXmlEntityRef(ref) && !IsXmlCharRef(ref))
+            throw DOMException(QStringLiteral("XmlUnescape: string contains an invalid reference ") + ref.toString()
+                               + QLatin1Char('.'));
+        amp = semi + 1;
+    }
+}

@@ -286,10 +286,13 @@ void TqrxDOMtools::XmlReferencesCheck(QStringView s)
             throw DOMException(QStringLiteral("XmlUnescape: string contains an '&' without a ';'."));
         const QStringView ref = s.sliced(amp, semi + 1 - amp);
         const QStringView name = ref.mid(1, ref.size() - 2);
-        if (name != u"lt" && name != u"gt" && name != u"amp" && name != u"quot" && name != u"apos"
-            && !IsXmlEntityRef(ref) && !IsXmlCharRef(ref))
+        const bool named = name == u"lt" || name == u"gt" || name == u"amp" || name == u"quot" || name == u"apos"
+                           || IsXmlEntityRef(ref);
+        if (!named && !IsXmlCharRef(ref))
             throw DOMException(QStringLiteral("XmlUnescape: string contains an invalid reference ") + ref.toString()
                                + QLatin1Char('.'));
+        if (!named)
+            XmlCharRefToInt(ref); // raises for a value outside the characters
         amp = semi + 1;
     }
 }

@@ -224,9 +224,15 @@ bool TqrxDOMElement::setAttributeParsedAt(int index, const QString& name, TqrxPa
 
 int TqrxDOMElement::appendAttributeParsed(const QString& name, TqrxParsedValue value)
 {
-    TqrxRef<TqrxDOMAttr> attr(TqrxDOMNodeFactory::New<TqrxDOMAttr>(fStorage, name, QString()));
-    attr->setParsed(value);
-    fAttributes.push(fStorage, attr);
+    fAttributes.reserveOne(fStorage);
+    TqrxDOMAttr* attr = TqrxDOMNodeFactory::New<TqrxDOMAttr>(fStorage, name, QString());
+    try {
+        attr->setParsed(value);
+    } catch (...) {
+        TqrxRef<TqrxDOMAttr> drop(attr);
+        throw;
+    }
+    fAttributes.pushNew(attr);
     attr->fParentNode = this;
     return int(fAttributes.fSize) - 1;
 }

@@ -147,6 +147,19 @@ bool TqrxDOMTeardown::TryFreeAll(TqrxDOMStorage* storage, std::initializer_list<
 
 void TqrxNodeArray::push(TqrxDOMStorage* storage, TqrxDOMNodeBase* node)
 {
+    reserveOne(storage);
+    node->_AddRef();
+    fData[fSize++] = node;
+}
+
+void TqrxNodeArray::pushNew(TqrxDOMNodeBase* node) noexcept
+{
+    node->_AddFirstRef();
+    fData[fSize++] = node;
+}
+
+void TqrxNodeArray::reserveOne(TqrxDOMStorage* storage)
+{
     if (fSize == fCapacity) {
         const std::uint32_t capacity = fCapacity ? fCapacity * 2 : 2;
         auto** data = static_cast<TqrxDOMNodeBase**>(storage->Allocate(capacity * sizeof(TqrxDOMNodeBase*)));
@@ -157,8 +170,6 @@ void TqrxNodeArray::push(TqrxDOMStorage* storage, TqrxDOMNodeBase* node)
         fData = data;
         fCapacity = capacity;
     }
-    node->_AddRef();
-    fData[fSize++] = node;
 }
 
 void TqrxNodeArray::erase(int index)
@@ -377,6 +388,12 @@ TqrxRef<TqrxDOMNodeBase> TqrxDOMNodeComplex::appendChild(TqrxDOMNodeBase* newChi
 void TqrxDOMNodeComplex::appendNewChild(TqrxDOMNodeBase* child)
 {
     fChildren.push(fStorage, child);
+    child->fParentNode = this;
+}
+
+void TqrxDOMNodeComplex::appendCreatedChild(TqrxDOMNodeBase* child) noexcept
+{
+    fChildren.pushNew(child);
     child->fParentNode = this;
 }
 

@@ -58,6 +58,10 @@ struct TqrxNodeArray
         return -1;
     }
     void push(TqrxDOMStorage* storage, TqrxDOMNodeBase* node);
+    // Room for one more entry, then the append of a node just created (its
+    // first reference) into that room.
+    void reserveOne(TqrxDOMStorage* storage);
+    void pushNew(TqrxDOMNodeBase* node) noexcept;
     void erase(int index);
     void release(TqrxDOMStorage* storage) noexcept;
 };
@@ -203,6 +207,10 @@ private:
     friend struct TqrxDOMTeardown;
     // The parser's append of a node it has just created.
     void appendNewChild(TqrxDOMNodeBase* child);
+    // The same for a node nothing holds yet, into room reserved before it
+    // was created.
+    void reserveChild() { fChildren.reserveOne(fStorage); }
+    void appendCreatedChild(TqrxDOMNodeBase* child) noexcept;
 };
 
 // Text, CDATA sections and comments.

@@ -10,6 +10,8 @@
 #include <new>
 #include <utility>
 
+#include <sys/mman.h>
+
 namespace {
 
 // Interning stops at this many names or this probe length: a document built
@@ -66,7 +68,7 @@ TqrxDOMStorage::~TqrxDOMStorage()
     while (fPieces)
         FreePiece(fPieces);
     for (void* c : fChunks)
-        ::operator delete(c);
+        std::free(c);
 }
 
 std::uint64_t TqrxDOMStorage::FoldKey(QStringView name)
@@ -103,14 +105,29 @@ void* TqrxDOMStorage::Allocate(std::size_t size)
             fBump += left * kGranule;
         }
         fChunks.reserve(fChunks.size() + 1);
-        void* chunk = ::operator new(kChunkSize);
+        const std::size_t size = fChunkSize;
+        void* chunk = NewChunk();
         fChunks.push_back(chunk);
         fBump = static_cast<char*>(chunk);
-        fBumpEnd = fBump + kChunkSize;
+        fBumpEnd = fBump + size;
     }
     void* p = fBump;
     fBump += bytes;
     return p;
+}
+
+void* TqrxDOMStorage::NewChunk()
+{
+    const std::size_t size = fChunkSize;
+    void* chunk = size >= kHugePageSize ? std::aligned_alloc(kHugePageSize, size) : std::malloc(size);
+    if (!chunk)
+        throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+    if (size >= kHugePageSize)
+        madvise(chunk, size, MADV_HUGEPAGE); // advice only: small pages work as well
+#endif
+    fChunkSize = std::min(size * 2, kLastChunkSize);
+    return chunk;
 }
 
 void TqrxDOMStorage::Deallocate(void* p, std::size_t size) noexcept

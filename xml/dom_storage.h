@@ -110,9 +110,14 @@ private:
     static constexpr std::size_t kGranule = 16;
     static constexpr std::size_t kMaxPooled = 512;
     static constexpr std::size_t kClasses = kMaxPooled / kGranule;
-    // Chunks stay below the size the allocator maps afresh from the system:
-    // the chunks of a document just freed serve the next without page faults.
-    static constexpr std::size_t kChunkSize = 64 * 1024;
+    // The first chunks stay below the size the allocator maps afresh from
+    // the system, so that a small document's chunks serve the next without
+    // page faults; a large document's grow to huge pages, taken with one
+    // fault each instead of one per small page.
+    static constexpr std::size_t kFirstChunkSize = 64 * 1024;
+    static constexpr std::size_t kHugePageSize = 2 * 1024 * 1024;
+    static constexpr std::size_t kLastChunkSize = 2 * kHugePageSize;
+    void* NewChunk();
 
     struct FreeBlock { FreeBlock* next; };
     struct NameSlot { std::size_t hash = 0; std::uint64_t foldKey = 0; QString name; };
@@ -122,6 +127,7 @@ private:
     bool fTornDown = false;
     FreeBlock* fFree[kClasses] = {};
     std::vector<void*> fChunks;
+    std::size_t fChunkSize = kFirstChunkSize;
     char* fBump = nullptr;
     char* fBumpEnd = nullptr;
     void FreePiece(TqrxTextPiece* piece) noexcept;

@@ -510,9 +510,15 @@ void TqrxXmlToDomParser::onText(QStringView text, const TqrxParseLocation&)
     TqrxDOMElement* element = textParent();
     const auto done = qScopeGuard([this] { closeWordPiece(); });
     const TqrxParsedValue value = parsedValue(text, wordMayHoldReferences());
-    TqrxRef<TqrxDOMText> node(TqrxDOMNodeFactory::New<TqrxDOMText>(fDoc->storage(), QString()));
-    node->setParsed(value);
-    element->appendNewChild(node);
+    element->reserveChild();
+    TqrxDOMText* node = TqrxDOMNodeFactory::New<TqrxDOMText>(fDoc->storage(), QString());
+    try {
+        node->setParsed(value);
+    } catch (...) {
+        TqrxRef<TqrxDOMText> drop(node);
+        throw;
+    }
+    element->appendCreatedChild(node);
 }
 
 void TqrxXmlToDomParser::onCData(QStringView text, const TqrxParseLocation&)

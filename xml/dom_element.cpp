@@ -224,9 +224,15 @@ bool TqrxDOMElement::setAttributeParsedAt(int index, const QString& name, TqrxPa
 
 int TqrxDOMElement::appendAttributeParsed(const QString& name, TqrxParsedValue value)
 {
-    TqrxRef<TqrxDOMAttr> attr(TqrxDOMNodeFactory::New<TqrxDOMAttr>(fStorage, name, QString()));
-    attr->setParsed(value);
-    fAttributes.push(fStorage, attr);
+    fAttributes.reserveOne(fStorage);
+    TqrxDOMAttr* attr = TqrxDOMNodeFactory::New<TqrxDOMAttr>(fStorage, name, QString());
+    try {
+        attr->setParsed(value);
+    } catch (...) {
+        TqrxRef<TqrxDOMAttr> drop(attr);
+        throw;
+    }
+    fAttributes.pushNew(attr);
     attr->fParentNode = this;
     return int(fAttributes.fSize) - 1;
 }
@@ -470,46 +476,3 @@ void TqrxDOMAttr::writeToXml(IqrxDomToXmlOutput& output)
     output.writeAttribute(fNodeName, valueRef());
 }
 
-// The old value goes only once the new one is read: a bad reference leaves
-// the attribute as it was.
-void TqrxDOMAttr::setParsed(TqrxParsedValue value)
-{
-    char16_t* p = nullptr;
-    std::uint32_t length = 0;
-    const std::size_t capacity = std::size_t(value.text.size()) * sizeof(char16_t);
-    if (capacity) {
-        p = static_cast<char16_t*>(fStorage->Allocate(capacity));
-        try {
-            if (value.unescape) {
-                length = std::uint32_t(TqrxDOMtools::XmlUnescapeInto(value.text, p));
-            } else {
-                std::memcpy(p, value.text.utf16(), capacity);
-                length = std::uint32_t(value.text.size());
-            }
-        } catch (...) {
-            fStorage->Deallocate(p, capacity);
-            throw;
-        }
-    }
-    dropParsed();
-    fNodeValue = QString();
-    fParsed = p;
-    fParsedLength = length;
-    fParsedCapacity = std::uint32_t(capacity);
-}
-
-void TqrxDOMAttr::takeParsed() const
-{
-    QString value(reinterpret_cast<const QChar*>(fParsed), qsizetype(fParsedLength));
-    dropParsed();
-    fNodeValue = std::move(value);
-}
-
-void TqrxDOMAttr::dropParsed() const noexcept
-{
-    if (!fParsed)
-        return;
-    fStorage->Deallocate(fParsed, fParsedCapacity);
-    fParsed = nullptr;
-    fParsedLength = fParsedCapacity = 0;
-}

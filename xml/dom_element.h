@@ -1,15 +1,9 @@
 #pragma once
 
 #include "xml/dom_node.h"
+#include "xml/dom_storage.h"
 
 class TqrxDOMAttr;
-
-// A value as the parser read it, unescaped when it may hold references.
-struct TqrxParsedValue
-{
-    QStringView text;
-    bool unescape = false;
-};
 
 // An element: its name (prefix included), children and attributes. Attribute
 // names compare without regard to case, namespace names exactly; attributes
@@ -145,20 +139,17 @@ protected:
     const QString& valueRef() const
     {
         if (fParsed)
-            takeParsed();
+            fStorage->TakeSlice(fParsed, fNodeValue);
         return fNodeValue;
     }
-    // A value read by the parser stays in the document's storage, with no
+    // A value read by the parser stays a slice of the text read, with no
     // allocation of its own, until it is asked for.
-    void setParsed(TqrxParsedValue value);
-    void takeParsed() const;
-    void dropParsed() const noexcept;
+    void setParsed(const TqrxParsedValue& value) { fStorage->SetParsed(value, fParsed, fNodeValue); }
+    void dropParsed() const noexcept { fStorage->DropSlice(fParsed); }
 
     QString fNodeName;
     mutable QString fNodeValue;
-    mutable char16_t* fParsed = nullptr;
-    mutable std::uint32_t fParsedLength = 0;
-    mutable std::uint32_t fParsedCapacity = 0;
+    mutable TqrxTextSlice fParsed;
     bool fSpecified = true;
 };
 

@@ -147,6 +147,19 @@ bool TqrxDOMTeardown::TryFreeAll(TqrxDOMStorage* storage, std::initializer_list<
 
 void TqrxNodeArray::push(TqrxDOMStorage* storage, TqrxDOMNodeBase* node)
 {
+    reserveOne(storage);
+    node->_AddRef();
+    fData[fSize++] = node;
+}
+
+void TqrxNodeArray::pushNew(TqrxDOMNodeBase* node) noexcept
+{
+    node->_AddFirstRef();
+    fData[fSize++] = node;
+}
+
+void TqrxNodeArray::reserveOne(TqrxDOMStorage* storage)
+{
     if (fSize == fCapacity) {
         const std::uint32_t capacity = fCapacity ? fCapacity * 2 : 2;
         auto** data = static_cast<TqrxDOMNodeBase**>(storage->Allocate(capacity * sizeof(TqrxDOMNodeBase*)));
@@ -157,8 +170,6 @@ void TqrxNodeArray::push(TqrxDOMStorage* storage, TqrxDOMNodeBase* node)
         fData = data;
         fCapacity = capacity;
     }
-    node->_AddRef();
-    fData[fSize++] = node;
 }
 
 void TqrxNodeArray::erase(int index)
@@ -380,6 +391,12 @@ void TqrxDOMNodeComplex::appendNewChild(TqrxDOMNodeBase* child)
     child->fParentNode = this;
 }
 
+void TqrxDOMNodeComplex::appendCreatedChild(TqrxDOMNodeBase* child) noexcept
+{
+    fChildren.pushNew(child);
+    child->fParentNode = this;
+}
+
 TqrxRef<TqrxDOMNodeBase> TqrxDOMNodeComplex::removeChild(TqrxDOMNodeBase* oldChild)
 {
     const int index = fChildren.indexOf(oldChild);
@@ -438,9 +455,10 @@ QString TqrxDOMCharacterData::substringData(int offset, int count) const
 {
     if (offset < 0)
         offset = 0;
-    if (count <= 0 || offset >= fData.size())
+    const QString& data = dataRef();
+    if (count <= 0 || offset >= data.size())
         return {};
-    return fData.mid(offset, count);
+    return data.mid(offset, count);
 }
 
 void TqrxDOMCharacterData::insertData(int, const QString&) { qrxNotSupported("insertData"); }
@@ -452,11 +470,12 @@ TqrxRef<TqrxDOMText> TqrxDOMText::splitText(int) { qrxNotSupported("splitText");
 void TqrxDOMText::writeToXml(IqrxDomToXmlOutput& output)
 {
     output.beginNode(this);
+    const QString& data = dataRef();
     if (!fLayoutLineEnds) {
-        output.writeEscapedText(fData);
+        output.writeEscapedText(data);
         return;
     }
-    QStringView rest(fData);
+    QStringView rest(data);
     for (qsizetype end = rest.indexOf(u"\r\n"); end >= 0; end = rest.indexOf(u"\r\n")) {
         output.writeEscapedText(rest.first(end));
         output.writeRaw(u"\r\n");
@@ -469,7 +488,7 @@ void TqrxDOMCDATASection::writeToXml(IqrxDomToXmlOutput& output)
 {
     output.beginNode(this);
     output.writeRaw(u"<![CDATA[");
-    output.writeRaw(fData);
+    output.writeRaw(dataRef());
     output.writeRaw(u"]]>");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "xml/dom_ref.h"
+#include "xml/dom_storage.h"
 #include "xml/dom_to_xml_output.h"
 
 #include <QString>
@@ -57,6 +58,10 @@ struct TqrxNodeArray
         return -1;
     }
     void push(TqrxDOMStorage* storage, TqrxDOMNodeBase* node);
+    // Room for one more entry, then the append of a node just created (its
+    // first reference) into that room.
+    void reserveOne(TqrxDOMStorage* storage);
+    void pushNew(TqrxDOMNodeBase* node) noexcept;
     void erase(int index);
     void release(TqrxDOMStorage* storage) noexcept;
 };
@@ -202,30 +207,55 @@ private:
     friend struct TqrxDOMTeardown;
     // The parser's append of a node it has just created.
     void appendNewChild(TqrxDOMNodeBase* child);
+    // The same for a node nothing holds yet, into room reserved before it
+    // was created.
+    void reserveChild() { fChildren.reserveOne(fStorage); }
+    void appendCreatedChild(TqrxDOMNodeBase* child) noexcept;
 };
 
 // Text, CDATA sections and comments.
 class TqrxDOMCharacterData : public TqrxDOMNode
 {
 public:
-    const QString& data() const { return fData; }
-    void setData(const QString& data) { fData = data; }
-    int length() const { return int(fData.size()); }
+    const QString& data() const { return dataRef(); }
+    void setData(const QString& data)
+    {
+        dropParsed();
+        fData = data;
+    }
+    int length() const { return int(dataRef().size()); }
     QString substringData(int offset, int count) const;
-    void appendData(const QString& arg) { fData.append(arg); }
+    void appendData(const QString& arg)
+    {
+        dataRef();
+        fData.append(arg);
+    }
     void insertData(int offset, const QString& arg);
     void deleteData(int offset, int count);
     void replaceData(int offset, int count, const QString& arg);
-    QString nodeValue() const override { return fData; }
-    void setNodeValue(const QString& value) override { fData = value; }
+    QString nodeValue() const override { return dataRef(); }
+    void setNodeValue(const QString& value) override { setData(value); }
 
 protected:
+    friend class TqrxXmlToDomParser;
     TqrxDOMCharacterData(TqrxDOMStorage* storage, int nodeType, const QString& data)
         : TqrxDOMNode(storage, nodeType), fData(data)
     {
     }
+    ~TqrxDOMCharacterData() override { dropParsed(); }
 
-    QString fData;
+    const QString& dataRef() const
+    {
+        if (fParsed)
+            fStorage->TakeSlice(fParsed, fData);
+        return fData;
+    }
+    // Text read by the parser stays a slice of the text read until asked for.
+    void setParsed(const TqrxParsedValue& value) { fStorage->SetParsed(value, fParsed, fData); }
+    void dropParsed() const noexcept { fStorage->DropSlice(fParsed); }
+
+    mutable QString fData;
+    mutable TqrxTextSlice fParsed;
 };
 
 class TqrxDOMText : public TqrxDOMCharacterData

@@ -20,6 +20,9 @@ public:
         if (fRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
             LastReleased();
     }
+    // The first reference of an object no other thread can see yet, taken
+    // without an atomic operation; only while the count is still 0.
+    void _AddFirstRef() const noexcept { fRefCount.store(1, std::memory_order_relaxed); }
     int RefCount() const noexcept { return fRefCount.load(std::memory_order_relaxed); }
     // For a teardown that frees without releasing: what other threads did
     // before they let their references go is seen once this has read the count.

@@ -1,11 +1,16 @@
 #include "xml/dom_storage.h"
 
+#include "xml/dom_tools.h"
+
 #include <QHashFunctions>
 
 #include <algorithm>
 #include <cstring>
 #include <cstdlib>
 #include <new>
+#include <utility>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -60,8 +65,10 @@ TqrxDOMStorage::TqrxDOMStorage(TqrxDOMDocument* document)
 
 TqrxDOMStorage::~TqrxDOMStorage()
 {
+    while (fPieces)
+        FreePiece(fPieces);
     for (void* c : fChunks)
-        ::operator delete(c);
+        std::free(c);
 }
 
 std::uint64_t TqrxDOMStorage::FoldKey(QStringView name)
@@ -98,14 +105,29 @@ void* TqrxDOMStorage::Allocate(std::size_t size)
             fBump += left * kGranule;
         }
         fChunks.reserve(fChunks.size() + 1);
-        void* chunk = ::operator new(kChunkSize);
+        const std::size_t size = fChunkSize;
+        void* chunk = NewChunk();
         fChunks.push_back(chunk);
         fBump = static_cast<char*>(chunk);
-        fBumpEnd = fBump + kChunkSize;
+        fBumpEnd = fBump + size;
     }
     void* p = fBump;
     fBump += bytes;
     return p;
+}
+
+void* TqrxDOMStorage::NewChunk()
+{
+    const std::size_t size = fChunkSize;
+    void* chunk = size >= kHugePageSize ? std::aligned_alloc(kHugePageSize, size) : std::malloc(size);
+    if (!chunk)
+        throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+    if (size >= kHugePageSize)
+        madvise(chunk, size, MADV_HUGEPAGE); // advice only: small pages work as well
+#endif
+    fChunkSize = std::min(size * 2, kLastChunkSize);
+    return chunk;
 }
 
 void TqrxDOMStorage::Deallocate(void* p, std::size_t size) noexcept
@@ -183,4 +205,90 @@ QString TqrxDOMStorage::InternName(QStringView name, std::uint64_t* foldKey)
     if (foldKey)
         *foldKey = FoldKey(name);
     return name.toString();
+}
+
+// ---------------------------------------------------------------------------
+// Kept pieces of parsed text
+
+QString TqrxTextSlice::toString() const
+{
+    if (!fPiece)
+        return {};
+    // Checked when the slice was taken: unescaping cannot fail here.
+    return unescape() ? TqrxDOMtools::XmlUnescape(view()) : view().toString();
+}
+
+TqrxTextPiece* TqrxDOMStorage::KeepPiece(const QString& text)
+{
+    auto* piece = new TqrxTextPiece{text};
+    piece->next = fPieces;
+    if (fPieces)
+        fPieces->prev = piece;
+    fPieces = piece;
+    return piece;
+}
+
+void TqrxDOMStorage::ClosePiece(TqrxTextPiece* piece) noexcept
+{
+    piece->open = false;
+    if (piece->slices == 0)
+        FreePiece(piece);
+}
+
+void TqrxDOMStorage::FreePiece(TqrxTextPiece* piece) noexcept
+{
+    if (piece->prev)
+        piece->prev->next = piece->next;
+    else
+        fPieces = piece->next;
+    if (piece->next)
+        piece->next->prev = piece->prev;
+    delete piece;
+}
+
+TqrxTextSlice TqrxDOMStorage::Slice(TqrxTextPiece* piece, QStringView view, bool unescape) noexcept
+{
+    TqrxTextSlice slice;
+    const qsizetype offset = view.data() - reinterpret_cast<const QChar*>(piece->text.constData());
+    if (offset < 0 || offset > qsizetype(UINT32_MAX) || view.size() > qsizetype(TqrxTextSlice::kLengthMask))
+        return slice;
+    slice.fPiece = piece;
+    slice.fOffset = std::uint32_t(offset);
+    slice.fLength = std::uint32_t(view.size()) | (unescape ? TqrxTextSlice::kUnescapeBit : 0u);
+    ++piece->slices;
+    return slice;
+}
+
+void TqrxDOMStorage::DropSlice(TqrxTextSlice& slice) noexcept
+{
+    TqrxTextPiece* piece = std::exchange(slice.fPiece, nullptr);
+    // After a teardown the pieces go with the storage.
+    if (!piece || fTornDown)
+        return;
+    if (--piece->slices == 0 && !piece->open)
+        FreePiece(piece);
+}
+
+void TqrxDOMStorage::SetParsed(const TqrxParsedValue& value, TqrxTextSlice& slice, QString& text)
+{
+    if (value.piece && !value.text.isEmpty()) {
+        // The parser let through only valid characters.
+        if (value.unescape)
+            TqrxDOMtools::XmlReferencesCheck(value.text);
+        if (TqrxTextSlice taken = Slice(value.piece, value.text, value.unescape)) {
+            DropSlice(slice);
+            slice = taken;
+            text = QString();
+            return;
+        }
+    }
+    QString own = value.unescape ? TqrxDOMtools::XmlUnescape(value.text) : value.text.toString();
+    DropSlice(slice);
+    text = std::move(own);
+}
+
+void TqrxDOMStorage::TakeSlice(TqrxTextSlice& slice, QString& text)
+{
+    text = slice.toString();
+    DropSlice(slice);
 }

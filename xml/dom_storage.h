@@ -9,6 +9,49 @@
 
 class TqrxDOMDocument;
 
+// A piece of parsed text the storage keeps while values and texts point
+// into it (TqrxTextSlice).
+struct TqrxTextPiece
+{
+    QString text;
+    std::uint32_t slices = 0;
+    // The parser still reads it: it stays even without slices.
+    bool open = true;
+    TqrxTextPiece* prev = nullptr;
+    TqrxTextPiece* next = nullptr;
+};
+
+// A value or text as the parser read it, unescaped when it may hold
+// references; `piece`, when set, is the kept piece the text lies in.
+struct TqrxParsedValue
+{
+    QStringView text;
+    bool unescape = false;
+    TqrxTextPiece* piece = nullptr;
+};
+
+// A run of a kept piece: a value or text as the parser read it, made into
+// a string (unescaped when it may hold references) only when asked for.
+class TqrxTextSlice
+{
+public:
+    explicit operator bool() const noexcept { return fPiece != nullptr; }
+    QStringView view() const noexcept
+    {
+        return QStringView(fPiece->text.constData() + fOffset, qsizetype(fLength & kLengthMask));
+    }
+    bool unescape() const noexcept { return (fLength & kUnescapeBit) != 0; }
+    QString toString() const;
+
+private:
+    friend class TqrxDOMStorage;
+    static constexpr std::uint32_t kUnescapeBit = 0x80000000u;
+    static constexpr std::uint32_t kLengthMask = ~kUnescapeBit;
+    TqrxTextPiece* fPiece = nullptr;
+    std::uint32_t fOffset = 0;
+    std::uint32_t fLength = 0;
+};
+
 // Memory of one document's nodes: small blocks come from size-class free
 // lists carved out of large chunks, so building and dropping nodes (the
 // parser, the serializer's streaming) costs no malloc per node. Element and
@@ -40,6 +83,20 @@ public:
         fTornDown = true;
     }
 
+    // Pieces of parsed text: kept from the first slice taken until the
+    // parser closes them and no slice is left.
+    TqrxTextPiece* KeepPiece(const QString& text);
+    void ClosePiece(TqrxTextPiece* piece) noexcept;
+    // `view` lies inside the piece's text; a piece longer than a slice
+    // can address is refused (answers an empty slice).
+    TqrxTextSlice Slice(TqrxTextPiece* piece, QStringView view, bool unescape) noexcept;
+    void DropSlice(TqrxTextSlice& slice) noexcept;
+    // A parsed value into `slice` when its piece is kept, otherwise into
+    // `text`; raises what unescaping it would raise, changing nothing then.
+    void SetParsed(const TqrxParsedValue& value, TqrxTextSlice& slice, QString& text);
+    // The slice made into `text` and let go.
+    void TakeSlice(TqrxTextSlice& slice, QString& text);
+
     // The shared copy of a name; long or unusual names are simply copied.
     // `foldKey` receives a key equal for names equal without regard to
     // case, 0 when the name needs the full comparison (outside ASCII).
@@ -53,9 +110,14 @@ private:
     static constexpr std::size_t kGranule = 16;
     static constexpr std::size_t kMaxPooled = 512;
     static constexpr std::size_t kClasses = kMaxPooled / kGranule;
-    // Chunks stay below the size the allocator maps afresh from the system:
-    // the chunks of a document just freed serve the next without page faults.
-    static constexpr std::size_t kChunkSize = 64 * 1024;
+    // The first chunks stay below the size the allocator maps afresh from
+    // the system, so that a small document's chunks serve the next without
+    // page faults; a large document's grow to huge pages, taken with one
+    // fault each instead of one per small page.
+    static constexpr std::size_t kFirstChunkSize = 64 * 1024;
+    static constexpr std::size_t kHugePageSize = 2 * 1024 * 1024;
+    static constexpr std::size_t kLastChunkSize = 2 * kHugePageSize;
+    void* NewChunk();
 
     struct FreeBlock { FreeBlock* next; };
     struct NameSlot { std::size_t hash = 0; std::uint64_t foldKey = 0; QString name; };
@@ -65,8 +127,12 @@ private:
     bool fTornDown = false;
     FreeBlock* fFree[kClasses] = {};
     std::vector<void*> fChunks;
+    std::size_t fChunkSize = kFirstChunkSize;
     char* fBump = nullptr;
     char* fBumpEnd = nullptr;
+    void FreePiece(TqrxTextPiece* piece) noexcept;
+
+    TqrxTextPiece* fPieces = nullptr;
     std::vector<NameSlot> fNames;
     std::size_t fNameCount = 0;
     std::size_t fNameSeed;

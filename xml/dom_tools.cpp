@@ -277,3 +277,51 @@ qsizetype TqrxDOMtools::XmlUnescapeInto(QStringView s, char16_t* out)
     copyRun(end);
     return w - out;
 }
+
+namespace {
+
+bool IsPredefinedName(const char16_t* p, qsizetype n)
+{
+    switch (n) {
+    case 2: return (p[0] == u'l' || p[0] == u'g') && p[1] == u't';
+    case 3: return p[0] == u'a' && p[1] == u'm' && p[2] == u'p';
+    case 4:
+        return (p[0] == u'q' && p[1] == u'u' && p[2] == u'o' && p[3] == u't')
+               || (p[0] == u'a' && p[1] == u'p' && p[2] == u'o' && p[3] == u's');
+    default: return false;
+    }
+}
+
+} // namespace
+
+void TqrxDOMtools::XmlReferencesCheck(QStringView s)
+{
+    const char16_t* base = s.utf16();
+    const qsizetype n = s.size();
+    qint64 line = 0;
+    qint64 lastLf = 0;
+    bool amp = false;
+    for (qsizetype i = 0; i < n;) {
+        // The characters are valid: the run ends at the next "&" only.
+        i = QrxScanContent(base, i, n, u'&', {0, line, lastLf}, amp);
+        if (i == n)
+            break;
+        if (base[i] != u'&') {
+            ++i;
+            continue;
+        }
+        qsizetype semi = i + 1;
+        while (semi < n && base[semi] != u';')
+            ++semi;
+        if (semi == n)
+            throw DOMException(QStringLiteral("XmlUnescape: string contains an '&' without a ';'."));
+        const QStringView ref(base + i, semi + 1 - i);
+        if (!IsPredefinedName(base + i + 1, semi - i - 1) && !IsXmlEntityRef(ref)) {
+            if (!IsXmlCharRef(ref))
+                throw DOMException(QStringLiteral("XmlUnescape: string contains an invalid reference ")
+                                   + ref.toString() + QLatin1Char('.'));
+            XmlCharRefToInt(ref); // raises for a value outside the characters
+        }
+        i = semi + 1;
+    }
+}

@@ -54,4 +54,7 @@ public:
     // The same into `out`, which holds at least s.size() characters (no
     // text grows when unescaped); answers the length written.
     static qsizetype XmlUnescapeInto(QStringView s, char16_t* out);
+    // Raises what XmlUnescape would raise for text whose characters are
+    // known to be valid (read by the parser): only references are looked at.
+    static void XmlReferencesCheck(QStringView s);
 };

@@ -7,6 +7,9 @@
 #include "xml/text_stream.h"
 
 #include <QIODevice>
+#include <QScopeGuard>
+
+#include <utility>
 
 namespace {
 
@@ -68,9 +71,9 @@ void TqrxXmlToDomParser::parseWhole(TqrxDOMNodeBase* aRoot, Feed&& feed)
     parseEnd(aRoot);
 }
 
-void TqrxXmlToDomParser::writeFromString(TqrxDOMNodeBase* aRoot, QStringView xml)
+void TqrxXmlToDomParser::writeFromString(TqrxDOMNodeBase* aRoot, const QString& xml)
 {
-    parseWhole(aRoot, [&] { parseText(xml); });
+    parseWhole(aRoot, [&] { parseKept(xml); });
 }
 
 void TqrxXmlToDomParser::writeFromStream(TqrxDOMNodeBase* aRoot, TTextStreamReader& xml)
@@ -79,7 +82,7 @@ void TqrxXmlToDomParser::writeFromStream(TqrxDOMNodeBase* aRoot, TTextStreamRead
         // Pieces of normalized lines: the same text as line by line.
         QString chunk;
         while (xml.ReadNormalizedChunk(chunk))
-            parseText(chunk);
+            parseKept(chunk);
     });
 }
 
@@ -105,7 +108,7 @@ bool TqrxXmlToDomParser::reportingErrors(TqrxParseErrorInfo& errorInfo, Read&& r
     }
 }
 
-bool TqrxXmlToDomParser::writeFromString(TqrxDOMNodeBase* aRoot, QStringView xml, TqrxParseErrorInfo& errorInfo)
+bool TqrxXmlToDomParser::writeFromString(TqrxDOMNodeBase* aRoot, const QString& xml, TqrxParseErrorInfo& errorInfo)
 {
     return reportingErrors(errorInfo, [&] { writeFromString(aRoot, xml); });
 }
@@ -119,6 +122,57 @@ bool TqrxXmlToDomParser::writeFromStream(TqrxDOMNodeBase* aRoot, TTextStreamRead
 bool TqrxXmlToDomParser::writeFromStream(TqrxDOMNodeBase* aRoot, QIODevice& xml, TqrxParseErrorInfo& errorInfo)
 {
     return reportingErrors(errorInfo, [&] { writeFromStream(aRoot, xml); });
+}
+
+void TqrxXmlToDomParser::parseKept(const QString& piece)
+{
+    // Text whose memory the caller keeps (raw data) is copied to be kept.
+    const QString own = piece.data_ptr().isMutable() ? piece : QString(piece.constData(), piece.size());
+    fKeptText = &own;
+    try {
+        parseText(own);
+    } catch (...) {
+        closeKeptPieces();
+        throw;
+    }
+    closeKeptPieces();
+}
+
+void TqrxXmlToDomParser::closeKeptPieces() noexcept
+{
+    if (fKeptPiece)
+        fDoc->storage()->ClosePiece(fKeptPiece);
+    closeWordPiece();
+    fKeptText = nullptr;
+    fKeptPiece = nullptr;
+}
+
+void TqrxXmlToDomParser::closeWordPiece() noexcept
+{
+    if (fWordPiece)
+        fDoc->storage()->ClosePiece(std::exchange(fWordPiece, nullptr));
+}
+
+// Where the text can stay: in the piece being read when that is kept, in a
+// piece of its own when it was gathered over pieces, else nowhere (copied).
+TqrxParsedValue TqrxXmlToDomParser::parsedValue(QStringView text, bool unescape)
+{
+    TqrxParsedValue value{text, unescape};
+    if (text.isEmpty())
+        return value;
+    TqrxDOMStorage* storage = fDoc->storage();
+    if (fKeptText && text.data() >= fKeptText->constData()
+        && text.data() + text.size() <= fKeptText->constData() + fKeptText->size()) {
+        if (!fKeptPiece)
+            fKeptPiece = storage->KeepPiece(*fKeptText);
+        value.piece = fKeptPiece;
+    } else if (wordIsGathered(text)) {
+        closeWordPiece();
+        fWordPiece = storage->KeepPiece(takeText(text));
+        value.text = fWordPiece->text;
+        value.piece = fWordPiece;
+    }
+    return value;
 }
 
 // ---------------------------------------------------------------------------
@@ -319,9 +373,10 @@ void TqrxXmlToDomParser::onAttribute(QStringView name, const TqrxParseLocation&,
                                      QStringView value, const TqrxParseLocation&)
 {
     TqrxDOMElement* element = topElement();
+    const auto done = qScopeGuard([this] { closeWordPiece(); });
     TqrxParsedValue text;
     if (valueSpecified)
-        text = {value, wordMayHoldReferences()};
+        text = parsedValue(value, wordMayHoldReferences());
     const QStringView trimmed = Trimmed(name);
     std::uint64_t key = 0;
     const QString attrName = fDoc->storage()->InternName(trimmed, &key);
@@ -453,9 +508,17 @@ void TqrxXmlToDomParser::onText(QStringView text, const TqrxParseLocation&)
     if (Trimmed(text).isEmpty())
         return;
     TqrxDOMElement* element = textParent();
-    TqrxRef<TqrxDOMText> node(TqrxDOMNodeFactory::New<TqrxDOMText>(
-        fDoc->storage(), wordMayHoldReferences() ? TqrxDOMtools::XmlUnescape(text) : takeText(text)));
-    element->appendNewChild(node);
+    const auto done = qScopeGuard([this] { closeWordPiece(); });
+    const TqrxParsedValue value = parsedValue(text, wordMayHoldReferences());
+    element->reserveChild();
+    TqrxDOMText* node = TqrxDOMNodeFactory::New<TqrxDOMText>(fDoc->storage(), QString());
+    try {
+        node->setParsed(value);
+    } catch (...) {
+        TqrxRef<TqrxDOMText> drop(node);
+        throw;
+    }
+    element->appendCreatedChild(node);
 }
 
 void TqrxXmlToDomParser::onCData(QStringView text, const TqrxParseLocation&)

@@ -37,12 +37,12 @@ public:
     // destructor (its resetStack no longer runs from here).
     ~TqrxXmlToDomParser() override;
 
-    void writeFromString(TqrxDOMNodeBase* aRoot, QStringView xml);
+    void writeFromString(TqrxDOMNodeBase* aRoot, const QString& xml);
     void writeFromStream(TqrxDOMNodeBase* aRoot, TTextStreamReader& xml);
     // Decoded in the document's parser encoding unless a byte order mark says otherwise.
     void writeFromStream(TqrxDOMNodeBase* aRoot, QIODevice& xml);
     // The same, answering false and filling errorInfo instead of raising.
-    bool writeFromString(TqrxDOMNodeBase* aRoot, QStringView xml, TqrxParseErrorInfo& errorInfo);
+    bool writeFromString(TqrxDOMNodeBase* aRoot, const QString& xml, TqrxParseErrorInfo& errorInfo);
     bool writeFromStream(TqrxDOMNodeBase* aRoot, TTextStreamReader& xml, TqrxParseErrorInfo& errorInfo);
     bool writeFromStream(TqrxDOMNodeBase* aRoot, QIODevice& xml, TqrxParseErrorInfo& errorInfo);
 
@@ -79,6 +79,11 @@ protected:
 private:
     template <class Feed>
     void parseWhole(TqrxDOMNodeBase* aRoot, Feed&& feed);
+    // A piece the storage may keep, so that values and texts stay slices of it.
+    void parseKept(const QString& piece);
+    void closeKeptPieces() noexcept;
+    void closeWordPiece() noexcept;
+    TqrxParsedValue parsedValue(QStringView text, bool unescape);
     template <class Read>
     bool reportingErrors(TqrxParseErrorInfo& errorInfo, Read&& read);
     TqrxDOMElement* topElement();
@@ -88,6 +93,11 @@ private:
                          TqrxParsedValue value);
 
     TqrxRef<TqrxDOMDocument> fDoc;
+    // The piece being read when it may be kept, and its record once a slice
+    // of it was taken; a word gathered over pieces becomes a piece of its own.
+    const QString* fKeptText = nullptr;
+    TqrxTextPiece* fKeptPiece = nullptr;
+    TqrxTextPiece* fWordPiece = nullptr;
     std::vector<TStackLevel> fStack;
     TqrxRef<TqrxDOMxmlDclType> fXmlHeader;
     QString fXmlNsToSolve;

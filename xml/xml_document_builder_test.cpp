@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 namespace {
 
 TqrxRef<TqrxDOMDocument> Load(const QString& text)
@@ -228,6 +232,55 @@ TEST(XmlDocumentBuilder, ReferencesAreFoundAtEveryPlaceInARun)
         EXPECT_EQ(DumpTree(doc), QStringLiteral("<a[v=") + before + u'&' + after + QStringLiteral("](\"") + before + u'<'
                                      + after + QStringLiteral("\")>"))
             << at;
+    }
+}
+
+// Values and texts stay slices of the text read until asked for: they read
+// as written whatever becomes of the caller's text and of the document, in
+// short words and in words longer than a piece of a stream.
+TEST(XmlDocumentBuilder, ValuesAndTextsOutliveTheTextTheyWereReadFrom)
+{
+    const QString longWord(150000, u'w');
+    const QString text = QStringLiteral("<a k=\"v&amp;w\" e=\"\"><b>t&lt;u</b><c x=\"") + longWord
+                         + QStringLiteral("&#65;\">") + longWord + QStringLiteral("&gt;</c></a>");
+    const QString tree = QStringLiteral("<a[k=v&w e=](<b(\"t<u\")><c[x=") + longWord + QStringLiteral("A](\"")
+                         + longWord + QStringLiteral(">\")>)>");
+    struct Case
+    {
+        const char* what;
+        std::function<TqrxRef<TqrxDOMDocument>()> load;
+    };
+    const Case cases[] = {
+        // Raw data the caller overwrites once loaded.
+        {"raw string", [&] {
+             std::vector<QChar> buffer(text.begin(), text.end());
+             auto doc = TqrxDOMDocument::Create();
+             EXPECT_TRUE(doc->loadxml(QString::fromRawData(buffer.data(), qsizetype(buffer.size()))));
+             std::fill(buffer.begin(), buffer.end(), QChar(u'#'));
+             return doc;
+         }},
+        {"string", [&] {
+             QString copy = text;
+             auto doc = Load(copy);
+             copy.fill(u'#');
+             return doc;
+         }},
+        {"stream", [&] { return Loaded(text.toUtf8()); }},
+    };
+    for (const Case& c : cases) {
+        auto doc = c.load();
+        EXPECT_EQ(DumpTree(doc), tree) << c.what;
+        // Nodes kept without their document, read for the first time.
+        TqrxRef<TqrxDOMElement> element = doc->documentElement();
+        TqrxRef<TqrxDOMNodeBase> text = element->firstChild()->firstChild();
+        auto again = c.load();
+        TqrxRef<TqrxDOMElement> last = qrxAsElement(again->documentElement()->lastChild());
+        doc = nullptr;
+        again = nullptr;
+        EXPECT_EQ(element->getAttribute(QStringLiteral("k")), QStringLiteral("v&w")) << c.what;
+        EXPECT_EQ(text->nodeValue(), QStringLiteral("t<u")) << c.what;
+        EXPECT_EQ(last->getAttribute(QStringLiteral("x")), longWord + u'A') << c.what;
+        EXPECT_EQ(last->firstChild()->nodeValue(), longWord + u'>') << c.what;
     }
 }
 

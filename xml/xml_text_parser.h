@@ -91,6 +91,12 @@ protected:
     // The text of a word given to a callback as a string of its own; a word
     // gathered over several pieces is handed over without a copy.
     QString takeText(QStringView word);
+    // True when the word lies in the text gathered over several pieces.
+    bool wordIsGathered(QStringView word) const
+    {
+        return !fWord.isEmpty() && word.data() >= fWord.constData()
+               && word.data() + word.size() <= fWord.constData() + fWord.size();
+    }
     // False when the word being reported surely holds no "&": no reference
     // to replace, nothing to unescape.
     bool wordMayHoldReferences() const { return fWordHasAmp; }

@@ -17,6 +17,7 @@
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/timer.h"
 #include "shell/main/main_msg_box.h"
+#include "sources/root/kvfs_folder_root.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -572,6 +573,9 @@ void TMainNavi::FormDestroy()
     TNetTransfer::SetDefaultCancelCheck({});
     fAsker.reset();
     fBitmapCache.reset();
+    // After the cache, whose entries may still name its placeholders.
+    fRootFolderReady = nullptr;
+    fRootFolder.reset();
     fGuiTaskQueue.reset();
 }
 
@@ -696,4 +700,56 @@ bool TMainNavi::IsGuiReady()
     if (fGuiTaskQueue && fGuiTaskQueue->hasTasks())
         return false;
     return !(fWebSvcQueue && fWebSvcQueue->hasTasks());
+}
+
+TKVUseMode TMainNavi::KVUseMode()
+{
+    return fCfg.KVuseMode();
+}
+
+bool TMainNavi::IsKiosk()
+{
+    return fCfg.KVuseMode() == Kiosk;
+}
+
+QString TMainNavi::BluetoothPath()
+{
+    return fCfg.CalcBluetoothPath();
+}
+
+// ------------------------------------------------------------------ picture sources
+
+IKVfsRoot* TMainNavi::RootFolder()
+{
+    if (TKVfsFolderRoot* root = fRootFolderReady.load())
+        return root;
+    if (!isMainThread())
+        throw ETaskNotReady(QStringLiteral("TKVfsFolderRoot not ready to use"));
+    fRootFolder = TKVfsFolderRoot::Create(this, fCfg.CalcImagesCachePath());
+    if (IsKiosk())
+        fRootFolder->MarkStartupDrivesAsHidden();
+    fRootFolderReady = fRootFolder.get();
+    return fRootFolder.get();
+}
+
+TOrderImageBase* TMainNavi::OrderImageReload(const QString& imgid, const QString& imglabel, const QString& imgdata)
+{
+    TOrderImagePtr img = RootFolder()->OrderImageReload(imgid, imglabel, imgdata);
+    img->UsedPrepare(this);
+    return img.release();
+}
+
+TOrderImageBase* TMainNavi::ScrapImageLoad(const QString& scrapImageName, bool& imageToFree)
+{
+    return RootFolder()->ScrapImageLoad(GetOrder(), scrapImageName, imageToFree);
+}
+
+TOrderImageBase* TMainNavi::GetImgNotFound()
+{
+    return RootFolder()->ImageNotFound();
+}
+
+TOrderImageBase* TMainNavi::GetImgTooBig()
+{
+    return RootFolder()->ImageTooBig();
 }

@@ -5,8 +5,10 @@
 #include "order/web_svc_queue.h"
 #include "platform/gui/form.h"
 #include "shell/main/main_frame_pending.h"
+#include "sources/tree/kvfs_folder.h"
 
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <set>
 
@@ -18,6 +20,7 @@ class TAction;
 class TMainMsgBox;
 class TOrderBitmapCache;
 class Demandeur2;
+class TKVfsFolderRoot;
 
 enum class TCloseMode { CloseToAsk, CloseAsked };
 
@@ -25,7 +28,7 @@ enum class TCloseMode { CloseToAsk, CloseAsked };
 // component tree is the form file ":/lumacraft/shell/main_navi.json" with one
 // form file per step loaded into TabControlMain. The operations of IMainFrame
 // that later parts of the shell provide raise ENotAvailableYet.
-class TMainNavi : public TForm, public TMainFramePending
+class TMainNavi : public TForm, public TMainFramePending, public IKVfsRootContainer
 {
 public:
     // Test seam: where the connection step's form file is read from.
@@ -72,6 +75,12 @@ public:
     void AppIdle();
     void TimerQueueTimer();
 
+    // --- the picture sources
+    // The top of the picture-source tree, made on the main thread at its
+    // first use with the picture-cache folder (and, in the kiosk modes, the
+    // drives present now hidden); other threads get it once it exists.
+    IKVfsRoot* RootFolder() override;
+
     // --- IWebSvcInfo
     std::shared_ptr<IWVXLabService> GetWebSvcWVX() override;
     Demandeur2* GetWebSvcAsker() override;
@@ -101,6 +110,13 @@ public:
     void GuiWaitUnlock() override;
     std::shared_ptr<IMainController> getCurrentController() override;
     bool IsGuiReady() override;
+    TKVUseMode KVUseMode() override;
+    bool IsKiosk() override;
+    QString BluetoothPath() override;
+    TOrderImageBase* OrderImageReload(const QString& imgid, const QString& imglabel, const QString& imgdata) override;
+    TOrderImageBase* ScrapImageLoad(const QString& scrapImageName, bool& imageToFree) override;
+    TOrderImageBase* GetImgNotFound() override;
+    TOrderImageBase* GetImgTooBig() override;
 
 private:
     TMainNavi(TConfig& cfg, TOptions options);
@@ -147,6 +163,9 @@ private:
     std::unique_ptr<TOrderBitmapCache> fBitmapCache;
     std::unique_ptr<Demandeur2> fAsker;
     TThreadTaskQueue::TOwner<TThreadTaskWebSvcQueue> fWebSvcQueue;
+    // Set once on the main thread; read by workers after that.
+    std::shared_ptr<TKVfsFolderRoot> fRootFolder;
+    std::atomic<TKVfsFolderRoot*> fRootFolderReady{nullptr};
     std::unique_ptr<TMainMsgBox> fMsgBox;
 
     TTabControl* fTabControlMain = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/timer.h"
 #include "shell/main/main_msg_box.h"
+#include "sources/root/kvfs_folder_root.h"
 #include "tools/labsim/sim/labsim_fixture.h"
 
 #include <QCoreApplication>
@@ -122,7 +123,7 @@ TEST_F(MainNavi, OperationsOfLaterPartsSayTheyAreNotAvailableYet)
 {
     auto w = Create();
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-        {"IsKiosk", [&] { w->IsKiosk(); }},
+        {"IsOnline", [&] { w->IsOnline(); }},
         {"goWorkflowNext", [&] { w->goWorkflowNext(false); }},
         {"GetOrder", [&] { w->GetOrder(); }},
         {"popupNoneCheck", [&] { w->popupNoneCheck(); }},
@@ -137,6 +138,38 @@ TEST_F(MainNavi, OperationsOfLaterPartsSayTheyAreNotAvailableYet)
     }
     // Through the web-service queue, which passes it on to the window.
     EXPECT_THROW(w->WebSvcQueue().IsOnline(), ENotAvailableYet);
+}
+
+TEST_F(MainNavi, StoredOrderPicturesComeThroughThePictureSources)
+{
+    auto w = Create();
+    TOrderImageBase* broken = w->GetImgNotFound();
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(w->GetImgNotFound(), broken) << "one placeholder for the whole run";
+    EXPECT_NE(w->GetImgTooBig(), broken);
+    EXPECT_EQ(w->RootFolder()->ImageCachePath(), fCfg->CalcImagesCachePath());
+
+    std::unique_ptr<TOrderImageBase> gone(w->OrderImageReload("root:\\/media/pulled\\DCIM\\p.jpg", "p", "USB"));
+    ASSERT_TRUE(gone);
+    EXPECT_FALSE(gone->IsImageValid());
+    EXPECT_EQ(gone->ImageID(), "root:\\/media/pulled\\DCIM\\p.jpg");
+    EXPECT_EQ(gone->GetImageCacheRef(), broken);
+
+    // A worker asks once the main thread made the tree.
+    TOrderImageBase* fromWorker = nullptr;
+    std::thread([&] { fromWorker = w->GetImgTooBig(); }).join();
+    EXPECT_EQ(fromWorker, w->GetImgTooBig());
+}
+
+TEST_F(MainNavi, KioskModeComesFromTheConfiguration)
+{
+    fCfg->SetKVuseMode(Kiosk);
+    auto w = Create();
+    EXPECT_TRUE(w->IsKiosk());
+    EXPECT_TRUE(w->RootFolder()->FolderFind("gallery:"));
+    EXPECT_FALSE(w->RootFolder()->FolderFind("desktop:")) << "no home folders at a kiosk";
+    fCfg->SetKVuseMode(Std);
+    EXPECT_FALSE(w->IsKiosk());
 }
 
 TEST_F(MainNavi, ClosingAsksFirstAndClosesOnlyOnYes)

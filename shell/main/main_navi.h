@@ -2,6 +2,7 @@
 
 #include "foundation/tasks/task_queue.h"
 #include "foundation/tasks/worker_queue.h"
+#include "order/images/order_image.h"
 #include "order/web_svc_queue.h"
 #include "platform/gui/form.h"
 #include "shell/main/main_frame_pending.h"

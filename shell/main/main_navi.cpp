@@ -21,6 +21,8 @@
 #include "shell/workflow/breadcrumb.h"
 #include "shell/workflow/ctrl_workflow.h"
 #include "shell/workflow/step_placeholder.h"
+#include "sources/root/kvfs_folder_root.h"
+#include "sources/social/kvfs_facebook.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -534,6 +536,9 @@ void TMainNavi::FormDestroy()
     fAsker.reset();
     fBitmapCache.reset();
     fNaviTask.reset();
+    // After the cache, whose entries may still name its placeholders.
+    fRootFolderReady = nullptr;
+    fRootFolder.reset();
     fGuiTaskQueue.reset();
     fBreadCrumb = nullptr;
     fCtrlWorkflow.reset();
@@ -662,4 +667,61 @@ bool TMainNavi::IsGuiReady()
     if (fGuiTaskQueue && fGuiTaskQueue->hasTasks())
         return false;
     return !(fWebSvcQueue && fWebSvcQueue->hasTasks());
+}
+
+TKVUseMode TMainNavi::KVUseMode()
+{
+    return fCfg.KVuseMode();
+}
+
+bool TMainNavi::IsKiosk()
+{
+    return fCfg.KVuseMode() == Kiosk;
+}
+
+QString TMainNavi::BluetoothPath()
+{
+    return fCfg.CalcBluetoothPath();
+}
+
+// ------------------------------------------------------------------ picture sources
+
+IKVfsRoot* TMainNavi::RootFolder()
+{
+    if (TKVfsFolderRoot* root = fRootFolderReady.load())
+        return root;
+    if (!isMainThread())
+        throw ETaskNotReady(QStringLiteral("TKVfsFolderRoot not ready to use"));
+    TKVfsFolderRoot::TOptions options;
+    const QString cachePath = fCfg.CalcImagesCachePath();
+    options.socialRoot = [cachePath](IMainFrame* main, IKVfsRoot&) -> IKVfsFolderPtr {
+        return std::make_shared<TKVfsFacebookSessionsRoot>(main, cachePath);
+    };
+    fRootFolder = TKVfsFolderRoot::Create(this, cachePath, std::move(options));
+    if (IsKiosk())
+        fRootFolder->MarkStartupDrivesAsHidden();
+    fRootFolderReady = fRootFolder.get();
+    return fRootFolder.get();
+}
+
+TOrderImageBase* TMainNavi::OrderImageReload(const QString& imgid, const QString& imglabel, const QString& imgdata)
+{
+    TOrderImagePtr img = RootFolder()->OrderImageReload(imgid, imglabel, imgdata);
+    img->UsedPrepare(this);
+    return img.release();
+}
+
+TOrderImageBase* TMainNavi::ScrapImageLoad(const QString& scrapImageName, bool& imageToFree)
+{
+    return RootFolder()->ScrapImageLoad(GetOrder(), scrapImageName, imageToFree);
+}
+
+TOrderImageBase* TMainNavi::GetImgNotFound()
+{
+    return RootFolder()->ImageNotFound();
+}
+
+TOrderImageBase* TMainNavi::GetImgTooBig()
+{
+    return RootFolder()->ImageTooBig();
 }

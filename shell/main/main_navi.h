@@ -4,12 +4,15 @@
 #include "foundation/tasks/worker_queue.h"
 #include "order/base/screen_enums.h"
 #include "order/order/print_order.h"
+#include "order/images/order_image.h"
 #include "order/web_svc_queue.h"
 #include "platform/gui/form.h"
 #include "shell/main/main_frame_pending.h"
+#include "sources/tree/kvfs_folder.h"
 
 #include <QString>
 #include <map>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <set>
@@ -28,6 +31,7 @@ class TPopupStack;
 class TOrderBitmapCache;
 class Demandeur2;
 class TSelfUpdate;
+class TKVfsFolderRoot;
 
 enum class TCloseMode { CloseToAsk, CloseAsked };
 
@@ -35,7 +39,7 @@ enum class TCloseMode { CloseToAsk, CloseAsked };
 // component tree is the form file ":/lumacraft/shell/main_navi.json" with one
 // form file per step loaded into TabControlMain. The operations of IMainFrame
 // that later parts of the shell provide raise ENotAvailableYet.
-class TMainNavi : public TForm, public TMainFramePending
+class TMainNavi : public TForm, public TMainFramePending, public IKVfsRootContainer
 {
 public:
     // Test seam: where the connection step's form file is read from. The
@@ -103,6 +107,12 @@ public:
     // One turn of the GUI queue pump, as the idle handler makes it.
     void AppIdle();
     void TimerQueueTimer();
+
+    // --- the picture sources
+    // The top of the picture-source tree, made on the main thread at its
+    // first use with the picture-cache folder (and, in the kiosk modes, the
+    // drives present now hidden); other threads get it once it exists.
+    IKVfsRoot* RootFolder() override;
 
     // --- IWebSvcInfo
     std::shared_ptr<IWVXLabService> GetWebSvcWVX() override;
@@ -175,6 +185,13 @@ public:
     void RunWinExe(const QString& program, const QStringList& arguments, quint32 creationFlags) override;
     // Writes the companion's configuration and starts it in connection mode 21.
     void InitZUVeziroviConfig(int connectionMode);
+    TKVUseMode KVUseMode() override;
+    bool IsKiosk() override;
+    QString BluetoothPath() override;
+    TOrderImageBase* OrderImageReload(const QString& imgid, const QString& imglabel, const QString& imgdata) override;
+    TOrderImageBase* ScrapImageLoad(const QString& scrapImageName, bool& imageToFree) override;
+    TOrderImageBase* GetImgNotFound() override;
+    TOrderImageBase* GetImgTooBig() override;
 
 private:
     TMainNavi(TConfig& cfg, TOptions options);
@@ -250,6 +267,9 @@ private:
     std::shared_ptr<IThreadTask> fNaviTask;
     TWorkflowStep fWorkflowStepToHide = wsNone;
     bool fDebugInfoToUpdate = false;
+    // Set once on the main thread; read by workers after that.
+    std::shared_ptr<TKVfsFolderRoot> fRootFolder;
+    std::atomic<TKVfsFolderRoot*> fRootFolderReady{nullptr};
 
     TTabControl* fTabControlMain = nullptr;
     TTimer* fTimerQueue = nullptr;

@@ -18,6 +18,8 @@
 #include "shell/frame/popup_stack.h"
 #include "shell/workflow/breadcrumb.h"
 #include "shell/workflow/step_registry.h"
+#include "sources/root/kvfs_folder_root.h"
+#include "sources/social/kvfs_facebook.h"
 #include "tools/labsim/sim/labsim_fixture.h"
 
 #include <QCoreApplication>
@@ -128,7 +130,7 @@ TEST_F(MainNavi, OperationsOfLaterPartsSayTheyAreNotAvailableYet)
 {
     auto w = Create();
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-        {"IsKiosk", [&] { w->IsKiosk(); }},
+        {"IsOnline", [&] { w->IsOnline(); }},
         {"GetOrder", [&] { w->GetOrder(); }},
         {"orderCancel", [&] { w->orderCancel(); }},
     };
@@ -142,6 +144,40 @@ TEST_F(MainNavi, OperationsOfLaterPartsSayTheyAreNotAvailableYet)
     }
     // Through the web-service queue, which passes it on to the window.
     EXPECT_THROW(w->WebSvcQueue().IsOnline(), ENotAvailableYet);
+}
+
+TEST_F(MainNavi, StoredOrderPicturesComeThroughThePictureSources)
+{
+    auto w = Create();
+    TOrderImageBase* broken = w->GetImgNotFound();
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(w->GetImgNotFound(), broken) << "one placeholder for the whole run";
+    EXPECT_NE(w->GetImgTooBig(), broken);
+    EXPECT_EQ(w->RootFolder()->ImageCachePath(), fCfg->CalcImagesCachePath());
+
+    std::unique_ptr<TOrderImageBase> gone(w->OrderImageReload("root:\\/media/pulled\\DCIM\\p.jpg", "p", "USB"));
+    ASSERT_TRUE(gone);
+    EXPECT_FALSE(gone->IsImageValid());
+    EXPECT_EQ(gone->ImageID(), "root:\\/media/pulled\\DCIM\\p.jpg");
+    EXPECT_EQ(gone->GetImageCacheRef(), broken);
+
+    // A worker asks once the main thread made the tree.
+    TOrderImageBase* fromWorker = nullptr;
+    std::thread([&] { fromWorker = w->GetImgTooBig(); }).join();
+    EXPECT_EQ(fromWorker, w->GetImgTooBig());
+}
+
+TEST_F(MainNavi, KioskModeComesFromTheConfiguration)
+{
+    fCfg->SetKVuseMode(Kiosk);
+    auto w = Create();
+    EXPECT_TRUE(w->IsKiosk());
+    EXPECT_TRUE(w->RootFolder()->FolderFind("gallery:"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<IKVfsFacebookRoot>(w->RootFolder()->FolderFind("facebook:")))
+        << "the social network's accounts hang below the window's root";
+    EXPECT_FALSE(w->RootFolder()->FolderFind("desktop:")) << "no home folders at a kiosk";
+    fCfg->SetKVuseMode(Std);
+    EXPECT_FALSE(w->IsKiosk());
 }
 
 TEST_F(MainNavi, ClosingAsksFirstAndClosesOnlyOnYes)

@@ -1,6 +1,7 @@
 #include "sources/devices/kvfs_wpd_drives.h"
 
 #include "foundation/log/log_file.h"
+#include "foundation/tasks/main_thread.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/app_tools.h"
 #include "foundation/tools/file_tools.h"
@@ -551,8 +552,25 @@ void TKVfsWPDdrive::checkDetectedContent()
     if (++fCheckDetectedContent < 3)
         return;
     fCheckDetectedContent = 0;
-    // The destructor cancels and waits for the task, so it never outlives this.
-    fCheckDetectedTask = fMainFrame->WebSvcAddCall([this] { checkDetectedContentRun(); });
+    // The body runs only if it wins the start over a cancel; the destructor
+    // waits for a started body, so it never outlives this.
+    auto state = std::make_shared<std::atomic<int>>(kCheckWaiting);
+    fCheckDetectedState = state;
+    fCheckDetectedTask = fMainFrame->WebSvcAddCall([this, state] {
+        int expected = kCheckWaiting;
+        if (!state->compare_exchange_strong(expected, kCheckRunning))
+            return;
+        struct TEnd
+        {
+            std::atomic<int>& s;
+            ~TEnd()
+            {
+                s = kCheckEnded;
+                TMainThread::NotifyWaiters();
+            }
+        } end{*state};
+        checkDetectedContentRun();
+    });
 }
 
 void TKVfsWPDdrive::checkDetectedContentRun()
@@ -581,12 +599,24 @@ void TKVfsWPDdrive::checkDetectedContentRun()
 
 void TKVfsWPDdrive::checkDetectedContentCancel()
 {
+    std::shared_ptr<IThreadTask> task = std::move(fCheckDetectedTask);
+    std::shared_ptr<std::atomic<int>> state = std::move(fCheckDetectedState);
+    if (!task)
+        return;
     try {
-        if (std::shared_ptr<IThreadTask> task = std::move(fCheckDetectedTask))
-            task->CancelAsk(ttwm_wait);
+        int expected = kCheckWaiting;
+        if (state && state->compare_exchange_strong(expected, kCheckEnded)) {
+            task->CancelAsk(ttwm_nowait);  // never started: it will not
+            return;
+        }
+        task->CancelAsk(ttwm_wait);
     } catch (const std::exception& e) {
         LogFatal(QStringLiteral("TKVfsWPDdrive.checkDetectedContentCancel"), e);
     }
+    // The queue may give up waiting for a body that waits for the main
+    // thread; this wait serves the main thread's calls until the body ends.
+    if (state)
+        TMainThread::WaitUntil([&] { return state->load() == kCheckEnded; });
 }
 
 // --- TKVfsWPDdrivesRoot

@@ -152,7 +152,7 @@ private:
     IPortableDevicePtr fDev;
     TPortableClientInfo fDevVal;
     QString fDevId;
-    mutable std::mutex fLabelLock;
+    mutable std::recursive_mutex fLabelLock;  // the medium label asks the labels
     bool fLabelsInit = false;
     QString fLabel;
     QString fManuf;
@@ -163,6 +163,8 @@ private:
     std::atomic<bool> fRootDriveHidden{false};
     int fCheckDetectedContent = 0;
     std::shared_ptr<IThreadTask> fCheckDetectedTask;
+    static constexpr int kCheckWaiting = 0, kCheckRunning = 1, kCheckEnded = 2;
+    std::shared_ptr<std::atomic<int>> fCheckDetectedState;
     std::atomic<quint32> fRefreshTick{0};
 };
 

@@ -34,6 +34,7 @@ public:
         quint32 optimalTransferSize = 0;
         qint64 pullAfterBytes = -1;  // pulled out once a transfer has read this much
         std::function<void()> onRead;  // runs at every read of a transfer
+        std::function<void(const QString& parent)> onEnum;  // runs at every listing, outside the lock
     };
 
     // A device with the given values; replaces one of the same id.
@@ -184,6 +185,14 @@ private:
         TFakeContent(TFakePortableDevices* m, QString dev, int conn) : fM(m), fDev(std::move(dev)), fConn(conn) {}
         std::unique_ptr<IPortableObjectEnum> EnumObjects(const QString& parentId, TPortableResult& hr) override
         {
+            std::function<void(const QString&)> hook;
+            {
+                std::lock_guard g(fM->fLock);
+                ++fM->fEnums[parentId];
+                hook = fM->fDevices[fDev].onEnum;
+            }
+            if (hook)
+                hook(parentId);
             std::lock_guard g(fM->fLock);
             TDevice* d = live(hr);
             if (!d)
@@ -281,6 +290,12 @@ public:
         std::lock_guard g(fLock);
         return fReadSizes;
     }
+    // How often the children of an object were listed.
+    int enumsOf(const QString& parent)
+    {
+        std::lock_guard g(fLock);
+        return fEnums[parent];
+    }
     QString clientName()
     {
         std::lock_guard g(fLock);
@@ -293,5 +308,6 @@ private:
     int fConnections = 0;
     std::atomic<int> fStreams{0};
     std::vector<qint64> fReadSizes;
+    std::map<QString, int> fEnums;
     QString fClientName;
 };

@@ -6,6 +6,7 @@
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/app_tools.h"
 #include "order/testsupport/order_test_main_frame.h"
+#include "platform/devices/portable_backends.h"
 #include "platform/devices/testsupport/fake_portable_devices.h"
 #include "platform/graphics/bitmap.h"
 #include "sources/drives/kvfs_drives.h"
@@ -490,4 +491,47 @@ TEST_F(Devices, DatesComeFromTheDeviceThenFromExif)
     TOrderImagePtr odd = picture(*root, "\\s1\\o4.jpg");
     ASSERT_TRUE(odd);
     EXPECT_EQ(odd->GetImagePathForSort(), "wpd:\\" + kPhoneSub + "\\s1\\a%_%b.jpg");
+}
+
+TEST_F(Devices, ADirectoryBrowseCameraOfLibgphoto2IsAPictureSource)
+{
+    std::shared_ptr<TPortableDeviceManagerGphoto> gphoto;
+    try {
+        gphoto = std::make_shared<TPortableDeviceManagerGphoto>();
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "libgphoto2 does not start here: " << e.what();
+    }
+    if (!gphoto->HasDriver("Directory Browse"))
+        GTEST_SKIP() << "libgphoto2's \"Directory Browse\" driver is not installed";
+    const QString folder = tmp.path() + "/card";
+    Touch(folder + "/DCIM/100CANON/IMG_0001.JPG", jpeg);
+    Touch(folder + "/DCIM/100CANON/IMG_0001.CR2", "raw");
+    Touch(folder + "/.hidden/x.jpg", jpeg);
+    gphoto->AddCamera("Directory Browse", "disk:" + folder);
+    auto root = std::make_shared<TKVfsWPDdrivesRoot>(&main, cache(), QStringLiteral("wpd:"), nullptr,
+                                                     [gphoto] { return gphoto; });
+    EXPECT_TRUE(root->refreshNow());
+    TKVfsWalkData data;
+    IKVfsFolderPtr cam = root->FolderByIndice(0, data);
+    ASSERT_TRUE(cam);
+    EXPECT_TRUE(cam->IsVisible());
+    EXPECT_EQ(cam->folderLabel(), "Directory Browse");
+    std::vector<TOrderImagePtr> pics;
+    for (auto e = cam->Images(); e->MoveNext();)
+        pics.push_back(e->TakeCurrent());
+    std::function<void(IKVfsFolder&)> walk = [&](IKVfsFolder& f) {
+        TKVfsWalkData wd;
+        for (int i = 0; IKVfsFolderPtr sub = f.FolderByIndice(i, wd); ++i) {
+            EXPECT_FALSE(sub->folderLabel().startsWith('.'));
+            for (auto e = sub->Images(); e->MoveNext();)
+                pics.push_back(e->TakeCurrent());
+            walk(*sub);
+        }
+    };
+    walk(*cam);
+    ASSERT_EQ(pics.size(), 1u);
+    EXPECT_EQ(pics[0]->GetImageLabel(), "IMG_0001.JPG");
+    EXPECT_EQ(pics[0]->GetImageSize(), QSizeF(400, 300));
+    EXPECT_EQ(TAppTools::LoadByteArrayFromFile(dynamic_cast<TOrderImageWPD&>(*pics[0]).GetPhysicalPath()), jpeg);
+    EXPECT_TRUE(dynamic_cast<TOrderImageWPD&>(*pics[0]).GetPhysicalPath().startsWith(cache() + "/"));
 }

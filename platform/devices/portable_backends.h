@@ -22,6 +22,18 @@ private:
     qint64 fPos = 0;
 };
 
+// Children listed whole, handed out one at a time.
+class TPortableIdListEnum : public IPortableObjectEnum
+{
+public:
+    explicit TPortableIdListEnum(QStringList ids) : fIds(std::move(ids)) {}
+    TPortableResult Next(QString& objectId, bool& fetched) override;
+
+private:
+    QStringList fIds;
+    qsizetype fPos = 0;
+};
+
 // A USB device by bus and device number, as both libraries see it.
 struct TPortableUsbPlace
 {

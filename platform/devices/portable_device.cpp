@@ -17,6 +17,14 @@ qint64 TPortableMemoryStream::Read(char* data, qint64 maxSize, TPortableResult& 
     return n;
 }
 
+TPortableResult TPortableIdListEnum::Next(QString& objectId, bool& fetched)
+{
+    fetched = fPos < fIds.size();
+    if (fetched)
+        objectId = fIds[fPos++];
+    return kPortableOk;
+}
+
 QString PortableIdEscape(const QString& name)
 {
     QString out = name;

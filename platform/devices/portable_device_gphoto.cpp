@@ -50,23 +50,6 @@ QString SummaryField(const QString& summary, const QString& key)
     return {};
 }
 
-class TIdEnum : public IPortableObjectEnum
-{
-public:
-    explicit TIdEnum(QStringList ids) : fIds(std::move(ids)) {}
-    TPortableResult Next(QString& objectId, bool& fetched) override
-    {
-        fetched = fPos < fIds.size();
-        if (fetched)
-            objectId = fIds[fPos++];
-        return kPortableOk;
-    }
-
-private:
-    QStringList fIds;
-    qsizetype fPos = 0;
-};
-
 }  // namespace
 
 // The library's driver and port tables, loaded once and read under a lock.
@@ -313,7 +296,7 @@ public:
         }
         if (parentId == kPortableDeviceObjectId) {
             hr = kPortableOk;
-            return std::make_unique<TIdEnum>(fS->storageOrder);
+            return std::make_unique<TPortableIdListEnum>(fS->storageOrder);
         }
         QString folder, unused;
         if (!fS->pathOf(parentId, folder, unused, false)) {
@@ -347,7 +330,7 @@ public:
             ids << id;
         }
         hr = kPortableOk;
-        return std::make_unique<TIdEnum>(ids);
+        return std::make_unique<TPortableIdListEnum>(ids);
     }
 
     std::optional<TPortableObjectValues> GetValues(const QString& objectId, TPortableResult& hr) override

@@ -69,23 +69,6 @@ bool ParseId(const QString& id, QChar kind, uint32_t& value)
     return ok;
 }
 
-class TIdEnum : public IPortableObjectEnum
-{
-public:
-    explicit TIdEnum(QStringList ids) : fIds(std::move(ids)) {}
-    TPortableResult Next(QString& objectId, bool& fetched) override
-    {
-        fetched = fPos < fIds.size();
-        if (fetched)
-            objectId = fIds[fPos++];
-        return kPortableOk;
-    }
-
-private:
-    QStringList fIds;
-    qsizetype fPos = 0;
-};
-
 }  // namespace
 
 // One plugged-in phone, opened once. Every call holds the session's lock:
@@ -230,7 +213,7 @@ public:
             }
         }
         hr = kPortableOk;
-        return std::make_unique<TIdEnum>(ids);
+        return std::make_unique<TPortableIdListEnum>(ids);
     }
 
     std::optional<TPortableObjectValues> GetValues(const QString& objectId, TPortableResult& hr) override

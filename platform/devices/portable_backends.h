@@ -65,6 +65,8 @@ private:
         std::vector<std::shared_ptr<TSession>> sessions;
     };
     std::shared_ptr<TRegistry> fReg;
+    QString fUsbSeen;
+    bool fListed = false;
 };
 
 // Cameras and PTP phones through libgphoto2. Device ids start "\\?\gphoto2#".
@@ -102,8 +104,15 @@ private:
     std::shared_ptr<TRegistry> fReg;
     std::function<std::vector<TPortableUsbPlace>()> fClaimed;
     std::vector<std::pair<QString, QString>> fExtra;
+    std::vector<std::pair<QString, QString>> fDetected;
+    QString fUsbSeen;
+    bool fListed = false;
     bool fDetectDiskPorts = false;
 };
+
+// The USB devices plugged in now, as the kernel names them: detection runs
+// again only when it changes (libgphoto2 leaks a little at every detection).
+QString PortableUsbSignature();
 
 // Names in object ids: "\" separates levels, so it and "%" are escaped.
 QString PortableIdEscape(const QString& name);

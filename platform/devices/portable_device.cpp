@@ -4,6 +4,7 @@
 #include "foundation/texts/exceptions.h"
 #include "platform/devices/portable_backends.h"
 
+#include <QDir>
 #include <cstring>
 
 qint64 TPortableMemoryStream::Read(char* data, qint64 maxSize, TPortableResult& hr)
@@ -23,6 +24,13 @@ TPortableResult TPortableIdListEnum::Next(QString& objectId, bool& fetched)
     if (fetched)
         objectId = fIds[fPos++];
     return kPortableOk;
+}
+
+QString PortableUsbSignature()
+{
+    const QStringList names =
+        QDir(QStringLiteral("/sys/bus/usb/devices")).entryList(QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
+    return names.join(QLatin1Char(','));
 }
 
 QString PortableIdEscape(const QString& name)

@@ -461,23 +461,31 @@ void TPortableDeviceManagerGphoto::AddCamera(const QString& model, const QString
 
 TPortableResult TPortableDeviceManagerGphoto::RefreshDeviceList()
 {
-    std::vector<std::pair<QString, QString>> found;
-    TGpList list;
-    int r;
-    {
-        std::lock_guard g(fLib->lock);
-        r = gp_abilities_list_detect(fLib->abilities, fLib->ports, list.list, fLib->ctx);
+    int r = GP_OK;
+    const QString usb = PortableUsbSignature();
+    if (!fListed || usb != fUsbSeen) {
+        fDetected.clear();
+        TGpList list;
+        {
+            std::lock_guard g(fLib->lock);
+            r = gp_abilities_list_detect(fLib->abilities, fLib->ports, list.list, fLib->ctx);
+        }
+        const std::vector<TPortableUsbPlace> claimed = fClaimed ? fClaimed() : std::vector<TPortableUsbPlace>();
+        for (int i = 0; r >= GP_OK && i < list.count(); ++i) {
+            const QString port = list.value(i);
+            TPortableUsbPlace place;
+            if (port.startsWith(QLatin1String("disk:")) && !fDetectDiskPorts)
+                continue;
+            if (ParseUsbPort(port, place) && std::find(claimed.begin(), claimed.end(), place) != claimed.end())
+                continue;
+            fDetected.emplace_back(list.name(i), port);
+        }
+        if (r >= GP_OK) {
+            fListed = true;
+            fUsbSeen = usb;
+        }
     }
-    const std::vector<TPortableUsbPlace> claimed = fClaimed ? fClaimed() : std::vector<TPortableUsbPlace>();
-    for (int i = 0; r >= GP_OK && i < list.count(); ++i) {
-        const QString port = list.value(i);
-        TPortableUsbPlace place;
-        if (port.startsWith(QLatin1String("disk:")) && !fDetectDiskPorts)
-            continue;
-        if (ParseUsbPort(port, place) && std::find(claimed.begin(), claimed.end(), place) != claimed.end())
-            continue;
-        found.emplace_back(list.name(i), port);
-    }
+    std::vector<std::pair<QString, QString>> found = fDetected;
     std::vector<std::shared_ptr<TSession>> kept, gone;
     {
         std::lock_guard g(fReg->lock);

@@ -1,4 +1,5 @@
 #include "platform/devices/portable_backends.h"
+#include "platform/devices/testsupport/gphoto_leak_suppressions.h"
 
 #include <QDir>
 #include <QFile>

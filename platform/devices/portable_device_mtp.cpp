@@ -318,9 +318,14 @@ TPortableDeviceManagerMtp::~TPortableDeviceManagerMtp() = default;
 
 TPortableResult TPortableDeviceManagerMtp::RefreshDeviceList()
 {
+    const QString usb = PortableUsbSignature();
+    if (fListed && usb == fUsbSeen)
+        return kPortableOk;
     std::vector<LIBMTP_raw_device_t> raw;
     if (!DetectRaw(raw))
         return kPortableFailed;
+    fListed = true;
+    fUsbSeen = usb;
     std::vector<std::shared_ptr<TSession>> kept;
     std::vector<std::shared_ptr<TSession>> gone;
     {

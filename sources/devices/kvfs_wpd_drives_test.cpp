@@ -7,6 +7,7 @@
 #include "foundation/tools/app_tools.h"
 #include "order/testsupport/order_test_main_frame.h"
 #include "platform/devices/portable_backends.h"
+#include "platform/devices/testsupport/gphoto_leak_suppressions.h"
 #include "platform/devices/testsupport/fake_portable_devices.h"
 #include "platform/graphics/bitmap.h"
 #include "sources/drives/kvfs_drives.h"

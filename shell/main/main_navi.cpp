@@ -23,6 +23,10 @@
 #include "shell/workflow/step_placeholder.h"
 #include "sources/root/kvfs_folder_root.h"
 #include "sources/social/kvfs_facebook.h"
+#include "sources/devices/kvfs_wpd_drives.h"
+#include "sources/devices/kvfs_wpd_file.h"
+#include "sources/drives/kvfs_drives.h"
+#include "sources/media/workflow_data_source.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -697,6 +701,15 @@ IKVfsRoot* TMainNavi::RootFolder()
     options.socialRoot = [cachePath](IMainFrame* main, IKVfsRoot&) -> IKVfsFolderPtr {
         return std::make_shared<TKVfsFacebookSessionsRoot>(main, cachePath);
     };
+    options.devicesRoot = [cachePath](IMainFrame* main,
+                                      const std::shared_ptr<TKVfsWinDrivesRoot>& drives) -> IKVfsFolderPtr {
+        return CreateWPDdrivesRoot(main, cachePath, QStringLiteral("wpd:"), drives.get());
+    };
+    // A phone's pictures are copied in on the media-source data's copy queue,
+    // like a stick's.
+    TKVfsWPDfile::SetImgCopyQueueAdd([](IMainFrame* main, TProc proc) {
+        return TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(main)->imgCopyTaskQueue().AddCall(std::move(proc));
+    });
     fRootFolder = TKVfsFolderRoot::Create(this, cachePath, std::move(options));
     if (IsKiosk())
         fRootFolder->MarkStartupDrivesAsHidden();

@@ -175,6 +175,7 @@ TEST_F(MainNavi, KioskModeComesFromTheConfiguration)
     EXPECT_TRUE(w->RootFolder()->FolderFind("gallery:"));
     EXPECT_TRUE(std::dynamic_pointer_cast<IKVfsFacebookRoot>(w->RootFolder()->FolderFind("facebook:")))
         << "the social network's accounts hang below the window's root";
+    EXPECT_TRUE(w->RootFolder()->FolderFind("wpd:")) << "phones and cameras at a kiosk";
     EXPECT_FALSE(w->RootFolder()->FolderFind("desktop:")) << "no home folders at a kiosk";
     fCfg->SetKVuseMode(Std);
     EXPECT_FALSE(w->IsKiosk());

@@ -7,6 +7,8 @@
 #include "labservice/soap/wvx_lab_service.h"
 #include "order/bitmapcache/order_bitmap_cache.h"
 #include "platform/gui/application.h"
+// The kiosk window starts the phones and cameras source, and with it libgphoto2.
+#include "platform/devices/testsupport/gphoto_leak_suppressions.h"
 #include "platform/gui/gui_events.h"
 #include "platform/gui/styled/actions.h"
 #include "platform/gui/styled/tab_control.h"

@@ -103,7 +103,8 @@ public:
     void SetitfZoom(IPopupProductZoom* zoom);
     TTextAlign TTextDescriptionAlign() const { return fTTextDescriptionAlign; }
     void SetTTextDescriptionAlign(TTextAlign a);
-    float Margins() const { return fMargins; }
+    // Left and right margin of the text parts.
+    float TextMargins() const { return fMargins; }
 
     void SetText(const QString& text) override;
 

@@ -188,7 +188,7 @@ TEST_F(FloatingButtonTest, TheMinimumTextWidthGrowsTheTextPartsPastBothEdges)
     int before = afterStyle;
     for (const TCase& c : cases) {
         t->setTextAndDescMinWidth(c.minWidth);
-        EXPECT_EQ(t->Margins(), c.margins) << c.minWidth;
+        EXPECT_EQ(t->TextMargins(), c.margins) << c.minWidth;
         EXPECT_EQ(t->applied - before, c.applications) << c.minWidth;
         before = t->applied;
         for (TText* part : {t->TextPart(), t->DescriptionPart(), t->PricePart()}) {

@@ -193,3 +193,14 @@ TEST_F(FacebookPopup, AFailureOrAnEarlyCloseLeavesNoCookieNorAccount)
     }
     EXPECT_FALSE(hasAccount());
 }
+
+TEST_F(FacebookPopup, ALoginWithNoBranchToShowTheAccountInEndsInTheErrorBox)
+{
+    frame.SetMediaRoot(nullptr);
+    open();
+    ASSERT_TRUE(closed());
+    ASSERT_EQ(frame.Errors().size(), 1);
+    EXPECT_TRUE(frame.Errors()[0].startsWith("Connection to Facebook has failed with error"));
+    EXPECT_FALSE(hasAccount());
+    EXPECT_EQ(cookiesLeftAt(QUrl(sim.RedirectUrl())), "");
+}

@@ -200,6 +200,8 @@ void TConfig::ApplyProcessSettings() const
     TAppTools::SetScrambleKey(fScrambleKey.toUtf8());
     TNetTransfer::SetCredentialSalt(fTransferCredentialSalt.isEmpty() ? TNetTransfer::DefaultCredentialSalt()
                                                                       : fTransferCredentialSalt);
+    if (fOnProcessSettingsApplied)
+        fOnProcessSettingsApplied(*this);
 }
 
 void TConfig::SetSecret(TSecret& secret, const QString& value)

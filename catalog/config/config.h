@@ -143,9 +143,17 @@ public:
     void SetFacebookAppSecret(const QString& v) { SetSecret(fFacebookAppSecret, v); }
     // Where the social network's graph and login dialog answer (https).
     const QString& FacebookGraphUrl() const { return fFacebookGraphUrl; }
-    void SetFacebookGraphUrl(const QString& v) { SetKey(fFacebookGraphUrl, v); }
+    void SetFacebookGraphUrl(const QString& v)
+    {
+        SetKey(fFacebookGraphUrl, v);
+        ApplyProcessSettings();
+    }
     const QString& FacebookDialogUrl() const { return fFacebookDialogUrl; }
-    void SetFacebookDialogUrl(const QString& v) { SetKey(fFacebookDialogUrl, v); }
+    void SetFacebookDialogUrl(const QString& v)
+    {
+        SetKey(fFacebookDialogUrl, v);
+        ApplyProcessSettings();
+    }
 
     // --- state that is not a key
     const QString& FilePath() const { return fFilePath; }
@@ -157,6 +165,10 @@ public:
     bool Dirty() const { return fDirty; }
     // Puts the process-wide settings that come from keys into force.
     void ApplyProcessSettings() const;
+    // Told at the end of each ApplyProcessSettings: the layers above keep
+    // process-wide settings of their own (the social network's hosts).
+    using TProcessSettingsHook = std::function<void(const TConfig& config)>;
+    void SetOnProcessSettingsApplied(TProcessSettingsHook hook) { fOnProcessSettingsApplied = std::move(hook); }
 
     void InitFilePath();
     void Load();
@@ -357,4 +369,5 @@ private:
     QStringList fCmdToExec;
     std::unique_ptr<TSingleInstance> fRunning;
     bool fSoftCrashEnded = false;
+    TProcessSettingsHook fOnProcessSettingsApplied;
 };

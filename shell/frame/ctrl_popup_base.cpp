@@ -58,16 +58,21 @@ TCtrlPopupHard::TCtrlPopupHard(IMainFrame* main, TControl* bgPanel, TControl* fo
         throw Exception(QStringLiteral("TCtrlPopupHard.Create: bg panel must be a direct child of TMainNavi"));
     fbg = bgPanel;
     fnewFocus = focusControl;
-    fbg->OnClick = [this](TComponent* sender) {
-        // The click may take the last reference to the popup.
-        const std::shared_ptr<TCtrlScreenBase> keep = shared_from_this();
-        PanelClick(sender);
-    };
+    fbg->OnClick = TPanelClick{this};
+}
+
+void TCtrlPopupHard::TPanelClick::operator()(TComponent* sender) const
+{
+    // The click may take the last reference to the popup.
+    const std::shared_ptr<TCtrlScreenBase> keep = owner->shared_from_this();
+    owner->PanelClick(sender);
 }
 
 TCtrlPopupHard::~TCtrlPopupHard()
 {
-    if (fbg)
+    // A popup made since on the same panel keeps its own click.
+    const auto* click = fbg ? fbg->OnClick.target<TPanelClick>() : nullptr;
+    if (click && click->owner == this)
         fbg->OnClick = nullptr;
 }
 

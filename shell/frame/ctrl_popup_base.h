@@ -70,6 +70,13 @@ public:
     TControl* BackgroundPanel() const { return fbg; }
 
 protected:
+    // The panel's click handler, told apart from another popup's by its owner.
+    struct TPanelClick
+    {
+        TCtrlPopupHard* owner;
+        void operator()(TComponent* sender) const;
+    };
+
     qint32 fpopupRequiredLevel = -1;
     TControl* fbg = nullptr;
     TControl* fnewFocus = nullptr;

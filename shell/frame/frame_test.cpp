@@ -475,6 +475,21 @@ TEST_F(Controllers, AHardPopupShrinksItsBoxIntoASmallPanelAndGrowsItBack)
     EXPECT_TRUE(fFrame.Stack().Empty());
 }
 
+TEST_F(Controllers, APopupMadeAgainOnAPanelKeepsTheClickWhenTheOldOneGoes)
+{
+    auto* panel = new TPanel(&fForm);
+    panel->SetName(QStringLiteral("PanelPopupTest"));
+    fForm.AddObject(panel);
+    panel->AddObject(new TGroupBox(&fForm));
+    auto popup = TCtrlCommonBase::Create<THardPopup>(&fFrame, static_cast<TControl*>(panel), nullptr);
+    popup = TCtrlCommonBase::Create<THardPopup>(&fFrame, static_cast<TControl*>(panel), nullptr);
+    fFrame.popupAdd(popup);
+    panel->Click();
+    EXPECT_FALSE(popup->Opened());
+    popup.reset();
+    panel->Click(); // nobody's any more
+}
+
 TEST_F(Controllers, AHardPopupNeedsAPanelOnTheWindow)
 {
     try {

@@ -179,6 +179,7 @@ void TMainNavi::FormCreate()
         for (const char* name : kPanelsHiddenAtStart)
             component<TControl>(name)->SetVisible(false);
         fGuiTaskQueue = std::make_unique<TMainGuiQueue>(QCoreApplication::instance(), this);
+        socialSourceStart();
         fBitmapCache = std::make_unique<TOrderBitmapCache>(this);
         fAsker = WVXLabAsker(fCfg.Login(), fCfg.Password(), TAppTools::GetAppWebSvcVersionStr());
         fWebSvcQueue = TThreadTaskQueue::Create<TThreadTaskWebSvcQueue>(QCoreApplication::instance(),
@@ -504,6 +505,7 @@ void TMainNavi::FormClose(TCloseAction& action)
 void TMainNavi::FormDestroy()
 {
     LogDebug(QStringLiteral("TMainNavi.FormDestroy called"));
+    socialSourceEnd();
     if (fTabControlMain)
         fTabControlMain->OnChange = nullptr;
     fTimerQueue->SetEnabled(false);

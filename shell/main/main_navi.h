@@ -203,6 +203,9 @@ private:
     void LayoutBarTitleClick();
     void TimerPopUpHiddenClickTimer();
     void FormDestroy();
+    // main_navi_social.cpp
+    void socialSourceStart();
+    void socialSourceEnd();
     void LayoutAppContentResize();
     void topBarScaleUpdate();
     void TimerBackupAutoTimer();

@@ -22,6 +22,7 @@
 #include "shell/workflow/step_registry.h"
 #include "sources/root/kvfs_folder_root.h"
 #include "sources/social/kvfs_facebook.h"
+#include "sources/social/facebook_settings.h"
 #include "tools/labsim/sim/labsim_fixture.h"
 
 #include <QCoreApplication>
@@ -99,11 +100,15 @@ TEST_F(MainNavi, CreationShowsTheStartPageThenTheConnectionStepAndReachesTheLab)
         ASSERT_NE(action, nullptr) << name;
         EXPECT_FALSE(action->Visible() || action->Enabled()) << name;
     }
-    for (const char* name : {"PanelPopUpMsgBox", "PanelPopupLangText", "LayoutWaiting", "gbConnecSteps"}) {
+    for (const char* name :
+         {"PanelPopUpMsgBox", "PanelPopupLangText", "LayoutWaiting", "gbConnecSteps", "PanelPopUpWebBrowser"}) {
         auto* c = dynamic_cast<TControl*>(w->FindComponent(QLatin1String(name)));
         ASSERT_NE(c, nullptr) << name;
         EXPECT_FALSE(c->Visible()) << name;
     }
+    // The parts the social network's login popup binds.
+    for (const char* name : {"gbPopUpWebBrowser", "lblPopUpWebBrowserStatus", "LayoutPopUpWebBrowser"})
+        EXPECT_NE(w->FindComponent(QLatin1String(name)), nullptr) << name;
     EXPECT_EQ(w->TimerQueue().Interval(), 500);
     EXPECT_TRUE(w->TimerQueue().Enabled());
     EXPECT_EQ(w->TimerBackupAuto().Interval(), 15000);
@@ -647,4 +652,18 @@ TEST_F(MainNavi, ComponentsAreFoundByNameWhateverTheCaseAndNoUpdateWaits)
     w->LaunchUpdate();
     EXPECT_TRUE(fLog.Text().contains(QStringLiteral("The update is refused"))) << qPrintable(fLog.Text());
     EXPECT_FALSE(w->isCloseAsked());
+}
+
+TEST_F(MainNavi, TheSocialNetworkHostsFollowTheConfigurationWhileTheWindowLives)
+{
+    fCfg->SetFacebookGraphUrl("https://graph.example.test");
+    {
+        auto w = Create();
+        EXPECT_EQ(FacebookEndpoints().graphUrl, "https://graph.example.test/");
+        fCfg->SetFacebookDialogUrl("https://dialog.example.test/");
+        EXPECT_EQ(FacebookEndpoints().dialogUrl, "https://dialog.example.test/");
+    }
+    fCfg->SetFacebookGraphUrl("https://other.example.test/");
+    EXPECT_EQ(FacebookEndpoints().graphUrl, "https://graph.example.test/") << "a closed window follows no more";
+    FacebookSetEndpoints({});
 }

@@ -12,16 +12,6 @@
 
 namespace {
 
-QString cookiesOf(TWebBrowser& browser, const QUrl& page)
-{
-    bool loaded = false;
-    browser.OnDidFinishLoad = [&](TWebBrowser&) { loaded = true; };
-    browser.Navigate(page);
-    const bool ok = waitFor([&] { return loaded; });
-    browser.OnDidFinishLoad = nullptr;
-    return ok ? browser.EvaluateJavaScriptGet("document.cookie") : QStringLiteral("(page not loaded)");
-}
-
 // The stand-in's login dialog and redirect page in the browser, its graph
 // over https; the account goes into a social-network root.
 class FacebookWebLogin : public ::testing::Test

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "order/base/screen_enums.h"
+#include "order/images/order_image.h"
 #include "platform/gui/form.h"
 #include "shell/frame/popup_stack.h"
+#include "sources/tree/kvfs_media_root.h"
 #include "testsupport/fake_main_frame.h"
 
 #include <QStringList>
@@ -10,8 +12,8 @@
 
 // The main frame of the shell's tests: the fake main frame with a window to
 // bind to, the popup stack, a settable active step and screen design, and the
-// error boxes recorded.
-class TShellTestFrame : public TFakeMainFrame
+// error boxes recorded, and the picture-source root it holds (none unless set).
+class TShellTestFrame : public TFakeMainFrame, public IKVfsMediaRootContainer
 {
 public:
     explicit TShellTestFrame(TForm* form = nullptr)
@@ -30,6 +32,8 @@ public:
         fHasPrevious = hasPrevious;
     }
     const QStringList& Errors() const { return fErrors; }
+    IKVfsMediaRoot* MediaRoot() override { return fMediaRoot; }
+    void SetMediaRoot(IKVfsMediaRoot* root) { fMediaRoot = root; }
     const QStringList& ShownExceptions() const { return fExceptions; }
 
     bool GetFieldValueByName(const QString& fldName, QVariant& val) override
@@ -75,4 +79,5 @@ private:
     TKZTdesign fDesign = kztd_home;
     QStringList fErrors;
     QStringList fExceptions;
+    IKVfsMediaRoot* fMediaRoot = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "foundation/log/log_file.h"
 #include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
+#include "order/base/ctrl_screen_base.h"
 #include "order/main_frame.h"
 #include "sources/media/workflow_data_source.h"
 
@@ -261,4 +262,11 @@ void TThreadTaskQueueImgCopy::ForceRetryIfAnyMediaEjectedError()
             return;
     }
     retryParked();
+}
+
+std::shared_ptr<IThreadTask> ImgCopyQueueAdd(IMainFrame* main, std::function<void()> copy)
+{
+    if (!main)
+        throw EArgumentException(QStringLiteral("ImgCopyQueueAdd: main frame is required"));
+    return TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(main)->imgCopyTaskQueue().AddCall(std::move(copy));
 }

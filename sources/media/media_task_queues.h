@@ -2,6 +2,7 @@
 
 #include "foundation/tasks/worker_queue.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,3 +71,8 @@ private:
     std::vector<std::shared_ptr<IThreadTaskForQueue>> fWaitingTaskToRetry;
     std::shared_ptr<IMainPopupController> fPopupCtrl;
 };
+
+// Queues `copy` on the picture-copy queue of main's media-source data: the
+// copy of a used picture from a source without a queue of its own (the
+// social network's photos).
+std::shared_ptr<IThreadTask> ImgCopyQueueAdd(IMainFrame* main, std::function<void()> copy);

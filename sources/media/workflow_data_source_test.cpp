@@ -2,6 +2,8 @@
 
 #include "foundation/texts/exceptions.h"
 #include "sources/media/testsupport/media_test_frame.h"
+#include "sources/social/kvfs_facebook.h"
+#include "sources/social/testsupport/fake_graph.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -285,3 +287,45 @@ TEST_F(MediaSource, ResetForgetsRepositoriesListsAndChoices)
 }
 
 }  // namespace
+
+TEST_F(MediaSource, ALoggedInAccountIsAMediumWhoseUsedPicturesAreCopiedOnTheCopyQueue)
+{
+    auto facebook = std::make_shared<TKVfsFacebookSessionsRoot>(&frame, path("fbcache"));
+    root->AddBranch(facebook);
+    poll();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(source->Repositories().empty()) << "no account yet";
+
+    auto graph = std::make_shared<TFakeGraph>("u1", "Ann");
+    graph->albums = {{"a1", {{"p1", "Beach", {{720, 540}, {320, 240}}}}}};
+    facebook->AddGraphSession(graph);
+    EXPECT_TRUE(poll()) << "the account gets a repository";
+    ASSERT_TRUE(settle());
+    auto repo = only();
+    ASSERT_TRUE(repo);
+    ASSERT_EQ(repo->GetImageCount(), 1);
+    EXPECT_TRUE(repo->GetImage(0)->ImageLabelWithExtension().startsWith("Beach"));
+    EXPECT_FALSE(frame.CallsOf("orderMarkAsUsed").empty());
+
+    // The full copy of a used picture is fetched by the picture-copy queue.
+    TKVfsFacebookImage::SetUsedPrepareQueuer(&ImgCopyQueueAdd);
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    graph->downloadGate = [&] {
+        std::unique_lock l(m);
+        cv.wait(l, [&] { return release; });
+    };
+    graph->downloads.clear();
+    repo->GetImage(0)->UsedPrepare(&frame);
+    EXPECT_TRUE(WaitFor(frame, [&] { return source->imgCopyTaskQueue().Busy(); }));
+    {
+        std::lock_guard l(m);
+        release = true;
+    }
+    cv.notify_all();
+    ASSERT_TRUE(settle());
+    TKVfsFacebookImage::SetUsedPrepareQueuer(nullptr);
+    std::lock_guard l(graph->downloadsLock);
+    EXPECT_EQ(graph->downloads, QStringList({"https://cdn/p1_720.jpg?oh=1"}));
+}

@@ -3,6 +3,7 @@
 #include "foundation/tasks/thread_task.h"
 #include "sources/roots/kvfs_cache_root.h"
 #include "sources/social/facebook_albums.h"
+#include "sources/tree/kvfs_media_root.h"
 
 #include <QSizeF>
 #include <atomic>
@@ -27,7 +28,8 @@ public:
     virtual TKVfsFacebookCacheRootPtr FacebookCacheRoot() = 0;
 };
 
-class IKVfsFacebookSession : public virtual IKVfsFacebookFolder
+// An account is a medium of its own for the media-source data.
+class IKVfsFacebookSession : public virtual IKVfsFacebookFolder, public IKVfsBrowsedAsMedium
 {
 public:
     virtual IFacebookGraphPhotoPtr Graph() = 0;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "foundation/tasks/main_thread.h"
+#include "platform/web/web_browser.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QString>
+#include <QUrl>
+#include <QWebEngineView>
 #include <functional>
 #include <ostream>
 
@@ -22,4 +25,15 @@ inline bool waitFor(const std::function<bool()>& done, int ms = 15000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return done();
+}
+
+// The cookies `page` sees once loaded in browser.
+inline QString cookiesOf(TWebBrowser& browser, const QUrl& page)
+{
+    bool loaded = false;
+    browser.OnDidFinishLoad = [&](TWebBrowser&) { loaded = true; };
+    browser.Navigate(page);
+    const bool ok = waitFor([&] { return loaded; });
+    browser.OnDidFinishLoad = nullptr;
+    return ok ? browser.EvaluateJavaScriptGet(QStringLiteral("document.cookie")) : QStringLiteral("(page not loaded)");
 }

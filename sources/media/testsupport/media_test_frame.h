@@ -123,7 +123,7 @@ private:
 };
 
 // A top root over the drives (a ghost: they are listed directly), with a
-// demonstration folder and a Bluetooth inbox.
+// demonstration folder and a Bluetooth inbox; each of the three may be null.
 class TTestMediaRoot : public TKVfsFolderAdvWithFolderDicoBase, public IKVfsMediaRoot
 {
 public:
@@ -141,8 +141,11 @@ public:
             subFolderAdd(fBt);
         if (fDemo)
             subFolderAdd(fDemo);
-        subFolderAdd(fDrives);
+        if (fDrives)
+            subFolderAdd(fDrives);
     }
+    // Another branch under the root (a social-network root).
+    void AddBranch(const IKVfsFolderPtr& branch) { subFolderAdd(branch); }
     QString fmxStyle() const override { return {}; }
     bool HasImagesInSubFolders() override { return true; }
     TOrderImagePtr SubImageByIndice(int) override { return nullptr; }

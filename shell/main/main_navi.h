@@ -229,6 +229,10 @@ public:
     Monnaie2* GetWebSvcCurrency() override;
     QString WebSvcPhotographerName() override;
     TPrintTarifList* GetWebSvcPrintPrices() override;
+    TChannelList* GetWebSvcChannels() override;
+    bool GetWebSvcFrontPrintActivated() override;
+    QString GetWebSvcFrontPrintFormat() override;
+    bool isCalibrationEnabledForDevice() override { return KZTdesign() == kztd_home; }
     // What the shop offers, as its parts load; hidden until told.
     void setProductVisibility(TProductVisibilityType prod, TProductVisibilityMode mode) override;
     TProductVisibilityMode getProductVisibility(TProductVisibilityType prod) override;

@@ -428,6 +428,24 @@ QString TMainNavi::WebSvcPhotographerName()
     return fShopInfo && fShopInfo->Consumer() ? fShopInfo->Consumer()->ShopName() : QString();
 }
 
+TChannelList* TMainNavi::GetWebSvcChannels()
+{
+    return fShopInfo ? fShopInfo->Common()->ChannelList() : nullptr;
+}
+
+bool TMainNavi::GetWebSvcFrontPrintActivated()
+{
+    Photographe2* ph = GetWebSvcPhotographer();
+    return ph && !ph->FrontPrintDateFormat().isEmpty() && !ph->FrontPrintWithDateMD5().isEmpty()
+           && !ph->FrontPrintWithDateTimeMD5().isEmpty() && !ph->FrontPrintWithoutDateMD5().isEmpty();
+}
+
+QString TMainNavi::GetWebSvcFrontPrintFormat()
+{
+    Photographe2* ph = GetWebSvcPhotographer();
+    return ph ? ph->FrontPrintDateFormat() : QString();
+}
+
 TPrintTarifList* TMainNavi::GetWebSvcPrintPrices()
 {
     return fShopInfo ? fShopInfo->ProdPrint()->PrintTarifList() : nullptr;

@@ -141,7 +141,7 @@ TEST_F(MainNavi, OperationsOfLaterPartsSayTheyAreNotAvailableYet)
         }
     }
     // Through the web-service queue, which passes it on to the window.
-    EXPECT_THROW(w->WebSvcQueue().IsOnline(), ENotAvailableYet);
+    EXPECT_THROW(w->WebSvcQueue().orderMarkAsUsed(), ENotAvailableYet);
 }
 
 TEST_F(MainNavi, ClosingAsksFirstAndClosesOnlyOnYes)

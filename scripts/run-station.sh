@@ -3,9 +3,11 @@
 # machine as on a developer's: installs what is missing, builds, starts
 # labsim on a fresh copy of the demonstration shop on a free port, and starts
 # the station connected to it with its configuration and user folders in a
-# temporary folder (the user's own are left untouched).
+# temporary folder (the user's own are left untouched). The station logs in
+# by itself as the demonstration kiosk ("kiosk"/"demo").
 # With a display the window opens, and closing it ends everything; without
-# one the station runs under Xvfb and a screenshot of what it shows is saved.
+# one the station runs under Xvfb and a screenshot of the step after the
+# connection is saved.
 #   bash scripts/run-station.sh [screenshot.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,7 +49,7 @@ echo "run-station: labsim on 127.0.0.1:$port (demonstration shop in $work/lab/sh
 cfg="$work/station/station/Lumacraft.kvcfg"
 in_folder=(bash "$src/scripts/station-in-folder.sh" "$work/station")
 "${in_folder[@]}" "$bin/app/lc_station_config" "$cfg" "ServerUrl=http://127.0.0.1:$port/" \
-  Login=kiosk Password=demo AutoLogin=false
+  Login=kiosk Password=demo AutoLogin=true
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${1:-}" ]; then
   echo "run-station: starting the station on this display (close its window to stop)"
@@ -57,7 +59,8 @@ else
   mkdir -p "$(dirname "$out")"
   echo "run-station: no display, running the station under Xvfb; the screenshot goes to $out"
   "${in_folder[@]}" xvfb-run -a -s "-screen 0 1280x800x24" \
-    env QT_QPA_PLATFORM=xcb "$bin/app/lumacraft" "cfg=$cfg" "screenshot=$out"
+    env QT_QPA_PLATFORM=xcb "$bin/app/lumacraft" "cfg=$cfg" "screenshot=$out" \
+    "screenshot-page=TabItem_1000homeProducts"
   echo "run-station: screenshot saved: $out"
 fi
 echo "run-station: station stopped"

@@ -51,15 +51,17 @@ QString argumentValue(const QStringList& args, const QString& key)
     return {};
 }
 
-// Saves the X screen once the connection step shows, then closes the station.
-void armScreenshot(TMainNavi& window, const QString& path, bool verify, int& status)
+// Saves the X screen once the page shows (the connection step unless
+// named), then closes the station.
+void armScreenshot(TMainNavi& window, const QString& path, const QString& page, bool verify, int& status)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     auto* timer = new QTimer(window.Widget());
     auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [&window, timer, tries, path, verify, &status] {
+    const QString wanted = page.isEmpty() ? TMainNavi::ConnecStepName() : page;
+    QObject::connect(timer, &QTimer::timeout, [&window, timer, tries, path, wanted, verify, &status] {
         TTabItem* tab = window.TabControlMain().ActiveTab();
-        const bool onStart = tab && tab->Name() == TMainNavi::ConnecStepName() && window.Widget()->isVisible();
+        const bool onStart = tab && tab->Name() == wanted && window.Widget()->isVisible() && window.IsGuiReady();
         QScreen* screen = QGuiApplication::primaryScreen();
         const QPixmap shot = onStart && screen ? screen->grabWindow(0) : QPixmap();
         TImageDiff diff{};
@@ -111,6 +113,7 @@ int ProgramMain(int argc, char** argv)
             SetSysUtilsLogHook(SysUtilsLogCallback);
             RegisterWVXLabServiceClient();
             TStationSoundPlayer::Install();
+            RegisterConnecStep();
             window = TMainNavi::Create(cfg);
             app.SetMainForm(window.get());
             TSingleInstance::SetActivateHandler([w = window.get()] {
@@ -118,7 +121,8 @@ int ProgramMain(int argc, char** argv)
                 return true;
             });
             if (!screenshot.isEmpty())
-                armScreenshot(*window, screenshot, args.contains(QStringLiteral("verify")), status);
+                armScreenshot(*window, screenshot, argumentValue(args, QStringLiteral("screenshot-page")),
+                              args.contains(QStringLiteral("verify")), status);
             window->Show();
             app.Run();
             LogDebugFmt(QStringLiteral("%s stopping (%s)..."),

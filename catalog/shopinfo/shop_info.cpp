@@ -15,6 +15,7 @@
 #include "labservice/soap/wvx_lab_service.h"
 #include "order/base/config_info.h"
 #include "order/main_frame.h"
+#include "order/web_svc_queue.h"
 #include "xml/serializer/xml_persistent.h"
 
 #include <QDateTime>
@@ -99,7 +100,10 @@ bool TShopInfo::LoadTemplateVandrelInfo(qint32 themeId, qint32 tplWidth, qint32 
     fTplReqTheme = themeId;
     fTplReqMin = mn;
     fTplReqMax = mx;
-    fTplInfoTask = main->WebSvcAddCall([this, main] { loadTemplateVandrelInfoAsync(main); });
+    fTplInfoTask = main->WebSvcAddCall([this, main] {
+        IMainFrame* queue = TThreadTaskWebSvcQueue::Current();
+        loadTemplateVandrelInfoAsync(queue ? queue : main);
+    });
     return false;
 }
 
@@ -513,7 +517,12 @@ void TShopInfo::productInfoLoad(IMainFrame* main)
         main->setProductVisibility(k, offers(k) ? pvm_loading : pvm_hidden);
     main->setProductVisibility(pvt_all, pvm_loading);
     main->setProductVisibility(pvt_otherproducts, pvm_hidden);
-    fProductInfoTask = main->WebSvcAddCall([this, main] { productInfoLoadAsync(main); });
+    // The laboratory is reached through the queue's own face of the main
+    // frame; the main window has no proxy of its own.
+    fProductInfoTask = main->WebSvcAddCall([this, main] {
+        IMainFrame* queue = TThreadTaskWebSvcQueue::Current();
+        productInfoLoadAsync(queue ? queue : main);
+    });
 }
 
 namespace {

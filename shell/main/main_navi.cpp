@@ -1,6 +1,8 @@
 #include "shell/main/main_navi.h"
 
 #include "catalog/config/config.h"
+#include "catalog/shopinfo/shop_common_info.h"
+#include "catalog/shopinfo/shop_info.h"
 #include "foundation/log/log_file.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/app_tools.h"
@@ -520,6 +522,13 @@ void TMainNavi::FormDestroy()
         LogError(QStringLiteral("TMainNavi.FormDestroy / activeStepClose"), e);
     }
     fWorkflowData.reset();
+    if (fShopInfo) {
+        try {
+            fShopInfo->productInfoLoadCancel();
+        } catch (const std::exception& e) {
+            LogError(QStringLiteral("TMainNavi.FormDestroy / productInfoLoadCancel"), e);
+        }
+    }
     if (fPopupLst) {
         try {
             fPopupLst->CloseAll();
@@ -538,6 +547,7 @@ void TMainNavi::FormDestroy()
     }
     // Its destruction cancels its tasks and waits for its worker.
     fWebSvcQueue.reset();
+    fShopInfo.reset();
     TNetTransfer::SetDefaultCancelCheck({});
     fAsker.reset();
     fBitmapCache.reset();
@@ -575,7 +585,7 @@ Demandeur2* TMainNavi::GetWebSvcAsker()
 
 Photographe2* TMainNavi::GetWebSvcPhotographer()
 {
-    return nullptr; // no shop information is held before the connection
+    return fShopInfo ? fShopInfo->Common()->Photographer() : nullptr;
 }
 
 QString TMainNavi::Lang()

@@ -7,9 +7,12 @@
 #include "order/images/order_image.h"
 #include "order/web_svc_queue.h"
 #include "platform/gui/form.h"
+#include "order/base/connection_mode.h"
 #include "shell/main/main_frame_pending.h"
 #include "sources/tree/kvfs_folder.h"
+#include "shell/steps/connec/ctrl_connec.h"
 
+#include <QDateTime>
 #include <QString>
 #include <map>
 #include <atomic>
@@ -32,6 +35,10 @@ class TOrderBitmapCache;
 class Demandeur2;
 class TSelfUpdate;
 class TKVfsFolderRoot;
+class TShopInfo;
+
+// The connection line of the help popup; the value is its glyph's image number.
+enum TConnecStatus : std::uint8_t { cst_none = 0, cst_connected = 17, cst_offline = 18, cst_notConnected = 19, cst_connecting = 20 };
 
 enum class TCloseMode { CloseToAsk, CloseAsked };
 
@@ -39,7 +46,7 @@ enum class TCloseMode { CloseToAsk, CloseAsked };
 // component tree is the form file ":/lumacraft/shell/main_navi.json" with one
 // form file per step loaded into TabControlMain. The operations of IMainFrame
 // that later parts of the shell provide raise ENotAvailableYet.
-class TMainNavi : public TForm, public TMainFramePending, public IKVfsRootContainer
+class TMainNavi : public TForm, public TMainFramePending, public IKVfsRootContainer, public ICtrlConnecNotif
 {
 public:
     // Test seam: where the connection step's form file is read from. The
@@ -193,6 +200,71 @@ public:
     TOrderImageBase* GetImgNotFound() override;
     TOrderImageBase* GetImgTooBig() override;
 
+    // --- connection state and shop access (main_navi_connection.cpp)
+    void onCtrlConnected(TCtrlScreenBase* ctrl) override;
+    void onCtrlDisconnected(TCtrlScreenBase* ctrl) override;
+    bool GetAutoLogin(TCtrlScreenBase*) override { return fAutoLogin; }
+    void SetAutoLogin(TCtrlScreenBase*, bool value) override { fAutoLogin = value; }
+    void SetWebSvcRootUrlChecked(const QString& url, TKVUseMode useMode) override;
+    void SetWebSvcShopInfo(std::unique_ptr<TShopInfo> shopInfo, bool online) override;
+    void kioskInit() override;
+    // With the time the folders' ages are counted to.
+    void kioskInit(const QDateTime& now);
+    TConfig* ConfigObj() override { return &fCfg; }
+    void showPhotographerMessage(TCtrlScreenBase* ctrl, const QString& message, bool flag) override;
+    TShopInfo* ShopInfo() const { return fShopInfo.get(); }
+    TConnecStatus ConnecStatus() const { return fConnecStatus; }
+    QString ConnecStatusText() const;
+    void setConnecStatus(TConnecStatus status);
+    void setUseMode(TKVUseMode mode);
+    void useModeApply();
+    void designUpdate();
+    void shopActionsUpdate();
+    QString PrintSizeLimitInfo();
+    // The fixed addresses of the main laboratory server and its Japanese service.
+    static bool isMainServerUrl(const QString& url);
+    static bool isJapanServerUrl(const QString& url);
+    bool isMainServer();
+    TKVUseMode KVUseMode() override;
+    TKVConnectionMode KVConnectionMode() override { return fConnectionMode; }
+    bool IsKiosk() override;
+    bool IsOnline() override { return fOnline; }
+    bool IsKzwOffline() override;
+    QString KioskOfflinePath() override { return fKioskOffLinePath; }
+    bool isCguMandatory() override { return isMainServer(); }
+    bool isJapanAddressStyle() override;
+    bool isJapanAddressStyle(const QString& serverUrl) override;
+    float limitToZoom(float limit) override { return limit; }
+    void SetWebSvcRootUrl(const QString& url) override;
+    QString GetWebSvcAskerClearPassword() override;
+    QString GetWebSvcAskerClearLogin() override;
+    void SetWebSvcAskerClearPassword(const QString& pwd) override;
+    void SetWebSvcAskerClearLogin(const QString& log) override;
+    KZTconsumer2* GetWebSvcConsumerBoot() override;
+    Consommateur2* GetWebSvcConsumerFull() override;
+    void WebSvcConsumerForceUpdate() override;
+    Monnaie2* GetWebSvcCurrency() override;
+    QString WebSvcPhotographerName() override;
+    TPrintTarifList* GetWebSvcPrintPrices() override;
+    TChannelList* GetWebSvcChannels() override;
+    bool GetWebSvcFrontPrintActivated() override;
+    QString GetWebSvcFrontPrintFormat() override;
+    bool isCalibrationEnabledForDevice() override { return KZTdesign() == kztd_home; }
+    // What the shop offers, as its parts load; hidden until told.
+    void setProductVisibility(TProductVisibilityType prod, TProductVisibilityMode mode) override;
+    TProductVisibilityMode getProductVisibility(TProductVisibilityType prod) override;
+    // --- prices (main_navi_prices.cpp)
+    TMoney priceRound(TMoney price) override;
+    void priceRound(TProductPrice& price) override;
+    TMoney priceTaxRound(TMoney price) override;
+    QString priceToStr(TMoney price, bool seeSymbol) override;
+    QString pricePackToStr(qint32 price, bool seeSymbol) override;
+    QString priceToStr(const TProductPrice& price, bool seeSymbol) override;
+    double GetWebSvcUnitPrice(Tirage2* tir) override;
+    // Rounds a ten-thousandths amount to `decimals` places: 0 halves away
+    // from zero, 1 down, 2 up, any other toward zero.
+    static TMoney currencyRound(TMoney amount, int decimals, int mode);
+
 private:
     TMainNavi(TConfig& cfg, TOptions options);
 
@@ -237,6 +309,13 @@ private:
 
     TConfig& fCfg;
     const TOptions fOptions;
+    TKVConnectionMode fConnectionMode = kcm_none;
+    bool fOnline = false;
+    TKZTdesign fKZTdesign = kztd_noop;
+    TConnecStatus fConnecStatus = cst_none;
+    bool fLanguageToCheck = false;
+    std::unique_ptr<TShopInfo> fShopInfo;
+    std::map<TProductVisibilityType, TProductVisibilityMode> fProductVisibility;
     QString fLanguage;
     bool fAutoLogin = false;
     float fZoomFactor = 100;

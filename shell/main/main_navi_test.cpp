@@ -137,7 +137,7 @@ TEST_F(MainNavi, OperationsOfLaterPartsSayTheyAreNotAvailableYet)
 {
     auto w = Create();
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-        {"IsOnline", [&] { w->IsOnline(); }},
+        {"orderMarkAsUsed", [&] { w->orderMarkAsUsed(); }},
         {"GetOrder", [&] { w->GetOrder(); }},
         {"orderCancel", [&] { w->orderCancel(); }},
     };
@@ -150,7 +150,7 @@ TEST_F(MainNavi, OperationsOfLaterPartsSayTheyAreNotAvailableYet)
         }
     }
     // Through the web-service queue, which passes it on to the window.
-    EXPECT_THROW(w->WebSvcQueue().IsOnline(), ENotAvailableYet);
+    EXPECT_THROW(w->WebSvcQueue().orderMarkAsUsed(), ENotAvailableYet);
 }
 
 TEST_F(MainNavi, StoredOrderPicturesComeThroughThePictureSources)
@@ -667,3 +667,319 @@ TEST_F(MainNavi, TheSocialNetworkHostsFollowTheConfigurationWhileTheWindowLives)
     EXPECT_EQ(FacebookEndpoints().graphUrl, "https://graph.example.test/") << "a closed window follows no more";
     FacebookSetEndpoints({});
 }
+
+// ------------------------------------------------------------------ connection
+
+#include "catalog/shopinfo/shop_common_info.h"
+#include "catalog/shopinfo/shop_info.h"
+#include "labservice/contract/records.h"
+#include "order/prices/product_price.h"
+#include "platform/gui/styled/edit.h"
+#include "platform/gui/styled/list_box.h"
+#include "shell/steps/connec/ctrl_connec.h"
+
+#include <QLocale>
+
+namespace {
+
+// The station with its connection step, logging in as the demonstration kiosk.
+class Connection : public MainNavi
+{
+protected:
+    void SetUp() override
+    {
+        MainNavi::SetUp();
+        RegisterConnecStep();
+        fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kKioskLogin));
+        fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kKioskPassword));
+        fCfg->SetAutoLogin(true);
+    }
+    void TearDown() override { UnregisterStepClass(wsConnec); }
+
+    static bool OnHome(TMainNavi& w)
+    {
+        return PumpUntil(w, [&] { return ActiveTabName(w) == "TabItem_1000homeProducts" && w.IsGuiReady(); });
+    }
+    static std::shared_ptr<TCtrlConnec> Step(TMainNavi& w)
+    {
+        return std::dynamic_pointer_cast<TCtrlConnec>(w.ActiveStep());
+    }
+    // A window logged in once, closed: the shop information is cached.
+    void ConnectOnceAndClose()
+    {
+        auto w = Create();
+        ASSERT_TRUE(OnHome(*w)) << qPrintable(fLog.Text());
+        fCfg->SetAutoLogin(true);
+    }
+    static std::unique_ptr<TShopInfo> ShopWithMode(TConfig& cfg, QChar mode)
+    {
+        auto shop = std::make_unique<TShopInfo>(&cfg);
+        auto consumer = std::make_unique<KZTconsumer2>();
+        consumer->SetId(101);
+        consumer->SetPhotographeId(1);
+        consumer->SetBorneModeCommunication(mode.unicode());
+        shop->SetConsumer(std::move(consumer));
+        return shop;
+    }
+};
+
+TEST_F(Connection, TheStoredLoginConnectsToTheLabAndOpensTheHomeStep)
+{
+    auto w = Create();
+    ASSERT_TRUE(OnHome(*w)) << qPrintable(fLog.Text());
+    ASSERT_NE(w->ShopInfo(), nullptr);
+    EXPECT_EQ(w->ShopInfo()->Consumer()->Id(), TLabSimFixture::kKioskId);
+    EXPECT_TRUE(w->IsOnline());
+    EXPECT_EQ(w->KVConnectionMode(), kcm_userOnline); // the demonstration kiosk's mode is no kiosk letter
+    EXPECT_EQ(w->ConnecStatus(), cst_connected);
+    EXPECT_EQ(fLog.Count("SetWebSvcShopInfo [CONNECTION] : Consumer = ID : 101"), 1) << qPrintable(fLog.Text());
+    EXPECT_EQ(fLog.Count("TCtrlConnec.ShopInfoLoadOnLine: shop info full update"), 1);
+    // The password is kept sealed in the configuration file.
+    fCfg->Save();
+    QFile file(fCfg->FilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    EXPECT_FALSE(stored.contains("=demo")) << stored.constData();
+    EXPECT_TRUE(stored.contains("sbox1:"));
+}
+
+TEST_F(Connection, TheFormShowsThePasswordMaskedAndAnEmptyFieldStartsNothing)
+{
+    fCfg->SetAutoLogin(false);
+    auto w = Create();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return Step(*w) != nullptr && w->IsGuiReady(); })) << qPrintable(fLog.Text());
+    auto step = Step(*w);
+    EXPECT_TRUE(step->EditPassword->Password());
+    EXPECT_EQ(step->EditLogin->Text(), TLabSimFixture::kKioskLogin);
+    step->EditLogin->SetText(QString());
+    step->btnConnectStepNext->Click();
+    EXPECT_FALSE(step->isWaiting());
+    EXPECT_EQ(step->EditLogin->StyleLookup(), "editFieldRequiredStyle");
+    EXPECT_EQ(w->ShopInfo(), nullptr);
+    // Typing a known address selects its entry; any other text the custom one.
+    step->EditConnecServer->SetText(TCtrlConnec::ServerList().at(3).address);
+    EXPECT_EQ(step->cbConnecServer->ItemIndex(), 3);
+    step->EditConnecServer->SetText(QStringLiteral("https://elsewhere.example/"));
+    EXPECT_EQ(step->cbConnecServer->ItemIndex(), 0);
+}
+
+TEST_F(Connection, ALabThatCannotBeReachedGivesOfflineModeWithTheCachedShop)
+{
+    ConnectOnceAndClose();
+    fCfg->SetServerUrl(QStringLiteral("http://127.0.0.1:1/"));
+    auto w = Create();
+    ASSERT_TRUE(OnHome(*w)) << qPrintable(fLog.Text());
+    EXPECT_FALSE(w->IsOnline());
+    EXPECT_EQ(w->KVConnectionMode(), kcm_userOffline);
+    EXPECT_EQ(w->ConnecStatus(), cst_offline);
+    EXPECT_GE(fLog.Count("AsyncConnect: Webservice not available"), 1);
+}
+
+TEST_F(Connection, ALabThatCannotBeReachedWithoutACacheLeavesTheFormWithTheReason)
+{
+    fCfg->SetServerUrl(QStringLiteral("http://127.0.0.1:1/"));
+    auto w = Create();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() != nullptr; })) << qPrintable(fLog.Text());
+    EXPECT_TRUE(w->MsgBox()->Message().contains("server not available")) << qPrintable(w->MsgBox()->Message());
+    EXPECT_EQ(ActiveTabName(*w), TMainNavi::ConnecStepName());
+    EXPECT_EQ(w->ShopInfo(), nullptr);
+    ASSERT_NE(Step(*w), nullptr);
+    EXPECT_FALSE(Step(*w)->isWaiting());
+}
+
+TEST_F(Connection, AChangedCatalogueStampReloadsOnlyItsPart)
+{
+    ConnectOnceAndClose();
+    {
+        auto cached = TShopInfo::TryLoadCreate(fCfg.get());
+        ASSERT_NE(cached, nullptr);
+        cached->Consumer()->SetLastUpdateTemplate(nullptr);
+        cached->SetDirty();
+        cached->Save(fCfg.get());
+    }
+    auto w = Create();
+    ASSERT_TRUE(OnHome(*w)) << qPrintable(fLog.Text());
+    EXPECT_EQ(fLog.Count("shop info partial update"), 1) << qPrintable(fLog.Text());
+    EXPECT_EQ(fLog.Count("      -> consumer info: no change"), 1);
+    EXPECT_EQ(fLog.Count("      -> templates: to update"), 1);
+    EXPECT_EQ(fLog.Count("      -> books: no change"), 1);
+}
+
+TEST_F(Connection, TheAccountsModeLetterChoosesConnectionAndUseMode)
+{
+    fCfg->SetAutoLogin(false);
+    auto w = Create();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsConnec && w->IsGuiReady(); }));
+    struct TCase
+    {
+        char letter;
+        bool online;
+        TKVUseMode useBefore;
+        TKVConnectionMode mode;
+        TKVUseMode useAfter;
+    };
+    const TCase cases[] = {
+        {'I', true, FullScreen, kcm_kioskOnline, Kiosk},
+        {'L', false, Std, kcm_kioskLocal, Kiosk},
+        {'O', true, Std, kcm_kioskOffline, Kiosk},
+        {'H', true, Kiosk, kcm_userOnline, FullTouchScreen},
+        {'H', false, TouchScreen, kcm_userOffline, TouchScreen},
+    };
+    for (const TCase& c : cases) {
+        fCfg->SetKVuseMode(c.useBefore);
+        w->SetWebSvcShopInfo(ShopWithMode(*fCfg, QChar::fromLatin1(c.letter)), c.online);
+        EXPECT_EQ(w->KVConnectionMode(), c.mode) << c.letter << c.online;
+        EXPECT_EQ(w->KVUseMode(), c.useAfter) << c.letter << c.online;
+        EXPECT_EQ(w->IsOnline(), c.online) << c.letter;
+        EXPECT_NE(w->ShopInfo(), nullptr) << c.letter;
+    }
+    // An online kiosk without the laboratory is refused; what was installed stays.
+    TShopInfo* installed = w->ShopInfo();
+    try {
+        w->SetWebSvcShopInfo(ShopWithMode(*fCfg, QLatin1Char('I')), false);
+        ADD_FAILURE() << "accepted";
+    } catch (const Econnection& e) {
+        EXPECT_TRUE(e.Message().startsWith("The internet connection is not available.")) << qPrintable(e.Message());
+    }
+    EXPECT_EQ(w->ShopInfo(), installed);
+    EXPECT_EQ(w->KVConnectionMode(), kcm_userOffline);
+    // Without an account nothing is installed.
+    w->SetWebSvcShopInfo(std::make_unique<TShopInfo>(fCfg.get()), true);
+    EXPECT_EQ(w->ShopInfo(), nullptr);
+    EXPECT_EQ(w->KVConnectionMode(), kcm_userOffline);
+    EXPECT_FALSE(w->IsOnline());
+}
+
+TEST_F(Connection, TheLocalKioskFoldersAreMadeAndOldOnesPurged)
+{
+    fCfg->SetAutoLogin(false);
+    auto w = Create();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsConnec && w->IsGuiReady(); }));
+    w->SetWebSvcShopInfo(ShopWithMode(*fCfg, QLatin1Char('L')), false);
+    const QDir root(fCfg->CalcLocalOrdersPath());
+    w->kioskInit();
+    for (const char* sub : {"Ready", "Direct", "Archive"})
+        EXPECT_TRUE(root.exists(QLatin1String(sub))) << sub;
+    const QString old = root.filePath("Archive/old"), recent = root.filePath("Direct/recent");
+    QDir().mkpath(old);
+    QDir().mkpath(recent);
+    const QDateTime made = QFileInfo(recent).birthTime().isValid() ? QFileInfo(recent).birthTime()
+                                                                   : QFileInfo(recent).lastModified();
+    // Thirteen days and 23 hours keep a folder; fourteen days delete it.
+    w->kioskInit(made.addSecs(13 * 86400 + 23 * 3600));
+    EXPECT_TRUE(QFileInfo::exists(old));
+    EXPECT_TRUE(QFileInfo::exists(recent));
+    w->kioskInit(made.addSecs(14 * 86400 + 5));
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_FALSE(QFileInfo::exists(recent));
+    EXPECT_TRUE(root.exists("Archive"));
+    EXPECT_TRUE(root.exists("Direct"));
+}
+
+TEST_F(Connection, TheServerAddressIsCheckedAndTheMainServerKnownByWholePrefix)
+{
+    fCfg->SetAutoLogin(false);
+    auto w = Create();
+    w->SetWebSvcRootUrlChecked(QStringLiteral("HTTPS://lab.example/root"), Std);
+    EXPECT_EQ(fCfg->ServerUrl(), "HTTPS://lab.example/root/");
+    EXPECT_EQ(w->ConnecStatus(), cst_connecting);
+    w->SetWebSvcRootUrlChecked(QStringLiteral("http://lab.example/"), Std);
+    EXPECT_EQ(fCfg->ServerUrl(), "http://lab.example/");
+    EXPECT_THROW(w->SetWebSvcRootUrlChecked(QStringLiteral("ftp://lab.example/"), Std), EUser);
+    EXPECT_EQ(fCfg->ServerUrl(), "http://lab.example/");
+    const std::pair<const char*, bool> urls[] = {
+        {"https://lab.rjm-photo.example/JPN/", true},
+        {"http://lab.rjm-photo.example/", true},
+        {"https://lab.rjm-photo.example.elsewhere.example/", false},
+        {"https://lab.rjm-photo.examplex/", false},
+        {"HTTPS://lab.rjm-photo.example/", false},
+    };
+    for (const auto& [url, main] : urls)
+        EXPECT_EQ(TMainNavi::isMainServerUrl(QLatin1String(url)), main) << url;
+}
+
+TEST_F(Connection, ATaskCancelledBeforeItStartsEndsTheWait)
+{
+    fCfg->SetAutoLogin(false);
+    auto w = Create();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return Step(*w) != nullptr && w->IsGuiReady(); }));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    w->WebSvcAddCall([released] { released.wait(); }); // keeps the worker busy
+    auto step = Step(*w);
+    step->StartConnect();
+    EXPECT_TRUE(step->isWaiting());
+    EXPECT_TRUE(step->hasTaskWaiting());
+    EXPECT_TRUE(step->TaskWaitingCancel());
+    EXPECT_FALSE(step->isWaiting());
+    release.set_value();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady(); }));
+    EXPECT_EQ(w->ShopInfo(), nullptr);
+    EXPECT_EQ(step->WaitCount(), 0);
+}
+
+TEST_F(Connection, PricesFollowTheShopsCurrencyAndTheStationsDecimalSeparator)
+{
+    auto w = Create();
+    ASSERT_TRUE(OnHome(*w)) << qPrintable(fLog.Text());
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->ShopInfo()->CommonLoaded(); })) << qPrintable(fLog.Text());
+    Monnaie2* cur = w->GetWebSvcCurrency();
+    ASSERT_NE(cur, nullptr);
+    const QLocale before;
+    struct TCase
+    {
+        const char* locale;
+        int decimals;
+        const char* symbol;
+        bool left;
+        qint64 amount;
+        bool withSymbol;
+        const char* text;
+    };
+    const TCase cases[] = {
+        {"en_US", 2, "$", true, 15000, true, "$ 1.50"},
+        {"de_DE", 2, "\xE2\x82\xAC", false, 15000, true, "1,50 \xE2\x82\xAC"},
+        {"en_US", 0, "?", false, 12345, true, "1.23 EUR"}, // 0 decimals shows 2; "?" shows the code
+        {"en_US", -1, "$", false, 123456, false, "12"},
+        {"en_US", 3, "$", false, -12346, false, "-1.235"},
+        {"fr_FR", 2, "$", false, 123456789, false, "12345,68"}, // no thousands separator
+    };
+    for (const TCase& c : cases) {
+        QLocale::setDefault(QLocale(QLatin1String(c.locale)));
+        cur->SetDecimals(c.decimals);
+        cur->SetSymbole(QString::fromUtf8(c.symbol));
+        cur->SetSymboleAgauche(c.left);
+        cur->SetCode(QStringLiteral("EUR"));
+        EXPECT_EQ(w->priceToStr(TMoney::FromScaled(c.amount), c.withSymbol), QString::fromUtf8(c.text)) << c.text;
+    }
+    QLocale::setDefault(before);
+    EXPECT_EQ(w->priceToStr(TProductPrice(1, TMoney::FromScaled(25000), Tarif_TypeTarif::Packs), true), "2 packs");
+    EXPECT_EQ(w->priceToStr(TProductPrice(1, TMoney::FromScaled(35000), Tarif_TypeTarif::Packs), false), "4");
+    TProductPrice undef(1, TMoney::FromScaled(10000), Tarif_TypeTarif::Undef);
+    EXPECT_THROW(w->priceRound(undef), Exception);
+    cur->SetDecimals(2);
+    EXPECT_EQ(w->priceRound(TMoney::FromScaled(12350)), TMoney::FromScaled(12400));
+}
+
+TEST(CurrencyRound, ThreeModesAndTruncation)
+{
+    struct TCase
+    {
+        qint64 amount;
+        int decimals;
+        int mode;
+        qint64 result;
+    };
+    const TCase cases[] = {
+        {12345, 2, 0, 12300}, {12350, 2, 0, 12400}, {-12350, 2, 0, -12400},
+        {12399, 2, 1, 12300}, {-12301, 2, 1, -12400},
+        {12301, 2, 2, 12400}, {-12399, 2, 2, -12300},
+        {12399, 2, 7, 12300}, {-12399, 2, 7, -12300},
+        {12345, 4, 0, 12345}, {12345, 6, 2, 12345}, {15000, -1, 0, 20000},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TMainNavi::currencyRound(TMoney::FromScaled(c.amount), c.decimals, c.mode).Scaled(), c.result)
+            << c.amount << " " << c.decimals << " " << c.mode;
+}
+
+} // namespace

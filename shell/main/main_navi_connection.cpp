@@ -1,0 +1,465 @@
+// The main window's connection state: the shop information installed by the
+// connection step, the connection and use modes, the laboratory address and
+// the requester, the kiosk's local order folders and the connection line.
+#include "shell/main/main_navi.h"
+
+#include "catalog/catalogue/shop_prod_print_info.h"
+#include "catalog/config/config.h"
+#include "catalog/shopinfo/product_visibility.h"
+#include "catalog/shopinfo/shop_info.h"
+#include "foundation/log/log_file.h"
+#include "foundation/texts/default_texts.h"
+#include "foundation/texts/exceptions.h"
+#include "foundation/tools/app_tools.h"
+#include "foundation/tools/file_tools.h"
+#include "labservice/contract/records.h"
+#include "labservice/soap/wvx_lab_client.h"
+#include "platform/gui/styled/actions.h"
+#include "platform/gui/styled/tab_control.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+
+namespace {
+
+TLangText& kServerUrlInvalid =
+    TLangText::Create(QStringLiteral("Server url is invalid: it should start with 'http://' or 'https://'"));
+TLangText& kPrintSizeLimit = TLangText::Create(QStringLiteral("Print size limit: %dmm (%dpx / %ddpi)"));
+
+// Whole address prefixes, so that a host merely starting with the same
+// letters is not taken for the main server.
+const char* const kMainServerPrefixes[] = {
+    "https://lab.rjm-photo.example/",
+    "http://lab.rjm-photo.example/",
+    "https://198.51.100.20/",
+    "http://198.51.100.20/",
+};
+const char* const kJapanServerPrefixes[] = {
+    "https://lab.rjm-photo.example/jpn/",
+    "https://test.rjm-photo.example/jpn/",
+};
+
+bool startsWithAny(const QString& url, const char* const* prefixes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (url.startsWith(QLatin1String(prefixes[i]), Qt::CaseSensitive))
+            return true;
+    return false;
+}
+
+qint32 modeFromConsumer(qint32 borneMode, bool online)
+{
+    switch (borneMode) {
+    case 'I':
+        if (!online)
+            throw Econnection(DefaultTexts().txInternetNotAvailable.Text());
+        return kcm_kioskOnline;
+    case 'L':
+        return kcm_kioskLocal;
+    case 'O':
+        return kcm_kioskOffline;
+    default:
+        return online ? kcm_userOnline : kcm_userOffline;
+    }
+}
+
+QDateTime folderCreated(const QFileInfo& info)
+{
+    const QDateTime born = info.birthTime();
+    return born.isValid() ? born : info.lastModified();
+}
+
+// What later parts of the shell bring, said where it would run.
+void logLeftOut(const char* what)
+{
+    LogDebug(QStringLiteral("TMainNavi: %1 not available yet, left out").arg(QLatin1String(what)));
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ shop information
+
+void TMainNavi::SetWebSvcShopInfo(std::unique_ptr<TShopInfo> shopInfo, bool online)
+{
+    mainThreadCheck();
+    KZTconsumer2* consumer = shopInfo ? shopInfo->Consumer() : nullptr;
+    // Decided before anything is freed: a refused shop leaves the installed
+    // one, its order and the mode in place (the refused one goes with the argument).
+    const qint32 mode = consumer ? modeFromConsumer(consumer->BorneModeCommunication(), online) : kcm_userOffline;
+
+    logLeftOut("the order's backup at a new connection");
+    fWorkflowData.reset();
+    if (fShopInfo)
+        fShopInfo->productInfoLoadCancel();
+    fShopInfo.reset();
+    fProductVisibility.clear();
+    fOnline = false;
+    fConnectionMode = TKVConnectionMode(mode);
+    if (!consumer)
+        return;
+
+    if (IsKioskConnectionMode(fConnectionMode)) {
+        if (fCfg.KVuseMode() != Kiosk)
+            setUseMode(Kiosk);
+    } else if (fCfg.KVuseMode() == Kiosk) {
+        setUseMode(FullTouchScreen);
+    }
+    fShopInfo = std::move(shopInfo);
+    fOnline = online;
+    LogInfoFmt(QStringLiteral("SetWebSvcShopInfo [CONNECTION] : Consumer = ID : %d"), {consumer->Id()});
+    LogInfoFmt(QStringLiteral("SetWebSvcShopInfo [CONNECTION] : Photographer = ID : %d / Name: %s"),
+               {consumer->PhotographeId(), consumer->ShopName()});
+    LogInfoFmt(QStringLiteral("SetWebSvcShopInfo [CONNECTION] : Use mode = %s"),
+               {RttiEnumTypeOf(fCfg.KVuseMode()).NameOf(fCfg.KVuseMode())});
+    LogInfoFmt(QStringLiteral("SetWebSvcShopInfo [CONNECTION] : Connection mode = %d"), {int(fConnectionMode)});
+    if (fCfg.GetLaunchMode() == Normal)
+        InitZUVeziroviConfig(int(fConnectionMode));
+    fLanguageToCheck = true;
+}
+
+void TMainNavi::onCtrlConnected(TCtrlScreenBase*)
+{
+    mainThreadCheck();
+    const bool kiosk = fCfg.KVuseMode() == Kiosk;
+    if (kiosk && fCfg.KioskReceiptMargins() < 0)
+        fCfg.SetKioskReceiptMargins(isMainServer() ? 10.0f : 0.0f);
+    auto action = [this](const char* name, bool status) {
+        if (auto* a = dynamic_cast<TAction*>(FindComponent(QLatin1String(name))))
+            setActionActivatedStatus(a, status);
+    };
+    action("ActionStartAgain", true);
+    action("ActionUpdateApp", KZTdesign() != kztd_mobile && !kiosk && !fCfg.ServerOffline());
+    action("ActionMyOrders", !kiosk && !fCfg.ServerOffline());
+    action("ActionMyAccount", !kiosk);
+    action("ActionDisconnect", !kiosk);
+    action("ActionLangKiosk", KZTdesign() != kztd_mobile);
+    shopActionsUpdate();
+    if (fCfg.GetLaunchMode() == InitData) {
+        GuiQueueAddCall([this] { closeConfirmed(); }, true, {});
+        return;
+    }
+    if (fShopInfo)
+        fShopInfo->productInfoLoad(this);
+    fOrderLoadAsking = false;
+    LogDebug(QStringLiteral("TMainNavi.onCtrlConnected: no order to reload"));
+    setConnecStatus(fOnline ? cst_connected : cst_offline);
+    // The order's reset leads to the home step; until it exists the step
+    // after the connection opens here.
+    logLeftOut("the order reset after the connection");
+    workflowStepCurrentHide();
+    goWorkflowStep(wsTileChoiceHomeProducts, false, false);
+    fTabControlMain->Repaint();
+}
+
+void TMainNavi::onCtrlDisconnected(TCtrlScreenBase*)
+{
+    mainThreadCheck();
+    if (fShopInfo)
+        fShopInfo->productInfoLoadCancel();
+    for (const char* name : {"ActionStartAgain", "ActionSaveOrder", "ActionLoadOrder", "ActionUpdateApp",
+                             "ActionPriceFile", "ActionMyOrders", "ActionCart", "ActionCgu", "ActionCgv",
+                             "ActionPrivacyPolicy", "ActionMyAccount", "ActionDisconnect", "ActionShopInfo"})
+        if (auto* a = dynamic_cast<TAction*>(FindComponent(QLatin1String(name))))
+            setActionActivatedStatus(a, false);
+    setWorkflowStepMax(wsConnec);
+    setConnecStatus(cst_notConnected);
+    SetWebSvcShopInfo(nullptr, false);
+}
+
+void TMainNavi::showPhotographerMessage(TCtrlScreenBase*, const QString& message, bool)
+{
+    ShowInfo(message, nullptr);
+}
+
+void TMainNavi::kioskInit()
+{
+    kioskInit(QDateTime::currentDateTime());
+}
+
+void TMainNavi::kioskInit(const QDateTime& now)
+{
+    mainThreadCheck();
+    if (fConnectionMode != kcm_kioskLocal && fConnectionMode != kcm_kioskOffline)
+        return;
+    const QString root = fCfg.CalcLocalOrdersPath();
+    QDir().mkpath(root);
+    for (const char* sub : {"Ready", "Direct", "Archive"})
+        QDir().mkpath(QDir(root).filePath(QLatin1String(sub)));
+    const std::pair<const char*, const char*> purged[] = {{"Archive", "TMainNavi.kioskInit(1)/ error deleting dir %s"},
+                                                          {"Direct", "TMainNavi.kioskInit(2)/ error deleting dir %s"}};
+    for (const auto& [sub, failText] : purged) {
+        const QDir dir(QDir(root).filePath(QLatin1String(sub)));
+        for (const QFileInfo& info : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+            if (folderCreated(info).secsTo(now) / 86400 <= 13)
+                continue;
+            try {
+                TFileTools::DeleteDirRec(QDir::cleanPath(info.absoluteFilePath()));
+            } catch (const std::exception& e) {
+                LogDebugFmt(QLatin1String(failText), {info.absoluteFilePath()});
+                LogDebug(ExceptionMessage(e));
+            }
+        }
+    }
+}
+
+// ------------------------------------------------------------------ server address and requester
+
+void TMainNavi::SetWebSvcRootUrlChecked(const QString& url, TKVUseMode useMode)
+{
+    if (!url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        && !url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        throw EUser(nullptr, kServerUrlInvalid);
+    QString stored = url;
+    if (!stored.endsWith(QLatin1Char('/')))
+        stored += QLatin1Char('/');
+    fCfg.SetServerUrl(stored);
+    setUseMode(useMode);
+    TThreadTaskQueue::WebSvcWVXclose();
+    setConnecStatus(cst_connecting);
+}
+
+void TMainNavi::SetWebSvcRootUrl(const QString& url)
+{
+    if (url == fCfg.ServerUrl())
+        return;
+    fCfg.SetServerUrl(url);
+    TThreadTaskQueue::WebSvcWVXclose();
+}
+
+QString TMainNavi::GetWebSvcAskerClearPassword()
+{
+    return fCfg.Password();
+}
+
+QString TMainNavi::GetWebSvcAskerClearLogin()
+{
+    return fCfg.Login();
+}
+
+void TMainNavi::SetWebSvcAskerClearPassword(const QString& pwd)
+{
+    fCfg.SetPassword(pwd);
+    fAsker->SetPassword(TAppTools::CrypterMotDePasseAppelService(fCfg.Password()));
+}
+
+void TMainNavi::SetWebSvcAskerClearLogin(const QString& log)
+{
+    fCfg.SetLogin(log);
+    fAsker->SetLogin(fCfg.Login());
+}
+
+// ------------------------------------------------------------------ modes
+
+TKVUseMode TMainNavi::KVUseMode()
+{
+    return fCfg.KVuseMode();
+}
+
+bool TMainNavi::IsKiosk()
+{
+    return fCfg.KVuseMode() == Kiosk;
+}
+
+bool TMainNavi::IsKzwOffline()
+{
+    return fCfg.ServerOffline();
+}
+
+void TMainNavi::setUseMode(TKVUseMode mode)
+{
+    fCfg.SetKVuseMode(mode);
+    useModeApply();
+}
+
+void TMainNavi::useModeApply()
+{
+    const TKVUseMode mode = fCfg.KVuseMode();
+    const bool full = fCfg.GetLaunchMode() == Normal && (mode == TKVUseMode::FullScreen || mode == FullTouchScreen || mode == Kiosk);
+    SetFullScreen(full);
+    if (auto* a = dynamic_cast<TAction*>(FindComponent(QStringLiteral("ActionFullScreen")))) {
+        a->SetChecked(FullScreen());
+        setActionActivatedStatus(a, mode != Kiosk && mode != Mobile);
+    }
+    if (auto* a = dynamic_cast<TAction*>(FindComponent(QStringLiteral("ActionExitApp"))))
+        setActionActivatedStatus(a, mode != Kiosk);
+    designUpdate();
+    logLeftOut("the keyboard display and the tool-bar order of a use mode");
+}
+
+void TMainNavi::designUpdate()
+{
+    const TKZTdesign design = KZTdesign();
+    if (design != fKZTdesign) {
+        fKZTdesign = design;
+        logLeftOut("the mobile design's bars and the design event");
+    }
+    debugInfoUpdate();
+}
+
+// ------------------------------------------------------------------ server tests
+
+bool TMainNavi::isMainServerUrl(const QString& url)
+{
+    return startsWithAny(url, kMainServerPrefixes, std::size(kMainServerPrefixes));
+}
+
+bool TMainNavi::isJapanServerUrl(const QString& url)
+{
+    return startsWithAny(url, kJapanServerPrefixes, std::size(kJapanServerPrefixes));
+}
+
+bool TMainNavi::isMainServer()
+{
+    return isMainServerUrl(fCfg.ServerUrl());
+}
+
+bool TMainNavi::isJapanAddressStyle()
+{
+    return isJapanAddressStyle(fCfg.ServerUrl());
+}
+
+bool TMainNavi::isJapanAddressStyle(const QString& serverUrl)
+{
+    if (isJapanServerUrl(serverUrl))
+        return !fCfg.DevMode() || fCfg.Language().toUpper() == QLatin1String("JA");
+    if (fCfg.ServerOffline() || fCfg.DevMode()) {
+        Monnaie2* currency = fShopInfo && fShopInfo->CommonLoaded() ? fShopInfo->Common()->Currency() : nullptr;
+        return currency && currency->Code().toUpper() == QLatin1String("JPY");
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------ actions and connection line
+
+void TMainNavi::shopActionsUpdate()
+{
+    const bool common = fShopInfo && fShopInfo->CommonLoaded();
+    auto action = [this](const char* name, bool status) {
+        if (auto* a = dynamic_cast<TAction*>(FindComponent(QLatin1String(name))))
+            setActionActivatedStatus(a, status);
+    };
+    if (IsKiosk() || !common) {
+        for (const char* name : {"ActionPriceFile", "ActionCgu", "ActionCgv", "ActionPrivacyPolicy", "ActionShopInfo"})
+            action(name, false);
+    } else {
+        TShopCommonInfo* c = fShopInfo->Common();
+        Photographe2* ph = c->Photographer();
+        action("ActionPriceFile", !c->GetPhotographerPriceFilepath(&fCfg).isEmpty());
+        action("ActionCgu", !c->fPhotographerCgu.isEmpty());
+        action("ActionCgv", !c->fPhotographerCgv.isEmpty());
+        action("ActionPrivacyPolicy", ph && !ph->PolitiqueConfidentialiteUrl().isEmpty());
+        action("ActionShopInfo", true);
+    }
+    logLeftOut("the cart and load actions, which follow the product visibility");
+}
+
+QString TMainNavi::ConnecStatusText() const
+{
+    switch (fConnecStatus) {
+    case cst_connected:
+        return DefaultTexts().txAppConnected.Text() + const_cast<TMainNavi*>(this)->PrintSizeLimitInfo();
+    case cst_offline:
+        return DefaultTexts().txAppOffline.Text() + const_cast<TMainNavi*>(this)->PrintSizeLimitInfo();
+    case cst_notConnected:
+        return DefaultTexts().txAppNotConnected.Text();
+    case cst_connecting:
+        return DefaultTexts().txAppConnecting.Text();
+    default:
+        return {};
+    }
+}
+
+void TMainNavi::setConnecStatus(TConnecStatus status)
+{
+    if (status == fConnecStatus)
+        return;
+    fConnecStatus = status;
+    // The help popup shows it; until it exists the line goes to the log.
+    LogDebugFmt(QStringLiteral("TMainNavi.setConnecStatus: %d"), {int(status)});
+}
+
+QString TMainNavi::PrintSizeLimitInfo()
+{
+    try {
+        if (!fShopInfo || !fShopInfo->CommonLoaded())
+            return {};
+        Photographe2* ph = fShopInfo->Common()->Photographer();
+        const qint32 dpi = ph ? ph->ResolutionDpi() : 0;
+        if (dpi == 0)
+            return QStringLiteral("\n(?1)");
+        const quint32 px = MaxBitmapSizeSupported();
+        const double mm = std::nearbyint(double(px) / dpi * 25.4); // halves to even
+        return QStringLiteral("\n") + TLangText::Format(kPrintSizeLimit.Text(), {qint32(mm), qint32(px), dpi});
+    } catch (const std::exception& e) {
+        LogFatal(QStringLiteral("TMainNavi.PrintSizeLimitInfo"), e);
+        return QStringLiteral("\n(?2)");
+    }
+}
+
+// ------------------------------------------------------------------ shop accessors
+
+KZTconsumer2* TMainNavi::GetWebSvcConsumerBoot()
+{
+    return fShopInfo ? fShopInfo->Consumer() : nullptr;
+}
+
+Consommateur2* TMainNavi::GetWebSvcConsumerFull()
+{
+    return fShopInfo ? fShopInfo->Common()->Consumer() : nullptr;
+}
+
+void TMainNavi::WebSvcConsumerForceUpdate()
+{
+    if (!fShopInfo || !fShopInfo->Consumer())
+        return;
+    fShopInfo->Consumer()->SetLastUpdateConsumer(nullptr);
+    fShopInfo->SetDirty();
+}
+
+Monnaie2* TMainNavi::GetWebSvcCurrency()
+{
+    return fShopInfo ? fShopInfo->Common()->Currency() : nullptr;
+}
+
+QString TMainNavi::WebSvcPhotographerName()
+{
+    return fShopInfo && fShopInfo->Consumer() ? fShopInfo->Consumer()->ShopName() : QString();
+}
+
+TChannelList* TMainNavi::GetWebSvcChannels()
+{
+    return fShopInfo ? fShopInfo->Common()->ChannelList() : nullptr;
+}
+
+bool TMainNavi::GetWebSvcFrontPrintActivated()
+{
+    Photographe2* ph = GetWebSvcPhotographer();
+    return ph && !ph->FrontPrintDateFormat().isEmpty() && !ph->FrontPrintWithDateMD5().isEmpty()
+           && !ph->FrontPrintWithDateTimeMD5().isEmpty() && !ph->FrontPrintWithoutDateMD5().isEmpty();
+}
+
+QString TMainNavi::GetWebSvcFrontPrintFormat()
+{
+    Photographe2* ph = GetWebSvcPhotographer();
+    return ph ? ph->FrontPrintDateFormat() : QString();
+}
+
+TPrintTarifList* TMainNavi::GetWebSvcPrintPrices()
+{
+    return fShopInfo ? fShopInfo->ProdPrint()->PrintTarifList() : nullptr;
+}
+
+void TMainNavi::setProductVisibility(TProductVisibilityType prod, TProductVisibilityMode mode)
+{
+    mainThreadCheck();
+    fProductVisibility[prod] = mode;
+    logLeftOut("the visibility event and the whole-shop visibility");
+}
+
+TProductVisibilityMode TMainNavi::getProductVisibility(TProductVisibilityType prod)
+{
+    const auto found = fProductVisibility.find(prod);
+    return found == fProductVisibility.end() ? pvm_hidden : found->second;
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "catalog/config/config_enums.h"
+#include "shell/frame/ctrl_step_base.h"
+
+#include <QString>
+#include <atomic>
+#include <memory>
+
+class TAniIndicator;
+class TButton;
+class TComboBox;
+class TConfig;
+class TEdit;
+class TGroupBox;
+class TLabel;
+class TLayout;
+class TProgressBar;
+class TShopInfo;
+class TTabControl;
+class TVertScrollBox;
+
+// What the connection step asks of the main window beyond IMainFrame.
+class ICtrlConnecNotif
+{
+public:
+    virtual ~ICtrlConnecNotif() = default;
+    // Main thread, from the blocking GUI task that ends a connection.
+    virtual void onCtrlConnected(TCtrlScreenBase* ctrl) = 0;
+    virtual void onCtrlDisconnected(TCtrlScreenBase* ctrl) = 0;
+    virtual bool GetAutoLogin(TCtrlScreenBase* ctrl) = 0;
+    virtual void SetAutoLogin(TCtrlScreenBase* ctrl, bool value) = 0;
+    // Raises EUser for an address that is neither http nor https.
+    virtual void SetWebSvcRootUrlChecked(const QString& url, TKVUseMode useMode) = 0;
+    // Main thread. Takes the shop information; when it is refused (a kiosk
+    // that must be online is not) it raises, the one given is freed and
+    // what was installed before stays.
+    virtual void SetWebSvcShopInfo(std::unique_ptr<TShopInfo> shopInfo, bool online) = 0;
+    virtual void kioskInit() = 0;
+    virtual TConfig* ConfigObj() = 0;
+    virtual void showPhotographerMessage(TCtrlScreenBase* ctrl, const QString& message, bool flag) = 0;
+};
+
+// The connection step: the login form and the connection task that logs in
+// to the laboratory, refreshes the shop information (offline with the
+// cached one when the laboratory cannot be reached) and hands it over.
+class TCtrlConnec : public TCtrlStepBase
+{
+public:
+    TCtrlConnec(IMainFrame* main, TControl* stepTabItem);
+    ~TCtrlConnec() override;
+
+    void OnOpen(IMainFrame* main) override;
+    void OnClose() override;
+    void OnStatus(const QString& lbl) override;
+    void OnWaitStart() override;
+    void OnWaitEnd() override;
+    bool hasTaskWaiting() override;
+    bool TaskWaitingCancel() override;
+    void OnStepResize(TControl* tabControl) override;
+
+    void StartConnect();
+    // The connection task, on the web-service queue.
+    void AsyncConnect();
+    std::unique_ptr<TShopInfo> ShopInfoLoad();
+    void ShopInfoLoadOnLine(std::unique_ptr<TShopInfo>& shopInfo);
+    void ShopInfoSetOffLine(std::unique_ptr<TShopInfo>& shopInfo);
+    // From any thread; the running task's cancellation raises ECancel.
+    void updateProgressBar(int val, int total, const QString& txt);
+    void hideProgressBar();
+    void fillServerList();
+    void loginFieldsFill(IMainFrame* main);
+    // 0 Go, 1 back, 2 show.
+    void stepNextPrevious(int direction);
+    void debugModeRowsUpdate();
+    float stepLayoutHeight(float width);
+
+    // The server list: label and address of each entry, in list order.
+    struct TServerEntry
+    {
+        QString label;
+        QString address;
+        QString region;
+    };
+    static const std::vector<TServerEntry>& ServerList();
+
+    TEdit* EditLogin = nullptr;
+    TEdit* EditPassword = nullptr;
+    TEdit* EditConnecServer = nullptr;
+    TComboBox* cbConnecServer = nullptr;
+    TComboBox* cbConnecMode = nullptr;
+    TButton* btnConnectStepNext = nullptr;
+    TButton* btnConnectStepPrevious = nullptr;
+    TProgressBar* ProgressBarConnect = nullptr;
+    TAniIndicator* ConnecAniIndicator = nullptr;
+    TLabel* lblConnecStatus = nullptr;
+
+protected:
+    void BindFields(TFieldBinder& binder) override;
+
+private:
+    // Whoever claims first ends the wait: the task as it starts, or the
+    // cancel of a task that never started.
+    struct TTaskClaim
+    {
+        std::atomic<bool> claimed{false};
+        bool Claim() { return !claimed.exchange(true); }
+    };
+
+    void cbConnecServerChange();
+    void editConnecServerChangeTracking();
+    void handlersSet(bool set);
+    void ctrlRowPlace(TControl* label, TControl* control, float gap);
+    TKVUseMode selectedUseMode() const;
+    ICtrlConnecNotif* notif() const { return fNotif; }
+
+    ICtrlConnecNotif* fNotif = nullptr;
+    TConfig* fConfig = nullptr;
+    std::shared_ptr<IThreadTask> fConnecTask;
+    std::shared_ptr<TTaskClaim> fConnecClaim;
+    float fRectLeft = 0, fRectTop = 0, fRectRight = 0, fRectBottom = 0;
+    qint32 fCtrlTabOrder = 0;
+
+    TControl* TopToolBar = nullptr;
+    TLayout* LayoutLanguageChoose = nullptr;
+    TVertScrollBox* VertScrollBoxStepConnec = nullptr;
+    TLayout* LayoutStepConnec = nullptr;
+    TGroupBox* gbConnecSteps = nullptr;
+    TTabControl* TabControlStepLogin = nullptr;
+    TLabel* lblLogin = nullptr;
+    TLabel* lblPassword = nullptr;
+    TLabel* lblConnecMode = nullptr;
+    TLabel* lblConnecServer = nullptr;
+};
+
+// Registers the connection step's controller with the workflow.
+void RegisterConnecStep();

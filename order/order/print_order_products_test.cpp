@@ -5,7 +5,6 @@
 #include "foundation/texts/exceptions.h"
 #include "labservice/contract/records.h"
 #include "order/base/ctrl_screen_base.h"
-#include "order/base/product_workflow_data.h"
 #include "order/catalogue/catalogue_lists.h"
 #include "order/images/print_group.h"
 #include "order/prices/tax_fees_comp.h"
@@ -13,6 +12,9 @@
 #include "order/products/print_product.h"
 #include "order/products/template_product.h"
 #include "order/testsupport/used_picture.h"
+#include "order/workflow/designed_workflow_data.h"
+#include "order/workflow/media_save_workflow_data.h"
+#include "order/workflow/print_workflow_data.h"
 #include "testsupport/fake_main_frame.h"
 
 #include <gtest/gtest.h>

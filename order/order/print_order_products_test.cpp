@@ -125,7 +125,9 @@ TEST_F(OrderProducts, CleaningKeepsTheCurrentPrintProductUntilItsSelectionIsClea
     ASSERT_EQ(o.TirageProducts().Count(), 2);
     EXPECT_EQ(o.TirageProducts()[0], current);
     EXPECT_EQ(o.TirageProducts()[1], filled);
-    EXPECT_FALSE(print->hasCurrentPrintProductList());
+    // Made current, it joined the list; it alone stays there.
+    ASSERT_EQ(print->currentPrintProductList()->GetCount(), 1);
+    EXPECT_EQ(print->currentPrintProductList()->GetItem(0), current);
     EXPECT_EQ(main.CallsOf("orderChanged").size(), 1u);
 
     // Still in the print workflow: nothing to clear.
@@ -556,7 +558,7 @@ TEST_F(OrderProducts, DeletingTheProductBeingEditedLeavesItsWorkflow)
     TTirageProduct* print = o.TirageProductAdd(&lab, 1);
     auto printData = TCtrlScreenBase::WorkflowData<TWorkflowDataProductPrint>(&main);
     printData->SetcurrentPrintProduct(print);
-    printData->currentPrintProductList()->Add(print);
+    ASSERT_TRUE(printData->currentPrintProductList()->Contains(print));
     main.setWorkflowType(TWorkflowPrint);
     o.TirageProductDel(print, false);
     EXPECT_EQ(main.getWorkflowType(), TWorkflowPrint);

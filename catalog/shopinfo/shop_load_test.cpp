@@ -204,10 +204,20 @@ TEST_F(ShopLoad, ThePrintWorkflowOffersTheDemonstrationShopsFormats)
     auto info = Connect();
     ASSERT_TRUE(info->ProdPrintLoaded());
     TShopProdPrintInfo* print = info->ProdPrint();
+    // The simulator answers the rows of every kind; the laboratory gives a
+    // consumer those of its own kind, as the kiosk's shop euros here.
+    TPrintTarifList shopEuros;
+    for (qint32 id : print->PrintTarifList()->Keys()) {
+        auto rows = std::make_unique<TTarifList>(false);
+        for (Tarif2* t : *print->PrintTarifList()->Items(id))
+            if (t->TypeDeTarif() == Tarif_TypeTarif::EurosMagasin)
+                rows->Add(t);
+        shopEuros.Add(id, std::move(rows));
+    }
     TOrderTestMainFrame main;
     TFakeMainFrame::TCatalogue c;
     c.printProducts = print->PrintList();
-    c.printPrices = print->PrintTarifList();
+    c.printPrices = &shopEuros;
     c.printGroups = print->ProductGroupList();
     c.printSurfaces = print->SurfaceGroupList();
     main.SetCatalogue(c);
@@ -240,7 +250,7 @@ TEST_F(ShopLoad, ThePrintWorkflowOffersTheDemonstrationShopsFormats)
     // The tile's price is the lowest plain price of the offered formats.
     Tarif2* lowest = nullptr;
     for (const Tirage2* t : *print->PrintList())
-        if (Tarif2* low = print->PrintTarifList()->Items(t->Id())->getMinimumPrice({});
+        if (Tarif2* low = shopEuros.Items(t->Id())->getMinimumPrice({});
             low && (!lowest || TTarifList::priceCompare(lowest, low) > 0))
             lowest = low;
     ASSERT_NE(lowest, nullptr);

@@ -5,7 +5,10 @@
 #include "catalog/shopinfo/shop_info.h"
 #include "catalog/shopinfo/testsupport/shop_test_frame.h"
 #include "foundation/tasks/worker_queue.h"
+#include "order/catalogue/tarif_list.h"
 #include "order/main_observed_event.h"
+#include "order/testsupport/order_test_main_frame.h"
+#include "order/workflow/print_workflow_data.h"
 #include "tools/labsim/sim/labsim_fixture.h"
 #include "xml/serializer/xml_serializer.h"
 
@@ -157,6 +160,14 @@ std::vector<qint32> idsOf(const TTirageList& list)
     return ids;
 }
 
+std::vector<qint32> idsOf(const IArcList<Tirage2*>& list)
+{
+    std::vector<qint32> ids;
+    for (const Tirage2* t : list)
+        ids.push_back(t->Id());
+    return ids;
+}
+
 TEST_F(ShopLoad, ThePrintCatalogueIsFetchedOnceThenServedFromItsFile)
 {
     auto info = Connect();
@@ -185,6 +196,65 @@ TEST_F(ShopLoad, ThePrintCatalogueIsFetchedOnceThenServedFromItsFile)
     EXPECT_EQ(idsOf(*info->ProdPrint()->PrintList()), (std::vector<qint32>{1001, 1002, 1003, 1004, 1005}));
     EXPECT_EQ(info->ProdPrint()->PrintList()->byId(1003)->PositionAffichage(), 1002);
     EXPECT_EQ(info->ProdPrint()->PrintTarifList()->Items(1002)->Count(), 6);
+}
+
+// The print screens' choices over the demonstration shop's catalogue.
+TEST_F(ShopLoad, ThePrintWorkflowOffersTheDemonstrationShopsFormats)
+{
+    auto info = Connect();
+    ASSERT_TRUE(info->ProdPrintLoaded());
+    TShopProdPrintInfo* print = info->ProdPrint();
+    // The simulator answers the rows of every kind; the laboratory gives a
+    // consumer those of its own kind, as the kiosk's shop euros here.
+    TPrintTarifList shopEuros;
+    for (qint32 id : print->PrintTarifList()->Keys()) {
+        auto rows = std::make_unique<TTarifList>(false);
+        for (Tarif2* t : *print->PrintTarifList()->Items(id))
+            if (t->TypeDeTarif() == Tarif_TypeTarif::EurosMagasin)
+                rows->Add(t);
+        shopEuros.Add(id, std::move(rows));
+    }
+    TOrderTestMainFrame main;
+    TFakeMainFrame::TCatalogue c;
+    c.printProducts = print->PrintList();
+    c.printPrices = &shopEuros;
+    c.printGroups = print->ProductGroupList();
+    c.printSurfaces = print->SurfaceGroupList();
+    main.SetCatalogue(c);
+    main.consumer.SetTypeTarif(Tarif_TypeTarif::EurosMagasin);
+    TWorkflowDataProductPrint data(&main);
+
+    EXPECT_EQ(idsOf(*data.getPrintProductListNoFilter()), (std::vector<qint32>{1001, 1002, 1003, 1004, 1005}));
+    std::vector<qint32> groups;
+    for (const TGroupIdChoice* g : *data.getPrintGroupList()) {
+        groups.push_back(g->GroupId());
+        EXPECT_NE(g->MinPrice, nullptr);
+        EXPECT_FALSE(g->PriceAsString(&main).isEmpty());
+    }
+    EXPECT_EQ(groups, (std::vector<qint32>{1, 2, 3}));
+
+    data.Setgroup(2);
+    EXPECT_EQ(idsOf(*data.getPrintProductListWithGroupFilter()), (std::vector<qint32>{1003, 1004}));
+    std::vector<qint32> finishes;
+    for (const TGroupIdChoice* f : *data.getPrintFinishListWithGroupFilter())
+        finishes.push_back(f->GroupId());
+    EXPECT_EQ(finishes, (std::vector<qint32>{1, 2}));
+    data.Setfinish(2);
+    EXPECT_EQ(idsOf(*data.getPrintProductListWithGroupAndFinishFilter()), (std::vector<qint32>{1004}));
+    data.SetfilterWidth(127);
+    data.SetfilterHeight(178);
+    data.Setprefix(QStringLiteral("T1003"));
+    EXPECT_EQ(idsOf(*data.getPrintProductListWithSizeFilter()), (std::vector<qint32>{1003}));
+    EXPECT_TRUE(data.getPrintProductListWithSizeAndFinishFilter()->GetCount() == 0);
+
+    // The tile's price is the lowest plain price of the offered formats.
+    Tarif2* lowest = nullptr;
+    for (const Tirage2* t : *print->PrintList())
+        if (Tarif2* low = shopEuros.Items(t->Id())->getMinimumPrice({});
+            low && (!lowest || TTarifList::priceCompare(lowest, low) > 0))
+            lowest = low;
+    ASSERT_NE(lowest, nullptr);
+    EXPECT_EQ(data.getMinPrice(), TProductPrice::FromTarif(lowest));
 }
 
 TEST_F(ShopLoad, ThePhotoBookCatalogueIsAssembledFromTheDemonstrationShop)

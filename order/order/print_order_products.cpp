@@ -8,13 +8,15 @@
 #include "foundation/texts/lang_text.h"
 #include "labservice/contract/records.h"
 #include "order/base/ctrl_screen_base.h"
-#include "order/base/product_workflow_data.h"
 #include "order/images/order_image.h"
 #include "order/images/print_group.h"
 #include "order/main_frame.h"
 #include "order/products/album_product.h"
 #include "order/products/print_product.h"
 #include "order/products/template_product.h"
+#include "order/workflow/designed_workflow_data.h"
+#include "order/workflow/media_save_workflow_data.h"
+#include "order/workflow/print_workflow_data.h"
 
 #include <QHash>
 #include <mutex>

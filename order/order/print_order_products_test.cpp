@@ -5,7 +5,6 @@
 #include "foundation/texts/exceptions.h"
 #include "labservice/contract/records.h"
 #include "order/base/ctrl_screen_base.h"
-#include "order/base/product_workflow_data.h"
 #include "order/catalogue/catalogue_lists.h"
 #include "order/images/print_group.h"
 #include "order/prices/tax_fees_comp.h"
@@ -13,6 +12,9 @@
 #include "order/products/print_product.h"
 #include "order/products/template_product.h"
 #include "order/testsupport/used_picture.h"
+#include "order/workflow/designed_workflow_data.h"
+#include "order/workflow/media_save_workflow_data.h"
+#include "order/workflow/print_workflow_data.h"
 #include "testsupport/fake_main_frame.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +125,9 @@ TEST_F(OrderProducts, CleaningKeepsTheCurrentPrintProductUntilItsSelectionIsClea
     ASSERT_EQ(o.TirageProducts().Count(), 2);
     EXPECT_EQ(o.TirageProducts()[0], current);
     EXPECT_EQ(o.TirageProducts()[1], filled);
-    EXPECT_FALSE(print->hasCurrentPrintProductList());
+    // Made current, it joined the list; it alone stays there.
+    ASSERT_EQ(print->currentPrintProductList()->GetCount(), 1);
+    EXPECT_EQ(print->currentPrintProductList()->GetItem(0), current);
     EXPECT_EQ(main.CallsOf("orderChanged").size(), 1u);
 
     // Still in the print workflow: nothing to clear.
@@ -554,7 +558,7 @@ TEST_F(OrderProducts, DeletingTheProductBeingEditedLeavesItsWorkflow)
     TTirageProduct* print = o.TirageProductAdd(&lab, 1);
     auto printData = TCtrlScreenBase::WorkflowData<TWorkflowDataProductPrint>(&main);
     printData->SetcurrentPrintProduct(print);
-    printData->currentPrintProductList()->Add(print);
+    ASSERT_TRUE(printData->currentPrintProductList()->Contains(print));
     main.setWorkflowType(TWorkflowPrint);
     o.TirageProductDel(print, false);
     EXPECT_EQ(main.getWorkflowType(), TWorkflowPrint);

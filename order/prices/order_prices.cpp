@@ -5,6 +5,7 @@
 #include "foundation/texts/lang_text.h"
 #include "labservice/contract/records.h"
 #include "order/base/config_info.h"
+#include "order/base/ctrl_screen_base.h"
 #include "order/base/receipt_output.h"
 #include "order/catalogue/tarif_list.h"
 #include "order/images/order_image.h"
@@ -15,6 +16,7 @@
 #include "order/products/album_product.h"
 #include "order/products/print_product.h"
 #include "order/products/template_product.h"
+#include "order/workflow/designed_workflow_data.h"
 
 #include <algorithm>
 #include <vector>
@@ -110,6 +112,7 @@ TProductPrice TOrderPrices::calcTemplatePrice(TReceiptOutput* receiptOut) const
 TProductPrice TOrderPrices::calcAlbumPrice(TReceiptOutput* receiptOut) const
 {
     TProductPrice result(0, TMoney(), orderPriceType());
+    const auto albumData = fMain ? TCtrlScreenBase::WorkflowDataIfExists<TWorkflowDataProductAlbum>(fMain) : nullptr;
     for (TAlbumProduct* prod : fOrder.AlbumsProducts()) {
         const qint32 qty = prod->Quantity();
         if (qty <= 0)
@@ -123,9 +126,11 @@ TProductPrice TOrderPrices::calcAlbumPrice(TReceiptOutput* receiptOut) const
         }
         result.qty += qty;
         result.price += unit.price * qty;
-        // The page count being chosen on the photo-book screens would count
-        // for the book being edited; their workflow data does not carry it.
-        const qint32 extra = prod->PageSuppCount();
+        // While the customer chooses the page count of the book being
+        // edited, that count is what the book will have.
+        qint32 extra = prod->PageSuppCount();
+        if (albumData && albumData->currentAlbumProduct() == prod && albumData->nbPagesForBuildOk())
+            extra = albumData->GetnbPagesForBuild() - albumData->nbPagesMin();
         if (extra > 0) {
             TProductPrice pageUnit = prod->GetUnitPrice(qty, true);
             if (receiptOut)

@@ -1,7 +1,9 @@
 #include "order/prices/order_prices.h"
 
+#include "foundation/tasks/main_thread.h"
 #include "foundation/tools/testsupport/log_capture.h"
 #include "foundation/tools/testsupport/message_of.h"
+#include "order/base/ctrl_screen_base.h"
 #include "order/images/order_image.h"
 #include "order/order/print_order.h"
 #include "order/prices/order_fees.h"
@@ -14,10 +16,12 @@
 #include "order/products/album_product.h"
 #include "order/products/print_product.h"
 #include "order/products/template_product.h"
+#include "order/workflow/designed_workflow_data.h"
 
 #include <gtest/gtest.h>
 #include <array>
 #include <deque>
+#include <thread>
 
 namespace {
 
@@ -383,4 +387,40 @@ TEST_F(OrderPrices, PhotoBooksWithTheirAdditionalPages)
     EXPECT_EQ(receipt.Lines()[1].unitPrice.price, money(0.5));
     // The book's own price agrees.
     EXPECT_EQ(book->GetPrice().price, money(54.0));
+}
+
+TEST_F(OrderPrices, TheBookBeingEditedCountsThePagesBeingChosen)
+{
+    TMainThread::SetMainThreadId(std::this_thread::get_id());
+    auto& albumRecord = fAlbums.emplace_back(std::make_unique<AlbumPhotographe2>());
+    albumRecord->SetAlbumPhotographeId(9);
+    albumRecord->SetRectoVerso(true);
+    albumRecord->SetNombrePagesMini(12);
+    albumRecord->SetNombrePagesMaxi(40);
+    for (const auto& [cost, page] : {std::pair{30.0, false}, std::pair{0.5, true}}) {
+        auto r = std::make_unique<PrixAlbum2>();
+        r->SetPrixId(main.albumPrices.Count() + 1);
+        r->SetAlbumId(9);
+        r->SetQuantiteMinimale(1);
+        r->SetQuantiteMaximale(9);
+        r->SetCout(cost);
+        r->SetEstTarifPageSupplementaire(page);
+        r->SetTypeDeTarif(T::EurosMagasin);
+        main.albumPrices.Add(std::move(r));
+    }
+    TAlbumProduct* book = order.AlbumProductAdd(albumRecord.get(), 1);
+    auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataProductAlbum>(&main);
+    data->SetcurrentAlbumProduct(book);
+    data->SetnbPagesForBuild(17); // two-sided: 18
+    // Outside the page-count step the book has no extra pages yet.
+    expectPrice(TOrderPrices(order).calcAlbumPrice(nullptr), price(1, 30.0));
+    data->SetInNbPagesSetting(true);
+    ASSERT_TRUE(data->nbPagesForBuildOk());
+    EXPECT_EQ(data->GetnbPagesForBuild(), 18);
+    expectPrice(TOrderPrices(order).calcAlbumPrice(nullptr), price(1, 30.0 + 6 * 0.5));
+    // Counts beyond the book's limits are brought back into them.
+    data->SetnbPagesForBuild(99);
+    EXPECT_EQ(data->GetnbPagesForBuild(), 40);
+    data->SetnbPagesForBuild(3);
+    EXPECT_EQ(data->GetnbPagesForBuild(), 12);
 }

@@ -42,6 +42,8 @@ public:
         c.printProducts = &printProducts;
         c.mediaSaveProducts = &mediaSaveProducts;
         c.printPrices = &printPrices;
+        c.printGroups = &printGroups;
+        c.printSurfaces = &printSurfaces;
         c.templatePrices = &templatePrices;
         c.templatesVandrel = &templatesVandrel;
         c.templateProducts = &templateProducts;
@@ -120,6 +122,18 @@ public:
     TOrderImageBase* GetCoverImage(qint32) override { return coverImage; }
     TOrderImageBase* GetBackgroundImg(TTemplateProduct*, TCustomizedPage*) override { return backgroundImg; }
     TOrderImageBase* GetCalImg(TTemplateProduct*, TCustomizedPage*) override { return calendarImg; }
+    bool IsDirectPrintAvailable() override { return directPrintAvailable; }
+    bool IsKioskCdBurningProductAvailable() override { return cdBurnerAvailable; }
+    bool isAltPrintWorkflow() override { return altPrintWorkflow; }
+    // Amounts as "<amount>" with the symbol " EUR"; packs as "<n>" with " P".
+    QString priceToStr(TMoney price, bool seeSymbol) override
+    {
+        return price.ToString() + (seeSymbol ? QStringLiteral(" EUR") : QString());
+    }
+    QString pricePackToStr(qint32 price, bool seeSymbol) override
+    {
+        return QString::number(price) + (seeSymbol ? QStringLiteral(" P") : QString());
+    }
 
     // Answers.
     std::atomic<bool> renderingReady{true};
@@ -140,12 +154,17 @@ public:
     TOrderImageBase* coverImage = nullptr;
     TOrderImageBase* backgroundImg = nullptr;
     TOrderImageBase* calendarImg = nullptr;
+    bool directPrintAvailable = false;
+    bool cdBurnerAvailable = false;
+    bool altPrintWorkflow = false;
 
     // The catalogue the accessors hand out.
     TAdresseList addressesDelivery{true};
     TTirageList printProducts{true};
     TMediaSaveList mediaSaveProducts{true};
     TPrintTarifList printPrices;
+    TProductGroupList printGroups{true};
+    TProductGroupList printSurfaces{true};
     TPrintTarifList templatePrices;
     TTemplateVandrelList templatesVandrel{true};
     TTirageList templateProducts{true};

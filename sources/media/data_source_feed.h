@@ -1,13 +1,11 @@
 #pragma once
 
+#include "order/workflow/workflow_picture_source.h"
 #include "sources/media/data_source_repository.h"
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
-
-// How the fed lists group their pictures.
-enum TPhotoSourceGroupBy : std::uint8_t { psgb_date, psgb_filename, psgb_folder, psgb_addOrder };
 
 // A picture list fed by the media-source data. Calls come from the feed
 // worker, never under the owner's lock, except the ImageFeedEnd of an

@@ -3,6 +3,7 @@
 #include "foundation/log/log_file.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/file_tools.h"
+#include "order/base/ctrl_screen_base.h"
 #include "order/images/order_image.h"
 #include "order/main_frame.h"
 
@@ -617,3 +618,30 @@ void TWorkflowDataSource::SetqueuesPaused(bool value)
     fBitmapTaskQueue->SetQueuePaused(value);
     fFeedCtrlTaskQueue->SetQueuePaused(value);
 }
+
+namespace {
+// The product workflows reach this data through the order model's seam.
+class TPictureSourceForWorkflows : public IWorkflowPictureSource
+{
+public:
+    TPictureSourceForWorkflows() { SetWorkflowPictureSource(this); }
+
+    TPhotoSourceGroupBy ImageGroupBy(IMainFrame* main) override
+    {
+        return TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(main)->ImageGroupBy();
+    }
+    TOrderImageBase* imageToUseForPreview(IMainFrame* main, int& index, std::shared_ptr<void>& repository) override
+    {
+        IDataSourceImgRepositoryPtr repo;
+        TOrderImageBase* img = TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(main)->imageToUseForPreview(index, repo);
+        repository = repo;
+        return img;
+    }
+    void updateCurrentPrintProduct(IMainFrame* main) override
+    {
+        TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(main)->updateCurrentPrintProduct();
+    }
+};
+
+TPictureSourceForWorkflows gPictureSourceForWorkflows;
+} // namespace

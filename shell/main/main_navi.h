@@ -225,9 +225,7 @@ public:
     static bool isMainServerUrl(const QString& url);
     static bool isJapanServerUrl(const QString& url);
     bool isMainServer();
-    TKVUseMode KVUseMode() override;
     TKVConnectionMode KVConnectionMode() override { return fConnectionMode; }
-    bool IsKiosk() override;
     bool IsOnline() override { return fOnline; }
     bool IsKzwOffline() override;
     QString KioskOfflinePath() override { return fKioskOffLinePath; }

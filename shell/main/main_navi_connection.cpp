@@ -252,16 +252,6 @@ void TMainNavi::SetWebSvcAskerClearLogin(const QString& log)
 
 // ------------------------------------------------------------------ modes
 
-TKVUseMode TMainNavi::KVUseMode()
-{
-    return fCfg.KVuseMode();
-}
-
-bool TMainNavi::IsKiosk()
-{
-    return fCfg.KVuseMode() == Kiosk;
-}
-
 bool TMainNavi::IsKzwOffline()
 {
     return fCfg.ServerOffline();

@@ -1,11 +1,13 @@
 #include "sources/media/data_source_repository.h"
 
+#include "catalog/dpof/auto_print_mrk.h"
 #include "foundation/log/log_file.h"
 #include "foundation/tasks/task_queue.h"
 #include "foundation/texts/exceptions.h"
 #include "order/images/order_image.h"
 #include "sources/media/workflow_data_source.h"
 
+#include <QIODevice>
 #include <QStringList>
 #include <algorithm>
 
@@ -140,14 +142,13 @@ void TDataSourceImgRepository::onTaskBrowse()
     LogDebugFmt(QStringLiteral("TDataSourceImgRepository(%s).onTaskBrowse: START"), {label});
     try {
         onTaskBrowseFolder(fFolder);
-        std::shared_ptr<IAutoPrintMrk> order;
+        IAutoPrintMrkPtr order;
         {
             std::lock_guard g(fSect);
             order = fAutoPrintMrk;
         }
-        auto handler = fParent->PrintOrderHandler();
-        if (order && handler && !handler->IsUsed(*order))
-            fParent->onAutoPrintMrkLoaded(order);
+        if (order && !order->GetUsed())
+            fParent->onAutoPrintMrkLoaded(order, shared_from_this());
     } catch (const std::exception& ex) {
         fParent->onImagesLoadingDec();
         onTaskBrowseError(ex);
@@ -215,23 +216,60 @@ bool TDataSourceImgRepository::isImageSupported(TOrderImageBase& picture)
 
 void TDataSourceImgRepository::SetAutoPrintMrk(TOrderImageBase& marker)
 {
-    auto handler = fParent->PrintOrderHandler();
-    if (!handler)
-        return;
     {
         std::lock_guard g(fSect);
         if (fAutoPrintMrk)
             return;
     }
     try {
-        std::shared_ptr<IAutoPrintMrk> order = handler->ReadPrintOrder(marker);
+        IAutoPrintMrkPtr order;
+        {
+            std::unique_ptr<QIODevice> stm = marker.OpenForRead();
+            if (stm)
+                order = TAutoPrintMrk::TryLoadCreate(*stm, marker.ImageID(), folderIdOf(fFolder));
+        }
         std::lock_guard g(fSect);
         if (!fAutoPrintMrk)
             fAutoPrintMrk = std::move(order);
+    } catch (const ECancel&) {
+        throw;
     } catch (const std::exception& ex) {
         LogFatalFmt(QStringLiteral("TDataSourceImgRepository.SetAutoPrintMrk(%s) / unexpected exception"),
                     {marker.ImageID()}, ex);
     }
+}
+
+bool TDataSourceImgRepository::isMediumAutoPrintMrk(TOrderImageBase& marker)
+{
+    if (marker.IsAutoPrintMrk())
+        return true;
+    // A medium mounted at a folder has no drive letter before its top.
+    const QString top = folderIdOf(fFolder) + QStringLiteral("\\MISC\\AUTPRINT.MRK");
+    return marker.ImageID().compare(top, Qt::CaseInsensitive) == 0;
+}
+
+std::unique_ptr<TOrderImageBase> TDataSourceImgRepository::TakeImageById(const QString& id, TOrderImageBase*& found)
+{
+    QString want = id;
+    want.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    found = nullptr;
+    std::lock_guard g(fSect);
+    if (fRemovePending || want.isEmpty())
+        return nullptr;
+    for (TOrderImageBase* p : fImages) {
+        QString have = p->ImageID();
+        have.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        if (have.compare(want, Qt::CaseInsensitive) != 0)
+            continue;
+        found = p;
+        auto it = fImagesOwned.find(p);
+        if (it == fImagesOwned.end())
+            return nullptr;
+        std::unique_ptr<TOrderImageBase> taken = std::move(it->second);
+        fImagesOwned.erase(it);
+        return taken;
+    }
+    return nullptr;
 }
 
 void TDataSourceImgRepository::addImage(std::unique_ptr<TOrderImageBase> picture)
@@ -239,7 +277,7 @@ void TDataSourceImgRepository::addImage(std::unique_ptr<TOrderImageBase> picture
     if (!picture)
         return;
     if (picture->IsFileMrk()) {
-        if (picture->IsAutoPrintMrk())
+        if (isMediumAutoPrintMrk(*picture))
             SetAutoPrintMrk(*picture);
         return;
     }

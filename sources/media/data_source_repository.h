@@ -63,6 +63,11 @@ public:
     // The add rule of a browse; also how a received file joins.
     void addImage(std::unique_ptr<TOrderImageBase> picture);
     IKVfsFolderPtr Folder() const { return fFolder; }
+    // The offered picture with this id ("\\" or "/" between levels, case
+    // not minded, as on a camera's card), or null. When the repository
+    // owned it, the caller owns it now (give it back with
+    // setImageOwnedByRepository).
+    std::unique_ptr<TOrderImageBase> TakeImageById(const QString& id, TOrderImageBase*& found);
     // Folder names never browsed on a portable device, without regard to case.
     static bool IsBlackListed(const QString& label);
 
@@ -71,6 +76,8 @@ private:
     void onTaskBrowseFolder(const IKVfsFolderPtr& folder);
     void onTaskBrowseError(const std::exception& ex);
     void SetAutoPrintMrk(TOrderImageBase& marker);
+    // The camera's order file: MISC/AUTPRINT.MRK at the medium's top.
+    bool isMediumAutoPrintMrk(TOrderImageBase& marker);
 
     TWorkflowDataSource* fParent;
     std::recursive_mutex& fSect;

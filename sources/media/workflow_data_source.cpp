@@ -1,14 +1,19 @@
 #include "sources/media/workflow_data_source.h"
 
+#include "catalog/dpof/auto_print_mrk.h"
 #include "foundation/log/log_file.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/file_tools.h"
+#include "labservice/contract/records.h"
 #include "order/base/ctrl_screen_base.h"
+#include "order/workflow/print_workflow_data.h"
 #include "order/images/order_image.h"
 #include "order/main_frame.h"
+#include "order/products/print_product.h"
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -535,63 +540,145 @@ void TWorkflowDataSource::onImagesWorkingDec()
 
 // --- camera print orders
 
-void TWorkflowDataSource::SetPrintOrderHandler(std::shared_ptr<IMediaPrintOrderHandler> handler)
-{
-    std::lock_guard g(fSect);
-    fPrintOrderHandler = std::move(handler);
-}
-
-std::shared_ptr<IMediaPrintOrderHandler> TWorkflowDataSource::PrintOrderHandler()
-{
-    std::lock_guard g(fSect);
-    return fPrintOrderHandler;
-}
-
 std::shared_ptr<IAutoPrintMrk> TWorkflowDataSource::AutoPrintMrk()
 {
     std::lock_guard g(fSect);
     return fAutoPrintMrk;
 }
 
-void TWorkflowDataSource::onAutoPrintMrkLoaded(const std::shared_ptr<IAutoPrintMrk>& order)
+void TWorkflowDataSource::onAutoPrintMrkLoaded(const std::shared_ptr<IAutoPrintMrk>& order,
+                                               const IDataSourceImgRepositoryPtr& repository)
 {
-    std::shared_ptr<IMediaPrintOrderHandler> handler;
     {
         std::lock_guard g(fSect);
         // The first medium offering an order wins.
         if (fAutoPrintMrk || !order)
             return;
         fAutoPrintMrk = order;
-        handler = fPrintOrderHandler;
+        fAutoPrintRepository = repository;
     }
-    if (handler)
-        handler->PrintOrderTaken(order);
+    LogDebugFmt(QStringLiteral("TWorkflowDataSource.onAutoPrintMrkLoaded(%s)"), {order->FileName()});
+    onAutoPrintMrkToLoadCheck();
 }
 
 void TWorkflowDataSource::updateCurrentPrintProduct()
 {
-    std::shared_ptr<IMediaPrintOrderHandler> handler;
-    std::shared_ptr<IAutoPrintMrk> order;
     {
         std::lock_guard g(fSect);
-        handler = fPrintOrderHandler;
-        order = fAutoPrintMrk;
+        if (!fAutoPrintMrk || fAutoPrintMrk->GetUsed())
+            return;
     }
-    if (handler && order && !handler->IsUsed(*order))
-        handler->PrintOrderRecheck(order);
+    onAutoPrintMrkToLoadCheck();
+}
+
+void TWorkflowDataSource::onAutoPrintMrkToLoadCheck()
+{
+    std::shared_ptr<IThreadTask> previous;
+    {
+        std::lock_guard g(fSect);
+        previous = std::exchange(fAutoPrintTask, nullptr);
+    }
+    if (previous)
+        previous->CancelAsk(ttwm_nowait);
+    std::shared_ptr<IThreadTask> task = fMain->GuiQueueAddCall([this] { onAutoPrintMrkToLoadCheckCb(); }, true, {});
+    bool keep;
+    {
+        std::lock_guard g(fSect);
+        keep = !fAutoPrintTask;
+        if (keep)
+            fAutoPrintTask = task;
+    }
+    if (!keep && task)
+        task->CancelAsk(ttwm_nowait);
+}
+
+void TWorkflowDataSource::onAutoPrintMrkToLoadCheckCb()
+{
+    std::shared_ptr<IAutoPrintMrk> order;
+    IDataSourceImgRepositoryPtr repository;
+    {
+        std::lock_guard g(fSect);
+        order = fAutoPrintMrk;
+        repository = fAutoPrintRepository.lock();
+    }
+    const QString prefix = QStringLiteral("TWorkflowDataSource.onAutoPrintMrkToLoadCheckCb: ");
+    if (!order) {
+        LogDebug(prefix + QStringLiteral("ignored: no more mrk"));
+        return;
+    }
+    if (order->GetUsed()) {
+        LogDebug(prefix + QStringLiteral("ignored: mrk already used"));
+        return;
+    }
+    auto printData = TCtrlScreenBase::WorkflowDataIfExists<TWorkflowDataProductPrint>(fMain);
+    TTirageProduct* product = printData ? printData->currentPrintProduct() : nullptr;
+    if (!product) {
+        LogDebug(prefix + QStringLiteral("ignored: not yet print product"));
+        return;
+    }
+    if (printData->currentPrintProductMrkPaused()) {
+        LogDebug(prefix + QStringLiteral("ignored: print product but mrk scan paused"));
+        return;
+    }
+    autoPrintMrkApply(*order, repository, *product);
+}
+
+void TWorkflowDataSource::autoPrintMrkApply(IAutoPrintMrk& order, const IDataSourceImgRepositoryPtr& repository,
+                                            TTirageProduct& product)
+{
+    const QString prefix = QStringLiteral("TWorkflowDataSource.onAutoPrintMrkToLoadCheckCb: ");
+    const QString label = product.ProductLabel();
+    LogDebugFmt(prefix + QStringLiteral("mrk %s loaded into %s: START"), {order.FileName(), label});
+    // Only the medium the order came from: a job never reaches a picture of
+    // another medium, even one with the same path.
+    auto medium = std::dynamic_pointer_cast<TDataSourceImgRepository>(repository);
+    const auto& jobs = order.Jobs();
+    for (int i = 0; i < jobs.Count(); ++i) {
+        const TAutoPrintMrkJob* job = jobs[i];
+        TOrderImageBase* found = nullptr;
+        std::unique_ptr<TOrderImageBase> taken = medium ? medium->TakeImageById(job->AbsPath(), found) : nullptr;
+        if (!found) {
+            LogDebugFmt(prefix + QStringLiteral("file %s (qty=%d): not found -> ignored"),
+                        {job->AbsPath(), job->Qty()});
+            continue;
+        }
+        // What the order did not take goes back to the medium (or is freed
+        // with `taken` when the medium went meanwhile).
+        struct TGiveBack {
+            std::unique_ptr<TOrderImageBase>& taken;
+            const std::shared_ptr<TDataSourceImgRepository>& medium;
+            ~TGiveBack()
+            {
+                if (taken && medium->setImageOwnedByRepository(taken.get(), true))
+                    taken.release();
+            }
+        } giveBack{taken, medium};
+        TOrderImageBase* used = product.ImageUsedSet(found, job->Qty());
+        if (!used) {
+            LogDebugFmt(prefix + QStringLiteral("file %s (qty=%d): invalid -> ignored"), {job->AbsPath(), job->Qty()});
+            continue;
+        }
+        if (used == found)
+            taken.release();
+        LogDebugFmt(prefix + QStringLiteral("file %s (qty=%d): Ok"), {job->AbsPath(), job->Qty()});
+    }
+    LogDebugFmt(prefix + QStringLiteral("mrk %s loaded into %s: END"), {order.FileName(), label});
+    order.SetUsed(true);
+    resetAllControlsToFeed();
+    fMain->orderChanged();
 }
 
 void TWorkflowDataSource::clearAutoPrintMrk()
 {
-    std::shared_ptr<IMediaPrintOrderHandler> handler;
-    std::shared_ptr<IAutoPrintMrk> order;
+    std::shared_ptr<IThreadTask> task;
     {
         std::lock_guard g(fSect);
-        order = std::exchange(fAutoPrintMrk, nullptr);
-        handler = fPrintOrderHandler;
+        fAutoPrintMrk.reset();
+        fAutoPrintRepository.reset();
+        task = std::exchange(fAutoPrintTask, nullptr);
     }
-    if (handler)
-        handler->PrintOrderCleared();
+    if (task)
+        task->CancelAsk(ttwm_nowait);
 }
 
 // --- properties

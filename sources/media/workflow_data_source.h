@@ -14,6 +14,7 @@
 class IAutoPrintMrk;
 class IThreadTask;
 class TOrderImageBase;
+class TTirageProduct;
 enum TMainObservedEvent : std::uint8_t;
 
 enum TPhotoSourceChoice : std::uint8_t {
@@ -33,25 +34,6 @@ enum TPhotoSourcePhoneChoice : std::uint8_t { pspc_app, pspc_usb, pspc_airPrint,
 // itself belongs to the main window).
 inline constexpr TMainObservedEvent kMoeImagesLoading = static_cast<TMainObservedEvent>(7);
 inline constexpr TMainObservedEvent kMoeImagesWorking = static_cast<TMainObservedEvent>(8);
-
-// Where camera print orders found on media are read and applied. Until one
-// is set, a medium's print-order file is left out like any other non-picture.
-class IMediaPrintOrderHandler
-{
-public:
-    virtual ~IMediaPrintOrderHandler() = default;
-    // Repository worker, without the lock: the order in the medium's marker
-    // file, or null.
-    virtual std::shared_ptr<IAutoPrintMrk> ReadPrintOrder(TOrderImageBase& marker) = 0;
-    virtual bool IsUsed(const IAutoPrintMrk& order) = 0;
-    // The first order offered by a medium was taken: check it (and apply it
-    // when a print product is current).
-    virtual void PrintOrderTaken(const std::shared_ptr<IAutoPrintMrk>& order) = 0;
-    // The current print product changed: check the order again.
-    virtual void PrintOrderRecheck(const std::shared_ptr<IAutoPrintMrk>& order) = 0;
-    // The order is dropped (new customer, shutdown): cancel a pending check.
-    virtual void PrintOrderCleared() = 0;
-};
 
 // The picture sources of one customer: the source chosen, one repository per
 // present medium, the registered picture lists fed from them, the four
@@ -107,10 +89,12 @@ public:
     void onImagesWorkingDec();
 
     // --- camera print orders
-    void SetPrintOrderHandler(std::shared_ptr<IMediaPrintOrderHandler> handler);
-    std::shared_ptr<IMediaPrintOrderHandler> PrintOrderHandler();
-    // A repository's browse ended with an order; the first one is kept.
-    void onAutoPrintMrkLoaded(const std::shared_ptr<IAutoPrintMrk>& order);
+    // A repository's browse ended with an order; the first one is kept and
+    // its pictures are taken from that repository only.
+    void onAutoPrintMrkLoaded(const std::shared_ptr<IAutoPrintMrk>& order,
+                              const IDataSourceImgRepositoryPtr& repository);
+    // The print workflow set its current product or ended its pause: an
+    // order not applied yet is checked again.
     void updateCurrentPrintProduct();
     std::shared_ptr<IAutoPrintMrk> AutoPrintMrk();
 
@@ -145,6 +129,10 @@ private:
     bool endOfPicturesLocked(int index);
     void raiseLater(TMainObservedEvent event);
     void clearAutoPrintMrk();
+    void onAutoPrintMrkToLoadCheck();
+    void onAutoPrintMrkToLoadCheckCb();
+    void autoPrintMrkApply(IAutoPrintMrk& order, const IDataSourceImgRepositoryPtr& repository,
+                           TTirageProduct& product);
     IKVfsMediaRoot* mainRoot();
 
     friend class TDataSourceImgTargetReg;
@@ -166,8 +154,10 @@ private:
     int fImagesWorkingCount = 0;
     IKVfsMediaRoot* fRootFolder = nullptr;
     quint32 fRootFolderTick = 0;
-    std::shared_ptr<IMediaPrintOrderHandler> fPrintOrderHandler;
     std::shared_ptr<IAutoPrintMrk> fAutoPrintMrk;
+    std::weak_ptr<IDataSourceImgRepository> fAutoPrintRepository;
+    // The pending check on the GUI queue.
+    std::shared_ptr<IThreadTask> fAutoPrintTask;
     // Declared last: freed first, in the order the destructor states.
     TThreadTaskQueue::TOwner<TThreadTaskQueue> fRepositoryTaskQueue;
     TThreadTaskQueue::TOwner<TThreadTaskQueueWkSource> fBitmapTaskQueue;

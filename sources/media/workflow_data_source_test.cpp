@@ -16,14 +16,6 @@ namespace {
 class MediaSource : public ::testing::Test, public TMediaFixture
 {
 protected:
-    // A stick at "<name>" in the fake table.
-    QString stick(const QString& name, const QString& serial, unsigned minor = 1)
-    {
-        const QString mp = path(name);
-        QDir().mkpath(mp);
-        table->insert(mp, name.toUpper(), serial, minor);
-        return mp;
-    }
     IDataSourceImgRepositoryPtr only()
     {
         auto repos = source->Repositories();

@@ -2,7 +2,10 @@
 
 #include "foundation/tasks/main_thread.h"
 #include "order/base/ctrl_screen_base.h"
+#include "labservice/contract/records.h"
+#include "order/workflow/print_workflow_data.h"
 #include "order/images/order_image.h"
+#include "order/products/print_product.h"
 #include "order/testsupport/order_test_main_frame.h"
 #include "sources/disk/kvfs_folder_disk.h"
 #include "sources/drives/kvfs_drives.h"
@@ -10,13 +13,16 @@
 #include "sources/media/workflow_data_source.h"
 #include "sources/testsupport/picture_fixtures.h"
 
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 // The main window as the media-source tests see it: the order model's frame
@@ -86,6 +92,12 @@ public:
     {
         std::lock_guard g(fBoxLock);
         fOnGuiQueueAdd = std::move(hook);
+    }
+
+    // Cards carry camera print orders beside their pictures.
+    QStringList imageSupportedAndMrkExtList() override
+    {
+        return TOrderTestMainFrame::imageSupportedAndMrkExtList() << QStringLiteral("*.mrk");
     }
 
     IKVfsMediaRoot* MediaRoot() override { return fRoot; }
@@ -158,6 +170,9 @@ private:
     IKVfsFolderPtr fDemo;
     IKVfsFolderPtr fBt;
 };
+
+// The print workflow as the media-source data sees it: the current print
+// product and the pause of camera print orders.
 
 // A picture list that writes down what it is fed.
 class TRecordingTarget : public IDataSourceImgTarget
@@ -242,11 +257,41 @@ public:
     {
         frame.SetOnGuiQueueAdd(nullptr);
         frame.setWorkflowData(typeid(TWorkflowDataSource), nullptr);
+        frame.setWorkflowData(typeid(TWorkflowDataProductPrint), nullptr);
         source.reset();
         frame.RunQueuedTasks();
     }
 
     QString path(const QString& name) const { return tmp.path() + QLatin1Char('/') + name; }
+    // A stick at "<name>" in the fake table.
+    QString stick(const QString& name, const QString& serial, unsigned minor = 1)
+    {
+        const QString mp = path(name);
+        QDir().mkpath(mp);
+        table->insert(mp, name.toUpper(), serial, minor);
+        return mp;
+    }
+    // A camera's print order on the card at `mp`: "MISC/AUTPRINT.MRK" with
+    // one standard-print job per (IMG SRC, quantity).
+    static void printOrder(const QString& mp, const std::vector<std::pair<QString, int>>& jobs)
+    {
+        QByteArray text = "[HDR]\r\nGEN REV = 01.10\r\n";
+        for (size_t i = 0; i < jobs.size(); ++i)
+            text += "[JOB]\r\nPRT PID = " + QByteArray::number(int(i) + 1) + "\r\nPRT TYP = STD\r\nPRT QTY = " +
+                    QByteArray::number(jobs[i].second) + "\r\n<IMG SRC = \"" + jobs[i].first.toLatin1() + "\">\r\n";
+        QDir().mkpath(mp + QStringLiteral("/MISC"));
+        QFile f(mp + QStringLiteral("/MISC/AUTPRINT.MRK"));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(text);
+    }
+    // The print workflow data with `product` current (or none).
+    std::shared_ptr<TWorkflowDataProductPrint> printWorkflow(TTirageProduct* product)
+    {
+        auto data = std::make_shared<TWorkflowDataProductPrint>(&frame);
+        data->SetcurrentPrintProduct(product);
+        frame.setWorkflowData(typeid(TWorkflowDataProductPrint), data);
+        return data;
+    }
     // Pictures of 200 x 150 pixels under `folder` of a medium.
     void pictures(const QString& folder, const QStringList& names, QSize size = QSize(200, 150))
     {

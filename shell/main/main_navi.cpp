@@ -333,6 +333,8 @@ void TMainNavi::ctrlKShortcut()
     for (const auto& entry : table) {
         if (!fKeysHeld.count(entry.key))
             continue;
+        if (macroShortcut(entry.key))
+            return;
         // D needs the media root and R an active step: neither exists yet.
         if (entry.operation)
             throw ENotAvailableYet(NotAvailableText(entry.operation));
@@ -481,6 +483,7 @@ void TMainNavi::closeConfirmed()
 void TMainNavi::FormClose(TCloseAction& action)
 {
     if (fCloseMode == TCloseMode::CloseToAsk && fCfg.GetLaunchMode() == Normal) {
+        macroRecordStopAppli();
         ConfirmYesNo(QStringLiteral("Do you really want to exit %1 application ?").arg(TAppTools::GetAppNameStr()),
                      [this] { ActionExitAppExecuteYes(); }, nullptr, TMainPopupSize(0));
         action = TCloseAction::None;
@@ -498,6 +501,7 @@ void TMainNavi::FormClose(TCloseAction& action)
 void TMainNavi::FormDestroy()
 {
     LogDebug(QStringLiteral("TMainNavi.FormDestroy called"));
+    macroStopAll();
     if (fTabControlMain)
         fTabControlMain->OnChange = nullptr;
     fTimerQueue->SetEnabled(false);

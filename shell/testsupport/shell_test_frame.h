@@ -1,5 +1,6 @@
 #pragma once
 
+#include "order/base/main_controller.h"
 #include "order/base/screen_enums.h"
 #include "platform/gui/form.h"
 #include "shell/frame/popup_stack.h"
@@ -28,6 +29,19 @@ public:
     {
         fHasNext = hasNext;
         fHasPrevious = hasPrevious;
+    }
+    // The screen in front as the macro player asks for it, and the
+    // developer mode replay needs.
+    void SetCurrentController(std::shared_ptr<IMainController> c) { fCurrent = std::move(c); }
+    std::shared_ptr<IMainController> getCurrentController() override { return fCurrent; }
+    void SetDevMode(bool dev) { fDevMode = dev; }
+    bool GetDevMode() override { return fDevMode; }
+    const QStringList& Warnings() const { return fWarnings; }
+    void ShowWarning(const QString& text, TProc closeProc) override
+    {
+        fWarnings << text;
+        if (closeProc)
+            closeProc();
     }
     const QStringList& Errors() const { return fErrors; }
     const QStringList& ShownExceptions() const { return fExceptions; }
@@ -75,4 +89,7 @@ private:
     TKZTdesign fDesign = kztd_home;
     QStringList fErrors;
     QStringList fExceptions;
+    QStringList fWarnings;
+    std::shared_ptr<IMainController> fCurrent;
+    bool fDevMode = false;
 };

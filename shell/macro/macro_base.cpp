@@ -8,6 +8,7 @@
 #include "shell/macro/macro_record.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -202,7 +203,13 @@ QString MacroFolderUnderArchive(const QString& path, const QString& archiveRoot)
 {
     const QString root = QDir::cleanPath(QDir(archiveRoot).absolutePath());
     const QString abs = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : root + QLatin1Char('/') + path);
-    if (archiveRoot.isEmpty() || !abs.startsWith(root + QLatin1Char('/')))
+    bool inside = !archiveRoot.isEmpty() && abs.startsWith(root + QLatin1Char('/'));
+    // A link inside the archive may lead out of it.
+    if (inside && QFileInfo::exists(abs)) {
+        const QString realRoot = QFileInfo(root).canonicalFilePath();
+        inside = !realRoot.isEmpty() && QFileInfo(abs).canonicalFilePath().startsWith(realRoot + QLatin1Char('/'));
+    }
+    if (!inside)
         throw EMacro(QStringLiteral("Macro player: the output folder must lie inside the order archive folder: ") +
                      path);
     return abs;

@@ -461,8 +461,9 @@ TEST_F(Macro, AnOutputFolderOutsideTheArchiveIsRefusedAndLeftAlone)
     const QString outside = dir.filePath(QStringLiteral("precious"));
     QDir().mkpath(outside);
     writeFile(outside + "/keep.txt", "data");
+    ASSERT_TRUE(QFile::link(outside, cfg.archive + "/link"));
     for (const QString& path : {outside, QStringLiteral("../precious"), QStringLiteral("."), QString(".."),
-                                cfg.archive}) {
+                                cfg.archive, QStringLiteral("link"), QStringLiteral("link/")}) {
         TMacroOpGeneratedFileOutput out;
         out.OutputPath = path;
         EXPECT_THROW(out.Reset(cfg.archive), EMacro) << path.toStdString();

@@ -299,6 +299,7 @@ TEST_F(Macro, ReplayIsRefusedOutsideTheDeveloperAndDebugModes)
     EXPECT_FALSE(HasMacroPlay());
     main.SetDebugMode(true);
     EXPECT_NO_THROW(TMacroPlay::StartPlay(&main, &w.form, file));
+    TMacroPlay::StopPlay(); // before the window goes, as the main window does
 }
 
 TEST_F(Macro, AMissingControlSkipsMovesAndReleasesAndWaitsForTheRest)

@@ -221,6 +221,14 @@ public:
     TNotifyEvent OnDragLeave;
     TNotifyEvent OnDragEnd;
 
+    // Replayed input (a macro player): the event reaches this control as if
+    // the form had routed it here, at a local point.
+    void ReplayMouseDown(TMouseButton button, TShiftState shift, const TPointF& local);
+    void ReplayMouseMove(TShiftState shift, const TPointF& local);
+    void ReplayMouseUp(TMouseButton button, TShiftState shift, const TPointF& local);
+    void ReplayMouseClick(TMouseButton button, TShiftState shift, const TPointF& local);
+    void ReplayMouseWheel(TShiftState shift, int wheelDelta);
+
 protected:
     // Overridable steps of the input handling; the bases fire the events.
     virtual void MouseDown(TMouseButton button, TShiftState shift, float x, float y);

@@ -53,6 +53,32 @@ void TControl::dispatchMouseClick(TMouseButton button, TShiftState shift, const 
     MouseClick(button, shift, float(local.x()), float(local.y()));
 }
 
+void TControl::ReplayMouseDown(TMouseButton button, TShiftState shift, const TPointF& local)
+{
+    dispatchMouseDown(button, shift, local);
+}
+
+void TControl::ReplayMouseMove(TShiftState shift, const TPointF& local)
+{
+    dispatchMouseMove(shift, local);
+}
+
+void TControl::ReplayMouseUp(TMouseButton button, TShiftState shift, const TPointF& local)
+{
+    dispatchMouseUp(button, shift, local);
+}
+
+void TControl::ReplayMouseClick(TMouseButton button, TShiftState shift, const TPointF& local)
+{
+    dispatchMouseClick(button, shift, local);
+}
+
+void TControl::ReplayMouseWheel(TShiftState shift, int wheelDelta)
+{
+    bool handled = false;
+    dispatchMouseWheel(shift, wheelDelta, handled);
+}
+
 void TControl::dispatchMouseWheel(TShiftState shift, int delta, bool& handled)
 {
     UserActivityNotify();

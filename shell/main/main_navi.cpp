@@ -342,6 +342,8 @@ void TMainNavi::ctrlKShortcut()
     for (const auto& entry : table) {
         if (!fKeysHeld.count(entry.key))
             continue;
+        if (macroShortcut(entry.key))
+            return;
         // D needs the media root and R an active step: neither exists yet.
         if (entry.operation)
             throw ENotAvailableYet(NotAvailableText(entry.operation));
@@ -490,6 +492,7 @@ void TMainNavi::closeConfirmed()
 void TMainNavi::FormClose(TCloseAction& action)
 {
     if (fCloseMode == TCloseMode::CloseToAsk && fCfg.GetLaunchMode() == Normal) {
+        macroRecordStopAppli();
         ConfirmYesNo(QStringLiteral("Do you really want to exit %1 application ?").arg(TAppTools::GetAppNameStr()),
                      [this] { ActionExitAppExecuteYes(); }, nullptr, TMainPopupSize(0));
         action = TCloseAction::None;
@@ -508,6 +511,7 @@ void TMainNavi::FormDestroy()
 {
     LogDebug(QStringLiteral("TMainNavi.FormDestroy called"));
     socialSourceEnd();
+    macroStopAll();
     if (fTabControlMain)
         fTabControlMain->OnChange = nullptr;
     fTimerQueue->SetEnabled(false);

@@ -270,6 +270,11 @@ private:
     void FormClose(TCloseAction& action);
     void FormKeyDown(quint16& key, QChar& keyChar, TShiftState shift);
     void ctrlKShortcut();
+    // Macro recording and replay (main_navi_macro.cpp): true when the key
+    // held with Ctrl+K is one of theirs.
+    bool macroShortcut(quint16 key);
+    void macroRecordStopAppli();
+    void macroStopAll();
     void LayoutBarTitleClick();
     void TimerPopUpHiddenClickTimer();
     void FormDestroy();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "order/base/main_controller.h"
 #include "order/base/screen_enums.h"
 #include "order/images/order_image.h"
 #include "platform/gui/form.h"
@@ -30,6 +31,19 @@ public:
     {
         fHasNext = hasNext;
         fHasPrevious = hasPrevious;
+    }
+    // The screen in front as the macro player asks for it, and the
+    // developer mode replay needs.
+    void SetCurrentController(std::shared_ptr<IMainController> c) { fCurrent = std::move(c); }
+    std::shared_ptr<IMainController> getCurrentController() override { return fCurrent; }
+    void SetDevMode(bool dev) { fDevMode = dev; }
+    bool GetDevMode() override { return fDevMode; }
+    const QStringList& Warnings() const { return fWarnings; }
+    void ShowWarning(const QString& text, TProc closeProc) override
+    {
+        fWarnings << text;
+        if (closeProc)
+            closeProc();
     }
     const QStringList& Errors() const { return fErrors; }
     IKVfsMediaRoot* MediaRoot() override { return fMediaRoot; }
@@ -80,4 +94,7 @@ private:
     QStringList fErrors;
     QStringList fExceptions;
     IKVfsMediaRoot* fMediaRoot = nullptr;
+    QStringList fWarnings;
+    std::shared_ptr<IMainController> fCurrent;
+    bool fDevMode = false;
 };

@@ -186,6 +186,36 @@ TEST_F(ControlsTest, ListBoxRemembersTheTopItemAtThePressAndATapThatScrolled)
     EXPECT_EQ(list->ItemIndex(), 3);
 }
 
+TEST_F(ControlsTest, AComboListScrolledByATapStaysOpenAndAPlainTapClosesIt)
+{
+    TFakeAnimationClock clock;
+    auto* combo = add<TComboBox>(10, 10, 250, 50);
+    combo->SetDropDownCount(4);
+    for (int i = 0; i < 12; ++i)
+        combo->AddItem(QStringLiteral("size %1").arg(i));
+    combo->SetItemIndex(0);
+    tap(combo);
+    ASSERT_TRUE(combo->DroppedDown());
+    TListBox* list = combo->ListBox();
+    // tap and drag upwards: the list scrolls, nothing is chosen, it stays open
+    const TPointF from = list->LocalToAbsolute(TPointF(50, 180));
+    form.MouseDown(TMouseButton::Left, {}, float(from.x()), float(from.y()));
+    for (int dy = 10; dy <= 120; dy += 10) {
+        clock.Skip(30);
+        form.MouseMove({}, float(from.x()), float(from.y() - dy));
+    }
+    form.MouseUp(TMouseButton::Left, {}, float(from.x()), float(from.y() - 120));
+    EXPECT_EQ(list->FirstItemIndex(), -2);
+    EXPECT_TRUE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    // a plain tap on the item already chosen closes it without a change
+    list->StopTouchScrollRunning();
+    list->SetViewportPosition(TPointF(0, 0));
+    tap(list->ItemByIndex(0), TPointF(20, 20));
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex(), 0);
+}
+
 TEST_F(ControlsTest, ATrackBarStepsClampsAndReportsPerItsTrackingMode)
 {
     auto* bar = add<TTrackBar>(10, 10, 300, 48);

@@ -156,6 +156,8 @@ TListBoxItem* TListBox::ItemAtPoint(const TPointF& local) const
 void TListBox::itemClicked(TListBoxItem* item)
 {
     SetItemIndex(item->Index());
+    if (OnItemTapped)
+        OnItemTapped(this);
 }
 
 void TListBox::notePress()
@@ -358,6 +360,18 @@ TComboBox::TComboBox(TComponent* owner) : TStyledControl(owner)
     fList->SetAlign(TAlignLayout::Client);
     fList->SetParent(fPopup);
     fList->OnChange = [this](TComponent*) { selectionChanged(); };
+    fList->OnItemTapped = [this](TComponent*) { itemTapped(); };
+}
+
+// A tap that scrolled the list leaves it open; a plain tap closes it, also
+// on the item already chosen.
+void TComboBox::itemTapped()
+{
+    if (!DroppedDown() || fList->FirstItemIndex() == -2)
+        return;
+    TListBoxItem* top = fList->ItemAtPoint(TPointF(5, 5));
+    if ((top ? top->Index() : -1) == fList->FirstItemIndex())
+        CloseDropDown();
 }
 
 void TComboBox::ChildAdded(TComponent* child)

@@ -52,6 +52,8 @@ public:
     int FirstItemIndex() const { return fFirstItemIndex; }
 
     TNotifyEvent OnChange;
+    // After a tap on an item has chosen it (also when it was chosen already).
+    TNotifyEvent OnItemTapped;
 
 protected:
     void ChildAdded(TComponent* child) override;
@@ -156,6 +158,7 @@ protected:
 
 private:
     void selectionChanged();
+    void itemTapped();
 
     TPopup* fPopup = nullptr;
     TListBox* fList = nullptr;

@@ -241,6 +241,7 @@ public:
     void ActionZoomDecExecute();
     void ActionHomeExecute();
     void ActionCartExecute();
+    void ActionPriceFileExecute();
     void ZoomApply();
     void putToolbarButtonsBackInOrder();
 

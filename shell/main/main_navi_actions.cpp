@@ -2,6 +2,8 @@
 #include "shell/main/main_navi.h"
 
 #include "catalog/config/config.h"
+#include "foundation/log/log_file.h"
+#include "shell/main/open_document.h"
 #include "platform/gui/styled/actions.h"
 #include "platform/gui/styled/controls.h"
 
@@ -47,6 +49,14 @@ void TMainNavi::ActionCartExecute()
     setWorkflowType(TWorkflowNone);
     goWorkflowStep(wsShoppingCart, true, true);
     EventObservedRaise(moe_cartEmptiedOrReloaded, nullptr);
+}
+
+void TMainNavi::ActionPriceFileExecute()
+{
+    const QString path = GetWebSvcPhotographerPriceFilepath();
+    // The laboratory names the file: only a document of our own folder opens.
+    TDocumentOpener(fCfg.CalcConfigPath()).Open(path);
+    LogInfoFmt(QStringLiteral("open price file in : %s"), {path});
 }
 
 void TMainNavi::putToolbarButtonsBackInOrder()

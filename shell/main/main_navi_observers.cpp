@@ -60,6 +60,7 @@ void TMainNavi::servicesCreate()
     component<TAction>("ActionZoomDec")->OnExecute = [this](TComponent*) { ActionZoomDecExecute(); };
     component<TAction>("ActionHome")->OnExecute = [this](TComponent*) { ActionHomeExecute(); };
     component<TAction>("ActionCart")->OnExecute = [this](TComponent*) { ActionCartExecute(); };
+    component<TAction>("ActionPriceFile")->OnExecute = [this](TComponent*) { ActionPriceFileExecute(); };
     fEventsObs.emplace();
     userIdleCreate();
 }

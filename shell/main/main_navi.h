@@ -9,6 +9,8 @@
 #include "platform/gui/form.h"
 #include "shell/main/main_frame_pending.h"
 #include "shell/main/user_idle.h"
+#include "order/images/order_image.h"
+#include "order/main_observed_event.h"
 #include "sources/tree/kvfs_media_root.h"
 
 #include <QString>
@@ -242,6 +244,8 @@ public:
     void ActionHomeExecute();
     void ActionCartExecute();
     void ActionPriceFileExecute();
+    void ActionDisconnectExecute();
+    void ActionMobileMenuOpenExecute();
     void ZoomApply();
     void putToolbarButtonsBackInOrder();
 

@@ -3,6 +3,7 @@
 
 #include "catalog/config/config.h"
 #include "foundation/log/log_file.h"
+#include "order/base/main_controller.h"
 #include "shell/main/open_document.h"
 #include "platform/gui/styled/actions.h"
 #include "platform/gui/styled/controls.h"
@@ -57,6 +58,22 @@ void TMainNavi::ActionPriceFileExecute()
     // The laboratory names the file: only a document of our own folder opens.
     TDocumentOpener(fCfg.CalcConfigPath()).Open(path);
     LogInfoFmt(QStringLiteral("open price file in : %s"), {path});
+}
+
+void TMainNavi::ActionDisconnectExecute()
+{
+    if (!fShopInfoLoaded)
+        return;
+    popupCloseAll();
+    setWorkflowStepVisible(wsConnec, true);
+    goWorkflowStep(wsConnec, true, true);
+}
+
+void TMainNavi::ActionMobileMenuOpenExecute()
+{
+    if (const auto front = getCurrentController(); front && front->OnActionMobileMenu())
+        return;
+    throw ENotAvailableYet(NotAvailableText("ActionMobileMenuOpenExecute")); // the menu popup is not built
 }
 
 void TMainNavi::putToolbarButtonsBackInOrder()

@@ -3,6 +3,7 @@
 
 #include "catalog/config/config.h"
 #include "foundation/log/log_file.h"
+#include "platform/gui/control.h"
 #include "order/base/main_controller.h"
 #include "platform/gui/gui_hooks.h"
 #include "platform/gui/timer.h"

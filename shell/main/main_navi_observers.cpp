@@ -4,6 +4,7 @@
 
 #include "catalog/config/config.h"
 #include "foundation/log/log_file.h"
+#include "order/base/main_controller.h"
 #include "order/bitmapcache/order_bitmap_cache.h"
 #include "order/main_observer.h"
 #include "platform/gui/application_events.h"
@@ -61,6 +62,9 @@ void TMainNavi::servicesCreate()
     component<TAction>("ActionHome")->OnExecute = [this](TComponent*) { ActionHomeExecute(); };
     component<TAction>("ActionCart")->OnExecute = [this](TComponent*) { ActionCartExecute(); };
     component<TAction>("ActionPriceFile")->OnExecute = [this](TComponent*) { ActionPriceFileExecute(); };
+    component<TAction>("ActionDisconnect")->OnExecute = [this](TComponent*) { ActionDisconnectExecute(); };
+    component<TAction>("ActionMobileMenuOpen")->OnExecute = [this](TComponent*) { ActionMobileMenuOpenExecute(); };
+    component<TAction>("ActionExitApp")->OnExecute = [this](TComponent*) { ActionExitAppExecute(); };
     fEventsObs.emplace();
     userIdleCreate();
 }
@@ -412,4 +416,10 @@ void TMainNavi::GuiWaitUnlock()
     }
     if (fGuiWaitLockCount-- == 1)
         waitingIndicatorUpdate();
+}
+
+void TMainNavi::SetShopInfoLoaded(bool loaded)
+{
+    fShopInfoLoaded = loaded;
+    userIdleTimerUpdate();
 }

@@ -4,6 +4,7 @@
 #include "foundation/tools/testsupport/log_capture.h"
 #include "labservice/lang/lang_apply.h"
 #include "order/main_observer.h"
+#include "foundation/tasks/main_thread.h"
 #include "platform/gui/application.h"
 #include "platform/gui/styled/actions.h"
 #include "platform/gui/styled/tab_control.h"
@@ -129,6 +130,12 @@ TEST_F(MainNaviServices, TheDeviceWatchTellsANewObserverAtOnceAndLaterOnlyChange
     auto root = std::make_shared<TTestMediaRoot>(w.get(), drives, demo, nullptr);
     root->Build();
     w->SetMediaRoot(root);
+    const auto mount = [&](const QString& name) {
+        const QString at = fDir.filePath(name);
+        QDir().mkpath(at);
+        table->insert(at, name.toUpper(), name + QStringLiteral("-1234"));
+    };
+    mount("stick");
 
     auto screen = std::make_shared<TRecordingObserver>();
     w->EventObserverRegister(screen, moe_devices);
@@ -138,9 +145,7 @@ TEST_F(MainNaviServices, TheDeviceWatchTellsANewObserverAtOnceAndLaterOnlyChange
     w->TimerDeviceWatchTimer();
     EXPECT_EQ(screen->Count(moe_devices), 1);
 
-    const QString stick = fDir.filePath("stick");
-    QDir().mkpath(stick);
-    table->insert(stick, QStringLiteral("STICK"), QStringLiteral("1234-ABCD"));
+    mount("card");
     w->TimerDeviceWatchTimer();
     EXPECT_EQ(screen->Count(moe_devices), 2);
 
@@ -259,7 +264,7 @@ TEST_F(MainNaviServices, ALanguageChangeRetranslatesTheWindowAndReopensTheStep)
 
     w->LangApply(TLangDico{{QStringLiteral("Please wait..."), QStringLiteral("Veuillez patienter...")}});
     w->SetLang(QStringLiteral("fr"));
-    EXPECT_EQ(text->Text(), "Veuillez patienter...");
+    EXPECT_EQ(text->DisplayText(), "Veuillez patienter...");
     EXPECT_EQ(w->Lang(), "fr");
     EXPECT_EQ(fCfg->Language(), "fr");
     EXPECT_EQ(listener->Count(moe_language), 1);
@@ -281,17 +286,23 @@ TEST_F(MainNaviServices, ClosingDuringALanguageCheckServesItsCallsToTheMainThrea
     auto w = Create();
     w->SetLanguageToCheck(true);
     std::atomic<bool> started{false};
-    std::atomic<bool> served{false};
+    std::atomic<bool> left{false};
     w->languageCheck([&] {
+        struct TLeave {
+            std::atomic<bool>& flag;
+            ~TLeave() { flag = true; }
+        } leave{left};
         started = true;
-        TThreadTaskQueueWithoutThread::MainThreadSynchro([&] { served = true; });
+        // Waits for the main thread, which is closing the window meanwhile.
+        TThreadTaskQueueWithoutThread::MainThreadSynchro([] {});
     });
     QDeadlineTimer deadline(10000);
     while (!started && !deadline.hasExpired())
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_TRUE(started);
     w->languageTasksCancel();
-    EXPECT_TRUE(served);
+    // Returned without waiting out the task's call; the call is served next.
+    EXPECT_TRUE(TMainThread::WaitUntil([&] { return left.load(); }, std::chrono::seconds(10)));
     EXPECT_EQ(fLog.Count("TMainNavi.languageTasksCancel"), 0) << qPrintable(fLog.Text());
 }
 

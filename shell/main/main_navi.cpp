@@ -387,10 +387,7 @@ std::shared_ptr<IThreadTask> TMainNavi::GuiQueueAddCall(TProc proc, bool bGuiLoc
 {
     if (bGuiLock)
         fWaitingGuiTasksGuiLock = true;
-    auto task = fGuiTaskQueue->AddCall(std::move(proc), std::move(data));
-    if (bGuiLock && isMainThread())
-        waitingGuiTasksBegin();
-    return task;
+    return fGuiTaskQueue->AddCall(std::move(proc), std::move(data));
 }
 
 // ------------------------------------------------------------------ backup

@@ -248,6 +248,7 @@ TEST_F(MainNaviServices, NestedWaitLocksKeepTheIndicatorUpUntilTheLastUnlock)
 
     // A blocking GUI task holds the input until the queue is empty.
     w->GuiQueueAddCall([] {}, true, nullptr);
+    w->waitingGuiTasksBegin(); // as the pump does while the queue holds it
     EXPECT_TRUE(w->WaitingIndicatorBlocksInput());
     ASSERT_TRUE(PumpUntil(*w, [&] { return !w->WaitingIndicatorShown(); }));
 }

@@ -8,6 +8,7 @@
 #include "foundation/log/runtime_hooks.h"
 #include "foundation/tools/app_tools.h"
 #include "labservice/soap/wvx_lab_client.h"
+#include "listviews/varlist/main_frame_observer_seam.h"
 #include "platform/gui/application.h"
 #include "platform/gui/screenshot.h"
 #include "platform/gui/styled/tab_control.h"
@@ -115,6 +116,7 @@ int ProgramMain(int argc, char** argv)
             TStationSoundPlayer::Install();
             RegisterConnecStep();
             window = TMainNavi::Create(cfg);
+            SetVarListObserverSeam(std::make_shared<TMainFrameListObserverSeam>(window.get()));
             app.SetMainForm(window.get());
             TSingleInstance::SetActivateHandler([w = window.get()] {
                 w->BringToFront();
@@ -141,6 +143,7 @@ int ProgramMain(int argc, char** argv)
     }
     TSingleInstance::SetActivateHandler({});
     app.SetMainForm(nullptr);
+    SetVarListObserverSeam(nullptr);
     window.reset();
     TStationSoundPlayer::Remove();
     // The way catalogue pictures download is learned again by the next run.

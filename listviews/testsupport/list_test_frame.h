@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listviews/varlist/var_size_list_view.h"
+#include "order/main_observer.h"
 #include "order/testsupport/order_test_main_frame.h"
 
 #include <algorithm>
@@ -24,6 +25,27 @@ public:
         Cache().controlDestroyed(ctrl);
     }
 
+    // A registry of observers, for what registers with the main window.
+    void EventObserverRegister(const std::shared_ptr<IMainObserver>& observer, TMainObservedEvent evtype) override
+    {
+        observers.push_back({evtype, observer});
+    }
+    void EventObserverUnregister(const std::shared_ptr<IMainObserver>& observer, TMainObservedEvent evtype) override
+    {
+        const auto it = std::find(observers.begin(), observers.end(), std::pair{evtype, observer});
+        if (it != observers.end())
+            observers.erase(it);
+    }
+    void EventObservedRaise(TMainObservedEvent evtype, void* data) override
+    {
+        TOrderTestMainFrame::EventObservedRaise(evtype, data);
+        const auto told = observers;
+        for (const auto& [e, o] : told)
+            if (e == evtype)
+                o->EventObserved(evtype, data);
+    }
+
+    std::vector<std::pair<TMainObservedEvent, std::shared_ptr<IMainObserver>>> observers;
     std::atomic<float> thumbnailsFactor{100};
     std::atomic<bool> kiosk{false};
     std::atomic<int> destroyedCalls{0};

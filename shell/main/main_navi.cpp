@@ -14,6 +14,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/application_events.h"
 #include "platform/gui/form_loader.h"
+#include "platform/gui/gui_hooks.h"
 #include "platform/gui/styled/actions.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/tab_control.h"
@@ -134,6 +135,7 @@ TMainNavi::TMainNavi(TConfig& cfg, TOptions options) : fCfg(cfg), fOptions(std::
     title->OnClick = [this](TComponent*) { LayoutBarTitleClick(); };
     title->OnDblClick = [this](TComponent*) { LayoutBarTitleClick(); };
     fTimerQueue->OnTimer = [this](TComponent*) { TimerQueueTimer(); };
+    servicesCreate();
     fTimerBackupAuto->OnTimer = [this](TComponent*) { TimerBackupAutoTimer(); };
 }
 
@@ -357,10 +359,10 @@ void TMainNavi::pumpOneTask(const char* where)
 {
     try {
         if (!fGuiTaskQueue || !fGuiTaskQueue->hasTasks()) {
-            fWaitingGuiTasks = false;
+            waitingGuiTasksEnd();
             return;
         }
-        fWaitingGuiTasks = true;
+        waitingGuiTasksBegin();
         if (Is2DrenderingReady() && !fGuiTaskQueue->hasTaskInProgress()) {
             if (fMaxBitmapSizeSupported == 0)
                 MaxBitmapSizeSupported();
@@ -499,6 +501,7 @@ void TMainNavi::FormClose(TCloseAction& action)
         return;
     }
     LogDebug(QStringLiteral("TMainNavi.FormClose called"));
+    languageTasksCancel();
     if (fPopupLst)
         popupCloseAll();
     activeStepClose();
@@ -533,6 +536,10 @@ void TMainNavi::FormDestroy()
             LogError(QStringLiteral("TMainNavi.FormDestroy / productInfoLoadCancel"), e);
         }
     }
+    fTimerDeviceWatch->SetEnabled(false);
+    fTimerUserIdle->SetEnabled(false);
+    SetUserActivityProc(nullptr);
+    languageTasksCancel();
     if (fPopupLst) {
         try {
             fPopupLst->CloseAll();
@@ -555,6 +562,7 @@ void TMainNavi::FormDestroy()
     TNetTransfer::SetDefaultCancelCheck({});
     fAsker.reset();
     fBitmapCache.reset();
+    eventsClear();
     fNaviTask.reset();
     // After the cache, whose entries may still name its placeholders.
     fRootFolderReady = nullptr;
@@ -652,25 +660,6 @@ QString TMainNavi::WebSvcRootUrl()
 TLaunchMode TMainNavi::GetLaunchMode()
 {
     return fCfg.GetLaunchMode();
-}
-
-void TMainNavi::GuiWaitLock()
-{
-    if (!isMainThread()) {
-        LogError(QStringLiteral("TMainNavi.GuiWaitLock: called off the main thread, ignored"));
-        return;
-    }
-    ++fGuiWaitLockCount;
-}
-
-void TMainNavi::GuiWaitUnlock()
-{
-    if (!isMainThread()) {
-        LogError(QStringLiteral("TMainNavi.GuiWaitUnlock: called off the main thread, ignored"));
-        return;
-    }
-    if (fGuiWaitLockCount > 0)
-        --fGuiWaitLockCount;
 }
 
 std::shared_ptr<IMainController> TMainNavi::getCurrentController()

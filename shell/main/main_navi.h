@@ -2,6 +2,7 @@
 
 #include "foundation/tasks/task_queue.h"
 #include "foundation/tasks/worker_queue.h"
+#include "foundation/texts/translate_hook.h"
 #include "order/base/screen_enums.h"
 #include "order/order/print_order.h"
 #include "order/images/order_image.h"
@@ -11,14 +12,20 @@
 #include "shell/main/main_frame_pending.h"
 #include "sources/tree/kvfs_folder.h"
 #include "shell/steps/connec/ctrl_connec.h"
+#include "shell/main/user_idle.h"
+#include "order/images/order_image.h"
+#include "order/main_observed_event.h"
+#include "sources/tree/kvfs_media_root.h"
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <map>
 #include <atomic>
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 class TConfig;
 class TTimer;
@@ -39,6 +46,9 @@ class TShopInfo;
 
 // The connection line of the help popup; the value is its glyph's image number.
 enum TConnecStatus : std::uint8_t { cst_none = 0, cst_connected = 17, cst_offline = 18, cst_notConnected = 19, cst_connecting = 20 };
+class IMainObserver;
+class TWorkflowDataSource;
+enum class TApplicationEvent;
 
 enum class TCloseMode { CloseToAsk, CloseAsked };
 
@@ -46,7 +56,11 @@ enum class TCloseMode { CloseToAsk, CloseAsked };
 // component tree is the form file ":/lumacraft/shell/main_navi.json" with one
 // form file per step loaded into TabControlMain. The operations of IMainFrame
 // that later parts of the shell provide raise ENotAvailableYet.
-class TMainNavi : public TForm, public TMainFramePending, public IKVfsRootContainer, public ICtrlConnecNotif
+class TMainNavi : public TForm,
+                  public TMainFramePending,
+                  public IKVfsRootContainer,
+                  public IKVfsMediaRootContainer,
+                  public ICtrlConnecNotif
 {
 public:
     // Test seam: where the connection step's form file is read from. The
@@ -263,6 +277,70 @@ public:
     // from zero, 1 down, 2 up, any other toward zero.
     static TMoney currencyRound(TMoney amount, int decimals, int mode);
 
+    // --- observers, device watch, size factors, waiting indicator (main_navi_observers.cpp)
+    void EventObserverRegister(const std::shared_ptr<IMainObserver>& observer, TMainObservedEvent evtype) override;
+    void EventObserverUnregister(const std::shared_ptr<IMainObserver>& observer, TMainObservedEvent evtype) override;
+    void EventObservedRaise(TMainObservedEvent evtype, void* data) override;
+    float GetZoomFactor() override { return fZoomFactor; }
+    void SetZoomFactor(float fact) override;
+    float GetThumbnailsFactor() override { return fThumbFactor; }
+    void SetThumbnailsFactor(float fact) override;
+    float GetThumbnailsBigFactor() override { return fThumbBigFactor; }
+    void SetThumbnailsBigFactor(float fact) override;
+    float GetThumbnailsOvwFactor() override { return fThumbOvwFactor; }
+    void SetThumbnailsOvwFactor(float fact) override;
+    void memoryCleanUp() override;
+    bool isAppInForeground() override { return fAppInForeground; }
+    // The media root the device watch polls: the window's own root, or one a
+    // test sets.
+    void SetMediaRoot(std::shared_ptr<IKVfsMediaRoot> root);
+    IKVfsMediaRoot* MediaRoot() override;
+    // Set when the shop information is loaded and cleared when it is dropped.
+    void SetShopInfoLoaded(bool loaded);
+    bool ShopInfoLoaded() const { return fShopInfoLoaded; }
+    void TimerDeviceWatchTimer();
+    TTimer& TimerDeviceWatch() { return *fTimerDeviceWatch; }
+    void setQueuesPaused(bool paused);
+    bool onApplicationEvent(TApplicationEvent event);
+    void waitingIndicatorUpdate();
+    void waitingGuiTasksBegin();
+    void waitingGuiTasksEnd();
+    bool WaitingIndicatorShown() const;
+    bool WaitingIndicatorBlocksInput() const;
+    int GuiWaitLockCount() const { return fGuiWaitLockCount; }
+
+    // --- kiosk turn-over (main_navi_idle.cpp)
+    TUserIdleTurnOver& UserIdle() { return *fUserIdle; }
+    TTimer& TimerUserIdle() { return *fTimerUserIdle; }
+    void userIdleTimerUpdate();
+    void userIdleTimeout();
+    bool userPrefChanged();
+    void userPrefReset();
+    // Makes the idle popup for the main frame; without one the turn-over only logs.
+    using TIdlePopupFactory = std::function<std::shared_ptr<IMainPopupController>(IMainFrame*)>;
+    void SetUserIdlePopupFactory(TIdlePopupFactory factory) { fIdlePopupFactory = std::move(factory); }
+
+    // --- language (main_navi_lang.cpp)
+    // Puts a language's texts on every text of the process and the window.
+    void LangApply(const TLangDico& dico);
+    // The language popup's choice; `save` keeps it in the configuration even on a kiosk.
+    void SetLang(const QString& code, bool save = true);
+    // Queues `check` (the laboratory's texts compared) once per run, after a connection.
+    void languageCheck(TProc check);
+    void languageTasksCancel();
+    void SetLanguageToCheck(bool online) { fLanguageToCheck = true, fOnline = online; }
+
+    // --- actions and zoom (main_navi_actions.cpp)
+    void ActionZoomIncExecute();
+    void ActionZoomDecExecute();
+    void ActionHomeExecute();
+    void ActionCartExecute();
+    void ActionPriceFileExecute();
+    void ActionDisconnectExecute();
+    void ActionMobileMenuOpenExecute();
+    void ZoomApply();
+    void putToolbarButtonsBackInOrder();
+
 private:
     TMainNavi(TConfig& cfg, TOptions options);
 
@@ -309,6 +387,17 @@ private:
     void showBox(const QString& title, const QString& text, TProc closeProc);
     template <class T>
     T* component(const char* name);
+    void servicesCreate();
+    void userIdleCreate();
+    void userIdlePopupOpen();
+    void languageChangeStart();
+    void eventsClear();
+    void waitingIndicatorShow();
+    void waitingIndicatorHide();
+    void waitingIndicatorHitTestUpdate();
+    void factorSet(float& field, float value, float low, float high);
+    bool kioskWithShop() const;
+    std::shared_ptr<TWorkflowDataSource> workflowDataSource();
 
     TConfig& fCfg;
     const TOptions fOptions;
@@ -360,6 +449,20 @@ private:
     TTimer* fTimerQueue = nullptr;
     TTimer* fTimerBackupAuto = nullptr;
     TTimer* fTimerPopUpHiddenClick = nullptr;
+
+    std::optional<std::map<TMainObservedEvent, std::vector<std::shared_ptr<IMainObserver>>>> fEventsObs;
+    std::shared_ptr<IKVfsMediaRoot> fMediaRootSet;
+    quint32 fRootFolderTick = 0;
+    bool fAppInForeground = false;
+    bool fShopInfoLoaded = false;
+    TTimer* fTimerDeviceWatch = nullptr;
+    TTimer* fTimerUserIdle = nullptr;
+    TControl* fLayoutWaiting = nullptr;
+    std::unique_ptr<IIdleTimer> fUserIdleTimer;
+    std::unique_ptr<TUserIdleTurnOver> fUserIdle;
+    TIdlePopupFactory fIdlePopupFactory;
+    std::shared_ptr<IThreadTask> fLanguageCheckTask;
+    std::shared_ptr<IThreadTask> fLanguageChangedTask;
 };
 
 template <class T>

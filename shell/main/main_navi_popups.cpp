@@ -29,17 +29,20 @@ void TMainNavi::popupAdd(const std::shared_ptr<IMainPopupController>& ctrl)
 {
     mainThreadCheck();
     fPopupLst->Add(ctrl);
+    userIdleTimerUpdate();
 }
 
 void TMainNavi::popupClose(const std::shared_ptr<IMainPopupController>& ctrl)
 {
     mainThreadCheck();
     fPopupLst->Close(ctrl);
+    userIdleTimerUpdate();
 }
 
 void TMainNavi::popupCloseAll()
 {
     fPopupLst->CloseAll();
+    userIdleTimerUpdate();
 }
 
 void TMainNavi::popupInAppContentCloseAll()

@@ -88,7 +88,8 @@ void TMainNavi::TabControlMainChange()
 {
     try {
         _tabControlMainChange();
-        // The picture queues are resumed here once the media sources exist.
+        setQueuesPaused(false);
+        userIdleTimerUpdate();
     } catch (const std::exception& e) {
         LogFatal(QStringLiteral("TabControlMainChange"), e);
     }

@@ -3,6 +3,7 @@
 #include "order/images/order_image.h"
 #include "sources/drives/mount_table.h"
 #include "sources/tree/kvfs_folder.h"
+#include "sources/tree/kvfs_media_root.h"
 
 #include <QDateTime>
 #include <functional>
@@ -18,7 +19,7 @@ class TKVfsFolderExternRoot;
 
 // The top of the picture-source tree, as screens and the media-source data
 // reach the sources.
-class IKVfsRoot : public virtual IKVfsFolder
+class IKVfsRoot : public virtual IKVfsMediaRoot
 {
 public:
     // The picture of a stored order's id; never null: a not-found picture

@@ -11,6 +11,7 @@
 #include "platform/gui/text.h"
 #include "platform/gui/timer.h"
 #include "shell/frame/popup_msg_box.h"
+#include "shell/testsupport/window_pump.h"
 #include "sources/drives/kvfs_drives.h"
 #include "sources/drives/testsupport/fake_mount_table.h"
 #include "sources/media/testsupport/media_test_frame.h"
@@ -56,18 +57,7 @@ protected:
 
     std::unique_ptr<TMainNavi> Create() { return TMainNavi::Create(*fCfg); }
 
-    static bool PumpUntil(TMainNavi& w, const std::function<bool()>& done)
-    {
-        QDeadlineTimer deadline(20000);
-        while (!done()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            w.AppIdle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
+    static bool PumpUntil(TMainNavi& w, const std::function<bool()>& done) { return PumpWindowUntil(w, done); }
 
     static TAction& Action(TMainNavi& w, const char* name)
     {

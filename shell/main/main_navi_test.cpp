@@ -20,6 +20,7 @@
 #include "shell/frame/popup_stack.h"
 #include "shell/workflow/breadcrumb.h"
 #include "shell/workflow/step_registry.h"
+#include "shell/testsupport/window_pump.h"
 #include "sources/root/kvfs_folder_root.h"
 #include "sources/social/kvfs_facebook.h"
 #include "sources/social/facebook_settings.h"
@@ -64,19 +65,7 @@ protected:
         return TMainNavi::Create(*fCfg, std::move(options));
     }
 
-    // Runs the window's idle turns and the events until done() or 20 s.
-    static bool PumpUntil(TMainNavi& w, const std::function<bool()>& done)
-    {
-        QDeadlineTimer deadline(20000);
-        while (!done()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            w.AppIdle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
+    static bool PumpUntil(TMainNavi& w, const std::function<bool()>& done) { return PumpWindowUntil(w, done); }
 
     static QString ActiveTabName(TMainNavi& w)
     {

@@ -17,31 +17,28 @@ bool isMediaEjected(const std::exception& ex) { return dynamic_cast<const EMedia
 
 }
 
-// --- TThreadTaskQueueWkSource
+// --- TThreadTaskQueueBusyCounted
 
-TThreadTaskQueueWkSource::TThreadTaskQueueWkSource(TCreateKey key, TWorkflowDataSource* owner, QCoreApplication* app,
-                                                   IMainFrame* main, const QString& name)
-    : TThreadTaskQueue(key, app, main, name), fWkSource(owner)
+TThreadTaskQueueBusyCounted::TThreadTaskQueueBusyCounted(TCreateKey key, QCoreApplication* app, IMainFrame* main,
+                                                         const QString& name)
+    : TThreadTaskQueue(key, app, main, name)
 {
 }
 
-void TThreadTaskQueueWkSource::busyUpdate()
+void TThreadTaskQueueBusyCounted::busyUpdate()
 {
     try {
         const bool busy = Busy();
-        if (busy == fLoadingFlag)
+        if (busy == fBusyFlag)
             return;
-        fLoadingFlag = busy;
-        if (busy)
-            fWkSource->onImagesWorkingInc();
-        else
-            fWkSource->onImagesWorkingDec();
+        fBusyFlag = busy;
+        busyChanged(busy);
     } catch (const std::exception& ex) {
-        LogFatal(QStringLiteral("TThreadTaskQueueWkSource.busyUpdate"), ex);
+        LogFatal(ClassName() + QStringLiteral(".busyUpdate"), ex);
     }
 }
 
-bool TThreadTaskQueueWkSource::onProcessTask()
+bool TThreadTaskQueueBusyCounted::onProcessTask()
 {
     busyUpdate();
     const bool ran = TThreadTaskQueue::onProcessTask();
@@ -49,17 +46,33 @@ bool TThreadTaskQueueWkSource::onProcessTask()
     return ran;
 }
 
-void TThreadTaskQueueWkSource::onThreadStop()
+void TThreadTaskQueueBusyCounted::onThreadStop()
 {
     TThreadTaskQueue::onThreadStop();
     busyUpdate();
+}
+
+// --- TThreadTaskQueueWkSource
+
+TThreadTaskQueueWkSource::TThreadTaskQueueWkSource(TCreateKey key, TWorkflowDataSource* owner, QCoreApplication* app,
+                                                   IMainFrame* main, const QString& name)
+    : TThreadTaskQueueBusyCounted(key, app, main, name), fWkSource(owner)
+{
+}
+
+void TThreadTaskQueueWkSource::busyChanged(bool busy)
+{
+    if (busy)
+        fWkSource->onImagesWorkingInc();
+    else
+        fWkSource->onImagesWorkingDec();
 }
 
 // --- TThreadTaskQueueImgCopy
 
 TThreadTaskQueueImgCopy::TThreadTaskQueueImgCopy(TCreateKey key, TWorkflowDataSource* owner, QCoreApplication* app,
                                                  IMainFrame* main, const QString& name)
-    : TThreadTaskQueue(key, app, main, name), fWkSource(owner)
+    : TThreadTaskQueueBusyCounted(key, app, main, name), fWkSource(owner)
 {
 }
 
@@ -91,34 +104,12 @@ TThreadTaskQueueImgCopy::~TThreadTaskQueueImgCopy()
 
 IMainFrame* TThreadTaskQueueImgCopy::main() const { return fWkSource ? fWkSource->mainFrame() : nullptr; }
 
-void TThreadTaskQueueImgCopy::busyUpdate()
+void TThreadTaskQueueImgCopy::busyChanged(bool busy)
 {
-    try {
-        const bool busy = Busy();
-        if (busy == fLoadingFlag)
-            return;
-        fLoadingFlag = busy;
-        if (busy)
-            fWkSource->onImagesLoadingInc();
-        else
-            fWkSource->onImagesLoadingDec();
-    } catch (const std::exception& ex) {
-        LogFatal(QStringLiteral("TThreadTaskQueueImgCopy.busyUpdate"), ex);
-    }
-}
-
-bool TThreadTaskQueueImgCopy::onProcessTask()
-{
-    busyUpdate();
-    const bool ran = TThreadTaskQueue::onProcessTask();
-    busyUpdate();
-    return ran;
-}
-
-void TThreadTaskQueueImgCopy::onThreadStop()
-{
-    TThreadTaskQueue::onThreadStop();
-    busyUpdate();
+    if (busy)
+        fWkSource->onImagesLoadingInc();
+    else
+        fWkSource->onImagesLoadingDec();
 }
 
 void TThreadTaskQueueImgCopy::AddTask(const std::shared_ptr<IThreadTaskForQueue>& tsk, bool highPriorityIfAny)

@@ -1,0 +1,23 @@
+#pragma once
+#include "shell/main/main_navi.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+// Runs the window's idle turns and the events until done() or 20 s; false
+// when the time ran out.
+inline bool PumpWindowUntil(TMainNavi& w, const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(20000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        w.AppIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}

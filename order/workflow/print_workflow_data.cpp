@@ -84,7 +84,7 @@ void TTirageSpecList::TirageAdd(IMainFrame* main, Tirage2* tir, bool bGrpOk)
                           tir->Prefixe(), tir->MasquerFormatTirage(), tir->AvecMarges(), tir});
         return;
     }
-    // On equal prices the later format in catalogue order represents the spec.
+    // On equal prices the later format in catalogue order stands for the merged format.
     TTirageSpec& spec = fSpecs[size_t(at)];
     if (TiragePriceCompare(main, spec.tirage, tir) >= 0)
         spec.tirage = tir;

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,10 @@ protected:
     // The control of the operation, the pointer moved over it, the local
     // point; null when the operation is not ready or the control missing.
     TControl* pointAt(TMacroPlay& player, TPointF& local, bool& missing, bool movePointer = true);
+    // Replays at the operation's point; a missing control ends the operation
+    // when doneWhenMissing (a move or a release), else it waits.
+    bool replayAt(TMacroPlay& player, bool doneWhenMissing,
+                  const std::function<void(TControl&, TShiftState, const TPointF&)>& replay);
 };
 
 class TMacroOpMouseBtn : public TMacroOpMouseMove

@@ -374,48 +374,42 @@ TControl* TMacroOpMouseMove::pointAt(TMacroPlay& player, TPointF& local, bool& m
     return c;
 }
 
-bool TMacroOpMouseMove::play(TMacroPlay& player)
+bool TMacroOpMouseMove::replayAt(TMacroPlay& player, bool doneWhenMissing,
+                                 const std::function<void(TControl&, TShiftState, const TPointF&)>& replay)
 {
     TPointF p;
     bool missing = false;
     TControl* c = pointAt(player, p, missing);
     if (!c)
-        return missing;
-    c->ReplayMouseMove(TShiftState::fromInt(int(ShiftState)), p);
+        return doneWhenMissing && missing;
+    replay(*c, TShiftState::fromInt(int(ShiftState)), p);
     return true;
+}
+
+bool TMacroOpMouseMove::play(TMacroPlay& player)
+{
+    return replayAt(player, true, [](TControl& c, TShiftState shift, const TPointF& p) { c.ReplayMouseMove(shift, p); });
 }
 
 bool TMacroOpMouseDown::play(TMacroPlay& player)
 {
-    TPointF p;
-    bool missing = false;
-    TControl* c = pointAt(player, p, missing);
-    if (!c)
-        return false;
-    c->ReplayMouseDown(MouseButton(), TShiftState::fromInt(int(ShiftState)), p);
-    return true;
+    return replayAt(player, false, [this](TControl& c, TShiftState shift, const TPointF& p) {
+        c.ReplayMouseDown(MouseButton(), shift, p);
+    });
 }
 
 bool TMacroOpMouseUp::play(TMacroPlay& player)
 {
-    TPointF p;
-    bool missing = false;
-    TControl* c = pointAt(player, p, missing);
-    if (!c)
-        return missing;
-    c->ReplayMouseUp(MouseButton(), TShiftState::fromInt(int(ShiftState)), p);
-    return true;
+    return replayAt(player, true, [this](TControl& c, TShiftState shift, const TPointF& p) {
+        c.ReplayMouseUp(MouseButton(), shift, p);
+    });
 }
 
 bool TMacroOpMouseClick::play(TMacroPlay& player)
 {
-    TPointF p;
-    bool missing = false;
-    TControl* c = pointAt(player, p, missing);
-    if (!c)
-        return false;
-    c->ReplayMouseClick(MouseButton(), TShiftState::fromInt(int(ShiftState)), p);
-    return true;
+    return replayAt(player, false, [this](TControl& c, TShiftState shift, const TPointF& p) {
+        c.ReplayMouseClick(MouseButton(), shift, p);
+    });
 }
 
 bool TMacroOpMouseWheel::play(TMacroPlay& player)

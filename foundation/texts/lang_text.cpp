@@ -101,11 +101,12 @@ QString TLangTextBase::Format(const QString& txt, TFormatArgs args)
 }
 
 struct TLangText::Impl {
+    QString fSource;
     QString fTextToTranslate;
     QString fPending; // the pass's result, until it commits
 };
 
-TLangText::TLangText(const QString& textToTranslate) : d(new Impl{textToTranslate, {}}) {}
+TLangText::TLangText(const QString& textToTranslate) : d(new Impl{textToTranslate, textToTranslate, {}}) {}
 
 TLangText::~TLangText() { delete d; }
 
@@ -133,7 +134,7 @@ QString TLangText::Text(TFormatArgs args) const { return Format(Text(), args); }
 void TLangText::OnCollectTranslate()
 {
     const QString& before = d->fTextToTranslate;
-    d->fPending = TranslateText(before);
+    d->fPending = TranslateSourceText(d->fSource, before);
     // One sample text traced, to see in the log that a language was applied.
     if (before == QLatin1String("Prints"))
         LogDebug(QStringLiteral("TLangText.OnCollectTranslate: ") + before + QStringLiteral(" -> ") + d->fPending);
@@ -197,12 +198,30 @@ int TLangTextArray::MaxMaxId() const { return d->fMaxId; }
 
 void TLangTextArray::OnCollectTranslate()
 {
+    const auto dico = LangDicoApplied();
+    const bool applying = HasTranslateProc() && dico;
+    if (applying && HasTranslateSourceProc()) {
+        // Straight from the keys; the range is what the dictionary being
+        // applied knows, from the first id up to the first one it lacks.
+        QStringList items;
+        items.reserve(qsizetype(std::max(d->fMaxId - d->fMinId + 1, 0)));
+        int calcMaxId = std::max(d->fMaxId, d->fMinId - 1);
+        for (qint64 k = d->fMinId; k <= d->fMaxId; ++k) {
+            bool known = false;
+            QString t = TranslateSourceText(d->key(k), QString(), &known);
+            if (!known) {
+                calcMaxId = int(k - 1);
+                break;
+            }
+            items << std::move(t);
+        }
+        d->fPending = std::move(items);
+        d->fPendingMaxId = calcMaxId;
+        return;
+    }
     QStringList items = d->fTextToTranslate;
     int calcMaxId = d->fCalcMaxId;
-    const auto dico = LangDicoApplied();
-    if (HasTranslateProc() && dico) {
-        // The range is what the dictionary being applied knows, from the
-        // first id up to the first one it lacks.
+    if (applying) {
         calcMaxId = std::max(d->fMaxId, d->fMinId - 1);
         for (qint64 k = d->fMinId; k <= d->fMaxId; ++k) {
             if (!dico->contains(d->key(k))) {

@@ -29,23 +29,54 @@ TApplyState& state()
 // taken inside the pass, so in the same order as by any other caller.
 thread_local std::unique_lock<std::mutex>* tPassLock = nullptr;
 
+// Under the tables' lock: the new language's text for a source, recorded so
+// that the next language leads it back to the source.
+QString translateSourceLocked(TApplyState& s, const QString& source, bool* known = nullptr)
+{
+    QString result = source;
+    const bool found = s.dico && [&] {
+        const auto it = s.dico->constFind(source);
+        if (it == s.dico->constEnd())
+            return false;
+        result = it.value();
+        return true;
+    }();
+    if (known) {
+        *known = found;
+        if (!found)
+            return source;
+    }
+    // The first source of a translation wins.
+    QString& reverse = s.nextReverse[result];
+    if (reverse.isNull())
+        reverse = source;
+    return result;
+}
+
+template <class F>
+QString underTablesLock(TApplyState& s, F&& f)
+{
+    std::unique_lock<std::mutex> own(s.tables, std::defer_lock);
+    std::unique_lock<std::mutex>& lock = tPassLock ? *tPassLock : own;
+    if (!lock.owns_lock())
+        lock.lock();
+    return f();
+}
+
 } // namespace
 
 QString TLangApply::Translate(const QString& text)
 {
     TApplyState& s = state();
     const QString k = TLangTools::trPrepare(text);
-    std::unique_lock<std::mutex> own(s.tables, std::defer_lock);
-    std::unique_lock<std::mutex>& lock = tPassLock ? *tPassLock : own;
-    if (!lock.owns_lock())
-        lock.lock();
-    const QString source = s.previousReverse.value(k, k);
-    const QString result = s.dico ? s.dico->value(source, source) : source;
-    // The first source of a translation wins.
-    QString& reverse = s.nextReverse[result];
-    if (reverse.isNull())
-        reverse = source;
-    return result;
+    return underTablesLock(s, [&] { return translateSourceLocked(s, s.previousReverse.value(k, k)); });
+}
+
+QString TLangApply::TranslateSource(const QString& source, bool* known)
+{
+    TApplyState& s = state();
+    const QString k = TLangTools::trPrepare(source);
+    return underTablesLock(s, [&] { return translateSourceLocked(s, k, known); });
 }
 
 void TLangApply::Apply(const TLangDico& dico, const std::function<void()>& refreshControls)
@@ -64,10 +95,12 @@ void TLangApply::Apply(const TLangDico& dico, const std::function<void()>& refre
         ~TRestore()
         {
             SetTranslateProc(nullptr);
+            SetTranslateSourceProc(nullptr);
             SetLangDicoApplied(nullptr);
         }
     } restore;
     SetTranslateProc(&TLangApply::Translate);
+    SetTranslateSourceProc(&TLangApply::TranslateSource);
     SetLangDicoApplied(table);
     if (refreshControls)
         refreshControls();

@@ -20,6 +20,9 @@ public:
     static void Apply(const TLangDico& dico, const std::function<void()>& refreshControls = {});
     // The procedure itself, for a text, while a table is being applied.
     static QString Translate(const QString& text);
+    // The same for a text that knows its source: no reverse look-up. With
+    // `known`, says whether the table holds the source (see TranslateSourceText).
+    static QString TranslateSource(const QString& source, bool* known = nullptr);
     // Forgets the previous language (its texts are taken as source texts).
     static void Reset();
 };

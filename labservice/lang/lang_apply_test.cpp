@@ -78,6 +78,15 @@ TEST_F(LangApplyTest, FamiliesAreCutToTheIdsTheTableKnows)
     EXPECT_EQ(family.Text(1), QStringLiteral("10x15"));
     EXPECT_EQ(family.Text(2), QStringLiteral("Apply.Format002"));
     EXPECT_EQ(family.Text(3), QString());
+
+    // A later table that knows more ids extends the family again from its keys.
+    auto de = makeDico(QStringLiteral("de"), {{QStringLiteral("Apply.Format001"), QStringLiteral("10x15 cm")},
+                                              {QStringLiteral("Apply.Format002"), QStringLiteral("13x18 cm")},
+                                              {QStringLiteral("Apply.Format003"), QStringLiteral("15x20 cm")}});
+    TLangApply::Apply(TLangTools::PrepareLangDico(nullptr, de.get()));
+    EXPECT_EQ(family.MaxId(), 3);
+    EXPECT_EQ(family.Text(2), QStringLiteral("13x18 cm"));
+    EXPECT_EQ(family.Text(3), QStringLiteral("15x20 cm"));
 }
 
 } // namespace

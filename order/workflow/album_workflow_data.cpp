@@ -209,11 +209,10 @@ void TWorkflowDataProductAlbum::SetnbFramesPerPage(TAlbumFramesPerPage value)
 qint32 TWorkflowDataProductAlbum::nbPagesCorrec(qint32 count) const
 {
     const qint32 low = nbPagesMin(), high = nbPagesMax();
-    count = std::clamp(count, low, std::max(low, high));
+    // The maximum wins over the minimum.
+    count = std::min(std::max(count, low), high);
     if (fCurrent && fCurrent->Album() && fCurrent->Album()->RectoVerso() && count % 2 != 0) {
-        ++count;
-        if (count > high)
-            count -= 2;
+        count = std::min(count + 1, high);
         if (count < low)
             throw Exception(QStringLiteral("TWorkflowDataProductAlbum.nbPagesCorrec: invalid page number"));
     }

@@ -267,7 +267,7 @@ qint32 TWorkflowDataProductAlbum::maxPhotosForBuild()
 
 bool TWorkflowDataProductAlbum::hasMinMaxPhotos()
 {
-    if (fCurrent && fCurrent->GetPagesList()->GetCount() > 0)
+    if (isAlbumBuilt())
         return false;
     return nbFramesPerPage() != afpp_none;
 }

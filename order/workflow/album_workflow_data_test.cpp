@@ -316,6 +316,12 @@ TEST_F(AlbumWorkflow, PreviewsAreBuiltFromTheMediaAndKeepTheirSeed)
     builder.InitAlbumFrames(20, &twin, false, afpp_multi);
     EXPECT_EQ(framesOf(twin), framesOf(*preview));
 
+    // A seed of -1 when the layout starts (after the two background draws)
+    // is stored as 0, and 0 becomes the seed.
+    const auto previous = [](quint32 seed) { return (seed - 1u) * 0xD94FA8CDu; }; // the generator run backwards
+    TProcessRandom::SetSeed(qint32(previous(previous(0xFFFFFFFFu))));
+    EXPECT_EQ(data.getPreview(choice)->randomSeedMem(), 0);
+
     EXPECT_EQ(data.getBackgroundPreview(cat.range, afpp_multi), nullptr); // no current book
     currentBook();
     std::unique_ptr<TAlbumProduct> bg = data.getBackgroundPreview(cat.range, afpp_one);

@@ -8,11 +8,15 @@
 #include "order/catalogue/tarif_list.h"
 #include "order/main_observed_event.h"
 #include "order/testsupport/order_test_main_frame.h"
+#include "order/pages/album_page.h"
+#include "order/pages/customized_frame.h"
+#include "order/workflow/album_workflow_data.h"
 #include "order/workflow/print_workflow_data.h"
 #include "tools/labsim/sim/labsim_fixture.h"
 #include "xml/serializer/xml_serializer.h"
 
 #include <QFile>
+#include <map>
 #include <thread>
 
 namespace {
@@ -294,6 +298,76 @@ TEST_F(ShopLoad, ThePhotoBookCatalogueIsAssembledFromTheDemonstrationShop)
     EXPECT_EQ(size->BackgroundList().Count(), 2);
     EXPECT_EQ(size->PageModelList().Count(), 3);
     EXPECT_EQ(info->ProdBook()->AlbumPriceList()->Count(), 2);
+}
+
+// The photo-book workflow over the demonstration shop's catalogue: its one
+// book offered at its base price, and a book built from 30 pictures.
+TEST_F(ShopLoad, APhotoBookIsBuiltOverTheDemonstrationShopsCatalogue)
+{
+    auto info = Connect();
+    ASSERT_TRUE(info->ProdBookLoaded());
+    TShopProdBookInfo* shop = info->ProdBook();
+    TOrderTestMainFrame main;
+    TFakeMainFrame::TCatalogue c;
+    c.albumProducts = shop->PhotographerAlbumList();
+    c.albumSize = shop->AlbumSizeList();
+    c.backgroundRange = shop->BackgroundRangeList();
+    c.albumPrice = shop->AlbumPriceList();
+    c.albumCover = shop->AlbumCoverList();
+    c.materColor = shop->MaterColorList();
+    main.SetCatalogue(c);
+    main.consumer.SetTypeTarif(Tarif_TypeTarif::EurosMagasin);
+    TStubPicture drop(QStringLiteral("dropzone"));
+    drop.valid = false;
+    main.dropExample = &drop;
+    TWorkflowDataProductAlbum data(&main);
+
+    auto choices = data.getChoiceAlbumProductList();
+    ASSERT_EQ(choices->GetCount(), 1);
+    TChoiceAlbumProduct* choice = choices->GetItem(0);
+    EXPECT_EQ(choice->album->AlbumPhotographeId(), 5001);
+    ASSERT_NE(choice->price, nullptr);
+    EXPECT_EQ(choice->price->Cout(), 29.9);
+    ASSERT_EQ(choice->choiceBackgroundRangeList->GetCount(), 1);
+    EXPECT_EQ(choice->choiceBackgroundRangeList->GetItem(0)->backgroundRange->Id(), 5401);
+    EXPECT_TRUE(choice->choiceBackgroundRangeList->GetItem(0)->isDefault);
+    EXPECT_EQ(data.getMinPrice(), TProductPrice::FromPrixAlbum(choice->price));
+
+    TAlbumProduct* book = main.GetOrder()->AlbumProductAdd(choice->album, 1);
+    book->SetBackgroundRange(choice->choiceBackgroundRangeList->GetItem(0)->backgroundRange);
+    std::vector<std::unique_ptr<TStubPicture>> pictures;
+    for (int i = 1; i <= 30; ++i) {
+        pictures.push_back(std::make_unique<TStubPicture>(QStringLiteral("p-%1").arg(i, 2, 10, QLatin1Char('0'))));
+        book->ImgsAvailableList()->Add(pictures.back().get());
+    }
+    data.SetcurrentAlbumProduct(book);
+    EXPECT_EQ(data.GetnbPagesForBuild(), 20); // the book's minimum
+    data.BuildAlbumIfEmpty();
+
+    // Two-sided, 20 content pages and four covers; both backgrounds ten times.
+    const auto pages = book->Pages();
+    ASSERT_EQ(pages.size(), 24u);
+    std::map<qint32, int> uses;
+    QStringList inner;
+    for (size_t i = 2; i < 22; ++i) {
+        auto* page = dynamic_cast<TCustomizedAlbumPage*>(pages[i]);
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->BgAlbum(), nullptr);
+        ++uses[page->BgAlbum()->Id()];
+        if (i > 2)
+            for (TCustomizedFrame* f : page->Frames())
+                if (f->TypeFrame() == TTypeFrame::FrameFromModel && f->Image()->IsImageValid())
+                    inner << f->Image()->ImageID();
+    }
+    EXPECT_EQ(uses, (std::map<qint32, int>{{5301, 10}, {5302, 10}}));
+    // The cover's window shows the first picture; the others fill the inner pages once each.
+    EXPECT_EQ(pages[2]->Frames().back()->Image(), pictures[0].get());
+    inner.sort();
+    ASSERT_EQ(inner.size(), 29);
+    EXPECT_EQ(inner.front(), QStringLiteral("p-02"));
+    EXPECT_EQ(inner.back(), QStringLiteral("p-30"));
+    EXPECT_EQ(inner.removeDuplicates(), 0);
+    EXPECT_TRUE(data.isAlbumBuilt());
 }
 
 TEST_F(ShopLoad, TemplateFramesAreLoadedForOneThemeAtATime)

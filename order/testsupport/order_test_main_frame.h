@@ -53,6 +53,7 @@ public:
         c.backgroundRange = &backgroundRanges;
         c.albumPrice = &albumPrices;
         c.materColor = &materColors;
+        c.albumCover = &albumCovers;
         SetCatalogue(c);
     }
     ~TOrderTestMainFrame() override { BitmapCacheObject().ClearAll(); }
@@ -174,6 +175,7 @@ public:
     TBackgroundRangeList backgroundRanges{true};
     TAlbumPriceList albumPrices{true};
     TMaterColorList materColors{true};
+    TAlbumCoverList albumCovers{true};
     Consommateur2 consumer;
 
 private:

@@ -63,6 +63,10 @@ public:
     TPhotoSourceGroupBy imgAvailableGroupBy() const { return fImgAvailableGroupBy; }
     bool imgAvailableToSort() const { return fImgAvailableToSort; }
 
+protected:
+    // A kind that places the pictures itself drops the pending fill.
+    void autofillUserFramesClear() { fAutofillUserFramesToDo = false; }
+
 private:
     bool emptyFrames(TCustomizedPageBase* page);
 

@@ -5,6 +5,8 @@
 #include "platform/gui/application_events.h"
 #include "platform/gui/styled/actions.h"
 #include "platform/gui/styled/controls.h"
+#include "platform/gui/styled/virtual_keyboard.h"
+#include "platform/gui/styled/virtual_keyboard_lang.h"
 #include "shell/frame/ctrl_popup_base.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/frame/popup_stack.h"
@@ -261,6 +263,44 @@ TEST_F(WindowActions, TheApplicationsLifeReachesTheWindowUntilItIsGone)
     events->ApplicationStateChanged(Qt::ApplicationInactive);
     events->ApplicationStateChanged(Qt::ApplicationActive);
     EXPECT_EQ(fLog.Count("TApplicationEvent."), before);
+}
+
+// A keyboard service that lays its keys out by language.
+class TLangKeyboard : public IVirtualKeyboardService, public IVirtualKeyboardLang
+{
+public:
+    bool ShowVirtualKeyboard(TControl*) override { return false; }
+    bool HideVirtualKeyboard() override { return false; }
+    void ResetVirtualKeyboard(TControl*) override {}
+    TVirtualKeyboardStates VirtualKeyboardState() override { return {}; }
+    void setVirtualKeyboardLang(const QString& isoCode) override { langs << isoCode; }
+    QStringList langs;
+};
+
+TEST_F(WindowActions, TheOnScreenKeyboardTakesTheWindowsLanguageAndTheUseModeSaysWhenItShows)
+{
+    auto w = Started();
+    auto keyboard = std::make_shared<TLangKeyboard>();
+    SetVirtualKeyboardService(keyboard);
+    w->SetLang(QStringLiteral("de"));
+    w->SetLang(QStringLiteral("ja"));
+    SetVirtualKeyboardService(nullptr);
+    w->SetLang(QStringLiteral("fr")); // a service without languages is simply not told
+    EXPECT_EQ(keyboard->langs, (QStringList{"de", "ja"}));
+
+    const struct {
+        TKVUseMode mode;
+        TVKAutoShowMode shows;
+    } cases[] = {
+        {TouchScreen, TVKAutoShowMode::Always}, {Std, TVKAutoShowMode::Never},
+        {FullTouchScreen, TVKAutoShowMode::Always}, {TKVUseMode::FullScreen, TVKAutoShowMode::Never},
+        {Kiosk, TVKAutoShowMode::Always}, {Mobile, TVKAutoShowMode::Never},
+    };
+    for (const auto& c : cases) {
+        w->setUseMode(c.mode);
+        EXPECT_EQ(VKAutoShowMode(), c.shows) << int(c.mode);
+    }
+    SetVKAutoShowMode(TVKAutoShowMode::DefinedBySystem);
 }
 
 // ------------------------------------------------------------------ start-up commands

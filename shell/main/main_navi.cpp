@@ -21,6 +21,7 @@
 #include "platform/gui/timer.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/frame/popup_stack.h"
+#include "shell/main/main_popup_registry.h"
 #include "shell/workflow/breadcrumb.h"
 #include "shell/workflow/ctrl_workflow.h"
 #include "shell/workflow/step_placeholder.h"
@@ -358,6 +359,10 @@ void TMainNavi::ctrlKShortcut()
         }
         if (entry.key == 'Z') {
             ActionClearCacheExecute();
+            return;
+        }
+        if (entry.key == 'E') {
+            langPopupOpen(LangsExport);
             return;
         }
         // D needs the media root and R an active step: neither exists yet.

@@ -50,6 +50,7 @@ class IMainObserver;
 class TWorkflowDataSource;
 enum class TApplicationEvent;
 enum class TMainPopupKind;
+enum TCtrlPopupLangMode : std::uint8_t;
 enum class PhotographerStatus : std::uint8_t;
 
 enum class TCloseMode { CloseToAsk, CloseAsked };
@@ -380,6 +381,7 @@ public:
     void ActionExitAppClick(bool force) override;
     // Makes the popup through its registered maker and pushes it.
     void popupOpenFor(TMainPopupKind kind);
+    void langPopupOpen(TCtrlPopupLangMode mode);
 
 private:
     TMainNavi(TConfig& cfg, TOptions options);

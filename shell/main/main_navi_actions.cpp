@@ -45,6 +45,18 @@ void TMainNavi::actionsCreate()
     bind("ActionUpdateApp", [this] { ActionUpdateAppExecute(); });
     for (const auto& row : kPopupActions)
         bind(row.action, [this, kind = row.kind] { popupOpenFor(kind); });
+    bind("ActionLang", [this] { langPopupOpen(LangChoose); });
+    bind("ActionLangKiosk", [this] { langPopupOpen(LangChooseForKiosk); });
+}
+
+void TMainNavi::langPopupOpen(TCtrlPopupLangMode mode)
+{
+    TMainPopupRequest request;
+    request.kind = TMainPopupKind::Lang;
+    request.main = this;
+    request.background = component<TControl>("PanelPopupLangText");
+    request.langMode = mode;
+    popupAdd(CreateMainPopup(request));
 }
 
 void TMainNavi::popupOpenFor(TMainPopupKind kind)

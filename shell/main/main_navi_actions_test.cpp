@@ -59,6 +59,7 @@ protected:
         TMainPopupKind::MyAccount, TMainPopupKind::MyOrders,  TMainPopupKind::ShopInfo,
         TMainPopupKind::Cgu,       TMainPopupKind::Cgv,       TMainPopupKind::PrivacyPolicy,
         TMainPopupKind::Updater,   TMainPopupKind::MobileMenu, TMainPopupKind::BackHome,
+        TMainPopupKind::Lang,
     };
     std::vector<TMainPopupRequest> fRequests;
 };
@@ -73,6 +74,7 @@ TEST_F(WindowActions, EachPopupActionOpensItsPopupOnItsPanel)
         TMainPopupKind kind;
         const char* panel;
         bool readOnly;
+        TCtrlPopupLangMode langMode = LangChoose;
     } cases[] = {
         {"ActionMyAccount", TMainPopupKind::MyAccount, "PanelPopupMyAccount", true},
         {"ActionMyOrders", TMainPopupKind::MyOrders, "PanelPopupMyOrders", false},
@@ -81,6 +83,8 @@ TEST_F(WindowActions, EachPopupActionOpensItsPopupOnItsPanel)
         {"ActionCgv", TMainPopupKind::Cgv, "PanelPopUpCgv", false},
         {"ActionPrivacyPolicy", TMainPopupKind::PrivacyPolicy, "PanelPopUpWebBrowser", false},
         {"ActionUpdateApp", TMainPopupKind::Updater, "PanelPopupUpdater", false},
+        {"ActionLang", TMainPopupKind::Lang, "PanelPopupLangText", false, LangChoose},
+        {"ActionLangKiosk", TMainPopupKind::Lang, "PanelPopupLangText", false, LangChooseForKiosk},
     };
     for (const auto& c : cases) {
         fRequests.clear();
@@ -92,10 +96,20 @@ TEST_F(WindowActions, EachPopupActionOpensItsPopupOnItsPanel)
         ASSERT_NE(fRequests[0].background, nullptr) << c.action;
         EXPECT_EQ(fRequests[0].background->Name(), c.panel) << c.action;
         EXPECT_EQ(fRequests[0].readOnly, c.readOnly) << c.action;
+        EXPECT_EQ(fRequests[0].langMode, c.langMode) << c.action;
         ASSERT_EQ(w->PopupStack().Count(), 1) << c.action;
         EXPECT_TRUE(fRequests[0].background->Visible()) << c.action;
         w->popupCloseAll();
     }
+
+    // Ctrl+K+E: the language popup exports the dictionaries.
+    fRequests.clear();
+    QChar ch;
+    for (quint16 key : {quint16('E'), quint16('K')})
+        w->OnKeyDown(w.get(), key, ch, TShiftFlag::Ctrl);
+    ASSERT_EQ(fRequests.size(), 1u);
+    EXPECT_EQ(fRequests[0].kind, TMainPopupKind::Lang);
+    EXPECT_EQ(fRequests[0].langMode, LangsExport);
 }
 
 TEST_F(WindowActions, APopupWithoutItsMakerSaysSoAndTheUpdateIsRefusedOnAKiosk)

@@ -61,6 +61,8 @@ const char* MainPopupClassName(TMainPopupKind kind)
         return "TCtrlMobileMenu";
     case TMainPopupKind::BackHome:
         return "TCtrlPopupBackHome";
+    case TMainPopupKind::Lang:
+        return "TCtrlPopupLangText";
     }
     return "?";
 }

@@ -3,6 +3,7 @@
 #include "foundation/tasks/thread_task.h"
 
 #include <QString>
+#include <cstdint>
 
 #include <functional>
 #include <memory>
@@ -23,7 +24,11 @@ enum class TMainPopupKind {
     Updater,
     MobileMenu,
     BackHome,
+    Lang,
 };
+
+// The mode the language popup opens in.
+enum TCtrlPopupLangMode : std::uint8_t { LangLoad, LangChoose, LangChooseForKiosk, LangsExport };
 
 // What the window hands the maker of a popup: the popup is made for `main`
 // on `background`, without a control to focus, and the window pushes it.
@@ -39,6 +44,8 @@ struct TMainPopupRequest
     TProc acceptProc;
     TProc refuseProc;
     bool returnToConnecScreenMsg = false;
+    // The language popup's mode.
+    TCtrlPopupLangMode langMode = LangChoose;
 };
 
 using TMainPopupFactory = std::function<std::shared_ptr<IMainPopupController>(const TMainPopupRequest&)>;

@@ -4,6 +4,8 @@
 
 // The size class of message boxes and web-page popups.
 enum TMainPopupSize : std::uint8_t { mps_std, mps_big };
+// Which details a kiosk customer gives with an order.
+enum TCustomerDetailMode : std::uint8_t { cdm_none, cdm_NamePhoneNote, cdm_NameNote };
 
 // The screen design, following the use mode.
 enum TKZTdesign : std::uint8_t { kztd_noop, kztd_home, kztd_kiosk, kztd_mobile };

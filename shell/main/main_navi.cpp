@@ -21,6 +21,7 @@
 #include "platform/gui/timer.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/frame/popup_stack.h"
+#include "shell/main/main_popup_registry.h"
 #include "shell/workflow/breadcrumb.h"
 #include "shell/workflow/ctrl_workflow.h"
 #include "shell/workflow/step_placeholder.h"
@@ -136,6 +137,7 @@ TMainNavi::TMainNavi(TConfig& cfg, TOptions options) : fCfg(cfg), fOptions(std::
     title->OnDblClick = [this](TComponent*) { LayoutBarTitleClick(); };
     fTimerQueue->OnTimer = [this](TComponent*) { TimerQueueTimer(); };
     servicesCreate();
+    actionsCreate();
     fTimerBackupAuto->OnTimer = [this](TComponent*) { TimerBackupAutoTimer(); };
 }
 
@@ -192,6 +194,7 @@ void TMainNavi::FormCreate()
         // Transfers started by a task of any queue stop when it is cancelled.
         TNetTransfer::SetDefaultCancelCheck(&TThreadTaskQueueWithoutThread::CheckCancel);
         workflowCreate();
+        designUpdate();
         try {
             if (fCfg.DoOpOnFirstAppVersionBoot())
                 LogInfo(QStringLiteral("First boot of this version of application."));
@@ -203,7 +206,10 @@ void TMainNavi::FormCreate()
         Application().OnIdle = [this](TComponent*, bool&) { AppIdle(); };
         fTimerQueue->SetInterval(500);
         fTimerQueue->SetEnabled(true);
-        if (!TApplicationEventService::Get())
+        if (auto* events = TApplicationEventService::Get())
+            events->SetApplicationEventHandler(
+                [this](TApplicationEvent event, TComponent*) { return onApplicationEvent(event); });
+        else
             LogInfo(QStringLiteral("IFMXApplicationEventService not supported"));
         LayoutAppContentResize();
         if (fCfg.GetLaunchMode() == Update || fCfg.GetLaunchMode() == InitData) {
@@ -248,6 +254,7 @@ void TMainNavi::startLangLoad()
         [this] {
             LogInfo(QStringLiteral("TMainNavi.startLangLoad: language popup not available yet, connection step opened"));
             firstStartOpenConnec();
+            startupCommandAfterLang();
         },
         true, {});
 }
@@ -346,6 +353,18 @@ void TMainNavi::ctrlKShortcut()
             continue;
         if (macroShortcut(entry.key))
             return;
+        if (entry.key == 'C') {
+            ActionDisconnectExecute();
+            return;
+        }
+        if (entry.key == 'Z') {
+            ActionClearCacheExecute();
+            return;
+        }
+        if (entry.key == 'E') {
+            langPopupOpen(LangsExport);
+            return;
+        }
         // D needs the media root and R an active step: neither exists yet.
         if (entry.operation)
             throw ENotAvailableYet(NotAvailableText(entry.operation));
@@ -521,6 +540,8 @@ void TMainNavi::FormDestroy()
     if (fFormCreated || fGuiTaskQueue) {
         Application().OnException = nullptr;
         Application().OnIdle = nullptr;
+        if (auto* events = TApplicationEventService::Get())
+            events->SetApplicationEventHandler(nullptr);
     }
     OnBackupAuto(true);
     try {

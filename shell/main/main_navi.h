@@ -49,6 +49,9 @@ enum TConnecStatus : std::uint8_t { cst_none = 0, cst_connected = 17, cst_offlin
 class IMainObserver;
 class TWorkflowDataSource;
 enum class TApplicationEvent;
+enum class TMainPopupKind;
+enum TCtrlPopupLangMode : std::uint8_t;
+enum class PhotographerStatus : std::uint8_t;
 
 enum class TCloseMode { CloseToAsk, CloseAsked };
 
@@ -233,6 +236,9 @@ public:
     void setUseMode(TKVUseMode mode);
     void useModeApply();
     void designUpdate();
+    void keyboardAutoShowApply();
+    // The connection line of the help popup, in the window's language.
+    void connecStatusShow();
     void shopActionsUpdate();
     QString PrintSizeLimitInfo();
     // The fixed addresses of the main laboratory server and its Japanese service.
@@ -265,6 +271,32 @@ public:
     // What the shop offers, as its parts load; hidden until told.
     void setProductVisibility(TProductVisibilityType prod, TProductVisibilityMode mode) override;
     TProductVisibilityMode getProductVisibility(TProductVisibilityType prod) override;
+    // --- start-up commands (main_navi_startup.cpp)
+    // Runs the first queued command: "o:" loads an order on the web-service
+    // queue, "m:" plays a macro; another raises.
+    void processCmdToExec();
+    // As the first language popup closes: a command unless an order waits.
+    void startupCommandAfterLang();
+    // Once connected, when no popup is open.
+    void startupCommandAfterConnection();
+
+    // --- shop checks, privacy policy, logo and message (main_navi_policy.cpp)
+    bool isKZTfeatureOk(const QString& featId) override;
+    bool checkPhotographer() override;
+    // Whether a shop of that account status takes orders in that connection mode.
+    static bool ShopTakesOrders(PhotographerStatus status, bool accountActive, TKVConnectionMode mode);
+    TCustomerDetailMode customerDetailMode() override;
+    // From the full consumer record's KioskConsumerDetails.
+    static TCustomerDetailMode CustomerDetailModeOf(const QString& details);
+    QString calibrationImagePath() override;
+    TProductGroupList* GetWebSvcPrintGroups() override;
+    TProductGroupList* GetWebSvcPrintSurfaces() override;
+    void commonShopInfoVisible();
+    void privacyPolicyCheck();
+    void privacyPolicyAccepted();
+    void privacyPolicyRefused();
+    bool photographerLogoExists();
+    void photographerLogoRefresh();
     // --- prices (main_navi_prices.cpp)
     TMoney priceRound(TMoney price) override;
     void priceRound(TProductPrice& price) override;
@@ -328,6 +360,8 @@ public:
     // Queues `check` (the laboratory's texts compared) once per run, after a connection.
     void languageCheck(TProc check);
     void languageTasksCancel();
+    // The on-screen keyboard shows the window's language, when it can.
+    void vkbLangUpdate();
     void SetLanguageToCheck(bool online) { fLanguageToCheck = true, fOnline = online; }
 
     // --- actions and zoom (main_navi_actions.cpp)
@@ -340,11 +374,20 @@ public:
     void ActionMobileMenuOpenExecute();
     void ZoomApply();
     void putToolbarButtonsBackInOrder();
+    void ActionFullScreenExecute();
+    void ActionStartAgainExecute();
+    void ActionClearCacheExecute();
+    void ActionUpdateAppExecute();
+    void ActionExitAppClick(bool force) override;
+    // Makes the popup through its registered maker and pushes it.
+    void popupOpenFor(TMainPopupKind kind);
+    void langPopupOpen(TCtrlPopupLangMode mode);
 
 private:
     TMainNavi(TConfig& cfg, TOptions options);
 
     void FormCreate();
+    void actionsCreate();
     void FormClose(TCloseAction& action);
     void FormKeyDown(quint16& key, QChar& keyChar, TShiftState shift);
     void ctrlKShortcut();
@@ -388,6 +431,8 @@ private:
     template <class T>
     T* component(const char* name);
     void servicesCreate();
+    void designApply();
+    void privacyPolicyUrlUpdate(const QString& logText);
     void userIdleCreate();
     void userIdlePopupOpen();
     void languageChangeStart();

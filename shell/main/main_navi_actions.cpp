@@ -3,12 +3,143 @@
 
 #include "catalog/config/config.h"
 #include "foundation/log/log_file.h"
+#include "foundation/texts/exceptions.h"
+#include "foundation/texts/lang_text.h"
 #include "order/base/main_controller.h"
+#include "order/bitmapcache/order_bitmap_cache.h"
+#include "shell/main/main_popup_registry.h"
 #include "shell/main/open_document.h"
 #include "platform/gui/styled/actions.h"
 #include "platform/gui/styled/controls.h"
 
 #include <cmath>
+
+namespace {
+
+TLangText& kCacheCleared = TLangText::Create(QStringLiteral("Cache cleared !"));
+
+// The actions that open a popup, with the panel it is made on.
+const struct {
+    const char* action;
+    TMainPopupKind kind;
+    const char* background;
+} kPopupActions[] = {
+    {"ActionMyAccount", TMainPopupKind::MyAccount, "PanelPopupMyAccount"},
+    {"ActionMyOrders", TMainPopupKind::MyOrders, "PanelPopupMyOrders"},
+    {"ActionShopInfo", TMainPopupKind::ShopInfo, "PanelPopUpShopInfo"},
+    {"ActionCgu", TMainPopupKind::Cgu, "PanelPopUpCgu"},
+    {"ActionCgv", TMainPopupKind::Cgv, "PanelPopUpCgv"},
+    {"ActionPrivacyPolicy", TMainPopupKind::PrivacyPolicy, "PanelPopUpWebBrowser"},
+};
+
+} // namespace
+
+void TMainNavi::actionsCreate()
+{
+    const auto bind = [this](const char* name, std::function<void()> handler) {
+        component<TAction>(name)->OnExecute = [handler = std::move(handler)](TComponent*) { handler(); };
+    };
+    bind("ActionFullScreen", [this] { ActionFullScreenExecute(); });
+    bind("ActionStartAgain", [this] { ActionStartAgainExecute(); });
+    bind("ActionClearCache", [this] { ActionClearCacheExecute(); });
+    bind("ActionUpdateApp", [this] { ActionUpdateAppExecute(); });
+    for (const auto& row : kPopupActions)
+        bind(row.action, [this, kind = row.kind] { popupOpenFor(kind); });
+    bind("ActionLang", [this] { langPopupOpen(LangChoose); });
+    bind("ActionLangKiosk", [this] { langPopupOpen(LangChooseForKiosk); });
+}
+
+void TMainNavi::langPopupOpen(TCtrlPopupLangMode mode)
+{
+    TMainPopupRequest request;
+    request.kind = TMainPopupKind::Lang;
+    request.main = this;
+    request.background = component<TControl>("PanelPopupLangText");
+    request.langMode = mode;
+    popupAdd(CreateMainPopup(request));
+}
+
+void TMainNavi::popupOpenFor(TMainPopupKind kind)
+{
+    TMainPopupRequest request;
+    request.kind = kind;
+    request.main = this;
+    for (const auto& row : kPopupActions)
+        if (row.kind == kind)
+            request.background = component<TControl>(row.background);
+    switch (kind) {
+    case TMainPopupKind::MyAccount:
+        request.readOnly = IsKzwOffline();
+        break;
+    case TMainPopupKind::Updater:
+        request.background = component<TControl>("PanelPopupUpdater");
+        break;
+    case TMainPopupKind::MobileMenu:
+        request.background = component<TControl>("PanelMobileMenuPopup");
+        break;
+    case TMainPopupKind::BackHome:
+        request.background = component<TControl>("PanelPopupBackHome");
+        break;
+    default:
+        break;
+    }
+    popupAdd(CreateMainPopup(request));
+}
+
+void TMainNavi::ActionExitAppClick(bool force)
+{
+    if (force)
+        ActionExitAppExecuteYes();
+    else
+        ActionExitAppExecute();
+}
+
+void TMainNavi::ActionFullScreenExecute()
+{
+    const TKVUseMode mode = fCfg.KVuseMode();
+    if (mode == Kiosk || mode == Mobile)
+        throw Exception(QStringLiteral("TMainNavi.ActionFullScreenExecute: unexpected call"));
+    const bool on = component<TAction>("ActionFullScreen")->Checked();
+    if (on)
+        setUseMode(mode == FullTouchScreen ? TouchScreen : Std);
+    else
+        setUseMode(mode == TouchScreen ? FullTouchScreen : TKVUseMode::FullScreen);
+}
+
+void TMainNavi::ActionUpdateAppExecute()
+{
+    if (IsKiosk())
+        throw Exception(QStringLiteral("TMainNavi.ActionUpdateAppExecute: unexpected call"));
+    // The popup checks for an update by hand.
+    popupOpenFor(TMainPopupKind::Updater);
+}
+
+void TMainNavi::ActionStartAgainExecute()
+{
+    if (component<TAction>("ActionCancelOrder")->Visible()) {
+        popupOpenFor(TMainPopupKind::BackHome); // an order in progress: asked first
+        return;
+    }
+    TPrintOrder* order = nullptr;
+    try {
+        order = GetOrder();
+    } catch (const ENotAvailableYet&) {
+        order = nullptr; // a window without the order's life has no order
+    }
+    if (order)
+        order->SaveOrDelete(fCfg.GetFileOrderBackupPath());
+    ActionHomeExecute();
+}
+
+void TMainNavi::ActionClearCacheExecute()
+{
+    // Every help popup shows again at its next occasion.
+    fCfg.SetPopupHelpOpened(QString());
+    fBitmapCache->memoryDebugDump();
+    memoryCleanUp();
+    // Shown as a warning by whoever ran the action, not logged as an error.
+    throw EUser(nullptr, kCacheCleared);
+}
 
 void TMainNavi::ActionZoomIncExecute()
 {
@@ -62,7 +193,7 @@ void TMainNavi::ActionPriceFileExecute()
 
 void TMainNavi::ActionDisconnectExecute()
 {
-    if (!fShopInfoLoaded)
+    if (!fShopInfoLoaded || !component<TControl>("TopToolBar")->Enabled())
         return;
     popupCloseAll();
     setWorkflowStepVisible(wsConnec, true);
@@ -73,7 +204,7 @@ void TMainNavi::ActionMobileMenuOpenExecute()
 {
     if (const auto front = getCurrentController(); front && front->OnActionMobileMenu())
         return;
-    throw ENotAvailableYet(NotAvailableText("ActionMobileMenuOpenExecute")); // the menu popup is not built
+    popupOpenFor(TMainPopupKind::MobileMenu);
 }
 
 void TMainNavi::putToolbarButtonsBackInOrder()

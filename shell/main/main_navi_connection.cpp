@@ -15,7 +15,9 @@
 #include "labservice/contract/records.h"
 #include "labservice/soap/wvx_lab_client.h"
 #include "platform/gui/styled/actions.h"
+#include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/tab_control.h"
+#include "platform/gui/styled/virtual_keyboard.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -94,6 +96,7 @@ void TMainNavi::SetWebSvcShopInfo(std::unique_ptr<TShopInfo> shopInfo, bool onli
     if (fShopInfo)
         fShopInfo->productInfoLoadCancel();
     fShopInfo.reset();
+    SetShopInfoLoaded(false);
     fProductVisibility.clear();
     fOnline = false;
     fConnectionMode = TKVConnectionMode(mode);
@@ -107,6 +110,7 @@ void TMainNavi::SetWebSvcShopInfo(std::unique_ptr<TShopInfo> shopInfo, bool onli
         setUseMode(FullTouchScreen);
     }
     fShopInfo = std::move(shopInfo);
+    SetShopInfoLoaded(true);
     fOnline = online;
     LogInfoFmt(QStringLiteral("SetWebSvcShopInfo [CONNECTION] : Consumer = ID : %d"), {consumer->Id()});
     LogInfoFmt(QStringLiteral("SetWebSvcShopInfo [CONNECTION] : Photographer = ID : %d / Name: %s"),
@@ -151,6 +155,8 @@ void TMainNavi::onCtrlConnected(TCtrlScreenBase*)
     workflowStepCurrentHide();
     goWorkflowStep(wsTileChoiceHomeProducts, false, false);
     fTabControlMain->Repaint();
+    if (!fOrderLoadAsking)
+        startupCommandAfterConnection();
 }
 
 void TMainNavi::onCtrlDisconnected(TCtrlScreenBase*)
@@ -166,11 +172,6 @@ void TMainNavi::onCtrlDisconnected(TCtrlScreenBase*)
     setWorkflowStepMax(wsConnec);
     setConnecStatus(cst_notConnected);
     SetWebSvcShopInfo(nullptr, false);
-}
-
-void TMainNavi::showPhotographerMessage(TCtrlScreenBase*, const QString& message, bool)
-{
-    ShowInfo(message, nullptr);
 }
 
 void TMainNavi::kioskInit()
@@ -274,8 +275,11 @@ void TMainNavi::useModeApply()
     }
     if (auto* a = dynamic_cast<TAction*>(FindComponent(QStringLiteral("ActionExitApp"))))
         setActionActivatedStatus(a, mode != Kiosk);
+    if (auto* a = dynamic_cast<TAction*>(FindComponent(QStringLiteral("ActionLangKiosk"))))
+        setActionActivatedStatus(a, KZTdesign() != kztd_mobile);
     designUpdate();
-    logLeftOut("the keyboard display and the tool-bar order of a use mode");
+    keyboardAutoShowApply();
+    putToolbarButtonsBackInOrder();
 }
 
 void TMainNavi::designUpdate()
@@ -283,9 +287,37 @@ void TMainNavi::designUpdate()
     const TKZTdesign design = KZTdesign();
     if (design != fKZTdesign) {
         fKZTdesign = design;
-        logLeftOut("the mobile design's bars and the design event");
+        designApply();
+        EventObservedRaise(moe_KZTdesign, nullptr);
     }
     debugInfoUpdate();
+}
+
+void TMainNavi::designApply()
+{
+    const bool mobile = fKZTdesign == kztd_mobile;
+    for (const char* name : {"LayoutToolBarButtonHome", "LayoutToolBarButtons"})
+        if (auto* c = dynamic_cast<TControl*>(FindComponent(QLatin1String(name))))
+            c->SetVisible(!mobile);
+    setActionActivatedStatus(component<TAction>("ActionMobileMenuOpen"), mobile);
+    // The mobile bar's buttons run Previous and Next; elsewhere they are hidden.
+    const std::pair<const char*, const char*> mobileButtons[] = {{"ButtonMobileBack", "ActionPreviousStep"},
+                                                                 {"ButtonMobileDone", "ActionNextStep"}};
+    for (const auto& [button, action] : mobileButtons) {
+        auto* b = dynamic_cast<TButton*>(FindComponent(QLatin1String(button)));
+        if (!b)
+            continue;
+        b->SetAction(mobile ? component<TAction>(action) : nullptr);
+        if (!mobile)
+            b->SetVisible(false);
+    }
+}
+
+void TMainNavi::keyboardAutoShowApply()
+{
+    const TKVUseMode mode = fCfg.KVuseMode();
+    const bool touch = mode == TouchScreen || mode == FullTouchScreen || mode == Kiosk;
+    SetVKAutoShowMode(touch ? TVKAutoShowMode::Always : TVKAutoShowMode::Never);
 }
 
 // ------------------------------------------------------------------ server tests
@@ -366,8 +398,16 @@ void TMainNavi::setConnecStatus(TConnecStatus status)
     if (status == fConnecStatus)
         return;
     fConnecStatus = status;
-    // The help popup shows it; until it exists the line goes to the log.
-    LogDebugFmt(QStringLiteral("TMainNavi.setConnecStatus: %d"), {int(status)});
+    connecStatusShow();
+}
+
+void TMainNavi::connecStatusShow()
+{
+    // The glyph's image number is the status.
+    if (auto* glyph = dynamic_cast<TControl*>(FindComponent(QStringLiteral("GlyphPopUpHelpConnectionInfo"))))
+        glyph->SetTag(fConnecStatus);
+    if (auto* label = dynamic_cast<TTextControl*>(FindComponent(QStringLiteral("LabelPopUpHelpConnectionInfo"))))
+        label->SetText(ConnecStatusText());
 }
 
 QString TMainNavi::PrintSizeLimitInfo()
@@ -444,8 +484,13 @@ TPrintTarifList* TMainNavi::GetWebSvcPrintPrices()
 void TMainNavi::setProductVisibility(TProductVisibilityType prod, TProductVisibilityMode mode)
 {
     mainThreadCheck();
+    const auto found = fProductVisibility.find(prod);
+    if (found != fProductVisibility.end() && found->second == mode)
+        return;
     fProductVisibility[prod] = mode;
-    logLeftOut("the visibility event and the whole-shop visibility");
+    EventObservedRaise(moe_productVisibility, nullptr);
+    if (prod == pvt_common && mode == pvm_visible)
+        commonShopInfoVisible();
 }
 
 TProductVisibilityMode TMainNavi::getProductVisibility(TProductVisibilityType prod)

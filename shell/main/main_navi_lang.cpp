@@ -8,6 +8,8 @@
 #include "order/base/main_controller.h"
 #include "platform/gui/translation.h"
 #include "platform/gui/styled/tab_control.h"
+#include "platform/gui/styled/virtual_keyboard.h"
+#include "platform/gui/styled/virtual_keyboard_lang.h"
 #include "shell/workflow/breadcrumb.h"
 
 void TMainNavi::LangApply(const TLangDico& dico)
@@ -24,7 +26,14 @@ void TMainNavi::SetLang(const QString& code, bool save)
     // A kiosk customer's choice does not change the station's language.
     if ((save || !fShopInfoLoaded || fCfg.KVuseMode() != Kiosk) && fCfg.GetLaunchMode() == Normal)
         fCfg.SetLanguage(code);
+    vkbLangUpdate();
     EventObservedRaise(moe_language, nullptr);
+}
+
+void TMainNavi::vkbLangUpdate()
+{
+    if (auto keyboard = std::dynamic_pointer_cast<IVirtualKeyboardLang>(GetVirtualKeyboardService()))
+        keyboard->setVirtualKeyboardLang(fLanguage);
 }
 
 void TMainNavi::languageChangeStart()
@@ -37,6 +46,7 @@ void TMainNavi::languageChangeStart()
         [this] {
             popupNoneCheck(); // waits for the language popup to close
             try {
+                connecStatusShow();
                 if (fBreadCrumb)
                     fBreadCrumb->OnLangChanged();
                 if (fActiveStep && !fActiveStep->OnLanguageChanged()) {

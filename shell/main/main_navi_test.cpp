@@ -20,7 +20,7 @@
 #include "shell/frame/popup_stack.h"
 #include "shell/workflow/breadcrumb.h"
 #include "shell/workflow/step_registry.h"
-#include "shell/testsupport/window_pump.h"
+#include "shell/testsupport/station_window_test.h"
 #include "sources/root/kvfs_folder_root.h"
 #include "sources/social/kvfs_facebook.h"
 #include "sources/social/facebook_settings.h"
@@ -39,44 +39,8 @@
 namespace {
 
 // A station on a folder of its own, its server the simulator of the test.
-class MainNavi : public ::testing::Test
+class MainNavi : public TStationWindowTest
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        Application().Initialize();
-        RegisterWVXLabServiceClient();
-    }
-
-    void SetUp() override
-    {
-        TConfig::TEnvironment env;
-        env.args = {QStringLiteral("cfg=") + fDir.filePath(QStringLiteral("station/Lumacraft.kvcfg"))};
-        env.programFolder = fDir.filePath(QStringLiteral("program"));
-        env.registerFileTypes = false;
-        env.refreshDesktopDatabases = false;
-        fCfg = std::make_unique<TConfig>(env);
-        ASSERT_EQ(fCfg->IOerrorMsg(), QString());
-        fCfg->SetServerUrl(fLab.ServerUrl());
-    }
-
-    std::unique_ptr<TMainNavi> Create(TMainNavi::TOptions options = TMainNavi::TOptions())
-    {
-        return TMainNavi::Create(*fCfg, std::move(options));
-    }
-
-    static bool PumpUntil(TMainNavi& w, const std::function<bool()>& done) { return PumpWindowUntil(w, done); }
-
-    static QString ActiveTabName(TMainNavi& w)
-    {
-        TTabItem* tab = w.TabControlMain().ActiveTab();
-        return tab ? tab->Name() : QString();
-    }
-
-    TLogCapture fLog;
-    TLabSimFixture fLab;
-    QTemporaryDir fDir;
-    std::unique_ptr<TConfig> fCfg;
 };
 
 TEST_F(MainNavi, CreationShowsTheStartPageThenTheConnectionStepAndReachesTheLab)
@@ -310,7 +274,9 @@ TEST_F(MainNavi, EnterMovesOnCtrlTabIsSwallowedAndCtrlKActsByTheKeyHeldWithIt)
     up('K');
     down('K', TShiftFlag::Ctrl);
     ASSERT_TRUE((w->MsgBox() != nullptr));
-    EXPECT_TRUE(w->MsgBox()->Message().contains("ActionClearCacheExecute: not available yet"));
+    // Clearing the caches tells it as a warning.
+    EXPECT_EQ(w->MsgBox()->Message(), "Cache cleared !");
+    EXPECT_EQ(w->MsgBox()->Title(), "Warning");
 }
 
 TEST_F(MainNavi, TenQuickClicksOnTheTitleAskForTheMaintenancePopup)
@@ -672,27 +638,9 @@ TEST_F(MainNavi, TheSocialNetworkHostsFollowTheConfigurationWhileTheWindowLives)
 namespace {
 
 // The station with its connection step, logging in as the demonstration kiosk.
-class Connection : public MainNavi
+class Connection : public TStationConnectionTest
 {
 protected:
-    void SetUp() override
-    {
-        MainNavi::SetUp();
-        RegisterConnecStep();
-        fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kKioskLogin));
-        fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kKioskPassword));
-        fCfg->SetAutoLogin(true);
-    }
-    void TearDown() override { UnregisterStepClass(wsConnec); }
-
-    static bool OnHome(TMainNavi& w)
-    {
-        return PumpUntil(w, [&] { return ActiveTabName(w) == "TabItem_1000homeProducts" && w.IsGuiReady(); });
-    }
-    static std::shared_ptr<TCtrlConnec> Step(TMainNavi& w)
-    {
-        return std::dynamic_pointer_cast<TCtrlConnec>(w.ActiveStep());
-    }
     // A window logged in once, closed: the shop information is cached.
     void ConnectOnceAndClose()
     {

@@ -8,7 +8,9 @@
 #include "foundation/texts/exceptions.h"
 #include "foundation/texts/format.h"
 #include "foundation/tools/app_tools.h"
+#include "labservice/lang/languages.h"
 #include "labservice/net/net_transfer.h"
+#include "order/main_observer.h"
 #include "order/web_svc_queue.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
@@ -19,12 +21,34 @@
 #include "shell/workflow/step_registry.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
 TLangText& kPlainHttp = TLangText::Create(QStringLiteral("(connection not encrypted)"));
 
 constexpr float kLabelWidth = 180;
+
+TLangText& kLoadingTemplatesFrames = TLangText::Create(QStringLiteral("Loading templates frames (%0:d/%1:d)..."));
+TLangText& kLoadingLanguages = TLangText::Create(QStringLiteral("Loading languages..."));
+
+std::mutex& initDataLoadersLock()
+{
+    static std::mutex m;
+    return m;
+}
+
+TConnecInitDataLoaders& initDataLoaders()
+{
+    static TConnecInitDataLoaders loaders;
+    return loaders;
+}
+
+TConnecInitDataLoaders currentInitDataLoaders()
+{
+    std::lock_guard guard(initDataLoadersLock());
+    return initDataLoaders();
+}
 
 bool isPlainHttp(const QString& url)
 {
@@ -112,6 +136,7 @@ void TCtrlConnec::OnOpen(IMainFrame* main)
     TabControlStepLogin->SetTabIndex(0);
     stepNextPrevious(2);
     notif()->onCtrlDisconnected(this);
+    fMain->EventObserverRegister(selfObserver(), moe_debugMode);
     if (notif()->GetAutoLogin(this)) {
         notif()->SetAutoLogin(this, false);
         if (!EditLogin->Text().isEmpty() && !EditPassword->Text().isEmpty() && !EditConnecServer->Text().isEmpty())
@@ -122,6 +147,7 @@ void TCtrlConnec::OnOpen(IMainFrame* main)
 void TCtrlConnec::OnClose()
 {
     fConnecTask.reset();
+    fMain->EventObserverUnregister(selfObserver(), moe_debugMode);
     handlersSet(false);
     TCtrlStepBase::OnClose();
 }
@@ -141,6 +167,17 @@ void TCtrlConnec::handlersSet(bool set)
     TabControlStepLogin->OnChange = [this](TComponent*) { stepNextPrevious(2); };
     cbConnecServer->OnChange = [this](TComponent*) { cbConnecServerChange(); };
     EditConnecServer->OnChangeTracking = [this](TComponent*) { editConnecServerChangeTracking(); };
+}
+
+std::shared_ptr<IMainObserver> TCtrlConnec::selfObserver()
+{
+    return std::static_pointer_cast<TCtrlConnec>(shared_from_this());
+}
+
+void TCtrlConnec::EventObserved(TMainObservedEvent evtype, void*)
+{
+    if (evtype == moe_debugMode)
+        debugModeRowsUpdate();
 }
 
 // ------------------------------------------------------------------ screen feedback
@@ -339,8 +376,34 @@ void TCtrlConnec::OnStepResize(TControl* tabControl)
     if (bh > ah && ah > 0)
         s = std::min(s, ah / bh);
     const float h = initData ? gbConnecSteps->Height() : stepLayoutHeight(w);
-    gbConnecSteps->SetSize(w, h);
-    gbConnecSteps->SetScale(TPointF(s, s));
+    const float gap = 30;
+    // On a phone the form stays at the top, with room to scroll it above the keyboard.
+    const bool mobile = fMain->KZTdesign() == kztd_mobile && !initData;
+    const TPointF mobilePlace((aw - w * s) / 2, gap * s);
+    const bool changed =
+        gbConnecSteps->Width() != w || gbConnecSteps->Height() != h || gbConnecSteps->Scale() != TPointF(s, s);
+    if (changed) {
+        gbConnecSteps->SetSize(w, h);
+        gbConnecSteps->SetScale(TPointF(s, s));
+        gbConnecSteps->SetAlign(TAlignLayout::None);
+        gbConnecSteps->SetPosition(TPointF(0, 0));
+        if (mobile)
+            gbConnecSteps->SetPosition(mobilePlace);
+        else
+            gbConnecSteps->SetAlign(TAlignLayout::Center);
+    } else if (mobile) {
+        // A design changed since the last placing leaves the box centred.
+        gbConnecSteps->SetAlign(TAlignLayout::None);
+        gbConnecSteps->SetPosition(mobilePlace);
+    }
+    if (mobile) {
+        LayoutStepConnec->SetAlign(TAlignLayout::Top);
+        LayoutStepConnec->SetHeight((h + gap) * s + ah / 2);
+    } else {
+        LayoutStepConnec->SetAlign(TAlignLayout::Client);
+    }
+    if (changed)
+        tabControl->Realign();
 }
 
 // ------------------------------------------------------------------ connection
@@ -464,6 +527,10 @@ void TCtrlConnec::ShopInfoLoadOnLine(std::unique_ptr<TShopInfo>& shopInfo)
         // Borrowed: the main window owns it from now on and replaces it only
         // on the main thread, which waits for this task before another connection.
         handed->productInfoLoadNow(queueMain, this);
+        if (KZTconsumer2* c = handed->Consumer(); c && (c->HasCard() || c->HasPhotoProduct() || c->HasCalendar()))
+            loadTemplatesFrames(handed->fTSprodTplInfo.value);
+        status(kLoadingLanguages.Text());
+        loadAllLanguages();
     }
     status(DefaultTexts().txConnected.Text());
     if (!message.trimmed().isEmpty())
@@ -483,6 +550,55 @@ void TCtrlConnec::ShopInfoSetOffLine(std::unique_ptr<TShopInfo>& shopInfo)
     TThreadTaskQueueWithoutThread::MainThreadSynchro(
         [this, &toHand] { notif()->SetWebSvcShopInfo(std::move(toHand), false); });
     status(DefaultTexts().txOfflineMode.Text());
+}
+
+void SetConnecInitDataLoaders(TConnecInitDataLoaders loaders)
+{
+    std::lock_guard guard(initDataLoadersLock());
+    initDataLoaders() = std::move(loaders);
+}
+
+void TCtrlConnec::loadTemplatesFrames(double timeStamp)
+{
+    const TConnecInitDataLoaders loaders = currentInitDataLoaders();
+    if (!loaders.templateFrames) {
+        LogInfo(QStringLiteral("TCtrlConnec.loadTemplatesFrames: no template catalogue, left out"));
+        return;
+    }
+    const auto loads = loaders.templateFrames(fMain);
+    const QString text = kLoadingTemplatesFrames.Text();
+    const int count = int(loads.size());
+    updateProgressBar(0, 1, text);
+    updateProgressBar(0, count, text);
+    for (int i = 0; i < count; ++i) {
+        loads[size_t(i)](timeStamp);
+        updateProgressBar(i + 1, count, text);
+    }
+    hideProgressBar();
+}
+
+void TCtrlConnec::loadAllLanguages()
+{
+    const TConnecInitDataLoaders loaders = currentInitDataLoaders();
+    if (!loaders.languageLoad) {
+        LogInfo(QStringLiteral("TCtrlConnec.loadAllLanguages: no language loader, left out"));
+        return;
+    }
+    try {
+        TLanguages list;
+        // The codes first: a load may replace the list with the laboratory's.
+        QStringList codes;
+        const TOwnerList<LangChoice2>& choices = list.getLanguages();
+        for (int i = 0; i < choices.Count(); ++i)
+            codes << choices[i]->IsoCode();
+        IMainFrame* queueMain = TThreadTaskWebSvcQueue::Current();
+        for (const QString& code : codes)
+            loaders.languageLoad(queueMain ? queueMain : fMain, list, code);
+    } catch (const ECancel&) {
+        throw;
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("TCtrlConnec.loadAllLanguages"), e);
+    }
 }
 
 void TCtrlConnec::updateProgressBar(int val, int total, const QString& txt)

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "catalog/config/config_enums.h"
+#include "order/main_observer.h"
 #include "shell/frame/ctrl_step_base.h"
 
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class TAniIndicator;
 class TButton;
@@ -41,10 +44,25 @@ public:
     virtual void showPhotographerMessage(TCtrlScreenBase* ctrl, const QString& message, bool flag) = 0;
 };
 
+class TLanguages;
+
+// What the initial-data load of the connection step asks of the layers that
+// hold the template catalogue and the language popup.
+struct TConnecInitDataLoaders
+{
+    // One load per template-information descriptor the shop needs, each run
+    // on the web-service queue with the template part's time stamp.
+    std::function<std::vector<std::function<void(double timeStamp)>>(IMainFrame* main)> templateFrames;
+    // Brings one language's cached texts up to date (the web-service queue's
+    // main frame, the language list, the ISO code); false when it has none.
+    std::function<bool(IMainFrame* main, TLanguages& list, const QString& isoCode)> languageLoad;
+};
+void SetConnecInitDataLoaders(TConnecInitDataLoaders loaders);
+
 // The connection step: the login form and the connection task that logs in
 // to the laboratory, refreshes the shop information (offline with the
 // cached one when the laboratory cannot be reached) and hands it over.
-class TCtrlConnec : public TCtrlStepBase
+class TCtrlConnec : public TCtrlStepBase, public IMainObserver
 {
 public:
     TCtrlConnec(IMainFrame* main, TControl* stepTabItem);
@@ -58,6 +76,8 @@ public:
     bool hasTaskWaiting() override;
     bool TaskWaitingCancel() override;
     void OnStepResize(TControl* tabControl) override;
+    // The debug mode shows or hides the use-mode and server rows.
+    void EventObserved(TMainObservedEvent evtype, void* data) override;
 
     void StartConnect();
     // The connection task, on the web-service queue.
@@ -65,6 +85,10 @@ public:
     std::unique_ptr<TShopInfo> ShopInfoLoad();
     void ShopInfoLoadOnLine(std::unique_ptr<TShopInfo>& shopInfo);
     void ShopInfoSetOffLine(std::unique_ptr<TShopInfo>& shopInfo);
+    // Launch mode InitData, on the web-service queue: every template frame
+    // file the shop needs, and the texts of every language.
+    void loadTemplatesFrames(double timeStamp);
+    void loadAllLanguages();
     // From any thread; the running task's cancellation raises ECancel.
     void updateProgressBar(int val, int total, const QString& txt);
     void hideProgressBar();
@@ -110,6 +134,7 @@ private:
     void cbConnecServerChange();
     void editConnecServerChangeTracking();
     void handlersSet(bool set);
+    std::shared_ptr<IMainObserver> selfObserver();
     void ctrlRowPlace(TControl* label, TControl* control, float gap);
     TKVUseMode selectedUseMode() const;
     ICtrlConnecNotif* notif() const { return fNotif; }

@@ -1,0 +1,99 @@
+#include "shell/main/main_popup_registry.h"
+
+#include "shell/main/main_frame_pending.h"
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+struct TRegistry
+{
+    std::mutex lock;
+    std::map<TMainPopupKind, TMainPopupFactory> factories;
+    TWebPaymentSupportQuery payment;
+};
+
+TRegistry& registry()
+{
+    static TRegistry r;
+    return r;
+}
+
+} // namespace
+
+void RegisterMainPopupClass(TMainPopupKind kind, TMainPopupFactory factory)
+{
+    std::lock_guard guard(registry().lock);
+    registry().factories[kind] = std::move(factory);
+}
+
+void UnregisterMainPopupClass(TMainPopupKind kind)
+{
+    std::lock_guard guard(registry().lock);
+    registry().factories.erase(kind);
+}
+
+bool HasMainPopupClass(TMainPopupKind kind)
+{
+    std::lock_guard guard(registry().lock);
+    return registry().factories.count(kind) != 0;
+}
+
+const char* MainPopupClassName(TMainPopupKind kind)
+{
+    switch (kind) {
+    case TMainPopupKind::MyAccount:
+        return "TCtrlPopupMyAccount";
+    case TMainPopupKind::MyOrders:
+        return "TCtrlMyOrders";
+    case TMainPopupKind::ShopInfo:
+        return "TCtrlPopupShopInfo";
+    case TMainPopupKind::Cgu:
+        return "TCtrlPopupCgu";
+    case TMainPopupKind::Cgv:
+        return "TCtrlPopupCgv";
+    case TMainPopupKind::PrivacyPolicy:
+        return "TCtrlPopupWebBrowserPrivacyPolicy";
+    case TMainPopupKind::Updater:
+        return "TCtrlPopupUpdater";
+    case TMainPopupKind::MobileMenu:
+        return "TCtrlMobileMenu";
+    case TMainPopupKind::BackHome:
+        return "TCtrlPopupBackHome";
+    case TMainPopupKind::Lang:
+        return "TCtrlPopupLangText";
+    }
+    return "?";
+}
+
+std::shared_ptr<IMainPopupController> CreateMainPopup(const TMainPopupRequest& request)
+{
+    TMainPopupFactory factory;
+    {
+        std::lock_guard guard(registry().lock);
+        const auto found = registry().factories.find(request.kind);
+        if (found != registry().factories.end())
+            factory = found->second;
+    }
+    // Made outside the lock: a popup may look up another as it is made.
+    if (!factory)
+        throw ENotAvailableYet(TMainFramePending::NotAvailableText(MainPopupClassName(request.kind)));
+    return factory(request);
+}
+
+void RegisterWebPaymentSupport(TWebPaymentSupportQuery query)
+{
+    std::lock_guard guard(registry().lock);
+    registry().payment = std::move(query);
+}
+
+TWebPaymentSupport WebPaymentSupport(IMainFrame* main)
+{
+    TWebPaymentSupportQuery query;
+    {
+        std::lock_guard guard(registry().lock);
+        query = registry().payment;
+    }
+    return query ? query(main) : TWebPaymentSupport();
+}

@@ -6,6 +6,9 @@
 #include <libburn.h>
 #include <mutex>
 
+// The library's C++ form puts its C interface into a namespace of its own.
+using namespace burn;
+
 namespace {
 
 // libburn keeps one state for the whole process.

@@ -11,10 +11,13 @@
 #include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
 #include "labservice/contract/records.h"
+#include "platform/gui/control.h"
 #include "shell/burner/cd_burner.h"
+#include "shell/frame/popup_stack.h"
 #include "shell/main/kiosk_self_print_flag.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -96,6 +99,17 @@ void TMainNavi::onCtrlPaymentToDo()
         }
         onCtrlPaymentCancel(popup.get());
     };
+    // A popup whose opening was cancelled is not on the stack: nobody would
+    // end the payment, so it is cancelled here.
+    auto add = [this](const std::shared_ptr<IPaymentPopup>& popup) {
+        const std::shared_ptr<IMainPopupController> shown = popup->Popup();
+        popupAdd(shown);
+        const auto& open = fPopupLst->Popups();
+        if (std::find(open.begin(), open.end(), shown) != open.end())
+            return;
+        LogInfo(QStringLiteral("TMainNavi.onCtrlPaymentToDo: payment popup not opened"));
+        onCtrlPaymentCancel(popup.get());
+    };
     std::shared_ptr<IPaymentPopup> popup;
     try {
         if (!fPaymentPopupFactory)
@@ -105,16 +119,16 @@ void TMainNavi::onCtrlPaymentToDo()
             throw Exception(QStringLiteral("TMainNavi.onCtrlPaymentToDo: no payment popup"));
         const QString mode = popup->PaymentMode();
         if (mode == QLatin1String("PJP") || mode == QLatin1String("TAP")) {
-            popupAdd(popup->Popup());
+            add(popup);
             return;
         }
         const TDefaultTexts& tx = DefaultTexts();
         const QString message = TLangText::Format(kRedirectedToPayment.Text(), {popup->PaymentModeLabel()});
         MessageDlgCusto(
             QStringLiteral("msgbox_info"), tx.txInformation.Text(), message, tx.txOK.Text(),
-            [this, popup, failed] {
+            [popup, failed, add] {
                 try {
-                    popupAdd(popup->Popup());
+                    add(popup);
                 } catch (const std::exception& e) {
                     failed(e, popup);
                 }

@@ -6,8 +6,6 @@
 #include "foundation/tools/testsupport/log_capture.h"
 #include "labservice/contract/records.h"
 #include "platform/gui/application.h"
-// The kiosk window starts the phones and cameras source, and with it libgphoto2.
-#include "platform/devices/testsupport/gphoto_leak_suppressions.h"
 #include "platform/gui/control.h"
 #include "platform/gui/styled/tab_control.h"
 #include "shell/frame/ctrl_popup_base.h"
@@ -48,10 +46,13 @@ public:
         TCtrlPopupBase::OnOpen(main);
         if (failOpen)
             throw Exception(QStringLiteral("payment page cannot open"));
+        if (cancelOpen)
+            throw ECancel(QStringLiteral("payment page left"));
     }
 
     bool failMode = false;
     bool failOpen = false;
+    bool cancelOpen = false;
     bool accepted = false;
 
 private:
@@ -333,14 +334,15 @@ TEST_F(MainNaviSend, APaymentThatCannotStartNeverReachesTheSendingAndKeepsTheReg
     const struct {
         const char* what;
         const char* mode;
-        bool noFactory, failCreate, failMode, failOpen;
-        const char* shown;
+        bool noFactory, failCreate, failMode, failOpen, cancelOpen;
+        const char* shown; // null: no box
     } cases[] = {
-        {"no payment popup", "PJP", true, false, false, false, "no payment popup"},
-        {"popup not made", "PJP", false, true, false, false, "payment popup broke"},
-        {"mode unreadable", "PJP", false, false, true, false, "payment mode unreadable"},
-        {"page fails to open", "TAP", false, false, false, true, "payment page cannot open"},
-        {"page fails after the box", "PP", false, false, false, true, "payment page cannot open"},
+        {"no payment popup", "PJP", true, false, false, false, false, "no payment popup"},
+        {"popup not made", "PJP", false, true, false, false, false, "payment popup broke"},
+        {"mode unreadable", "PJP", false, false, true, false, false, "payment mode unreadable"},
+        {"page fails to open", "TAP", false, false, false, true, false, "payment page cannot open"},
+        {"page fails after the box", "PP", false, false, false, true, false, "payment page cannot open"},
+        {"page opening cancelled", "PJP", false, false, false, false, true, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -356,6 +358,7 @@ TEST_F(MainNaviSend, APaymentThatCannotStartNeverReachesTheSendingAndKeepsTheReg
             PaymentPopups(w, QLatin1String(c.mode), [&](TFakePaymentPopup& p) {
                 p.failMode = c.failMode;
                 p.failOpen = c.failOpen;
+                p.cancelOpen = c.cancelOpen;
             });
         w.onCtrlImgSendStart(nullptr);
         EXPECT_NO_THROW(OnWorker(w, [&] { w.onCtrlImgSendPayment(nullptr, true); }));
@@ -363,8 +366,12 @@ TEST_F(MainNaviSend, APaymentThatCannotStartNeverReachesTheSendingAndKeepsTheReg
             ASSERT_NE(w.MsgBox(), nullptr);
             w.MsgBox()->ButtonPopUpMsgBox1Click();
         }
-        ASSERT_NE(w.MsgBox(), nullptr);
-        EXPECT_TRUE(w.MsgBox()->Message().contains(QLatin1String(c.shown))) << qPrintable(w.MsgBox()->Message());
+        if (c.shown) {
+            ASSERT_NE(w.MsgBox(), nullptr);
+            EXPECT_TRUE(w.MsgBox()->Message().contains(QLatin1String(c.shown))) << qPrintable(w.MsgBox()->Message());
+        } else {
+            EXPECT_EQ(w.MsgBox(), nullptr);
+        }
         ASSERT_TRUE(Pump(w, [&] { return w.WorkflowStep() == wsOrderRecap; }));
         EXPECT_TRUE(ToolBarEnabled(w));
         EXPECT_EQ(fArchived, 0);
@@ -520,8 +527,9 @@ TEST(KioskSelfPrintFlag, CountsOnlyWhereNoOtherAccountCanWrite)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("1\n");
         }
-        if (c.fileAsLink)
+        if (c.fileAsLink) {
             ASSERT_TRUE(QFile::link(target, file));
+        }
         ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), c.fileMode), 0);
         if (c.fileOwner) {
             if (::geteuid() != 0) {

@@ -85,8 +85,10 @@ protected:
         ASSERT_EQ(fCfg->IOerrorMsg(), QString());
     }
 
+    // The popups go before the window they were made for.
     void TearDown() override
     {
+        fPayment.reset();
         fOrder.reset();
         fWindow.reset();
     }
@@ -347,7 +349,6 @@ TEST_F(MainNaviSend, APaymentThatCannotStartNeverReachesTheSendingAndKeepsTheReg
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fArchived = fResets = 0;
-        fPayment.reset();
         TMainNavi& w = Window();
         Register();
         if (c.failCreate)
@@ -380,8 +381,7 @@ TEST_F(MainNaviSend, APaymentThatCannotStartNeverReachesTheSendingAndKeepsTheReg
         EXPECT_TRUE(fOrder->IsSentToLabInProgress());
         EXPECT_EQ(fOrder->WebSvcFirstLabOrderSent()->Numero(), "LAB-1001");
         EXPECT_FALSE(fOrder->Dirty());
-        fOrder.reset();
-        fWindow.reset();
+        TearDown();
     }
 }
 

@@ -62,6 +62,8 @@ LC_RTTI_IMPLEMENT(TConfig)
     b.Prop("FacebookAppSecret", &TConfig::FacebookAppSecretForFile, &TConfig::SetFacebookAppSecretFromFile).Secret();
     b.Prop("FacebookGraphUrl", &TConfig::FacebookGraphUrl, &TConfig::SetFacebookGraphUrl);
     b.Prop("FacebookDialogUrl", &TConfig::FacebookDialogUrl, &TConfig::SetFacebookDialogUrl);
+    b.Prop("DirectPrintStaffCode", &TConfig::DirectPrintStaffCodeForFile, &TConfig::SetDirectPrintStaffCodeFromFile)
+        .Secret();
 }
 
 namespace {

@@ -141,6 +141,10 @@ public:
     void SetFacebookAppID(const QString& v) { SetKey(fFacebookAppID, v); }
     const QString& FacebookAppSecret() const { return fFacebookAppSecret.plain; }
     void SetFacebookAppSecret(const QString& v) { SetSecret(fFacebookAppSecret, v); }
+    // The station's staff code for direct print and disc burning, used when
+    // the shop record gives none; empty locks both. Kept sealed.
+    const QString& DirectPrintStaffCode() const { return fDirectPrintStaffCode.plain; }
+    void SetDirectPrintStaffCode(const QString& v) { SetSecret(fDirectPrintStaffCode, v); }
     // Where the social network's graph and login dialog answer (https).
     const QString& FacebookGraphUrl() const { return fFacebookGraphUrl; }
     void SetFacebookGraphUrl(const QString& v)
@@ -301,6 +305,8 @@ private:
     QString FacebookAppSecretForFile() const { return SecretForFile(fFacebookAppSecret); }
     void SetFacebookAppSecretFromFile(const QString& v) { SecretFromFile(fFacebookAppSecret, v); }
     void SetBluetoothDevicePwdFromFile(const QString& v) { SecretFromFile(fBluetoothDevicePwd, v); }
+    QString DirectPrintStaffCodeForFile() const { return SecretForFile(fDirectPrintStaffCode); }
+    void SetDirectPrintStaffCodeFromFile(const QString& v) { SecretFromFile(fDirectPrintStaffCode, v); }
 
     void NoteIOerror(const std::exception& e);
     QString TempRoot();
@@ -354,6 +360,7 @@ private:
     TSecret fFacebookAppSecret;
     QString fFacebookGraphUrl = QStringLiteral("https://graph.facebook.com/");
     QString fFacebookDialogUrl = QStringLiteral("https://www.facebook.com/");
+    TSecret fDirectPrintStaffCode;
 
     TEnvironment fEnv;
     QString fFilePath;

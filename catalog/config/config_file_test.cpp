@@ -27,7 +27,7 @@ const std::vector<std::pair<QString, QString>> kKeys = {
     {"TransferCredentialSalt", "UString"}, {"BluetoothMaxFileCount", "Int64"}, {"BluetoothMaxFileSizeMB", "Int64"},
     {"UpdatePublicKey", "UString"},
     {"FacebookAppID", "UString"},      {"FacebookAppSecret", "UString"},   {"FacebookGraphUrl", "UString"},
-    {"FacebookDialogUrl", "UString"},
+    {"FacebookDialogUrl", "UString"},  {"DirectPrintStaffCode", "UString"},
 };
 
 struct TFileEntry

@@ -21,6 +21,7 @@ protected:
                      "<Config.Password type=\"UString\">pl@in pass</Config.Password>"
                      "<Config.BluetoothDevicePwd type=\"UString\">pin-4711</Config.BluetoothDevicePwd>"
                      "<Config.FacebookAppSecret type=\"UString\">app-s3cret</Config.FacebookAppSecret>"
+                     "<Config.DirectPrintStaffCode type=\"UString\">staff-2468</Config.DirectPrintStaffCode>"
                      "</Config></XmlSerializerV1_0>");
     }
 };
@@ -36,12 +37,15 @@ TEST_F(ConfigSecrets, APlainPasswordIsReadAndWrittenBackSealed)
         EXPECT_EQ(cfg.Password(), "pl@in pass");
         EXPECT_EQ(cfg.BluetoothDevicePwd(), "pin-4711");
         EXPECT_EQ(cfg.FacebookAppSecret(), "app-s3cret");
+        EXPECT_EQ(cfg.DirectPrintStaffCode(), "staff-2468");
         EXPECT_FALSE(cfg.Dirty()); // the constructor's save already sealed them
     }
     const QByteArray text = Read(Cfg());
     EXPECT_FALSE(text.contains("pl@in pass"));
     EXPECT_FALSE(text.contains("pin-4711"));
     EXPECT_FALSE(text.contains("app-s3cret"));
+    EXPECT_FALSE(text.contains("staff-2468"));
+    EXPECT_TRUE(text.contains("<Config.DirectPrintStaffCode type=\"UString\">sbox1:"));
     EXPECT_TRUE(text.contains("<Config.FacebookAppSecret type=\"UString\">sbox1:"));
     EXPECT_TRUE(text.contains("<Config.Password type=\"UString\">sbox1:"));
     EXPECT_EQ(Mode(KeyFile()), 0600u);
@@ -50,6 +54,7 @@ TEST_F(ConfigSecrets, APlainPasswordIsReadAndWrittenBackSealed)
     EXPECT_EQ(back.Password(), "pl@in pass");
     EXPECT_EQ(back.BluetoothDevicePwd(), "pin-4711");
     EXPECT_EQ(back.FacebookAppSecret(), "app-s3cret");
+    EXPECT_EQ(back.DirectPrintStaffCode(), "staff-2468");
     EXPECT_TRUE(back.IsLoginOrPasswordFilled());
 }
 

@@ -88,6 +88,8 @@ public:
     // ---- parts
     TShopCommonInfo* Common() const;
     bool CommonLoaded() const { return fCommon != nullptr; }
+    // Main thread: installs a common part read elsewhere.
+    void SetCommon(std::unique_ptr<TShopCommonInfo> v) { fCommon = std::move(v); }
     TShopProdPrintInfo* ProdPrint() const;
     bool ProdPrintLoaded() const { return fProdPrint != nullptr; }
     TShopProdTplInfo* ProdTpl() const;

@@ -55,11 +55,15 @@ public:
     {
         TCtrlPopupBase::OnClose();
         note("close");
+        if (whenClosing)
+            whenClosing();
     }
     void OnPopupClosed() override { note("closed"); }
     bool isReplacedBy(const std::shared_ptr<IMainPopupController>& p) override { return takesOver && takesOver(p); }
 
     std::function<bool(const std::shared_ptr<IMainPopupController>&)> takesOver;
+    // What a close procedure does (a message box's button opening the next popup).
+    std::function<void()> whenClosing;
     bool failOpen = false;
     bool cancelOpen = false;
 
@@ -148,6 +152,33 @@ TEST_F(PopupStack, NotificationsComeInOrderAndTheTabsUnlockOnlyWhenTheStackEmpti
     EXPECT_EQ(fLog, (TLog{"a.close", "a.closed"}));
     EXPECT_FALSE(fFrame.TabsLocked());
     EXPECT_EQ(fFrame.Stack().ShownGet(0), nullptr);
+}
+
+TEST_F(PopupStack, APopupOpenedWhileAnotherClosesStaysOpenOverWhatLiesBelow)
+{
+    for (const bool onEmptyStack : {false, true}) {
+        SCOPED_TRACE(onEmptyStack ? "on an empty stack" : "over another popup");
+        fLog.clear();
+        fFrame.Stack().Close(nullptr);
+        fMade.clear();
+        if (!onEmptyStack)
+            Add("below", 1);
+        Add("box", 5);
+        auto next = Make("next", 5);
+        fMade.emplace_back("next", next);
+        std::dynamic_pointer_cast<TTestPopup>(fMade[onEmptyStack ? 0 : 1].second)->whenClosing = [&] {
+            fFrame.Stack().Add(next);
+        };
+        fLog.clear();
+        fFrame.Stack().Close(fMade[onEmptyStack ? 0 : 1].second);
+        EXPECT_TRUE(next->Opened());
+        const std::vector<std::string> open =
+            onEmptyStack ? std::vector<std::string>{"next"} : std::vector<std::string>{"below", "next"};
+        EXPECT_EQ(Names(), open);
+        EXPECT_TRUE(fFrame.TabsLocked());
+        // What lies below stays covered by the new popup.
+        EXPECT_EQ(std::count(fLog.begin(), fLog.end(), "below.uncovered"), 0);
+    }
 }
 
 TEST_F(PopupStack, ShownGetCountsFromTheTop)

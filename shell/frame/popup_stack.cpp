@@ -97,6 +97,7 @@ void TPopupStack::onPopupAdd(const TPopup& below, const TPopup& popup)
 
 void TPopupStack::onPopupClose(const TPopup& below, const TPopup& popup)
 {
+    const TPopup topBefore = top();
     try {
         call(fHost.focusClear);
         popup->OnClose();
@@ -105,7 +106,10 @@ void TPopupStack::onPopupClose(const TPopup& below, const TPopup& popup)
         LogFatal(QStringLiteral("TMainNavi.onPopupClose"), e);
     }
     try {
-        if (below)
+        // A popup the closing one opened (its close procedure) keeps what
+        // lies below covered and the tabs locked.
+        if (top() != topBefore) {
+        } else if (below)
             below->OnPopupCovered(false);
         else
             call(fHost.tabsLock, false);
@@ -126,10 +130,14 @@ void TPopupStack::Close(const TPopup& popup)
     if (found == fPopups.rend())
         throw Exception(QStringLiteral("TMainNavi.popupClose: popup not found in stack"));
     const size_t index = size_t(std::distance(found, fPopups.rend()) - 1);
-    while (fPopups.size() > index) {
-        const TPopup entry = fPopups.back();
-        fPopups.pop_back();
-        onPopupClose(top(), entry);
+    // Only what was open now: a popup a close procedure opens stays open.
+    const std::vector<TPopup> closing(fPopups.begin() + std::ptrdiff_t(index), fPopups.end());
+    for (auto it = closing.rbegin(); it != closing.rend(); ++it) {
+        const auto at = std::find(fPopups.begin(), fPopups.end(), *it);
+        if (at == fPopups.end())
+            continue; // closed meanwhile
+        fPopups.erase(at);
+        onPopupClose(top(), *it);
     }
     afterChange();
 }

@@ -10,6 +10,7 @@
 #include "platform/gui/form.h"
 #include "order/base/connection_mode.h"
 #include "shell/main/main_frame_pending.h"
+#include "shell/main/send_notif.h"
 #include "sources/tree/kvfs_folder.h"
 #include "shell/steps/connec/ctrl_connec.h"
 #include "shell/main/user_idle.h"
@@ -43,6 +44,7 @@ class Demandeur2;
 class TSelfUpdate;
 class TKVfsFolderRoot;
 class TShopInfo;
+class ICDburner;
 
 // The connection line of the help popup; the value is its glyph's image number.
 enum TConnecStatus : std::uint8_t { cst_none = 0, cst_connected = 17, cst_offline = 18, cst_notConnected = 19, cst_connecting = 20 };
@@ -63,7 +65,9 @@ class TMainNavi : public TForm,
                   public TMainFramePending,
                   public IKVfsRootContainer,
                   public IKVfsMediaRootContainer,
-                  public ICtrlConnecNotif
+                  public ICtrlConnecNotif,
+                  public ICtrlImgSendNotif,
+                  public ICtrlPaymentNotif
 {
 public:
     // Test seam: where the connection step's form file is read from. The
@@ -229,7 +233,7 @@ public:
     void kioskInit(const QDateTime& now);
     TConfig* ConfigObj() override { return &fCfg; }
     void showPhotographerMessage(TCtrlScreenBase* ctrl, const QString& message, bool flag) override;
-    TShopInfo* ShopInfo() const { return fShopInfo.get(); }
+    TShopInfo* ShopInfo() const override { return fShopInfo.get(); }
     TConnecStatus ConnecStatus() const { return fConnecStatus; }
     QString ConnecStatusText() const;
     void setConnecStatus(TConnecStatus status);
@@ -383,6 +387,41 @@ public:
     void popupOpenFor(TMainPopupKind kind);
     void langPopupOpen(TCtrlPopupLangMode mode);
 
+    // --- sending, payment and staff code (main_navi_send.cpp)
+    void onCtrlImgSendStart(TCtrlScreenBase* sender) override;
+    void onCtrlImgSendPayment(TCtrlScreenBase* sender, bool toPay) override;
+    void onCtrlImgSendError(TCtrlScreenBase* sender) override;
+    void onCtrlImgSendChangeConnectionMode(TCtrlScreenBase* sender, TKVConnectionMode mode) override;
+    void onCtrlPaymentEnd(IPaymentPopup* popup) override;
+    void onCtrlPaymentCancel(IPaymentPopup* popup) override;
+    // Main thread; never raises: a payment that cannot start is shown and cancelled.
+    void onCtrlPaymentToDo();
+    // Raises EUser while neither the shop nor the station sets a staff code.
+    QString PasswordForDirectPrintOrBurn() override;
+    bool IsDirectPrintAvailable() override;
+    bool IsKioskCdBurningOptionAvailable() override;
+    bool IsKioskCdBurningProductAvailable() override;
+    void updateKioskSelfPrintAuth();
+    bool kioskCdBurnerPresent();
+    void topToolBarEnable();
+    void topToolBarDisable();
+    // The popups and the recorders come from the layers above (a null
+    // factory: the payment fails, the order-sent popup is left out).
+    void SetPaymentPopupFactory(TPaymentPopupFactory factory) { fPaymentPopupFactory = std::move(factory); }
+    void SetOrderSentPopupFactory(TOrderSentPopupFactory factory) { fOrderSentPopupFactory = std::move(factory); }
+    using TCDburnerFactory = std::function<std::unique_ptr<ICDburner>()>;
+    void SetCDburnerFactory(TCDburnerFactory factory) { fCDburnerFactory = std::move(factory); }
+    // What the end of a sending does to the order: by default the window's
+    // own order (GetOrder) and reset (orderCancelAndUserPrefReset); the
+    // archive of sent orders only logs until one is given.
+    struct TSendOrderSeam
+    {
+        std::function<TPrintOrder*()> order;
+        std::function<void()> archive;
+        std::function<void()> cancelAndUserPrefReset;
+    };
+    void SetSendOrderSeam(TSendOrderSeam seam) { fSendOrderSeam = std::move(seam); }
+
 private:
     TMainNavi(TConfig& cfg, TOptions options);
 
@@ -508,6 +547,10 @@ private:
     TIdlePopupFactory fIdlePopupFactory;
     std::shared_ptr<IThreadTask> fLanguageCheckTask;
     std::shared_ptr<IThreadTask> fLanguageChangedTask;
+    TPaymentPopupFactory fPaymentPopupFactory;
+    TOrderSentPopupFactory fOrderSentPopupFactory;
+    TCDburnerFactory fCDburnerFactory;
+    TSendOrderSeam fSendOrderSeam;
 };
 
 template <class T>

@@ -115,14 +115,7 @@ void TShopInfo::loadTemplateVandrelInfoAsync(IMainFrame* main)
         IMainFrame* main;
         ~TUnlock() { main->GuiWaitUnlock(); }
     } unlock{main};
-    TConfigInfo* cfg = main->Config();
-    std::unique_ptr<TShopTplInfo> info = TShopTplInfo::TryLoadCreate(cfg, theme, mn, mx, fTSprodTplInfo.value);
-    if (!info) {
-        info = std::make_unique<TShopTplInfo>(theme, mn, mx, fTSprodTplInfo.value);
-        info->SetKZTtemplatesVandrelString(
-            main->GetWebSvcWVX()->GetKZTtemplatesVandrelFrames(main->GetWebSvcAsker(), theme, mn, mx));
-        info->Save(cfg);
-    }
+    std::unique_ptr<TShopTplInfo> info = TShopTplInfo::LoadOrFetch(main, theme, mn, mx, fTSprodTplInfo.value);
     main->TaskCheckStop();
     TThreadTaskQueueWithoutThread::MainThreadSynchro([&] { fTplInfo = std::move(info); });
 }

@@ -2,11 +2,9 @@
 
 #include "foundation/log/log_file.h"
 #include "foundation/tools/app_tools.h"
-#include "xml/serializer/serializer_text.h"
 #include "xml/serializer/xml_persistent.h"
 
 #include <QString>
-#include <cmath>
 #include <memory>
 
 // The cache file of one catalogue part: scrambled, and valid only while it
@@ -17,16 +15,6 @@ inline void logStep(const QString& who, const char* step, const QString& path)
 {
     LogDebugFmt(who + QStringLiteral(": path= %s (ram: %s): ") + QString::fromLatin1(step),
                 {path, TAppTools::AppMemoryUsageStr()});
-}
-
-// The files keep a stamp in 15 digits: one straight from the laboratory is
-// compared in that form, or a file written in this session would never be
-// taken again. A NaN never matches.
-inline bool StampMatches(double stored, double ts)
-{
-    if (std::isnan(stored) || std::isnan(ts))
-        return false;
-    return stored == ts || xs_text::FloatToText(stored) == xs_text::FloatToText(ts);
 }
 
 // None for an empty path, a missing file or another stamp (a stored NaN
@@ -46,7 +34,7 @@ std::unique_ptr<T> TryLoadCreate(const QString& className, const QString& path, 
     s.LoadObject(*part);
     part->fDirty = false;
     logStep(who, "END", path);
-    if (!StampMatches((*part).*stamp, ts)) {
+    if (!((*part).*stamp == ts)) {
         logStep(who, "timestamp invalid -> to reload", path);
         return nullptr;
     }

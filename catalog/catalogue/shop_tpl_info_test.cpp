@@ -1,5 +1,4 @@
 #include "catalog/catalogue/shop_tpl_info.h"
-#include "catalog/catalogue/catalogue_part_file.h"
 #include "catalog/config/testsupport/fresh_home.h"
 #include "labservice/testsupport/raised_message.h"
 
@@ -76,25 +75,6 @@ TEST(ShopTplInfoTheme, ThemeIdsOfTemplates)
     bad.SetType_(0);
     EXPECT_EQ(RaisedMessage<Exception>([&] { TShopTplInfo::ThemeIdFrom(&bad); }),
               QStringLiteral("TShopTplInfo.ThemeIdFrom: unexpected template type"));
-}
-
-// A stamp from the laboratory against the one its file kept in 15 digits.
-TEST(CataloguePartStamp, AFileWrittenThisSessionIsTakenAgain)
-{
-    const double lab = 46383.310408831021;
-    const struct {
-        const char* name;
-        double stored, ts;
-        bool matches;
-    } cases[] = {
-        {"the same", lab, lab, true},
-        {"as the file keeps it", 46383.310408830999, lab, true},
-        {"another stamp", 46383.3104089, lab, false},
-        {"a stored NaN", std::nan(""), std::nan(""), false},
-        {"none held", 0, lab, false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(CataloguePartFile::StampMatches(c.stored, c.ts), c.matches) << c.name;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "order/base/config_info.h"
 #include "order/main_frame.h"
 #include "order/web_svc_queue.h"
+#include "xml/serializer/serializer_text.h"
 #include "xml/serializer/xml_persistent.h"
 
 #include <QDateTime>
@@ -170,7 +171,13 @@ void TShopInfo::Save(TConfigInfo* cfg)
 
 TDateTime TShopInfo::TSmake()
 {
-    return TDateTime::FromQDateTime(QDateTime::currentDateTime());
+    // In the form the files keep (15 digits), so that a part file written in
+    // this session carries exactly the stamp it is checked against.
+    TDateTime ts = TDateTime::FromQDateTime(QDateTime::currentDateTime());
+    double kept = ts.value;
+    if (xs_text::TextToFloat(xs_text::FloatToText(ts.value), kept))
+        ts.value = kept;
+    return ts;
 }
 
 void TShopInfo::ExportShopInfoToXmlFile(const QString& path) const

@@ -2,7 +2,7 @@
 
 #include "catalog/catalogue/catalogue_list_props.h"
 #include "catalog/catalogue/catalogue_part_file.h"
-#include "catalog/catalogue/templates_info.h"
+#include "order/workflow/template_catalog.h"
 #include "catalog/shopinfo/shop_common_info.h"
 #include "labservice/soap/wvx_lab_service.h"
 #include "order/base/config_info.h"

@@ -1,5 +1,5 @@
 #include "catalog/catalogue/shop_prod_tpl_info.h"
-#include "catalog/catalogue/templates_info.h"
+#include "order/workflow/template_catalog.h"
 #include "catalog/shopinfo/shop_common_info.h"
 #include "labservice/testsupport/raised_message.h"
 

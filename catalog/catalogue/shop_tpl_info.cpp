@@ -3,7 +3,9 @@
 #include "catalog/catalogue/catalogue_list_props.h"
 #include "catalog/catalogue/catalogue_part_file.h"
 #include "foundation/texts/exceptions.h"
+#include "labservice/soap/wvx_lab_service.h"
 #include "order/base/config_info.h"
+#include "order/main_frame.h"
 
 #include <algorithm>
 
@@ -92,6 +94,21 @@ std::unique_ptr<TShopTplInfo> TShopTplInfo::TryLoadCreate(TConfigInfo* cfg, qint
         info->fTplSizeMin = std::min(tplWidth, tplHeight);
         info->fTplSizeMax = std::max(tplWidth, tplHeight);
     }
+    return info;
+}
+
+std::unique_ptr<TShopTplInfo> TShopTplInfo::LoadOrFetch(IMainFrame* main, qint32 themeId, qint32 tplWidth,
+                                                       qint32 tplHeight, double ts)
+{
+    TConfigInfo* cfg = main->Config();
+    const qint32 mn = std::min(tplWidth, tplHeight), mx = std::max(tplWidth, tplHeight);
+    std::unique_ptr<TShopTplInfo> info = TryLoadCreate(cfg, themeId, mn, mx, ts);
+    if (info)
+        return info;
+    info = std::make_unique<TShopTplInfo>(themeId, mn, mx, ts);
+    info->SetKZTtemplatesVandrelString(
+        main->GetWebSvcWVX()->GetKZTtemplatesVandrelFrames(main->GetWebSvcAsker(), themeId, mn, mx));
+    info->Save(cfg);
     return info;
 }
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <memory>
 
+class IMainFrame;
 class TConfigInfo;
 class TXMLSerializer;
 
@@ -38,6 +39,11 @@ public:
 
     static std::unique_ptr<TShopTplInfo> TryLoadCreate(TConfigInfo* cfg, qint32 themeId, qint32 tplWidth,
                                                        qint32 tplHeight, double ts);
+    // The cached file when it is not older than ts, else the laboratory's
+    // answer, saved: the on-demand load, and the pre-load at connection of
+    // each file the template catalogue lists. On the web-service queue.
+    static std::unique_ptr<TShopTplInfo> LoadOrFetch(IMainFrame* main, qint32 themeId, qint32 tplWidth,
+                                                     qint32 tplHeight, double ts);
     void Save(TConfigInfo* cfg);
     void SetDirty() { fDirty = true; }
     bool Dirty() const { return fDirty; }

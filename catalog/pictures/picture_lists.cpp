@@ -5,6 +5,7 @@
 #include "foundation/texts/exceptions.h"
 #include "order/base/config_info.h"
 #include "order/main_frame.h"
+#include "order/workflow/card_workflow_data.h"
 #include "xml/serializer/xml_persistent.h"
 #include "xml/serializer/xml_serializer.h"
 
@@ -149,4 +150,19 @@ void TScrapInfosList::XmlClassesRegister(TXMLSerializer& s)
     s.ClassRegister<TScrapInfosList>(QStringLiteral("TScrapInfosList"));
     s.ClassRegister<TScrapInfos>(QStringLiteral("TScrapInfos"));
     s.ClassRegister<ScrapFrame2>(QStringLiteral("ScrapFrame2"));
+}
+
+void RegisterClipartCatalogueReader()
+{
+    TWorkflowDataProductCard::SetClipartCatalogueReader([](IMainFrame* main) {
+        TClipartCatalogue out;
+        std::shared_ptr<TScrapInfosList> list = TScrapInfosList::LoadFromXmlFile(main);
+        if (!list)
+            return out;
+        for (const TScrapInfos* item : list->Items())
+            out.clipartIds.append(item->Id());
+        out.frames = list->Frames();
+        out.owner = list;
+        return out;
+    });
 }

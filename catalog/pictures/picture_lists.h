@@ -137,3 +137,7 @@ private:
     friend class TRttiClassBuilder<TScrapInfosList>;
     std::vector<std::unique_ptr<ScrapFrame2>> fFrames;
 };
+
+// Gives the card workflow the cached clip-art catalogue; the main window
+// calls it once.
+void RegisterClipartCatalogueReader();

@@ -16,6 +16,7 @@
 #include "order/base/config_info.h"
 #include "order/main_frame.h"
 #include "order/web_svc_queue.h"
+#include "xml/serializer/serializer_text.h"
 #include "xml/serializer/xml_persistent.h"
 
 #include <QDateTime>
@@ -115,14 +116,7 @@ void TShopInfo::loadTemplateVandrelInfoAsync(IMainFrame* main)
         IMainFrame* main;
         ~TUnlock() { main->GuiWaitUnlock(); }
     } unlock{main};
-    TConfigInfo* cfg = main->Config();
-    std::unique_ptr<TShopTplInfo> info = TShopTplInfo::TryLoadCreate(cfg, theme, mn, mx, fTSprodTplInfo.value);
-    if (!info) {
-        info = std::make_unique<TShopTplInfo>(theme, mn, mx, fTSprodTplInfo.value);
-        info->SetKZTtemplatesVandrelString(
-            main->GetWebSvcWVX()->GetKZTtemplatesVandrelFrames(main->GetWebSvcAsker(), theme, mn, mx));
-        info->Save(cfg);
-    }
+    std::unique_ptr<TShopTplInfo> info = TShopTplInfo::LoadOrFetch(main, theme, mn, mx, fTSprodTplInfo.value);
     main->TaskCheckStop();
     TThreadTaskQueueWithoutThread::MainThreadSynchro([&] { fTplInfo = std::move(info); });
 }
@@ -177,7 +171,13 @@ void TShopInfo::Save(TConfigInfo* cfg)
 
 TDateTime TShopInfo::TSmake()
 {
-    return TDateTime::FromQDateTime(QDateTime::currentDateTime());
+    // In the form the files keep (15 digits), so that a part file written in
+    // this session carries exactly the stamp it is checked against.
+    TDateTime ts = TDateTime::FromQDateTime(QDateTime::currentDateTime());
+    double kept = ts.value;
+    if (xs_text::TextToFloat(xs_text::FloatToText(ts.value), kept))
+        ts.value = kept;
+    return ts;
 }
 
 void TShopInfo::ExportShopInfoToXmlFile(const QString& path) const

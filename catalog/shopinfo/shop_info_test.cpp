@@ -2,12 +2,25 @@
 #include "catalog/shopinfo/shop_info.h"
 #include "catalog/shopinfo/testsupport/shop_test_frame.h"
 #include "foundation/tools/app_tools.h"
+#include "xml/serializer/serializer_text.h"
 #include "xml/serializer/xml_serializer.h"
 
 #include <QFile>
 #include <functional>
 
 namespace {
+
+// The part files keep a stamp in 15 digits and take it back only when it is
+// exactly the one they are checked against.
+TEST(ShopInfoStamp, AStampMadeNowIsOneTheFilesGiveBackExactly)
+{
+    for (int i = 0; i < 20; ++i) {
+        const double ts = TShopInfo::TSmake().value;
+        double back = 0;
+        ASSERT_TRUE(xs_text::TextToFloat(xs_text::FloatToText(ts), back));
+        EXPECT_EQ(back, ts);
+    }
+}
 
 std::unique_ptr<TXSDateTime> At(int day, int msec = 0)
 {

@@ -1,17 +1,25 @@
 #include "catalog/config/testsupport/fresh_home.h"
 #include "catalog/catalogue/shop_prod_book_info.h"
 #include "catalog/catalogue/shop_prod_print_info.h"
+#include "catalog/catalogue/shop_prod_tpl_info.h"
+#include "catalog/catalogue/shop_tpl_info.h"
 #include "catalog/pictures/picture_lists.h"
 #include "catalog/shopinfo/shop_info.h"
 #include "catalog/shopinfo/testsupport/shop_test_frame.h"
 #include "foundation/tasks/worker_queue.h"
+#include "order/base/ctrl_screen_base.h"
 #include "order/catalogue/tarif_list.h"
 #include "order/main_observed_event.h"
 #include "order/testsupport/order_test_main_frame.h"
+#include "order/order/print_order.h"
 #include "order/pages/album_page.h"
 #include "order/pages/customized_frame.h"
+#include "order/pages/customized_page.h"
 #include "order/workflow/album_workflow_data.h"
+#include "order/workflow/calendar_workflow_data.h"
+#include "order/workflow/card_workflow_data.h"
 #include "order/workflow/print_workflow_data.h"
+#include "order/workflow/testsupport/template_main_frame.h"
 #include "tools/labsim/sim/labsim_fixture.h"
 #include "xml/serializer/xml_serializer.h"
 
@@ -368,6 +376,85 @@ TEST_F(ShopLoad, APhotoBookIsBuiltOverTheDemonstrationShopsCatalogue)
     EXPECT_EQ(inner.back(), QStringLiteral("p-30"));
     EXPECT_EQ(inner.removeDuplicates(), 0);
     EXPECT_TRUE(data.isAlbumBuilt());
+}
+
+// The template catalogue of the demonstration shop as the card and calendar
+// workflows read it: an annual calendar 3001 on the two-sided format 2001 and
+// a monthly calendar 3002 on the format 2002 with the grid 4001 of 2027; the
+// frame information comes from the simulator.
+TEST_F(ShopLoad, CalendarsAreBuiltOnTheDemonstrationCatalogue)
+{
+    auto info = Connect();
+    ASSERT_TRUE(info->ProdTplLoaded());
+    TShopProdTplInfo* part = info->ProdTpl();
+    TTemplateMainFrame main;
+    TFakeMainFrame::TCatalogue c;
+    c.templateProducts = part->TemplateList();
+    c.templatePrices = part->TemplateTarifList();
+    c.templatesVandrel = part->TemplatesVandrelList();
+    c.templateCalendars = part->CalendarList();
+    main.SetCatalogue(c);
+    auto catalogue = TCtrlScreenBase::WorkflowData<TTemplatesInfo>(&main);
+    auto calendar = TCtrlScreenBase::WorkflowData<TWorkflowDataProductCalendar>(&main);
+    auto card = TCtrlScreenBase::WorkflowData<TWorkflowDataProductCard>(&main);
+
+    EXPECT_EQ(catalogue->getTplBackgroundFilteredTypeList(nullptr, true)->ToArray(), (std::vector<qint32>{-2, -3}));
+    EXPECT_FALSE(card->hasCards());
+    EXPECT_EQ(card->getCardProductList()->GetCount(), 0);
+    EXPECT_EQ(calendar->annualCalendarProductCount(), 1);
+    EXPECT_EQ(calendar->monthlyCalendarProductCount(), 1);
+    std::vector<qint32> formats;
+    for (Tirage2* t : *calendar->getAllCalendarProductList())
+        formats.push_back(t->Id());
+    EXPECT_EQ(formats, (std::vector<qint32>{2001, 2002}));
+
+    // The frame files to pre-load, fetched once and then read from the cache
+    // (the stamp straight from the laboratory has more digits than the file keeps).
+    const auto toLoad = catalogue->getTplInfoList();
+    ASSERT_EQ(toLoad->ToArray(),
+              (std::vector<TTemplatesInfo::TplInfoRec>{{-2, QSize(-1, -1)}, {-3, QSize(-1, -1)}}));
+    fLab->Server().ClearRequests();
+    for (int round = 0; round < 2; ++round)
+        for (const auto& rec : *toLoad) {
+            std::unique_ptr<TShopTplInfo> frames = TShopTplInfo::LoadOrFetch(
+                fFrame.get(), rec.tplThemeId, rec.tplSize.width(), rec.tplSize.height(), info->fTSprodTplInfo.value);
+            ASSERT_EQ(frames->TemplatesVandrelList().Count(), 1);
+            KZTtemplateVandrelFrameInfo* one = frames->TemplatesVandrelList()[0];
+            main.SetFrames(one->Id(), one->info());
+        }
+    EXPECT_EQ(Calls("GetKZTtemplatesVandrelFrames"), 2);
+    EXPECT_TRUE(QFile::exists(fConfig->GetShopTplInfoPath(-3, -1, -1)));
+
+    // The annual calendar: recto and verso, each page with its photo frame.
+    calendar->SetcalType(ct_year);
+    ASSERT_EQ(calendar->getCalendarTemplateVandrelDataList()->GetCount(), 1);
+    TTemplateVandrelData* annualBg = calendar->getCalendarTemplateVandrelDataList()->GetItem(0);
+    Tirage2* annual = calendar->getCalendarProductFromTemplateVandrelData(annualBg);
+    EXPECT_EQ(annual->Id(), 2001);
+    TTemplateProduct* yearly = calendar->chooseBackground(annual, annualBg);
+    ASSERT_EQ(yearly->CustomizedPageList()->GetCount(), 2);
+    EXPECT_EQ(yearly->TemplatePage(0)->getFrameBackground()->Image()->ImageID(), QStringLiteral("bg:\\511"));
+    EXPECT_EQ(yearly->TemplatePage(1)->getFrameBackground()->Image()->ImageID(), QStringLiteral("bg:\\512"));
+    EXPECT_EQ(yearly->GetNbCustomizableFrames(), 2);
+
+    // The monthly calendar in its place: the grid's twelve months of 2027.
+    calendar->SetcalType(ct_month);
+    TTemplateVandrelData* monthlyBg = calendar->getCalendarTemplateVandrelDataList()->GetItem(0);
+    TTemplateCalendar* grid = calendar->getCalendarGrid(monthlyBg);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->DateMin(), TTemplatesInfo::TplCalDateCalc(2027, 1));
+    EXPECT_EQ(grid->DateMax(), TTemplatesInfo::TplCalDateCalc(2027, 12));
+    TTemplateProduct* monthly =
+        calendar->chooseBackground(calendar->getCalendarProductFromTemplateVandrelData(monthlyBg), monthlyBg);
+    EXPECT_EQ(main.GetOrder()->TemplateProducts(), std::vector<TTemplateProduct*>{monthly});
+    ASSERT_EQ(monthly->CustomizedPageList()->GetCount(), 13);
+    EXPECT_EQ(monthly->DateStart(), grid->DateMin());
+    for (int i = 1; i < 13; ++i) {
+        int grids = 0;
+        for (const TCustomizedFrame* f : monthly->TemplatePage(i)->CustomizedFrameList())
+            grids += f->isCalendarGrid() && f->Image() && f->Image()->ImageID() == QStringLiteral("vignette:\\520");
+        EXPECT_EQ(grids, 1) << "page " << i + 1;
+    }
 }
 
 TEST_F(ShopLoad, TemplateFramesAreLoadedForOneThemeAtATime)

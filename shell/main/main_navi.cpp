@@ -1,6 +1,7 @@
 #include "shell/main/main_navi.h"
 
 #include "catalog/config/config.h"
+#include "catalog/pictures/picture_lists.h"
 #include "catalog/shopinfo/shop_common_info.h"
 #include "catalog/shopinfo/shop_info.h"
 #include "foundation/log/log_file.h"
@@ -31,6 +32,7 @@
 #include "sources/devices/kvfs_wpd_file.h"
 #include "sources/drives/kvfs_drives.h"
 #include "sources/media/workflow_data_source.h"
+#include "sources/resources/res_web_svc_pictures.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -193,6 +195,8 @@ void TMainNavi::FormCreate()
                                                                        QStringLiteral("WebSvc Queue"));
         // Transfers started by a task of any queue stop when it is cancelled.
         TNetTransfer::SetDefaultCancelCheck(&TThreadTaskQueueWithoutThread::CheckCancel);
+        RegisterCatalogueVignetteMaker();
+        RegisterClipartCatalogueReader();
         workflowCreate();
         designUpdate();
         try {

@@ -8,6 +8,7 @@
 #include "foundation/tools/app_tools.h"
 #include "order/base/config_info.h"
 #include "order/main_frame.h"
+#include "order/workflow/template_catalog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -84,4 +85,14 @@ void TResScrapImage::fileAccessPrepare() const
         return TScrapLoadCtx(info).LoadScrapBytes(fimgid.mid(fimgid.lastIndexOf(QLatin1Char('\\')) + 1));
     });
     TOrderImageFile::fileAccessPrepare();
+}
+
+void RegisterCatalogueVignetteMaker()
+{
+    TTemplatesInfo::SetVignetteMaker(
+        [](IMainFrame* main, qint32 vignetteId, bool background) -> std::unique_ptr<TOrderImageBase> {
+            if (background)
+                return std::make_unique<TResWebSvcVignetteBg>(main, vignetteId);
+            return std::make_unique<TResWebSvcVignette>(main, vignetteId);
+        });
 }

@@ -42,3 +42,7 @@ public:
     bool GetIsImageSizeReady() const override;
     void fileAccessPrepare() const override;
 };
+
+// Gives the template catalogue its vignettes (backgrounds as
+// TResWebSvcVignetteBg); the main window calls it once.
+void RegisterCatalogueVignetteMaker();

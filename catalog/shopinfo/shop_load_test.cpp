@@ -23,6 +23,7 @@
 #include "tools/labsim/sim/labsim_fixture.h"
 #include "xml/serializer/xml_serializer.h"
 
+#include <QDate>
 #include <QFile>
 #include <map>
 #include <thread>
@@ -380,7 +381,7 @@ TEST_F(ShopLoad, APhotoBookIsBuiltOverTheDemonstrationShopsCatalogue)
 
 // The template catalogue of the demonstration shop as the card and calendar
 // workflows read it: an annual calendar 3001 on the two-sided format 2001 and
-// a monthly calendar 3002 on the format 2002 with the grid 4001 of 2027; the
+// a monthly calendar 3002 on the format 2002 with the grid 4001 of next year; the
 // frame information comes from the simulator.
 TEST_F(ShopLoad, CalendarsAreBuiltOnTheDemonstrationCatalogue)
 {
@@ -437,13 +438,14 @@ TEST_F(ShopLoad, CalendarsAreBuiltOnTheDemonstrationCatalogue)
     EXPECT_EQ(yearly->TemplatePage(1)->getFrameBackground()->Image()->ImageID(), QStringLiteral("bg:\\512"));
     EXPECT_EQ(yearly->GetNbCustomizableFrames(), 2);
 
-    // The monthly calendar in its place: the grid's twelve months of 2027.
+    // The monthly calendar in its place: the grid's twelve months of next year.
     calendar->SetcalType(ct_month);
     TTemplateVandrelData* monthlyBg = calendar->getCalendarTemplateVandrelDataList()->GetItem(0);
     TTemplateCalendar* grid = calendar->getCalendarGrid(monthlyBg);
     ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(grid->DateMin(), TTemplatesInfo::TplCalDateCalc(2027, 1));
-    EXPECT_EQ(grid->DateMax(), TTemplatesInfo::TplCalDateCalc(2027, 12));
+    const int nextYear = QDate::currentDate().year() + 1; // the simulator dates its grid so
+    EXPECT_EQ(grid->DateMin(), TTemplatesInfo::TplCalDateCalc(nextYear, 1));
+    EXPECT_EQ(grid->DateMax(), TTemplatesInfo::TplCalDateCalc(nextYear, 12));
     TTemplateProduct* monthly =
         calendar->chooseBackground(calendar->getCalendarProductFromTemplateVandrelData(monthlyBg), monthlyBg);
     EXPECT_EQ(main.GetOrder()->TemplateProducts(), std::vector<TTemplateProduct*>{monthly});

@@ -3,6 +3,7 @@
 #include "tools/labsim/sim/lab_shop_detail.h"
 #include "tools/labsim/sim/lab_shop_files.h"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -28,6 +29,22 @@ QString textOf(TqrxDOMElement* parent, QStringView name)
 {
     TqrxDOMElement* e = TSoapReader::Child(parent, name);
     return e ? TSoapReader::TextOf(e).trimmed() : QString();
+}
+
+// The demonstration grids are dated for next year whatever year it is: the
+// catalogue drops grids whose year has passed.
+void shiftToNextYear(ArrayOfTemplateCalendrier& calendars)
+{
+    int first = 0;
+    for (auto& c : calendars)
+        for (auto& month : c->Images())
+            if (month && (first == 0 || month->Annee() < first))
+                first = month->Annee();
+    const int shift = first ? QDate::currentDate().year() + 1 - first : 0;
+    for (auto& c : calendars)
+        for (auto& month : c->Images())
+            if (month)
+                month->SetAnnee(month->Annee() + shift);
 }
 
 QList<qint32> idList(const QString& text)
@@ -64,6 +81,7 @@ TLabSimShop::TLabSimShop(const QString& folder) : fFolder(folder)
     fGroups = Load<GroupeProduitPhotographe2>(path(QStringLiteral("product_groups.xml")));
     fTemplates = Load<KZTtemplateVandrel2>(path(QStringLiteral("templates.xml")));
     fCalendars = Load<TemplateCalendrier2>(path(QStringLiteral("calendars.xml")));
+    shiftToNextYear(fCalendars);
     fAlbums = Load<AlbumPhotographe2>(path(QStringLiteral("albums.xml")));
     fAlbumPrices = Load<PrixAlbum2>(path(QStringLiteral("album_prices.xml")));
     fCovers = Load<Couverture2>(path(QStringLiteral("covers.xml")));

@@ -11,7 +11,7 @@
 #include "platform/gui/text.h"
 #include "platform/gui/timer.h"
 #include "shell/frame/popup_msg_box.h"
-#include "shell/testsupport/window_pump.h"
+#include "shell/testsupport/station_window_fixture.h"
 #include "sources/drives/kvfs_drives.h"
 #include "sources/drives/testsupport/fake_mount_table.h"
 #include "sources/media/testsupport/media_test_frame.h"
@@ -39,36 +39,8 @@ public:
 };
 
 // A station window on a folder of its own, with no server to reach.
-class MainNaviServices : public ::testing::Test
+class MainNaviServices : public TStationWindowTest
 {
-protected:
-    static void SetUpTestSuite() { Application().Initialize(); }
-
-    void SetUp() override
-    {
-        TConfig::TEnvironment env;
-        env.args = {QStringLiteral("cfg=") + fDir.filePath(QStringLiteral("station/Lumacraft.kvcfg"))};
-        env.programFolder = fDir.filePath(QStringLiteral("program"));
-        env.registerFileTypes = false;
-        env.refreshDesktopDatabases = false;
-        fCfg = std::make_unique<TConfig>(env);
-        ASSERT_EQ(fCfg->IOerrorMsg(), QString());
-    }
-
-    std::unique_ptr<TMainNavi> Create() { return TMainNavi::Create(*fCfg); }
-
-    static bool PumpUntil(TMainNavi& w, const std::function<bool()>& done) { return PumpWindowUntil(w, done); }
-
-    static TAction& Action(TMainNavi& w, const char* name)
-    {
-        auto* action = dynamic_cast<TAction*>(w.FindComponent(QLatin1String(name)));
-        EXPECT_NE(action, nullptr) << name;
-        return *action;
-    }
-
-    TLogCapture fLog;
-    QTemporaryDir fDir;
-    std::unique_ptr<TConfig> fCfg;
 };
 
 TEST_F(MainNaviServices, TheFirstAndLastObserverOfAnEventStartAndEndItOnce)

@@ -20,7 +20,7 @@
 #include "shell/frame/popup_stack.h"
 #include "shell/workflow/breadcrumb.h"
 #include "shell/workflow/step_registry.h"
-#include "shell/testsupport/window_pump.h"
+#include "shell/testsupport/station_window_fixture.h"
 #include "sources/root/kvfs_folder_root.h"
 #include "sources/social/kvfs_facebook.h"
 #include "sources/social/facebook_settings.h"
@@ -39,44 +39,22 @@
 namespace {
 
 // A station on a folder of its own, its server the simulator of the test.
-class MainNavi : public ::testing::Test
+class MainNavi : public TStationWindowTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        Application().Initialize();
+        TStationWindowTest::SetUpTestSuite();
         RegisterWVXLabServiceClient();
     }
 
     void SetUp() override
     {
-        TConfig::TEnvironment env;
-        env.args = {QStringLiteral("cfg=") + fDir.filePath(QStringLiteral("station/Lumacraft.kvcfg"))};
-        env.programFolder = fDir.filePath(QStringLiteral("program"));
-        env.registerFileTypes = false;
-        env.refreshDesktopDatabases = false;
-        fCfg = std::make_unique<TConfig>(env);
-        ASSERT_EQ(fCfg->IOerrorMsg(), QString());
+        TStationWindowTest::SetUp();
         fCfg->SetServerUrl(fLab.ServerUrl());
     }
 
-    std::unique_ptr<TMainNavi> Create(TMainNavi::TOptions options = TMainNavi::TOptions())
-    {
-        return TMainNavi::Create(*fCfg, std::move(options));
-    }
-
-    static bool PumpUntil(TMainNavi& w, const std::function<bool()>& done) { return PumpWindowUntil(w, done); }
-
-    static QString ActiveTabName(TMainNavi& w)
-    {
-        TTabItem* tab = w.TabControlMain().ActiveTab();
-        return tab ? tab->Name() : QString();
-    }
-
-    TLogCapture fLog;
     TLabSimFixture fLab;
-    QTemporaryDir fDir;
-    std::unique_ptr<TConfig> fCfg;
 };
 
 TEST_F(MainNavi, CreationShowsTheStartPageThenTheConnectionStepAndReachesTheLab)
@@ -126,9 +104,8 @@ TEST_F(MainNavi, OperationsOfLaterPartsSayTheyAreNotAvailableYet)
 {
     auto w = Create();
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-        {"orderMarkAsUsed", [&] { w->orderMarkAsUsed(); }},
-        {"GetOrder", [&] { w->GetOrder(); }},
-        {"orderCancel", [&] { w->orderCancel(); }},
+        {"printFmtSizeLabel", [&] { w->printFmtSizeLabel(nullptr, nullptr, TProductLabelMode{}); }},
+        {"albumFmtSizeLabel", [&] { w->albumFmtSizeLabel(nullptr); }},
     };
     for (const auto& [name, call] : cases) {
         try {
@@ -139,7 +116,7 @@ TEST_F(MainNavi, OperationsOfLaterPartsSayTheyAreNotAvailableYet)
         }
     }
     // Through the web-service queue, which passes it on to the window.
-    EXPECT_THROW(w->WebSvcQueue().orderMarkAsUsed(), ENotAvailableYet);
+    EXPECT_THROW(w->WebSvcQueue().albumFmtSizeLabel(nullptr), ENotAvailableYet);
 }
 
 TEST_F(MainNavi, StoredOrderPicturesComeThroughThePictureSources)

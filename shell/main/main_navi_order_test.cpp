@@ -250,8 +250,10 @@ TEST_F(MainNaviOrder, TheSaveAndLoadActionsGoThroughACustomerArchive)
     EXPECT_EQ(dialogs->asked[0].Filter, "KZT order backup (*.kzo)|*.kzo||");
     const QString archive = fDir.filePath("take-home.kzo");
     const QString info = QStringLiteral("Your order is now backuped in \"%1\"").arg(archive);
+    auto* progress = dynamic_cast<TControl*>(w->FindComponent("PanelWaitingProgress"));
+    ASSERT_NE(progress, nullptr);
     ASSERT_TRUE(PumpUntil(*w, [&] { return BoxText(*w) == info; })) << qPrintable(fLog.Text());
-    EXPECT_FALSE(w->FindComponent("PanelWaitingProgress") && static_cast<TControl*>(w->FindComponent("PanelWaitingProgress"))->Visible());
+    EXPECT_TRUE(PumpUntil(*w, [&] { return !progress->Visible(); })) << "the progress goes after the box";
     w->MsgBox()->ButtonPopUpMsgBox1Click();
 
     w->orderReset(false);

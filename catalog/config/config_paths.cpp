@@ -89,10 +89,7 @@ QString TConfig::CalcCacheVisualsFilePath(qint32 vignetteId)
 
 bool TConfig::IsPlainFileName(const QString& name)
 {
-    if (name.isEmpty() || name.contains(u"..") || name.contains(u'/') || name.contains(u'\\') || name.contains(u':') ||
-        name.contains(QChar(0)))
-        return false;
-    return name != u"." && !QDir::isAbsolutePath(name);
+    return TFileTools::IsPlainFileName(name);
 }
 
 namespace {

@@ -582,6 +582,14 @@ qint64 TFileTools::FileSize(const QString& Filename)
 
 // --------------------------------------------------------------- folders
 
+bool TFileTools::IsPlainFileName(const QString& name)
+{
+    if (name.isEmpty() || name.contains(u"..") || name.contains(u'/') || name.contains(u'\\') || name.contains(u':') ||
+        name.contains(QChar(0)))
+        return false;
+    return name != u"." && !QDir::isAbsolutePath(name);
+}
+
 QString TFileTools::MakeDirRec(const QString& fpath)
 {
     if (fpath.isEmpty() || !QDir().mkpath(fpath))

@@ -121,6 +121,10 @@ public:
     static void CopyDirFilesRec(const QString& fpathSrc, const QString& fpathDst, const QStringList& filesToExclude,
                                 bool bOverwrite);
     static void CopyDirRec(const QString& fpathSrc, const QString& fpathDstParent, bool bOverwrite);
+    // A name for a file inside a folder: not empty, no separator, "..",
+    // ":" or NUL, not "." nor absolute. Names from outside become paths only
+    // through it.
+    static bool IsPlainFileName(const QString& name);
     // Recursive work accepts only absolute folder paths of at least 10 characters.
     static bool PathGuardAccepts(const QString& fpath);
 

@@ -408,9 +408,9 @@ void TPrintOrder::RegisterOrderXmlClasses(TXMLSerializer& serializer)
     ::RegisterOrderXmlClasses(serializer);
 }
 
-void TPrintOrder::ForceSave(const QString& fpath, IPrintOrderZipper* zipper) const
+void TPrintOrder::ForceSave(const QString& fpath) const
 {
-    OrderFileForceSave(*this, fpath, zipper);
+    OrderFileForceSave(*this, fpath, Zipper());
 }
 
 void TPrintOrder::Save(const QString& fpath)

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -216,7 +217,9 @@ public:
 
     // The order file: backup and archive copy.
     static void RegisterOrderXmlClasses(TXMLSerializer& serializer);
-    void ForceSave(const QString& fpath, IPrintOrderZipper* zipper = nullptr) const;
+    // Through the attached archive, when one is (Zipper); the backup saves
+    // below never go through it.
+    void ForceSave(const QString& fpath) const;
     void Save(const QString& fpath);
     void SaveOrDelete(const QString& fpath);
     // Null when there is no file; keeps what the repair pass reported.
@@ -279,6 +282,11 @@ public:
                                  TOwnerList<TOrderImageBase>* browsedOwnedImagesList);
     // The used pictures, in order, now the caller's; the list is left empty.
     std::vector<std::unique_ptr<TOrderImageBase>> usedImagesListDetach();
+
+    // The customer archive being written while the order file is saved
+    // into it; not owned, set and cleared by the archive around one save.
+    IPrintOrderZipper* Zipper() const { return fZipper.load(); }
+    void SetZipper(IPrintOrderZipper* zipper) { fZipper.store(zipper); }
 
     const QStringList& getPopupHelpOpenedList() const { return fPopupHelpOpenedList; }
     void popupHelpOpenedListAdd(const QString& name) { fPopupHelpOpenedList.append(name); }
@@ -350,6 +358,7 @@ private:
     bool fJustReloaded = false;
     Commande2* fFirstSentLabOrder = nullptr;
     QStringList fPopupHelpOpenedList;
+    std::atomic<IPrintOrderZipper*> fZipper{nullptr};
     std::unique_ptr<TTaxFeesComp> fTaxFeesComp;
     std::unique_ptr<TLabOrderRegistration> fLabRegistration;
     // Disc and index go on one lab order of a sending only.

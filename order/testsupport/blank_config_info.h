@@ -41,7 +41,7 @@ public:
     void CleanShopTplInfoFiles() override {}
     QString CalcZipperPath() override { return fZipperPath; }
     QString CalcCdBurnerPath() override { return {}; }
-    QString CalcOrderArchivePath() override { return {}; }
+    QString CalcOrderArchivePath() override { return fOrderArchivePath; }
     QString GetShopInfoBootPath() override { return {}; }
     QString GetShopInfoCommonPath() override { return {}; }
     QString GetShopInfoProdPrintPath() override { return {}; }
@@ -55,6 +55,7 @@ public:
 
     QString fTempPath;
     QString fZipperPath;
+    QString fOrderArchivePath;
     // Empty: no such folder.
     QString fVisualsPath;
     QString fInternalResPath;

@@ -140,6 +140,7 @@ TMainNavi::TMainNavi(TConfig& cfg, TOptions options) : fCfg(cfg), fOptions(std::
     fTimerQueue->OnTimer = [this](TComponent*) { TimerQueueTimer(); };
     servicesCreate();
     actionsCreate();
+    orderActionsBind();
     fTimerBackupAuto->OnTimer = [this](TComponent*) { TimerBackupAutoTimer(); };
 }
 
@@ -442,8 +443,7 @@ void TMainNavi::OnBackupAuto(bool final)
     fTimerBackupAuto->SetEnabled(false);
     try {
         fCfg.Save();
-        // The shop information and the order come with their own parts; an
-        // order is never saved from a window whose creation failed.
+        orderBackupSave();
     } catch (const std::exception& e) {
         LogError(QStringLiteral("TMainNavi.OnBackupAuto"), e);
     }
@@ -583,6 +583,7 @@ void TMainNavi::FormDestroy()
     }
     // Its destruction cancels its tasks and waits for its worker.
     fWebSvcQueue.reset();
+    orderTake().reset();
     fShopInfo.reset();
     TNetTransfer::SetDefaultCancelCheck({});
     fAsker.reset();

@@ -345,6 +345,37 @@ public:
     bool WaitingIndicatorBlocksInput() const;
     int GuiWaitLockCount() const { return fGuiWaitLockCount; }
 
+    // --- the order's life (main_navi_order.cpp)
+    // Any thread; null before the first reset and between a change of shop
+    // and the next reset.
+    TPrintOrder* GetOrder() override { return fOrderShown.load(); }
+    void orderChanged() override;
+    void orderCancel() override;
+    void orderCancelAndUserPrefReset() override;
+    void orderReload() override;
+    void orderMarkAsUsed() override;
+    // Worker or main thread: an archive is extracted on the caller's thread,
+    // the order file replaces the backup on the main thread.
+    void orderLoad(const QString& path) override;
+    // Main thread. With reload it raises ETaskNotReady / ETaskRetry (the
+    // GUI task runs again) before anything changed.
+    void orderReset(bool reload);
+    void orderCancelLow();
+    void goHome();
+    void kioskInUseUpdate();
+    bool isSessionInProgress();
+    // After a sending, on the caller's thread; failures are logged only.
+    void archiveOrder();
+    void ActionLoadOrderExecute();
+    void ActionSaveOrderExecute();
+    void ActionCancelOrderExecute();
+    void ActionCancelOrderExecuteYes();
+    bool OrderLoadFailed() const { return fOrderLoadFailed; }
+    bool OrderLoadAsking() const { return fOrderLoadAsking; }
+    // Clears the embedded browser's cache at each new kiosk customer (set by
+    // what links the browser); unset, nothing.
+    void SetWebCacheClear(TProc proc) { fWebCacheClear = std::move(proc); }
+
     // --- kiosk turn-over (main_navi_idle.cpp)
     TUserIdleTurnOver& UserIdle() { return *fUserIdle; }
     TTimer& TimerUserIdle() { return *fTimerUserIdle; }
@@ -472,6 +503,16 @@ private:
     void servicesCreate();
     void designApply();
     void privacyPolicyUrlUpdate(const QString& logText);
+    // main_navi_order.cpp
+    void orderActionsBind();
+    void orderSet(std::unique_ptr<TPrintOrder> order);
+    std::unique_ptr<TPrintOrder> orderTake();
+    void orderBackupSave();
+    void orderSaveAndFree();
+    void orderReloadAsked();
+    void homeStepShowNow();
+    void workflowDataClear();
+    void orderImagesGiveBack(TPrintOrder* order);
     void userIdleCreate();
     void userIdlePopupOpen();
     void languageChangeStart();
@@ -502,6 +543,10 @@ private:
     TCloseMode fCloseMode = TCloseMode::CloseToAsk;
     bool fFormCreated = false;
     bool fOrderLoadAsking = false;
+    bool fOrderLoadFailed = false;
+    std::unique_ptr<TPrintOrder> fOrder;
+    std::atomic<TPrintOrder*> fOrderShown{nullptr};
+    TProc fWebCacheClear;
     bool fWaitingGuiTasks = false;
     bool fWaitingGuiTasksGuiLock = false;
     int fGuiWaitLockCount = 0;

@@ -91,7 +91,7 @@ void TMainNavi::SetWebSvcShopInfo(std::unique_ptr<TShopInfo> shopInfo, bool onli
     // one, its order and the mode in place (the refused one goes with the argument).
     const qint32 mode = consumer ? modeFromConsumer(consumer->BorneModeCommunication(), online) : kcm_userOffline;
 
-    logLeftOut("the order's backup at a new connection");
+    orderSaveAndFree();
     fWorkflowData.reset();
     if (fShopInfo)
         fShopInfo->productInfoLoadCancel();
@@ -146,17 +146,27 @@ void TMainNavi::onCtrlConnected(TCtrlScreenBase*)
     }
     if (fShopInfo)
         fShopInfo->productInfoLoad(this);
-    fOrderLoadAsking = false;
-    LogDebug(QStringLiteral("TMainNavi.onCtrlConnected: no order to reload"));
+    if (!QFileInfo::exists(fCfg.GetFileOrderBackupPath()) || fCfg.CmdToExec_OrderToLoad()) {
+        fOrderLoadAsking = false;
+        LogDebug(QStringLiteral("TMainNavi.onCtrlConnected: no order to reload"));
+    } else {
+        fOrderLoadAsking = true;
+        LogDebug(QStringLiteral("TMainNavi.onCtrlConnected: order to reload"));
+    }
+    orderReset(false);
     setConnecStatus(fOnline ? cst_connected : cst_offline);
-    // The order's reset leads to the home step; until it exists the step
-    // after the connection opens here.
-    logLeftOut("the order reset after the connection");
-    workflowStepCurrentHide();
-    goWorkflowStep(wsTileChoiceHomeProducts, false, false);
     fTabControlMain->Repaint();
-    if (!fOrderLoadAsking)
+    if (fOrderLoadAsking) {
+        GuiQueueAddCall(
+            [this] {
+                popupNoneCheck();
+                waitingGuiTasksBegin();
+                orderReloadAsked();
+            },
+            false, {});
+    } else {
         startupCommandAfterConnection();
+    }
 }
 
 void TMainNavi::onCtrlDisconnected(TCtrlScreenBase*)

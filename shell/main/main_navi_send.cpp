@@ -159,7 +159,7 @@ void TMainNavi::onCtrlPaymentEnd(IPaymentPopup* popup)
     if (fSendOrderSeam.archive)
         fSendOrderSeam.archive();
     else
-        LogDebug(QStringLiteral("TMainNavi.onCtrlPaymentEnd: archive of sent orders not available yet, left out"));
+        archiveOrder();
     const bool paid = popup != nullptr;
     GuiQueueAddCall(
         [this, paid] {

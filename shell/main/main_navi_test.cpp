@@ -90,9 +90,8 @@ TEST_F(MainNavi, OperationsOfLaterPartsSayTheyAreNotAvailableYet)
 {
     auto w = Create();
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-        {"orderMarkAsUsed", [&] { w->orderMarkAsUsed(); }},
-        {"GetOrder", [&] { w->GetOrder(); }},
-        {"orderCancel", [&] { w->orderCancel(); }},
+        {"printFmtSizeLabel", [&] { w->printFmtSizeLabel(nullptr, nullptr, TProductLabelMode{}); }},
+        {"albumFmtSizeLabel", [&] { w->albumFmtSizeLabel(nullptr); }},
     };
     for (const auto& [name, call] : cases) {
         try {
@@ -103,7 +102,7 @@ TEST_F(MainNavi, OperationsOfLaterPartsSayTheyAreNotAvailableYet)
         }
     }
     // Through the web-service queue, which passes it on to the window.
-    EXPECT_THROW(w->WebSvcQueue().orderMarkAsUsed(), ENotAvailableYet);
+    EXPECT_THROW(w->WebSvcQueue().albumFmtSizeLabel(nullptr), ENotAvailableYet);
 }
 
 TEST_F(MainNavi, StoredOrderPicturesComeThroughThePictureSources)

@@ -327,6 +327,7 @@ void TMainNavi::actionStatusUpdate()
     // The placeholder bar's buttons follow the actions.
     component<TControl>("ButtonStepPlaceholderNext")->SetEnabled(next->Enabled());
     component<TControl>("ButtonStepPlaceholderPrevious")->SetEnabled(previous->Enabled());
+    kioskInUseUpdate();
 }
 
 void TMainNavi::updateTopBarInfo()

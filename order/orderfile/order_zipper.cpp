@@ -1,0 +1,365 @@
+#include "order/orderfile/order_zipper.h"
+
+#include "foundation/log/log_file.h"
+#include "foundation/tasks/task_queue.h"
+#include "foundation/texts/exceptions.h"
+#include "foundation/tools/app_tools.h"
+#include "foundation/tools/file_tools.h"
+#include "labservice/contract/records.h"
+#include "order/base/config_info.h"
+#include "order/main_frame.h"
+#include "order/order/print_order.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <zip.h>
+
+namespace {
+
+const QString kKzoPrefix = QStringLiteral("kzo:\\");
+
+QString zipErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+// The entry's place below `root`, or empty when its name leaves it (an
+// absolute name, a drive, "." or ".." levels, empty levels).
+QString entryPathBelow(const QString& root, QString name)
+{
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (name.endsWith(QLatin1Char('/')))
+        name.chop(1);
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')))
+        return {};
+    const QStringList levels = name.split(QLatin1Char('/'));
+    for (const QString& level : levels)
+        if (level.isEmpty() || level == QLatin1String(".") || level == QLatin1String("..") ||
+            level.contains(QLatin1Char(':')) || level.contains(QChar(0)))
+            return {};
+    const QString path = QDir::cleanPath(root + QLatin1Char('/') + levels.join(QLatin1Char('/')));
+    return path.startsWith(QDir::cleanPath(root) + QLatin1Char('/')) ? path : QString();
+}
+
+// The order's archive hook for one save, cleared whatever happens.
+class TZipperAttached
+{
+public:
+    TZipperAttached(TPrintOrder& order, IPrintOrderZipper* zipper) : fOrder(order) { fOrder.SetZipper(zipper); }
+    ~TZipperAttached() { fOrder.SetZipper(nullptr); }
+    TZipperAttached(const TZipperAttached&) = delete;
+    TZipperAttached& operator=(const TZipperAttached&) = delete;
+
+private:
+    TPrintOrder& fOrder;
+};
+
+} // namespace
+
+struct TPrintOrderZipper::TZip {
+    zip_t* zip = nullptr;
+    bool writing = false;
+    QString path;
+};
+
+TPrintOrderZipper::TPrintOrderZipper(IMainFrame* main, TProgressCb progressCb)
+    : fMain(main), fProgressCb(std::move(progressCb))
+{
+}
+
+TPrintOrderZipper::~TPrintOrderZipper()
+{
+    try {
+        ZipFree();
+        if (!fTempKvoPath.isEmpty() && QFileInfo::exists(fTempKvoPath))
+            TFileTools::DeleteFileTry(fTempKvoPath);
+    } catch (const std::exception& e) {
+        LogFatal(QStringLiteral("TPrintOrderZipper.Destroy"), e);
+    }
+}
+
+// ------------------------------------------------------------------ progress
+
+void TPrintOrderZipper::notify()
+{
+    TThreadTaskQueueWithoutThread::CheckCancel();
+    if (fProgressCb)
+        fProgressCb(*this);
+}
+
+qint32 TPrintOrderZipper::ProgressPercent()
+{
+    if (fStepMax <= 0)
+        return 0;
+    if (fStep >= fStepMax)
+        return 100;
+    return qint32(qint64(fStep) * 100 / fStepMax);
+}
+
+// ------------------------------------------------------------------ writing
+
+QString TPrintOrderZipper::workFolder() const
+{
+    return fMain->Config()->CalcZipperPath();
+}
+
+QString TPrintOrderZipper::TempFilePath(const QString& name)
+{
+    return QDir(workFolder()).filePath(QFileInfo(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName());
+}
+
+QString TPrintOrderZipper::tempKvoPath()
+{
+    if (fTempKvoPath.isEmpty()) {
+        const QDir dir(workFolder());
+        for (int n = 1;; ++n) {
+            const QString candidate = dir.filePath(QStringLiteral("order-%1.kvo").arg(n));
+            if (!QFileInfo(candidate).isFile()) {
+                fTempKvoPath = candidate;
+                break;
+            }
+        }
+    }
+    return fTempKvoPath;
+}
+
+void TPrintOrderZipper::setOutputPath(const QString& path)
+{
+    if (fZipFile)
+        throw Exception(QStringLiteral("TPrintOrderZipper.setOutputPath: zip already open"));
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!zip)
+        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, zipErrorText(code)));
+    fZipFile = std::make_unique<TZip>(TZip{zip, true, path});
+}
+
+void TPrintOrderZipper::ZipAdd(const QString& path, const QString& nameInZip)
+{
+    if (!fZipFile || !fZipFile->writing)
+        throw Exception(QStringLiteral("TPrintOrderZipper.ZipAdd: zip file not opened"));
+    // The file is read when the archive is written: it stays until then.
+    zip_source_t* source = zip_source_file(fZipFile->zip, QFile::encodeName(path).constData(), 0, 0);
+    if (!source)
+        throw EInOutError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, QString::fromUtf8(zip_strerror(fZipFile->zip))));
+    const zip_int64_t index =
+        zip_file_add(fZipFile->zip, nameInZip.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+        zip_source_free(source);
+        throw EInOutError(QStringLiteral("TPrintOrderZipper.ZipAdd: %1: %2")
+                              .arg(nameInZip, QString::fromUtf8(zip_strerror(fZipFile->zip))));
+    }
+    if (zip_set_file_compression(fZipFile->zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 0) != 0)
+        throw EInOutError(QStringLiteral("TPrintOrderZipper.ZipAdd: %1: %2")
+                              .arg(nameInZip, QString::fromUtf8(zip_strerror(fZipFile->zip))));
+}
+
+void TPrintOrderZipper::ImageToSave(TOrderImageBase* img, QString& id, QString& label, QString& data)
+{
+    Q_UNUSED(label);
+    Q_UNUSED(data);
+    if (!fZipFile || !fZipFile->writing)
+        throw Exception(QStringLiteral("TPrintOrderZipper.ImageToSave: zip file not opened"));
+    if (const auto stored = fDicoImgIn.constFind(img); stored != fDicoImgIn.constEnd()) {
+        id = kKzoPrefix + *stored;
+        return;
+    }
+    const QString filePart = QFileInfo(QString(id).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    const QString clean = TAppTools::CleanFileName(filePart, cfnm_Xreplace);
+    QString name = clean;
+    const QFileInfo parts(clean);
+    const QString base = parts.completeBaseName();
+    const QString ext = parts.suffix().isEmpty() ? QString() : QLatin1Char('.') + parts.suffix();
+    for (int count = 1; fDicoImgZip.contains(name.toCaseFolded()); ++count)
+        name = QStringLiteral("%1-%2%3").arg(base).arg(count).arg(ext);
+    fDicoImgIn.insert(img, name);
+    fDicoImgZip.insert(name.toCaseFolded(), img);
+    id = kKzoPrefix + name;
+    img->AddToZipper(*this, name);
+    ++fStep;
+    notify();
+}
+
+void TPrintOrderZipper::ZipClose()
+{
+    if (!fZipFile)
+        return;
+    notify();
+    if (fZipFile->writing) {
+        if (!fTempKvoPath.isEmpty())
+            ZipAdd(fTempKvoPath, QStringLiteral("order.kvo"));
+        if (zip_close(fZipFile->zip) != 0) {
+            const QString why = QString::fromUtf8(zip_strerror(fZipFile->zip));
+            const QString path = fZipFile->path;
+            ZipFree();
+            throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, why));
+        }
+        fZipFile->zip = nullptr;
+    }
+    ZipFree();
+}
+
+void TPrintOrderZipper::ZipFree()
+{
+    if (!fZipFile)
+        return;
+    if (fZipFile->zip)
+        zip_discard(fZipFile->zip);
+    fZipFile.reset();
+}
+
+// ------------------------------------------------------------------ reading
+
+void TPrintOrderZipper::setInputPath(const QString& path)
+{
+    if (fZipFile)
+        throw Exception(QStringLiteral("TPrintOrderZipper.setInputPath: zip already open"));
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!zip)
+        throw EInOutError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, zipErrorText(code)));
+    fZipFile = std::make_unique<TZip>(TZip{zip, false, path});
+}
+
+QString TPrintOrderZipper::extractAll()
+{
+    if (!fZipFile || fZipFile->writing)
+        throw Exception(QStringLiteral("TPrintOrderZipper.extractAll: zip file not opened"));
+    zip_t* zip = fZipFile->zip;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    fStepMax = qint32(std::max<zip_int64_t>(count, 0));
+    const QString root = workFolder();
+    try {
+        TFileTools::DeleteDirFilesRec(root);
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("TPrintOrderZipper.extractAll"), e);
+    }
+    QString orderFile;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* rawName = zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const QString name = rawName ? QString::fromUtf8(rawName) : QString();
+        const QString target = entryPathBelow(root, name);
+        if (target.isEmpty()) {
+            LogWarn(QStringLiteral("TPrintOrderZipper.extractAll: entry outside the work folder skipped: %1").arg(name));
+        } else if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'))) {
+            TFileTools::MakeDirRec(target);
+        } else {
+            const bool isOrder = QFileInfo(target).suffix().toLower() == QLatin1String("kvo");
+            if (isOrder && QFileInfo::exists(target))
+                TFileTools::DeleteFileRequired(target);
+            TFileTools::MakeDirRec(QFileInfo(target).absolutePath());
+            zip_file_t* entry = zip_fopen_index(zip, zip_uint64_t(i), 0);
+            if (!entry)
+                throw EInOutError(QStringLiteral("Cannot read file \"%1\". %2: %3")
+                                      .arg(fZipFile->path, name, QString::fromUtf8(zip_strerror(zip))));
+            QFile out(target);
+            bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            char buffer[64 * 1024];
+            zip_int64_t read = 0;
+            while (ok && (read = zip_fread(entry, buffer, sizeof buffer)) > 0)
+                ok = out.write(buffer, read) == read;
+            const QString readWhy = read < 0 ? QString::fromUtf8(zip_file_strerror(entry)) : QString();
+            zip_fclose(entry);
+            if (!ok || read < 0 || !out.flush())
+                throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2")
+                                      .arg(target, readWhy.isEmpty() ? out.errorString() : readWhy));
+            if (isOrder)
+                orderFile = target;
+        }
+        ++fStep;
+        notify();
+    }
+    if (orderFile.isEmpty())
+        throw Exception(QStringLiteral("Invalid KZT archive file"));
+    if (!QFileInfo(orderFile).isFile())
+        throw Exception(QStringLiteral("Invalid KZT archive file(2)"));
+    return orderFile;
+}
+
+// ------------------------------------------------------------------ the window's operations
+
+void TPrintOrderZipper::saveOrder(IMainFrame* main, const QString& path, const TProgressCb& progressCb)
+{
+    TPrintOrder* order = main->GetOrder();
+    if (!order)
+        throw Exception(QStringLiteral("TPrintOrderZipper.saveOrder: no order"));
+    TPrintOrderZipper zipper(main, progressCb);
+    zipper.setOutputPath(path);
+    const QString kvo = zipper.tempKvoPath();
+    {
+        TOrderLock::TRead read(order->lock());
+        zipper.fStepMax = order->ImageUsedCount();
+    }
+    zipper.notify();
+    {
+        TZipperAttached attached(*order, &zipper);
+        order->ForceSave(kvo);
+    }
+    zipper.ZipClose();
+}
+
+void TPrintOrderZipper::loadOrder(IMainFrame* main, const QString& path, const TProgressCb& progressCb)
+{
+    QString orderFile;
+    {
+        TPrintOrderZipper zipper(main, progressCb);
+        zipper.setInputPath(path);
+        orderFile = zipper.extractAll();
+    }
+    main->orderLoad(orderFile);
+}
+
+bool TPrintOrderZipper::isZipperFile(const QString& path)
+{
+    return path.endsWith(QLatin1String(".kzo"), Qt::CaseInsensitive);
+}
+
+QString TPrintOrderZipper::archiveOrder(IMainFrame* main)
+{
+    TPrintOrder* order = main->GetOrder();
+    Commande2* first = order ? order->WebSvcFirstLabOrderSent() : nullptr;
+    if (!first)
+        throw Exception(QStringLiteral("TPrintOrderZipper.archiveOrder: no lab order sent"));
+    // The laboratory gives the number: it must name a file of the folder.
+    const QString number = first->Numero();
+    if (!TFileTools::IsPlainFileName(number))
+        throw EArgumentException(QStringLiteral("TPrintOrderZipper.archiveOrder: order number refused: %1").arg(number));
+    archiveClean(main);
+    const QString folder = main->Config()->CalcOrderArchivePath();
+    TFileTools::MakeDirRec(folder);
+    const QString path = QDir(folder).filePath(number + QStringLiteral(".kvo"));
+    order->ForceSave(path);
+    return path;
+}
+
+QString TPrintOrderZipper::archiveFileName(IMainFrame* main, const QString& orderNum)
+{
+    if (!TFileTools::IsPlainFileName(orderNum))
+        return {};
+    const QString path = QDir(main->Config()->CalcOrderArchivePath()).filePath(orderNum + QStringLiteral(".kvo"));
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+void TPrintOrderZipper::archiveClean(IMainFrame* main)
+{
+    try {
+        const QDir folder(main->Config()->CalcOrderArchivePath());
+        if (!folder.exists())
+            return;
+        QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+        if (names.size() < kArchiveLimit)
+            return;
+        std::sort(names.begin(), names.end());
+        const qsizetype toGo = names.size() - (kArchiveLimit - 1);
+        for (qsizetype i = 0; i < toGo; ++i)
+            TFileTools::DeleteFileRequired(folder.filePath(names[i]));
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("TPrintOrderZipper.archiveClean"), e);
+    }
+}

@@ -1,0 +1,291 @@
+#include "order/orderfile/order_zipper.h"
+
+#include "foundation/tasks/main_thread.h"
+#include "foundation/tools/app_tools.h"
+#include "foundation/tools/testsupport/log_capture.h"
+#include "labservice/contract/records.h"
+#include "order/order/print_order.h"
+#include "order/testsupport/order_test_main_frame.h"
+#include "order/testsupport/stub_picture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+#include <thread>
+#include <zip.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// An archive as libzip reads it back: each entry's content and method.
+struct TEntry {
+    QByteArray content;
+    zip_uint16_t method = 0;
+};
+std::map<QString, TEntry> ReadArchive(const QString& path)
+{
+    std::map<QString, TEntry> entries;
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!zip)
+        return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(zip, zip_uint64_t(i), 0, &st);
+        TEntry e;
+        e.method = st.comp_method;
+        e.content.resize(qsizetype(st.size));
+        zip_file_t* f = zip_fopen_index(zip, zip_uint64_t(i), 0);
+        zip_fread(f, e.content.data(), st.size);
+        zip_fclose(f);
+        entries[QString::fromUtf8(st.name)] = e;
+    }
+    zip_discard(zip);
+    return entries;
+}
+
+// Writes an archive of the given entries (deflated) with libzip itself.
+void WriteArchive(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& entries)
+{
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(zip, nullptr);
+    for (const auto& [name, content] : entries) {
+        zip_source_t* src = zip_source_buffer(zip, content.constData(), zip_uint64_t(content.size()), 0);
+        ASSERT_GE(zip_file_add(zip, name.constData(), src, ZIP_FL_ENC_UTF_8), 0) << name.constData();
+    }
+    ASSERT_EQ(zip_close(zip), 0);
+}
+
+// The order frame with the archive's folders and the loads it was asked for.
+class TZipperFrame final : public TOrderTestMainFrame
+{
+public:
+    void orderLoad(const QString& path) override { loaded << path; }
+    QStringList loaded;
+};
+
+class OrderZipper : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TMainThread::SetMainThreadId(std::this_thread::get_id());
+        main.BlankConfig().fZipperPath = path("work/Zipper");
+        main.BlankConfig().fOrderArchivePath = path("Order Archive");
+        QDir().mkpath(main.BlankConfig().fZipperPath);
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // A picture backed by a file of its own.
+    std::unique_ptr<TStubPicture> filePicture(const QString& id, const QString& file, QColor colour)
+    {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QImage img(6, 4, QImage::Format_RGB32);
+        img.fill(colour);
+        EXPECT_TRUE(img.save(file, "JPG"));
+        return std::make_unique<TStubPicture>(id, file);
+    }
+
+    QTemporaryDir dir;
+    TZipperFrame main;
+    TLogCapture log;
+};
+
+TEST_F(OrderZipper, SavesTheOrderAndEachPictureOnceUnderUniqueNamesInARealDeflatedArchive)
+{
+    TPrintOrder& order = *main.GetOrder();
+    std::vector<std::unique_ptr<TOrderImageBase>> pics;
+    pics.push_back(filePicture("root:\\/media/a\\DCIM\\IMG.jpg", path("a/IMG.jpg"), Qt::red));
+    pics.push_back(filePicture("root:\\/media/b\\DCIM\\img.JPG", path("b/img.JPG"), Qt::green));
+    QImage memory(5, 5, QImage::Format_RGB32);
+    memory.fill(Qt::blue);
+    pics.push_back(std::make_unique<TStubPicture>("facebook:\\album\\p<1>.png", memory));
+    order.SetA00Images(std::move(pics));
+    order.SetConsumerName(QStringLiteral("Alice"));
+
+    std::vector<qint32> progress;
+    const QString kzo = path("out/Alice.kzo");
+    QDir().mkpath(path("out"));
+    WriteAll(kzo, "an older file in the way");
+    TPrintOrderZipper::saveOrder(&main, kzo, [&](IPrintOrderZipper& z) { progress.push_back(z.ProgressPercent()); });
+
+    const auto entries = ReadArchive(kzo);
+    ASSERT_EQ(entries.size(), 4u);
+    for (const auto& [name, e] : entries)
+        EXPECT_EQ(e.method, ZIP_CM_DEFLATE) << qPrintable(name);
+    // A name taken in another case is taken: the archive stays whole on a
+    // case-blind file system.
+    ASSERT_TRUE(entries.count("IMG.jpg") && entries.count("img-1.JPG")) << entries.begin()->first.toStdString();
+    EXPECT_EQ(entries.at("IMG.jpg").content, ReadAll(path("a/IMG.jpg")));
+    EXPECT_EQ(entries.at("img-1.JPG").content, ReadAll(path("b/img.JPG")));
+    const QString cleaned = TAppTools::CleanFileName(QStringLiteral("p<1>.png"), cfnm_Xreplace);
+    ASSERT_TRUE(entries.count(cleaned)) << qPrintable(cleaned);
+    EXPECT_EQ(QImage::fromData(entries.at(cleaned).content).pixelColor(2, 2), QColor(Qt::blue));
+
+    const QByteArray kvo = entries.at("order.kvo").content;
+    EXPECT_TRUE(kvo.contains(R"(id="kzo:\IMG.jpg")")) << kvo.constData();
+    EXPECT_TRUE(kvo.contains(R"(id="kzo:\img-1.JPG")"));
+    EXPECT_TRUE(kvo.contains(("id=\"kzo:\\" + cleaned + "\"").toUtf8()));
+    EXPECT_TRUE(kvo.contains("Alice"));
+    EXPECT_EQ(progress, (std::vector<qint32>{0, 33, 66, 100, 100}));
+
+    // The order keeps its own references and its archive hook is gone; the
+    // temporary order file went with the zipper.
+    EXPECT_EQ(order.usedImagesList()[0]->ImageID(), "root:\\/media/a\\DCIM\\IMG.jpg");
+    EXPECT_EQ(order.Zipper(), nullptr);
+    EXPECT_TRUE(QDir(main.BlankConfig().fZipperPath).entryList({"*.kvo"}, QDir::Files).isEmpty());
+}
+
+TEST_F(OrderZipper, AFailedSaveLeavesNoArchiveAndDetachesTheOrder)
+{
+    TPrintOrder& order = *main.GetOrder();
+    std::vector<std::unique_ptr<TOrderImageBase>> pics;
+    // Its file is gone by the time the archive wants it.
+    pics.push_back(filePicture("disk:\\gone.jpg", path("gone.jpg"), Qt::red));
+    order.SetA00Images(std::move(pics));
+    QFile::remove(path("gone.jpg"));
+
+    const QString kzo = path("broken.kzo");
+    EXPECT_THROW(TPrintOrderZipper::saveOrder(&main, kzo, {}), std::exception);
+    EXPECT_FALSE(QFileInfo::exists(kzo));
+    EXPECT_EQ(order.Zipper(), nullptr);
+    EXPECT_TRUE(QDir(main.BlankConfig().fZipperPath).entryList({"*.kvo"}, QDir::Files).isEmpty());
+}
+
+TEST_F(OrderZipper, WithoutAnOpenArchiveNothingIsAdded)
+{
+    TPrintOrderZipper zipper(&main, {});
+    QString id = "x", label, data;
+    TStubPicture img("x");
+    const std::vector<std::pair<QString, std::function<void()>>> cases = {
+        {"TPrintOrderZipper.ImageToSave: zip file not opened", [&] { zipper.ImageToSave(&img, id, label, data); }},
+        {"TPrintOrderZipper.ZipAdd: zip file not opened", [&] { zipper.ZipAdd(path("a"), "a"); }},
+    };
+    for (const auto& [text, call] : cases) {
+        try {
+            call();
+            ADD_FAILURE() << qPrintable(text);
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), text);
+        }
+    }
+    zipper.setOutputPath(path("twice.kzo"));
+    try {
+        zipper.setInputPath(path("twice.kzo"));
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "TPrintOrderZipper.setInputPath: zip already open");
+    }
+    EXPECT_EQ(zipper.ProgressPercent(), 0) << "no steps yet";
+}
+
+TEST_F(OrderZipper, LoadingExtractsIntoTheEmptiedWorkFolderOnlyAndLoadsTheOrderFile)
+{
+    const QString work = main.BlankConfig().fZipperPath;
+    WriteAll(work + "/left-over.jpg", "old");
+    const QString kzo = path("in.kzo");
+    WriteArchive(kzo, {{"IMG.jpg", "picture"},
+                       {"sub/deeper.jpg", "deeper"},
+                       {"../outside.txt", "escape"},
+                       {"sub/../../outside2.txt", "escape"},
+                       {"/abs.txt", "escape"},
+                       {"first.kvo", "<first/>"},
+                       {"order.kvo", "<order/>"}});
+
+    std::vector<qint32> progress;
+    TPrintOrderZipper::loadOrder(&main, kzo, [&](IPrintOrderZipper& z) { progress.push_back(z.ProgressPercent()); });
+
+    ASSERT_EQ(main.loaded, QStringList{work + "/order.kvo"}) << "the last order file wins";
+    EXPECT_EQ(ReadAll(work + "/order.kvo"), "<order/>");
+    EXPECT_EQ(ReadAll(work + "/IMG.jpg"), "picture");
+    EXPECT_EQ(ReadAll(work + "/sub/deeper.jpg"), "deeper");
+    EXPECT_FALSE(QFileInfo::exists(work + "/left-over.jpg"));
+    for (const char* outside : {"work/outside.txt", "outside2.txt", "work/outside2.txt", "outside.txt"})
+        EXPECT_FALSE(QFileInfo::exists(path(outside))) << outside;
+    EXPECT_FALSE(QFileInfo::exists("/abs.txt"));
+    EXPECT_EQ(log.Count("entry outside the work folder skipped"), 3) << qPrintable(log.Text());
+    EXPECT_EQ(progress.size(), 7u);
+    EXPECT_EQ(progress.back(), 100);
+}
+
+TEST_F(OrderZipper, AnArchiveWithoutOrderFileOrNoArchiveAtAllIsRefused)
+{
+    const QString kzo = path("pictures-only.kzo");
+    WriteArchive(kzo, {{"IMG.jpg", "picture"}});
+    try {
+        TPrintOrderZipper::loadOrder(&main, kzo, {});
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Invalid KZT archive file");
+    }
+    WriteAll(path("not-a-zip.kzo"), "plain text");
+    EXPECT_THROW(TPrintOrderZipper::loadOrder(&main, path("not-a-zip.kzo"), {}), EInOutError);
+    EXPECT_TRUE(main.loaded.isEmpty());
+}
+
+TEST_F(OrderZipper, ArchiveFilesAreKnownByTheirExtensionInAnyCase)
+{
+    for (const auto& [file, archive] : std::vector<std::pair<const char*, bool>>{
+             {"a.kzo", true}, {"A.KZO", true}, {"a.Kzo", true}, {"a.kvo", false}, {"kzo", false}, {"a.kzo.txt", false}})
+        EXPECT_EQ(TPrintOrderZipper::isZipperFile(file), archive) << file;
+}
+
+TEST_F(OrderZipper, SentOrdersAreArchivedUnderTheirNumberAndTheFolderKeepsNinetyNineBeforeIt)
+{
+    const QString folder = main.BlankConfig().fOrderArchivePath;
+    QDir().mkpath(folder);
+    for (int i = 0; i < 120; ++i)
+        WriteAll(folder + QStringLiteral("/%1.kvo").arg(1000 + i), "old");
+
+    Commande2 sent;
+    sent.SetNumero(QStringLiteral("A-77"));
+    TPrintOrder& order = *main.GetOrder();
+    order.SetConsumerName(QStringLiteral("Bob")); // a change forgets what was sent: first
+    order.SetWebSvcFirstLabOrderSent(&sent);
+    const QString archived = TPrintOrderZipper::archiveOrder(&main);
+    order.SetWebSvcFirstLabOrderSent(nullptr);
+
+    EXPECT_EQ(archived, folder + "/A-77.kvo");
+    EXPECT_TRUE(ReadAll(archived).contains("Bob"));
+    const QStringList kept = QDir(folder).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(kept.size(), 100);
+    EXPECT_EQ(kept.first(), "1021.kvo") << "the first by name went";
+    EXPECT_EQ(TPrintOrderZipper::archiveFileName(&main, "A-77"), archived);
+    EXPECT_TRUE(TPrintOrderZipper::archiveExists(&main, "1119"));
+    EXPECT_FALSE(TPrintOrderZipper::archiveExists(&main, "1000"));
+    EXPECT_EQ(TPrintOrderZipper::archiveFileName(&main, "../Order Archive/A-77"), QString());
+}
+
+TEST_F(OrderZipper, ALabOrderNumberThatIsNoPlainNameIsRefused)
+{
+    Commande2 sent;
+    TPrintOrder& order = *main.GetOrder();
+    order.SetWebSvcFirstLabOrderSent(&sent);
+    for (const char* number : {"../../escape", "a/b", "", "C:x"}) {
+        sent.SetNumero(QString::fromLatin1(number));
+        EXPECT_THROW(TPrintOrderZipper::archiveOrder(&main), EArgumentException) << number;
+    }
+    order.SetWebSvcFirstLabOrderSent(nullptr);
+    EXPECT_FALSE(QFileInfo::exists(path("escape.kvo")));
+    EXPECT_THROW(TPrintOrderZipper::archiveOrder(&main), Exception) << "nothing sent";
+}
+
+} // namespace

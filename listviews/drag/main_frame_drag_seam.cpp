@@ -1,6 +1,8 @@
 #include "listviews/drag/main_frame_drag_seam.h"
 
 #include "order/images/order_image.h"
+#include "order/main_frame.h"
+#include "sources/tree/kvfs_folder.h"
 #include "shell/main/picture_services.h"
 #include "sources/root/kvfs_folder_root.h"
 

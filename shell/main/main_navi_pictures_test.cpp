@@ -13,8 +13,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/control.h"
 #include "platform/gui/gui_events.h"
-// The kiosk window starts the phones and cameras source, and with it libgphoto2.
-#include "platform/devices/testsupport/gphoto_leak_suppressions.h"
+// The kiosk window's libgphoto2 leaks are suppressed once for this binary (main_navi_test.cpp).
 #include "shell/frame/ctrl_popup_base.h"
 #include "shell/testsupport/station_config.h"
 #include "shell/testsupport/window_pump.h"
@@ -343,6 +342,7 @@ TEST_F(MainNaviPictures, APictureIsSentUnchangedOnlyFromAnRgbFileOfARawType)
 {
     auto w = Create();
     const QString dir = fDir.filePath(QStringLiteral("pictures"));
+    ASSERT_TRUE(QDir().mkpath(dir));
     using namespace PictureFixtures;
     const struct {
         const char* name;
@@ -354,15 +354,16 @@ TEST_F(MainNaviPictures, APictureIsSentUnchangedOnlyFromAnRgbFileOfARawType)
         {"RGB JPEG", Save(dir + "/rgb.jpg", Plain(16, 16, Qt::blue), "JPEG"), true, "-> true (RGB pixel format"},
         {"CMYK JPEG", CmykJpeg(dir + "/cmyk.jpg", 16, 16), false, "-> false (CMYK pixel format"},
         {"not a picture", Touch(dir + "/broken.jpg", "no picture"), false, "-> false (GetImageNativeColorInfo failed)"},
-        {"GIF", Save(dir + "/plain.gif", Plain(16, 16, Qt::green), "GIF"), false, nullptr},
+        {"a type never sent as is", Save(dir + "/plain.tif", Plain(16, 16, Qt::green), "PNG"), false, nullptr},
     };
     for (const auto& c : cases) {
         TOrderImageFile picture(c.path, c.path);
         EXPECT_EQ(w->IsImageRawSupported(&picture), c.expected) << c.name;
-        if (c.log)
+        if (c.log) {
             EXPECT_EQ(fLog.Count("TMainNavi.IsImageRawSupported: " + c.path + " " + c.log), 1) << c.name;
-        else
+        } else {
             EXPECT_EQ(fLog.Count("TMainNavi.IsImageRawSupported: " + c.path), 0) << c.name;
+        }
     }
     TOrderImageNotFound withoutFile(w->GetImgNotFound(), QStringLiteral("gone"), QStringLiteral("gone.jpg"), QString());
     EXPECT_FALSE(w->IsImageRawSupported(&withoutFile));
@@ -526,8 +527,9 @@ TEST_F(MainNaviPictures, TheBluetoothModeStartsTheServiceTheConfigurationAsksFor
         FakeBluetooth(*w, c.adapter);
         EXPECT_EQ(w->BluetoothMode(), c.answer) << c.name;
         EXPECT_EQ(fModesMade.size(), c.made ? 1u : 0u) << c.name;
-        if (c.made)
+        if (c.made) {
             EXPECT_EQ(fModesMade[0], c.config) << c.name;
+        }
         EXPECT_EQ(w->BluetoothService() != nullptr, c.kept) << c.name;
         EXPECT_EQ(fFreed, c.made && !c.kept ? 1 : 0) << c.name;
         EXPECT_EQ(fLog.Count(QLatin1String(c.log)), logged + 1) << c.name << qPrintable(fLog.Text());

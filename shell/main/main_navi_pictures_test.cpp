@@ -370,6 +370,23 @@ TEST_F(MainNaviPictures, APictureIsSentUnchangedOnlyFromAnRgbFileOfARawType)
     EXPECT_EQ(fLog.Count("(Image without physical file storage)"), 1);
 }
 
+TEST_F(MainNaviPictures, OnlineACopyToAMediumIsReEncodedAndEverythingElseRenderedAndScrambled)
+{
+    auto w = Create();
+    ASSERT_FALSE(IsLocalConnectionMode(w->KVConnectionMode()));
+    const QString path = PictureFixtures::Save(fDir.filePath(QStringLiteral("p/rgb.png")),
+                                               PictureFixtures::Plain(16, 16, Qt::red), "PNG");
+    TOrderImageFile picture(path, path);
+    TImageMediaSaveData copy(&picture, nullptr);
+    qint32 quality = -1;
+    EXPECT_EQ(w->ToTransferAsRowIfPossible(&picture, &copy, quality), irm_rawAsJpeg);
+    EXPECT_EQ(quality, 0);
+    quality = -1;
+    EXPECT_EQ(w->ToTransferAsRowIfPossible(&picture, nullptr, quality), irm_noop);
+    EXPECT_EQ(quality, 0);
+    EXPECT_TRUE(w->FilesToCrypt());
+}
+
 // --- memory, threads, sizes
 
 TEST_F(MainNaviPictures, MemoryTextsCarryTheWorkingSetInDebugModeOnly)

@@ -8,6 +8,7 @@
 #include "foundation/log/runtime_hooks.h"
 #include "foundation/tools/app_tools.h"
 #include "labservice/soap/wvx_lab_client.h"
+#include "listviews/drag/main_frame_drag_seam.h"
 #include "listviews/varlist/main_frame_observer_seam.h"
 #include "platform/gui/application.h"
 #include "platform/gui/screenshot.h"
@@ -115,6 +116,7 @@ int ProgramMain(int argc, char** argv)
             RegisterWVXLabServiceClient();
             TStationSoundPlayer::Install();
             RegisterConnecStep();
+            ConnectMainWindowDrag();
             window = TMainNavi::Create(cfg);
             SetVarListObserverSeam(std::make_shared<TMainFrameListObserverSeam>(window.get()));
             app.SetMainForm(window.get());
@@ -145,6 +147,7 @@ int ProgramMain(int argc, char** argv)
     app.SetMainForm(nullptr);
     SetVarListObserverSeam(nullptr);
     window.reset();
+    DisconnectMainWindowDrag();
     TStationSoundPlayer::Remove();
     // The way catalogue pictures download is learned again by the next run.
     TBaseLoadCtx::ModesReset();

@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QTransform>
+#include <atomic>
 
 namespace {
 
@@ -172,6 +173,31 @@ void TBitmapSurface::Rotate90()
         fImage = fImage.transformed(QTransform().rotate(90));
 }
 
+namespace {
+std::atomic<quint32> gLiveBitmaps{0};
+std::atomic<quint32> gBitmapsWithCanvas{0};
+} // namespace
+
+TBitmap::TLiveMark::TLiveMark()
+{
+    ++gLiveBitmaps;
+}
+
+TBitmap::TLiveMark::~TLiveMark()
+{
+    --gLiveBitmaps;
+}
+
+quint32 TBitmap::LiveCount()
+{
+    return gLiveBitmaps.load();
+}
+
+quint32 TBitmap::WithCanvasCount()
+{
+    return gBitmapsWithCanvas.load();
+}
+
 TBitmap::TBitmap() = default;
 
 TBitmap::TBitmap(int width, int height)
@@ -212,7 +238,11 @@ TBitmap& TBitmap::operator=(TBitmap&& other) noexcept
     return *this;
 }
 
-TBitmap::~TBitmap() = default;
+TBitmap::~TBitmap()
+{
+    if (fCanvas)
+        --gBitmapsWithCanvas;
+}
 
 void TBitmap::endSceneBeforeChange()
 {
@@ -248,8 +278,10 @@ void TBitmap::ClearRect(const TRectF& rect, TAlphaColor color)
 
 TCanvas& TBitmap::Canvas()
 {
-    if (!fCanvas)
+    if (!fCanvas) {
         fCanvas = std::make_unique<TCanvas>(&fImage);
+        ++gBitmapsWithCanvas;
+    }
     return *fCanvas;
 }
 

@@ -87,6 +87,10 @@ public:
 
     // The largest side a bitmap may have; keeps one bitmap under 1 GiB.
     static int MaxSize() { return 16384; }
+    // Bitmaps alive in the process, and those of them holding a canvas (the
+    // drawing resource a renderer would keep as a texture's handle).
+    static quint32 LiveCount();
+    static quint32 WithCanvasCount();
 
     int Width() const { return fImage.width(); }
     int Height() const { return fImage.height(); }
@@ -140,6 +144,15 @@ public:
 private:
     void endSceneBeforeChange();
 
+    // Counts the bitmap alive from its construction (copies and moves too).
+    struct TLiveMark {
+        TLiveMark();
+        TLiveMark(const TLiveMark&) : TLiveMark() {}
+        TLiveMark& operator=(const TLiveMark&) { return *this; }
+        ~TLiveMark();
+    };
+
+    TLiveMark fLiveMark;
     QImage fImage;
     std::unique_ptr<TCanvas> fCanvas;
     float fBitmapScale = 1;

@@ -24,6 +24,25 @@ TEST(Bitmap, ANewSizeIsTransparentAndTheSameSizeKeepsThePixels)
     EXPECT_TRUE(b.IsEmpty());
 }
 
+TEST(Bitmap, CopiesAndMovesCountAsLiveBitmapsAndACanvasIsCountedOnceUntilItsBitmapGoes)
+{
+    const quint32 live = TBitmap::LiveCount();
+    const quint32 withCanvas = TBitmap::WithCanvasCount();
+    {
+        TBitmap a(4, 4);
+        TBitmap b(a);
+        TBitmap c(std::move(b));
+        EXPECT_EQ(TBitmap::LiveCount(), live + 3);
+        a.Canvas();
+        a.Canvas();
+        EXPECT_EQ(TBitmap::WithCanvasCount(), withCanvas + 1);
+        c = a; // the canvas stays with the bitmap that made it
+        EXPECT_EQ(TBitmap::WithCanvasCount(), withCanvas + 1);
+    }
+    EXPECT_EQ(TBitmap::LiveCount(), live);
+    EXPECT_EQ(TBitmap::WithCanvasCount(), withCanvas);
+}
+
 TEST(Bitmap, SizesOutOfRangeAreRefusedBeforeAnyAllocation)
 {
     TBitmap b;

@@ -11,6 +11,7 @@
 #include "labservice/net/net_transfer.h"
 #include "labservice/soap/wvx_lab_client.h"
 #include "order/base/show_ex.h"
+#include "order/main_thread_guard.h"
 #include "order/bitmapcache/order_bitmap_cache.h"
 #include "platform/gui/application.h"
 #include "platform/gui/application_events.h"
@@ -242,7 +243,8 @@ void TMainNavi::FormCreate()
             startLangLoad();
         if (fCfg.GetLaunchMode() == InitData)
             fCfg.SetLanguage(QString());
-        logLeftOut("the zoom, the on-screen keyboards and the raw-picture codecs");
+        imageInitAdditionalCodecs();
+        logLeftOut("the zoom and the on-screen keyboards");
     } catch (const std::exception& e) {
         LogFatal(QStringLiteral("TMainNavi.FormCreate"), e);
         throw;
@@ -527,7 +529,9 @@ void TMainNavi::FormClose(TCloseAction& action)
     languageTasksCancel();
     if (fPopupLst)
         popupCloseAll();
+    bluetoothServiceAppTerminated();
     activeStepClose();
+    fPictures->draggedFiles.reset();
     // The window is hidden and the message loop ends; the process frees the
     // window after the loop, once its hooks are gone.
     action = TCloseAction::Hide;
@@ -547,6 +551,7 @@ void TMainNavi::FormDestroy()
         if (auto* events = TApplicationEventService::Get())
             events->SetApplicationEventHandler(nullptr);
     }
+    bluetoothServiceStop();
     OnBackupAuto(true);
     try {
         activeStepClose();
@@ -643,17 +648,20 @@ bool TMainNavi::GetDevMode()
 
 bool TMainNavi::Is2DrenderingReady()
 {
-    return isMainThread() && QCoreApplication::instance() != nullptr;
+    CheckMainThreadOnly();
+    return true;
 }
 
 void TMainNavi::TaskCheckStop()
 {
+    if (isCloseAsked())
+        throw ECancel(QString());
     TThreadTaskQueueWithoutThread::CheckCancel();
 }
 
 bool TMainNavi::TaskShouldStop()
 {
-    return TThreadTaskQueueWithoutThread::TaskToCancel();
+    return isCloseAsked() || TThreadTaskQueueWithoutThread::TaskToCancel();
 }
 
 TConfigInfo* TMainNavi::Config()
@@ -663,8 +671,13 @@ TConfigInfo* TMainNavi::Config()
 
 quint32 TMainNavi::MaxBitmapSizeSupported()
 {
-    if (fMaxBitmapSizeSupported == 0)
-        fMaxBitmapSizeSupported = ::MaxBitmapSizeSupported();
+    if (fMaxBitmapSizeSupported != 0)
+        return fMaxBitmapSizeSupported;
+    const quint32 size = ::MaxBitmapSizeSupported();
+    if (size == 0)
+        throw Exception(QStringLiteral("TMainNavi.MaxBitmapSizeSupported: max bitmap size null, maybe renderer not ready"));
+    fMaxBitmapSizeSupported = size;
+    LogInfoFmt(QStringLiteral("Maximum bitmap size supported: %d"), {qint32(size)});
     return fMaxBitmapSizeSupported;
 }
 
@@ -716,7 +729,7 @@ bool TMainNavi::IsKiosk()
 
 QString TMainNavi::BluetoothPath()
 {
-    return fCfg.CalcBluetoothPath();
+    return fPictures->bluetoothPath.isEmpty() ? fCfg.CalcBluetoothPath() : fPictures->bluetoothPath;
 }
 
 // ------------------------------------------------------------------ picture sources

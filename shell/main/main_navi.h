@@ -11,6 +11,7 @@
 #include "order/base/connection_mode.h"
 #include "shell/main/main_frame_pending.h"
 #include "shell/main/send_notif.h"
+#include "shell/main/picture_services.h"
 #include "sources/tree/kvfs_folder.h"
 #include "shell/steps/connec/ctrl_connec.h"
 #include "shell/main/user_idle.h"
@@ -67,7 +68,8 @@ class TMainNavi : public TForm,
                   public IKVfsMediaRootContainer,
                   public ICtrlConnecNotif,
                   public ICtrlImgSendNotif,
-                  public ICtrlPaymentNotif
+                  public ICtrlPaymentNotif,
+                  public IBluetoothObexNotif
 {
 public:
     // Test seam: where the connection step's form file is read from. The
@@ -453,6 +455,72 @@ public:
     };
     void SetSendOrderSeam(TSendOrderSeam seam) { fSendOrderSeam = std::move(seam); }
 
+    // --- pictures, drag and drop, memory texts (main_navi_pictures.cpp)
+    QString AppMemoryUsageStr() override;
+    QString AppMemoryUsageStrRelease() override;
+    QString AppMemoryUsageStrReleaseFast() override;
+    TOrderBitmapCache* GetBitmapCache() { return fBitmapCache.get(); }
+    std::shared_ptr<IOrderBitmap> BitmapCache(TImageSource* imageParent, qint32 bitmapWidthMax, qint32 bitmapHeightMax,
+                                              TOrderBitmapMode bitmapMode) override;
+    void BitmapCacheCtrlStartUse(TComponent* ctrl) override;
+    void BitmapCacheCtrlEndUse(TComponent* ctrl, bool bUseCleanEnabled) override;
+    void BitmapCacheCtrlDestroyed(TComponent* ctrl) override;
+    void OnBitmapCacheSizeChanged() override;
+    QStringList imageSupportedOnlyExtList() override;
+    QStringList imageSupportedAndMrkExtList() override;
+    // Once, at creation: the decoders logged and the raw camera types offered.
+    void imageInitAdditionalCodecs();
+    bool IsImageRawSupported(TOrderImageBase* img);
+    TImgRawMode ToTransferAsRowIfPossible(TOrderImageBase* imgSrc, TImageWithEffects* imgDest,
+                                          qint32& wantedCompressionQuality) override;
+    bool FilesToCrypt() override;
+    bool HasTouchScreen() override;
+    void BeginDrag(TComponent* source, const TBitmap* bitmap) override;
+    bool dragObjectIsImage(const TDragObject& data) override;
+    bool dragObjectAsImage(const TDragObject& data, std::shared_ptr<IDragOrderImage>& dragImg) override;
+    bool dragObjectIsImagesSet(const TDragObject& data) override;
+    bool dragObjectAsImagesSet(const TDragObject& data, std::shared_ptr<IDragOrderImagesSet>& dragImg) override;
+    TOrderImageBase* GetBackgroundImg(TTemplateProduct* tplProd, TCustomizedPage* page) override;
+    TOrderImageBase* GetCalImg(TTemplateProduct* tplProd, TCustomizedPage* page) override;
+    TOrderImageBase* GetCoverImage(qint32 idCover) override;
+    float MaxBitmapSizeSupportedInMm() override;
+    QSizeF BitmapSizeMmToPixel(qint32 channelId, const QSizeF& sizeInMm, qint32* pdpi, bool bGpuLimit) override;
+    void SetShopInfoDirty() override;
+
+    // --- Bluetooth reception (main_navi_bluetooth.cpp)
+    TBluetoothMode BluetoothMode() override;
+    QString BluetoothDeviceId() override;
+    QString BluetoothDevicePwd() override;
+    void OnRecvConnecStart(TBluetoothServiceBase* sender) override;
+    void OnRecvFileStart(TBluetoothServiceBase* sender, const QString& fileName, qint32 fileLength) override;
+    void OnRecvFileProgress(TBluetoothServiceBase* sender, const QString& fileName, qint32 received,
+                            qint32 fileLength) override;
+    void OnRecvFileEnd(TBluetoothServiceBase* sender, const QString& fileName, qint32 fileSize) override;
+    void OnRecvConnecEnd(TBluetoothServiceBase* sender) override;
+    bool OnRecvConnecError(TBluetoothServiceBase* sender, const std::exception& error) override;
+    void OnServiceError(const std::exception&) override {}
+    void OnServiceReady() override {}
+    void startBluetoothService();
+    void checkBluetoothService();
+    void bluetoothReceptionEnable();
+    void bluetoothReceptionDisable();
+    void bluetoothServiceStop();
+    void bluetoothServiceAppTerminated();
+    // The screen in front that takes Bluetooth notifications: the active
+    // step, else the lowest popup that does; null without one.
+    IBluetoothObexNotif* bluetoothCtrlFind();
+    void bluetoothLoadingStart();
+    void bluetoothLoadingEnd();
+    // At each order reset: reception off and the Bluetooth folder emptied;
+    // the picture-cache folder emptied. Failures are logged.
+    void cleanBluetoothServiceTemp();
+    void cleanImagesFilesCache();
+    TBluetoothServiceBase* BluetoothService() const { return fPictures->bluetoothService.get(); }
+    bool BluetoothStartFailed() const { return fPictures->bluetoothError; }
+    bool BluetoothLoading() const { return fPictures->bluetoothLoading; }
+    // Test seam: how the reception service is made.
+    void SetBluetoothServiceFactory(TBluetoothServiceFactory factory) { fPictures->bluetoothFactory = std::move(factory); }
+
 private:
     TMainNavi(TConfig& cfg, TOptions options);
 
@@ -540,7 +608,7 @@ private:
     float fThumbBigFactor = 100;
     float fThumbOvwFactor = 100;
     QString fKioskOffLinePath;
-    TCloseMode fCloseMode = TCloseMode::CloseToAsk;
+    std::atomic<TCloseMode> fCloseMode{TCloseMode::CloseToAsk}; // workers ask TaskShouldStop
     bool fFormCreated = false;
     bool fOrderLoadAsking = false;
     bool fOrderLoadFailed = false;
@@ -596,6 +664,7 @@ private:
     TOrderSentPopupFactory fOrderSentPopupFactory;
     TCDburnerFactory fCDburnerFactory;
     TSendOrderSeam fSendOrderSeam;
+    const std::unique_ptr<TMainNaviPictures> fPictures = std::make_unique<TMainNaviPictures>();
 };
 
 template <class T>

@@ -60,18 +60,6 @@ void copyOverBackup(const QString& from, const QString& backup)
     }
 }
 
-// A folder emptied for the next customer; a failure is logged under `what`.
-void folderEmpty(const QString& path, const char* what)
-{
-    if (path.isEmpty() || !QFileInfo(path).isDir())
-        return;
-    try {
-        TFileTools::DeleteDirFilesRec(path);
-    } catch (const std::exception& e) {
-        LogError(QLatin1String(what), e);
-    }
-}
-
 // Runs `work`; the progress panel goes whatever happens.
 template <class F>
 void progressEndAfter(TMainNavi& w, F&& work)
@@ -142,6 +130,7 @@ void TMainNavi::orderSaveAndFree()
 void TMainNavi::orderReset(bool reload)
 {
     mainThreadCheck();
+    bluetoothReceptionDisable();
     if (reload && getProductVisibility(pvt_all) != pvm_visible)
         throw ETaskNotReady(QStringLiteral("Waiting shop information"));
     // The root is made and found ready before the order goes, so that a
@@ -198,9 +187,8 @@ void TMainNavi::orderReset(bool reload)
                 if (fWebCacheClear)
                     fWebCacheClear();
             }
-            // The Bluetooth folder is the receiving service's to empty, when
-            // one runs.
-            folderEmpty(fCfg.CalcImagesCachePath(), "cleanImagesFilesCache");
+            cleanBluetoothServiceTemp();
+            cleanImagesFilesCache();
         }
         orderSet(std::make_unique<TPrintOrder>(this));
     }

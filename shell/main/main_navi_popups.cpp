@@ -29,6 +29,7 @@ void TMainNavi::popupAdd(const std::shared_ptr<IMainPopupController>& ctrl)
 {
     mainThreadCheck();
     fPopupLst->Add(ctrl);
+    checkBluetoothService();
     userIdleTimerUpdate();
 }
 
@@ -36,12 +37,14 @@ void TMainNavi::popupClose(const std::shared_ptr<IMainPopupController>& ctrl)
 {
     mainThreadCheck();
     fPopupLst->Close(ctrl);
+    checkBluetoothService();
     userIdleTimerUpdate();
 }
 
 void TMainNavi::popupCloseAll()
 {
     fPopupLst->CloseAll();
+    checkBluetoothService();
     userIdleTimerUpdate();
 }
 

@@ -151,6 +151,7 @@ void TMainNavi::_tabControlMainChange()
     fActiveStepTabItem = newTab;
     created.reset();
     updateTopBarInfo();
+    checkBluetoothService();
     fDebugInfoToUpdate = true;
 }
 

@@ -16,6 +16,7 @@
 #include <libraw/libraw.h>
 #include <memory>
 #include <turbojpeg.h>
+#include <vector>
 
 namespace {
 
@@ -437,6 +438,50 @@ qint32 TBitmapCodecManager::PixelFormatFlags(int code)
 bool TBitmapCodecManager::IsRawExtension(const QString& ext)
 {
     return TCustomBitmapCodecWIC::RawExtensions().contains(ext.toLower());
+}
+
+QString TBitmapCodecManager::FilterString()
+{
+    struct TType {
+        QString description;
+        QStringList exts;
+    };
+    std::vector<TType> types{{QStringLiteral("JPEG"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe")}}};
+    const QList<QByteArray> qtFormats = QImageReader::supportedImageFormats();
+    const auto qtReads = [&](const char* f) { return qtFormats.contains(QByteArray(f)); };
+    static const struct {
+        const char* description;
+        const char* format;
+        std::initializer_list<const char*> exts;
+    } photo[] = {
+        {"PNG", "png", {"png"}},   {"BMP", "bmp", {"bmp"}},           {"GIF", "gif", {"gif"}},
+        {"TIFF", "tiff", {"tif", "tiff"}}, {"WebP", "webp", {"webp"}}, {"HEIF", "heif", {"heic", "heif"}},
+    };
+    for (const auto& t : photo) {
+        if (!qtReads(t.format))
+            continue;
+        TType type{QLatin1String(t.description), {}};
+        for (const char* e : t.exts)
+            type.exts << QLatin1String(e);
+        types.push_back(std::move(type));
+    }
+    TType registered{QStringLiteral("Camera raw"), {}};
+    for (const QString& dotted : TCustomBitmapCodecWIC::RegisteredExtensions())
+        registered.exts << dotted.mid(1);
+    if (!registered.exts.isEmpty())
+        types.push_back(std::move(registered));
+
+    QStringList all;
+    QStringList fields;
+    for (const TType& t : types) {
+        QStringList patterns;
+        for (const QString& e : t.exts)
+            if (!all.contains(QStringLiteral("*.") + e))
+                patterns << QStringLiteral("*.") + e;
+        all << patterns;
+        fields << t.description << patterns.join(QLatin1Char(';'));
+    }
+    return (QStringList{QStringLiteral("All pictures"), all.join(QLatin1Char(';'))} + fields).join(QLatin1Char('|'));
 }
 
 void TBitmapCodecManager::SetRawPreviewReader(TRawPreviewReader reader)

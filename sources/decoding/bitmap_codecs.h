@@ -49,6 +49,12 @@ public:
     static qint32 PixelFormatFlags(int code);
 
     static bool IsRawExtension(const QString& ext);
+    // The picture types the decoders read, as a file-dialog filter: fields
+    // separated by "|", a description then its patterns ("*.jpg;*.jpeg"),
+    // all types first. Photo formats only (JPEG, the Qt readers' PNG, BMP,
+    // GIF, TIFF, WebP, HEIF when present) plus the registered extensions;
+    // icon and drawing formats would flood a medium's picture list.
+    static QString FilterString();
     // Reads the preview a raw file carries; tests replace it (null: LibRaw).
     using TRawPreviewReader = std::function<bool(const QString& path, QImage& preview)>;
     static void SetRawPreviewReader(TRawPreviewReader reader);

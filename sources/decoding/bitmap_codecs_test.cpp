@@ -109,6 +109,23 @@ TEST_F(BitmapCodecs, ExtensionsArePicturesWhenTheMimeDatabaseSaysSo)
     EXPECT_FALSE(TCustomBitmapCodecWIC::RegisteredExtensions().contains(QStringLiteral(".txt")));
 }
 
+TEST_F(BitmapCodecs, TheFilterListsEveryPhotoTypeFirstAndTheRegisteredOnesButNoIcons)
+{
+    ASSERT_TRUE(TCustomBitmapCodecWIC::RegisterCodec(QStringLiteral("dng")));
+    const QStringList fields = TBitmapCodecManager::FilterString().split(QLatin1Char('|'));
+    ASSERT_GE(fields.size(), 4);
+    EXPECT_EQ(fields.size() % 2, 0) << "description and patterns in pairs";
+    const QStringList all = fields[1].split(QLatin1Char(';'));
+    for (const char* p : {"*.jpg", "*.jpeg", "*.jpe", "*.png", "*.bmp", "*.dng"})
+        EXPECT_TRUE(all.contains(QLatin1String(p))) << p;
+    for (const char* p : {"*.svg", "*.ico", "*.xpm", "*.cur"})
+        EXPECT_FALSE(all.contains(QLatin1String(p))) << p;
+    QStringList joined;
+    for (int i = 3; i < fields.size(); i += 2)
+        joined << fields[i].split(QLatin1Char(';'));
+    EXPECT_EQ(joined, all) << "the first group is the other groups together";
+}
+
 // No raw file LibRaw accepts can be written here without a camera's sample,
 // so the preview reader is replaced for the routing and fitting; the real
 // reader is still given a file it must refuse without harm.

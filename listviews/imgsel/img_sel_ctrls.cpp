@@ -1,7 +1,7 @@
 #include "listviews/imgsel/img_sel_list.h"
 
 #include "foundation/log/log_file.h"
-#include "foundation/texts/translate_hook.h"
+#include "foundation/texts/default_texts.h"
 #include "order/main_frame.h"
 #include "order/order/print_order.h"
 #include "order/workflow/product_workflow_data.h"
@@ -560,11 +560,11 @@ void TKVguiVarSizeListViewImgFolderChooseCtrl::applyStyleParts()
     fBtnSelectNone = FindStyleResource<TButton>(QStringLiteral("btnSelectNone"));
     const bool mobile = fKztd == kztd_mobile;
     if (fBtnSelectAll) {
-        fBtnSelectAll->SetText(TranslateText(mobile ? QStringLiteral("All") : QStringLiteral("Select All")));
+        fBtnSelectAll->SetText((mobile ? DefaultTexts().txAll : DefaultTexts().txSelectAll).Text());
         fBtnSelectAll->OnClick = [this](TComponent* s) { onBtnSelectAll(s); };
     }
     if (fBtnSelectNone) {
-        fBtnSelectNone->SetText(TranslateText(mobile ? QStringLiteral("None") : QStringLiteral("Select None")));
+        fBtnSelectNone->SetText((mobile ? DefaultTexts().txNone : DefaultTexts().txSelectNone).Text());
         fBtnSelectNone->OnClick = [this](TComponent* s) { onBtnSelectNone(s); };
     }
     TKVguiVarSizeListViewImgFolderCtrlBase::applyStyleParts();

@@ -4,6 +4,7 @@
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/testsupport/log_capture.h"
 #include "labservice/contract/records.h"
+#include "listviews/testsupport/list_product_fakes.h"
 #include "listviews/testsupport/styled_list_fixture.h"
 #include "order/order/print_order.h"
 #include "order/products/print_product.h"
@@ -43,22 +44,6 @@ public:
 
 private:
     QDateTime fDate;
-};
-
-// The current product of the tests' workflow.
-class TProductData : public TWorkflowDataProductBase
-{
-public:
-    using TWorkflowDataProductBase::TWorkflowDataProductBase;
-    TProduct* GetCurrentProduct() const override { return current; }
-    TProductPrice getMinPrice() override { return {}; }
-    bool isUsingImage(TOrderImageBase* image) override { return used.count(image) != 0; }
-    bool hasMinMaxPhotos() override { return false; }
-    int getMinPhotos() override { return 0; }
-    int getMaxPhotos() override { return 0; }
-
-    TProduct* current = nullptr;
-    std::set<TOrderImageBase*> used;
 };
 
 class TChooseList : public TKVguiVarSizeListViewImgChoose
@@ -131,7 +116,7 @@ struct ImgListBase : ::testing::Test
 
     std::vector<std::unique_ptr<TOrderImageBase>> pictures;
     TStyledListFixture<L> fx{[](TForm& f, TListTestFrame& m) { return new L(&f, &m); }};
-    TProductData data{&fx.frame};
+    TListProductData data{&fx.frame};
 };
 
 using DesignList = ImgListBase<TKVguiVarSizeListViewImgDesignSel>;

@@ -9,6 +9,7 @@
 #include "platform/gui/class_registry.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
+#include "platform/gui/styled/style_book.h"
 
 #include <cmath>
 
@@ -250,6 +251,9 @@ void TKVguiVarSizeListViewImgCtrlBase::imagePaint(TCanvas& canvas, const TRectF&
         imagePlaceholderPaint(canvas, rect);
         return;
     }
+    // A picture that covers the cell is cut at its edges.
+    if (e->GetBitmapMode() == obm_sizeMinForCrop)
+        canvas.IntersectClipRect(rect);
     canvas.DrawBitmap(b->Data(), TRectF(0, 0, b->Width(), b->Height()), centredIn(rect, b->Width(), b->Height()), 1,
                       true);
 }
@@ -347,11 +351,41 @@ void TKVguiVarSizeListViewImgFolderCtrlBase::firstLineChanged()
 {
     if (fLineSep)
         fLineSep->SetVisible(!onFirstLine());
-    if (fContent) {
-        if (TControl* r = ResourceLink())
-            r->Realign();
-        memorizeContentMargins(StyleID(fKztd, fExpanded, onFirstLine()), fContent);
-    }
+    headerMarginsMeasure();
+}
+
+void TKVguiVarSizeListViewImgFolderCtrlBase::DoRealign()
+{
+    TKVguiVarSizeListViewExtCtrlFolder::DoRealign();
+    // An open folder's control spans its children: its style draws the header.
+    TControl* r = ResourceLink();
+    const auto f = ImgFolder();
+    if (!r || !f || !fExpanded)
+        return;
+    const double h = f->FinalViewRect(vrt_FolderStart).height();
+    if (h > 0 && h < Height())
+        r->SetBounds(0, 0, Width(), float(h));
+}
+
+void TKVguiVarSizeListViewImgFolderCtrlBase::headerMarginsMeasure()
+{
+    if (!fContent)
+        return;
+    // An open folder's control spans its children too: the header's margins
+    // are those of the style at its own size, with the separator as shown.
+    std::unique_ptr<TControl> header(StyleBook().CreateStyle(AppliedStyleName(), nullptr));
+    if (!header)
+        return;
+    auto* content = dynamic_cast<TControl*>(header->FindStyleResource(QStringLiteral("content")));
+    if (auto* sep = dynamic_cast<TControl*>(header->FindStyleResource(QStringLiteral("linesep"))))
+        sep->SetVisible(!onFirstLine());
+    if (!content)
+        return;
+    header->Realign();
+    TRectF m = TGlobalStyleInfo::MeasureContentMargins(header.get(), content);
+    contentMarginsAdjust(m);
+    if (fList)
+        fList->setStyleInfo(StyleID(fKztd, fExpanded, onFirstLine()), m);
 }
 
 void TKVguiVarSizeListViewImgFolderCtrlBase::applyStyleParts()
@@ -360,8 +394,8 @@ void TKVguiVarSizeListViewImgFolderCtrlBase::applyStyleParts()
     if (fLineSep)
         fLineSep->SetVisible(!onFirstLine());
     fContent = FindStyleResource<TLayout>(QStringLiteral("content"));
-    if (fContent)
-        memorizeContentMargins(StyleID(fKztd, fExpanded, onFirstLine()), fContent);
+    headerMarginsMeasure();
+    DoRealign();
     fClickZone = FindStyleResource<TLayout>(QStringLiteral("clickzone"));
     if (fClickZone) {
         fClickZone->OnMouseDown = [this](TComponent*, TMouseButton, TShiftState, float, float) { mouseDownCheck(); };

@@ -1,6 +1,7 @@
 #include "listviews/imgsel/img_sel_list.h"
 
 #include "foundation/log/log_file.h"
+#include "labservice/contract/records.h"
 #include "foundation/tasks/main_thread.h"
 #include "foundation/tasks/task_queue.h"
 #include "foundation/texts/exceptions.h"
@@ -15,6 +16,7 @@
 #include "sources/media/workflow_data_source.h"
 #include "sources/root/kvfs_folder_root.h"
 
+#include <QDir>
 #include <atomic>
 #include <cmath>
 
@@ -265,6 +267,15 @@ void TKVguiVarSizeImgFolderBase::SetImageData(TOrderImageBase* img)
     SetData(img);
 }
 
+QString TKVguiVarSizeImgFolderBase::sourcePath() const
+{
+    // The tree's levels as the picture sources write them.
+    QString path = Path();
+    if (path.startsWith(QDir::separator()))
+        path.remove(0, 1);
+    return path.replace(QDir::separator(), QLatin1Char('\\'));
+}
+
 void TKVguiVarSizeImgFolderBase::folderInfoInit()
 {
     if (fFolderInfoInit)
@@ -275,7 +286,7 @@ void TKVguiVarSizeImgFolderBase::folderInfoInit()
     try {
         auto* container = dynamic_cast<IKVfsRootContainer*>(mainFrame());
         if (IKVfsRoot* root = container ? container->RootFolder() : nullptr)
-            found = root->FolderFind(Path());
+            found = root->FolderFind(sourcePath());
     } catch (const std::exception& e) {
         LogError(QStringLiteral("TKVguiVarSizeImgFolderBase.folderInfoInit"), e);
     }
@@ -485,12 +496,18 @@ TVarFolderRef TKVguiVarSizeListViewImgSelBase::parentFolderFor(TOrderImageBase* 
     if (fGroupBy == psgb_addOrder)
         order = ++fAddOrder;
     const TImgSelPlace place = ImgSelGroupingPlace(fGroupBy, keys, order);
+    // Only the grouping's own levels divide the tree's paths.
+    const QString sep = QDir::separator();
+    if (fGroupBy == psgb_folder) {
+        leafId = QString(place.LeafPath).replace(QLatin1Char('\\'), sep);
+        return root;
+    }
     if (fGroupBy != psgb_date) {
-        leafId = place.LeafPath;
+        leafId = QString(place.LeafPath).replace(sep, QStringLiteral("%_%"));
         return root;
     }
     root->SetSortMode(vdm_sortDesc);
-    leafId = place.LeafPath.mid(place.DayId.size() + 1);
+    leafId = place.LeafPath.mid(place.DayId.size() + 1).replace(sep, QStringLiteral("%_%"));
     TVarFolderRef day = root->folderByPath(place.DayId, vf_createIfNot);
     if (!day->IsInitialized()) {
         if (auto f = std::dynamic_pointer_cast<TKVguiVarSizeImgFolderBase>(day))

@@ -2,6 +2,7 @@
 
 #include "listviews/imgsel/img_grouping.h"
 #include "listviews/styled/var_list_ext.h"
+#include "order/base/screen_enums.h"
 #include "order/images/drag_order_image.h"
 #include "sources/media/data_source_feed.h"
 
@@ -110,6 +111,9 @@ public:
     bool IsOnFirstLine() const { return fIsOnFirstLine; }
     void SetIsOnFirstLine(bool value);
     bool ToExpandInline();
+
+    // The folder's path in the picture-source tree.
+    QString sourcePath() const;
 
 protected:
     void folderInfoInit();
@@ -220,6 +224,8 @@ protected:
     void freeStyleParts() override;
     void styleRefresh();
     bool onFirstLine() const;
+    void headerMarginsMeasure();
+    void DoRealign() override;
 
     TLayout* fContent = nullptr;
     TLayout* fClickZone = nullptr;

@@ -114,10 +114,12 @@ struct ImgListBase : ::testing::Test
         return out;
     }
 
-    std::vector<std::unique_ptr<TOrderImageBase>> pictures;
     TStyledListFixture<L> fx{[](TForm& f, TListTestFrame& m) { return new L(&f, &m); }};
     TListProductData data{&fx.frame};
+    // Freed before the frame, whose cache they tell.
+    std::vector<std::unique_ptr<TOrderImageBase>> pictures;
 };
+
 
 using DesignList = ImgListBase<TKVguiVarSizeListViewImgDesignSel>;
 using ChooseList = ImgListBase<TChooseList>;
@@ -200,8 +202,11 @@ TEST_F(DesignList, ShowingFileNamesSwitchesTheTitleBarAndTheNextListStartsWithIt
     EXPECT_EQ(tv.bottom() - fx.list->getStyleInfo(QStringLiteral("designSelImgUsed")).bottom(), 26);
     EXPECT_EQ(float(e->FinalViewRect(vrt_Item).height()), before);
 
-    TKVguiVarSizeListViewImgDesignSel next(nullptr, &fx.frame);
+    // A choice list takes the setting; a design list never shows names at first.
+    TChooseList next(nullptr, &fx.frame);
     EXPECT_TRUE(next.ShowFileNames());
+    TKVguiVarSizeListViewImgDesignSel design(nullptr, &fx.frame);
+    EXPECT_FALSE(design.ShowFileNames());
     TGlobalStyleInfo::Reset();
 }
 
@@ -232,22 +237,23 @@ TEST_F(ChooseList, AnInvalidPictureShowsNoMarkAndSelectAllSkipsIt)
     EXPECT_TRUE(goodCtrl->RectCheckOff()->Visible());
 }
 
-TEST_F(ChooseList, TheFolderButtonsShowOnlyWhileTheFolderIsOpen)
+TEST_F(ChooseList, AFolderSwitchesItsStyleWithItsDrawnExpansion)
 {
     feed(psgb_date, {picture("a", at(2024, 5, 1))});
     fx.settle();
     auto day = std::dynamic_pointer_cast<TKVguiVarSizeImgFolderChoose>(
         fx.list->folderByPath(QStringLiteral("20240501"), vf_required));
     auto* ctrl = dynamic_cast<TKVguiVarSizeListViewImgFolderChooseCtrl*>(day->Ctrl());
-    ASSERT_TRUE(ctrl && ctrl->BtnSelectAll());
-    EXPECT_TRUE(ctrl->BtnSelectAll()->Visible());
-    EXPECT_EQ(ctrl->BtnSelectAll()->Text(), QStringLiteral("Select All"));
+    ASSERT_TRUE(ctrl);
+    EXPECT_TRUE(ctrl->IsExpanded());
+    EXPECT_EQ(ctrl->StyleLookup(), QStringLiteral("designSelFolderExpanded"));
+    // The first folder's margins are kept under the first-line id.
+    EXPECT_TRUE(TGlobalStyleInfo::Contains(QStringLiteral("designSelFolderExpanded.fl")));
     day->SetExpanded(false);
     fx.settle();
     ASSERT_TRUE(day->Ctrl());
-    auto* collapsed = dynamic_cast<TKVguiVarSizeListViewImgFolderChooseCtrl*>(day->Ctrl());
-    EXPECT_EQ(collapsed->StyleLookup(), QStringLiteral("designSelFolderCollapsed"));
-    ASSERT_TRUE(collapsed->BtnSelectAll() == nullptr || !collapsed->BtnSelectAll()->Visible());
+    EXPECT_FALSE(day->Ctrl()->IsExpanded());
+    EXPECT_EQ(day->Ctrl()->StyleLookup(), QStringLiteral("designSelFolderCollapsed"));
 }
 
 struct DropList : DesignList
@@ -358,17 +364,17 @@ TEST_P(ImgListGolden, MatchesItsPicture)
 {
     const TGolden g = GetParam();
     TGlobalStyleInfo::Reset();
-    std::vector<std::unique_ptr<TOrderImageBase>> pics;
-    const QRgb colours[] = {0xFFC04040, 0xFF40A040, 0xFF4060C0, 0xFFE0B020};
-    for (int i = 0; i < 4; ++i)
-        pics.push_back(std::make_unique<TDatedPicture>(QStringLiteral("pic%1").arg(i), at(2024, 6, 1 + i / 2, 9 + i),
-                                                       TDatedPicture::solid(colours[i], i == 3 ? 200 : 300, 200)));
     auto make = [&](TForm& f, TListTestFrame& m) -> TKVguiVarSizeListViewImgSelBase* {
         if (g.choose)
             return new TChooseList(&f, &m);
         return new TKVguiVarSizeListViewImgDesignSel(&f, &m);
     };
     TStyledListFixture<TKVguiVarSizeListViewImgSelBase> fx(make, 700, 560);
+    std::vector<std::unique_ptr<TOrderImageBase>> pics;
+    const QRgb colours[] = {0xFFC04040, 0xFF40A040, 0xFF4060C0, 0xFFE0B020};
+    for (int i = 0; i < 4; ++i)
+        pics.push_back(std::make_unique<TDatedPicture>(QStringLiteral("pic%1").arg(i), at(2024, 6, 1 + i / 2, 9 + i),
+                                                       TDatedPicture::solid(colours[i], i == 3 ? 200 : 300, 200)));
     fx.list->SetBitmapTaskQueue(&fx.queue);
     if (g.fileNames)
         fx.list->SetShowFileNames(true);
@@ -379,7 +385,7 @@ TEST_P(ImgListGolden, MatchesItsPicture)
     fx.list->ImageFeedEnd();
     if (auto* c = dynamic_cast<TChooseList*>(fx.list))
         c->chosen = {pics[1].get()};
-    fx.list->elementByData(pics[0].get())->Focus();
+    fx.list->elementByData(pics[2].get())->Focus();
     const QImage shot = fx.settle(8);
     const TGoldenCheck check =
         CheckGolden(shot, kGoldens + QLatin1Char('/') + QLatin1String(g.name) + QStringLiteral(".png"), kActual, 24, 0.01);

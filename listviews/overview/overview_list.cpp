@@ -2,6 +2,7 @@
 
 #include "catalog/config/config_enums.h"
 #include "foundation/log/log_file.h"
+#include "labservice/contract/records.h"
 #include "foundation/tasks/thread_task.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/image_tools.h"
@@ -18,6 +19,7 @@
 #include "order/workflow/product_workflow_data.h"
 #include "platform/graphics/canvas.h"
 #include "platform/gui/class_registry.h"
+#include "platform/gui/form.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/scroll_box.h"

@@ -1,6 +1,7 @@
 #include "listviews/printsel/print_sel_list.h"
 
 #include "foundation/log/log_file.h"
+#include "labservice/contract/records.h"
 #include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
 #include "listviews/varlist/var_resize_ctx.h"

@@ -11,6 +11,7 @@
 #include "order/workflow/print_workflow_data.h"
 #include "platform/gui/styled/controls.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -160,9 +161,10 @@ struct PrintList : ::testing::Test
     }
 
     Tirage2 f1, f2, f3;
-    std::vector<std::unique_ptr<TOrderImageBase>> kept;
     TStyledListFixture<TKVguiVarSizeListViewPrintImgSel> fx{
         [](TForm& f, TListTestFrame& m) { return new TKVguiVarSizeListViewPrintImgSel(&f, &m, nullptr); }, 800, 560};
+    // Freed before the frame, whose cache they tell.
+    std::vector<std::unique_ptr<TOrderImageBase>> kept;
     TPrintOrder* order = nullptr;
     TTirageProduct* current = nullptr;
     TTirageProduct* other = nullptr;

@@ -261,6 +261,11 @@ void TKVguiVarSizeExtCtrlItemBase::textsUpdate()
 
 void TKVguiVarSizeExtCtrlItemBase::currentTriggerStart()
 {
+    // The style shows the state it was applied in; only a change animates.
+    const bool current = IsCurrent();
+    if (current == fShownCurrent)
+        return;
+    fShownCurrent = current;
     StartTriggerAnimation(QStringLiteral("IsCurrent"));
 }
 
@@ -307,6 +312,7 @@ TRectF TKVguiVarSizeExtCtrlItemBase::memorizeContentMargins(const QString& style
 
 void TKVguiVarSizeExtCtrlItemBase::ApplyStyle()
 {
+    fShownCurrent = IsCurrent();
     TStyledControl::ApplyStyle();
     fTitle = FindStyleResource<TText>(QStringLiteral("title"));
     if (fTitle)
@@ -383,6 +389,10 @@ bool TKVguiVarSizeListViewExtCtrlItem::IsSelected() const
 
 void TKVguiVarSizeListViewExtCtrlItem::selectedTriggerStart()
 {
+    const bool selected = IsSelected();
+    if (selected == fShownSelected)
+        return;
+    fShownSelected = selected;
     StartTriggerAnimation(QStringLiteral("IsSelected"));
 }
 
@@ -424,6 +434,7 @@ void TKVguiVarSizeListViewExtCtrlItem::OnOrderBitmapLoaded(const std::shared_ptr
 
 void TKVguiVarSizeListViewExtCtrlItem::stateTriggersApply()
 {
+    fShownSelected = IsSelected();
     TKVguiVarSizeExtCtrlItemBase::stateTriggersApply();
 }
 
@@ -534,11 +545,12 @@ void TKVguiVarSizeListViewExtBase::extListClose()
 {
     if (fClosed)
         return;
-    fClosed = true;
     ListClose();
-    // Every element still marked painted gives its control back.
+    // Every element still marked painted gives its control back; a folder's
+    // control is freed only once the controls inside it are out.
     paintBegin();
     paintEnd();
+    fClosed = true;
     for (TKVguiVarSizeListViewExtCtrlItem* c : std::exchange(fListItemReserve, {}))
         delete c;
     for (TKVguiVarSizeListViewExtCtrlFolder* c : std::exchange(fListFolderReserve, {}))

@@ -120,6 +120,7 @@ protected:
     TText* fTitle = nullptr;
     TText* fQty = nullptr;
     TPointF fPtClickTop{-1, -1};
+    bool fShownCurrent = false;
 };
 
 class TKVguiVarSizeListViewExtCtrlItem : public TKVguiVarSizeExtCtrlItemBase, public IOrderBitmapNotif
@@ -156,6 +157,7 @@ protected:
     TKVguiVarDragMode fVarDragMode = vdm_dragOff;
     bool fMouseIsDown = false;
     TPointF fMouseOriginalPosition{0, 0};
+    bool fShownSelected = false;
 };
 
 class TKVguiVarSizeListViewExtCtrlFolder : public TKVguiVarSizeExtCtrlItemBase

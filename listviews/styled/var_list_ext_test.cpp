@@ -4,6 +4,7 @@
 #include "listviews/varlist/var_resize_ctx.h"
 #include "platform/gui/shapes.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -69,7 +70,7 @@ struct StyledList : ::testing::Test
     void leaves(int n, const QString& folder = {})
     {
         for (int i = 0; i < n; ++i)
-            leaf((folder.isEmpty() ? QString() : folder + QLatin1Char('\\')) + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
+            leaf((folder.isEmpty() ? QString() : folder + QDir::separator()) + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
     }
     int attached()
     {
@@ -96,7 +97,8 @@ TEST_F(StyledList, ControlsFollowThePaintedElementsAndAreReusedOldestFirst)
     // control and reuses them for the elements now in view.
     fx.box->ScrollBy(0, 3000);
     fx.settle();
-    EXPECT_LE(fx.list->ItemControlsMade(), made + 7);
+    // New elements take controls before the paint's end releases the old.
+    EXPECT_LE(fx.list->ItemControlsMade(), 2 * made);
     const int madeAfterScroll = fx.list->ItemControlsMade();
     ASSERT_GT(fx.list->ItemReserveCount() + attached(), 0);
 
@@ -114,12 +116,11 @@ TEST_F(StyledList, ControlsFollowThePaintedElementsAndAreReusedOldestFirst)
 TEST_F(StyledList, AControlSitsOnItsElementsRectangleInsideItsFolder)
 {
     leaves(3, QStringLiteral("day"));
-    fx.list->RootFolder()->GetItem(0)->InitializationEnd();
     fx.list->folderByPath(QStringLiteral("day"), vf_required)->SetExpanded(true);
     fx.settle();
     auto folder = std::dynamic_pointer_cast<TKVguiVarSizeExtFolder>(fx.list->folderByPath(QStringLiteral("day"), vf_required));
     ASSERT_TRUE(folder->Ctrl());
-    auto e = std::dynamic_pointer_cast<TKVguiVarSizeExtItem>(fx.list->itemByPath(QStringLiteral("day\\0001"), vf_required));
+    auto e = std::dynamic_pointer_cast<TKVguiVarSizeExtItem>(fx.list->itemByPath(QStringLiteral("day") + QDir::separator() + QStringLiteral("0001"), vf_required));
     ASSERT_TRUE(e->Ctrl());
     EXPECT_EQ(e->Ctrl()->ParentControl(), folder->Ctrl());
     EXPECT_TRUE(folder->Ctrl()->IsExpanded());
@@ -136,7 +137,7 @@ TEST_F(StyledList, AFolderWithoutHeaderIsTransparentForItsChildren)
     EXPECT_FALSE(folder->Ctrl());
     EXPECT_TRUE(folder->CtrlIsParent());
     EXPECT_EQ(folder->Control(), fx.list);
-    auto e = std::dynamic_pointer_cast<TKVguiVarSizeExtItem>(fx.list->itemByPath(QStringLiteral("inline1\\0000"), vf_required));
+    auto e = std::dynamic_pointer_cast<TKVguiVarSizeExtItem>(fx.list->itemByPath(QStringLiteral("inline1") + QDir::separator() + QStringLiteral("0000"), vf_required));
     ASSERT_TRUE(e->Ctrl());
     EXPECT_EQ(e->Ctrl()->ParentControl(), fx.list);
 }
@@ -207,8 +208,9 @@ TEST_P(StyledListPointer, AMoveOfTenStartsADragInEveryModeButOff)
     fx.form.MouseDown(TMouseButton::Left, {}, float(p.x()), float(p.y()));
     fx.form.MouseMove(TShiftState(TShiftFlag::Left), float(p.x() + c.move), float(p.y()));
     EXPECT_EQ(fx.form.IsDragging(), c.dragStarts) << c.name;
-    if (fx.form.IsDragging())
+    if (fx.form.IsDragging()) {
         EXPECT_EQ(fx.form.DragObject().Source, e->Ctrl()) << c.name;
+    }
     fx.form.MouseUp(TMouseButton::Left, {}, float(p.x() + c.move), float(p.y()));
 }
 

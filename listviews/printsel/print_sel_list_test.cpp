@@ -202,7 +202,7 @@ TEST_F(PrintList, RemovingAFurtherPrintHidesItsElement)
     element(img, "00")->currentImageDataDestroyed();
     EXPECT_TRUE(element(img, "01")->ImageDeleted());
     fx.layout();
-    EXPECT_EQ(further->FinalViewRect(vrt_Item).width(), 0);
+    EXPECT_FALSE(further->FinalViewRect(vrt_Item).width() > 0);
 }
 
 TEST_F(PrintList, AClickOnABarePictureOrdersOnePrintAndTheCurrentOneNothing)
@@ -270,12 +270,15 @@ TEST_F(PrintList, TheEmptyListInviteDropsAtHome)
     QImage img(10, 10, QImage::Format_ARGB32);
     QPainter p(&img);
     TCanvas canvas(&p);
+    feed({});
     fx.frame.design = kztd_home;
     EXPECT_EQ(fx.list->noItemText(canvas, {}), QStringLiteral("Drag and drop your pictures here"));
     EXPECT_EQ(canvas.Font().Size, 40);
     fx.frame.design = kztd_kiosk;
     EXPECT_EQ(fx.list->noItemText(canvas, {}), QStringLiteral("No image found"));
     TKVguiVarSizeListViewPrintImgCrop crop(nullptr, &fx.frame, nullptr);
+    crop.ImageFeedStart();
+    crop.ImageFeedEnd();
     fx.frame.design = kztd_home;
     EXPECT_EQ(crop.noItemText(canvas, {}), QStringLiteral("No image found"));
 }

@@ -380,11 +380,12 @@ void TKZTguiOverviewBaseItemCtrl::pagePaint(TCanvas& canvas, TLayout* layout, TC
     const qint32 h = qint32(std::lround(layout->Height()));
     std::shared_ptr<IOrderBitmap> bmp = main->BitmapCache(page, w, h, obm_sizeMax);
     TThreadTaskQueueBase* queue = bitmapQueueFor(main);
-    if (!bmp || !queue || !bmp->IsBitmapLoaded(queue, this, false))
+    if (bmp && queue && bmp->IsBitmapLoaded(queue, this, false))
+        lastGood = bmp;
+    else
         bmp = lastGood;
-    if (!bmp || !bmp->IsBitmapLoaded())
+    if (!bmp)
         return;
-    lastGood = bmp;
     const std::shared_ptr<IOrderBitmap2D> b = bmp->Bitmap();
     if (!b)
         return;
@@ -898,9 +899,9 @@ TSizeF TKZTguiOverviewCardItem::GetOverviewSize(const TSizeF& szMax) const
     TCustomizedPageBase* page = customizedPage();
     if (!page || page->PageWidth() <= 0 || page->PageHeight() <= 0)
         return TSizeF(0, 0);
-    float w = float(page->PageWidth());
-    float h = float(page->PageHeight());
-    TImageTools::AspectRatioSizeCoerceF(w, h, float(szMax.width()), float(szMax.height()));
+    float w = float(szMax.width());
+    float h = float(szMax.height());
+    TImageTools::AspectRatioSizeCoerceF(w, h, float(page->PageWidth()), float(page->PageHeight()));
     return TSizeF(w, h);
 }
 
@@ -1053,8 +1054,10 @@ TSizeF TKZTguiOverviewAlbumItem::GetOverviewSize(const TSizeF& szMax) const
     }
     if (w <= 0 || h <= 0)
         return TSizeF(0, 0);
-    TImageTools::AspectRatioSizeCoerceF(w, h, roomW, float(szMax.height()));
-    return TSizeF(w, h);
+    float outW = roomW;
+    float outH = float(szMax.height());
+    TImageTools::AspectRatioSizeCoerceF(outW, outH, w, h);
+    return TSizeF(outW, outH);
 }
 
 const TClassInfo& TKZTguiOverviewAlbumItemCtrl::StaticClassInfo()

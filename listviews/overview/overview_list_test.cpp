@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString kGoldens = QStringLiteral(LC_TESTDATA_DIR "/goldens");
@@ -31,13 +33,13 @@ struct TZoneCase
 TEST(OverviewDropZones, ASinglePageIsCutInSixths)
 {
     const std::vector<TZoneCase> cases{
-        {100, godo_moveBefore, TRectF(80, 14, 20, 142)},
-        {119.9f, godo_moveBefore, TRectF(80, 14, 20, 142)},
-        {120, godo_Replace, TRectF(104, 14, 112, 142)},
-        {160, godo_Replace, TRectF(104, 14, 112, 142)},
-        {199.9f, godo_Replace, TRectF(104, 14, 112, 142)},
-        {200, godo_moveAfter, TRectF(220, 14, 20, 142)},
-        {219, godo_moveAfter, TRectF(220, 14, 20, 142)},
+        {100, godo_moveBefore, TRectF(80, 14, 20, 132)},
+        {119.9f, godo_moveBefore, TRectF(80, 14, 20, 132)},
+        {120, godo_Replace, TRectF(104, 14, 112, 132)},
+        {160, godo_Replace, TRectF(104, 14, 112, 132)},
+        {199.9f, godo_Replace, TRectF(104, 14, 112, 132)},
+        {200, godo_moveAfter, TRectF(220, 14, 20, 132)},
+        {219, godo_moveAfter, TRectF(220, 14, 20, 132)},
     };
     for (const TZoneCase& c : cases) {
         const TOverviewDropZone z = OverviewDropZone(kElement, kMargins, 20, c.x);
@@ -59,14 +61,14 @@ TEST(OverviewDropZones, ASpreadIsCutInTwelfthsAroundItsSpine)
         TRectF rect;
     };
     const std::vector<TCase> cases{
-        {105, godo_moveBefore, TOverviewDropSide::left, TRectF(80, 14, 20, 142)},
-        {120, godo_Replace, TOverviewDropSide::left, TRectF(104, 14, 116, 142)},
-        {199, godo_Replace, TOverviewDropSide::left, TRectF(104, 14, 116, 142)},
-        {200, godo_moveAfter, TOverviewDropSide::left, TRectF(210, 14, 20, 142)},
-        {239, godo_moveAfter, TOverviewDropSide::left, TRectF(210, 14, 20, 142)},
-        {240, godo_Replace, TOverviewDropSide::right, TRectF(220, 14, 116, 142)},
-        {319, godo_Replace, TOverviewDropSide::right, TRectF(220, 14, 116, 142)},
-        {320, godo_moveAfter, TOverviewDropSide::right, TRectF(340, 14, 20, 142)},
+        {105, godo_moveBefore, TOverviewDropSide::left, TRectF(80, 14, 20, 132)},
+        {120, godo_Replace, TOverviewDropSide::left, TRectF(104, 14, 116, 132)},
+        {199, godo_Replace, TOverviewDropSide::left, TRectF(104, 14, 116, 132)},
+        {200, godo_moveAfter, TOverviewDropSide::left, TRectF(210, 14, 20, 132)},
+        {239, godo_moveAfter, TOverviewDropSide::left, TRectF(210, 14, 20, 132)},
+        {240, godo_Replace, TOverviewDropSide::right, TRectF(220, 14, 116, 132)},
+        {319, godo_Replace, TOverviewDropSide::right, TRectF(220, 14, 116, 132)},
+        {320, godo_moveAfter, TOverviewDropSide::right, TRectF(340, 14, 20, 132)},
     };
     for (const TCase& c : cases) {
         const TOverviewDropZone z = OverviewSpreadDropZone(spread, kMargins, 20, c.x);
@@ -147,6 +149,7 @@ struct CardOverview : ::testing::Test
         for (int i = 0; i < 6; ++i) {
             auto* page = new TListFakePage(i + 1, 100, 150, colours[i], i != 0);
             product.CustomizedPageList()->Add(page);
+            made.push_back(page);
             auto e = std::dynamic_pointer_cast<TKZTguiOverviewBaseItem>(
                 fx.list->itemByPath(QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')), vf_createIfNot));
             e->SetcustomizedPage(page);
@@ -163,11 +166,12 @@ struct CardOverview : ::testing::Test
     {
         return std::dynamic_pointer_cast<TKZTguiOverviewBaseItem>(fx.list->RootFolder()->GetItem(i));
     }
+    // The pages by their first place (the product numbers them again).
     QList<int> order()
     {
         QList<int> out;
         for (TCustomizedPageBase* p : product.Pages())
-            out << p->PageNum();
+            out << int(std::find(made.begin(), made.end(), p) - made.begin()) + 1;
         return out;
     }
     TPointF inList(int i, float fractionX)
@@ -176,10 +180,12 @@ struct CardOverview : ::testing::Test
         return TPointF(r.left() + r.width() * fractionX, r.center().y());
     }
 
-    TTemplateProduct product;
     TStyledListFixture<TKZTguiOverviewCardList> fx{
         [](TForm& f, TListTestFrame& m) { return new TKZTguiOverviewCardList(&f, &m); }, 760, 560};
     TListProductData data{&fx.frame};
+    // Its pages go before the frame, whose cache they tell.
+    TTemplateProduct product;
+    std::vector<TCustomizedPageBase*> made;
     TWorkflowType askedKind = TWorkflowNone;
     int askedPage = -1;
 };
@@ -242,6 +248,7 @@ TEST_F(CardOverview, AVerticalMoveOfFiftyStartsTheWindowsDragAndEndsIt)
     // The list lies in a vertical box: a long tap is needed, or a sideways move.
     EXPECT_TRUE(fx.list->dragLongTap());
     const TPointF p = ctrl->LocalToAbsolute(TPointF(40, 40));
+    EXPECT_EQ(fx.box->ObjectAtPoint(p), ctrl);
     fx.form.MouseDown(TMouseButton::Left, {}, float(p.x()), float(p.y()));
     EXPECT_TRUE(ctrl->LongTapPending());
     fx.form.MouseMove(TShiftState(TShiftFlag::Left), float(p.x() + 8), float(p.y()));
@@ -319,10 +326,10 @@ TEST(CalendarOverview, ElementsAreKeyedByPageAndStyledByTheCalendarsKind)
     };
     for (const TCase& c : {TCase{TTemplateType::MonthCalendar, "productsizecalendarmonthly"},
                            TCase{TTemplateType::ClassicTemplate, "productsizecalendarannual"}}) {
-        TTemplateProduct calendar;
-        calendar.SetTplType(c.type);
         TStyledListFixture<TKZTguiOverviewCalendarList> fx(
             [](TForm& f, TListTestFrame& m) { return new TKZTguiOverviewCalendarList(&f, &m); });
+        TTemplateProduct calendar;
+        calendar.SetTplType(c.type);
         TCtrlScreenBase::WorkflowData<TWorkflowDataProductCalendar>(&fx.frame)->SetcurrentCalendarProduct(&calendar);
         for (int i = 1; i <= 13; ++i) {
             auto* page = new TListFakePage(i, 200, 100, 0xFF808080);

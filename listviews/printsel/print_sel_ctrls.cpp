@@ -381,8 +381,10 @@ TRectF TKVguiVarSizeListViewPrintCtrlImg::cropFrameIn(const TRectF& drawn)
     float h = float(turned ? mm.width() : mm.height());
     if (w <= 0 || h <= 0)
         return {};
-    TImageTools::AspectRatioSizeCoerceF(w, h, float(drawn.width()), float(drawn.height()));
-    return centredIn(drawn, w, h);
+    float fw = float(drawn.width());
+    float fh = float(drawn.height());
+    TImageTools::AspectRatioSizeCoerceF(fw, fh, w, h);
+    return centredIn(drawn, fw, fh);
 }
 
 void TKVguiVarSizeListViewPrintCtrlImg::imagePaint(TCanvas& canvas, const TRectF& rect)

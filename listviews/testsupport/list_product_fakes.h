@@ -5,6 +5,8 @@
 #include "platform/graphics/bitmap.h"
 
 #include <QImage>
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 // The product workflow data the lists' tests work with: a current product
@@ -39,6 +41,12 @@ public:
     qint32 PageHeight() const override { return fH; }
     bool GetIsMoveable() const override { return fMoveable; }
     QString PageShortLabel() const override { return QStringLiteral("p%1").arg(PageNum()); }
+    // The page's aspect inside the size asked.
+    QSizeF ImageSizeForMax(qint32 w, qint32 h, TOrderBitmapMode) const override
+    {
+        const double k = std::min(double(w) / fW, double(h) / fH);
+        return QSizeF(std::floor(fW * k), std::floor(fH * k));
+    }
     void onAsyncBitmapBuild(IMainFrame*, qint32 w, qint32 h, TOrderBitmapMode mode,
                             std::unique_ptr<TBitmapSurface>& surface, std::unique_ptr<TKZTbitmap>&) override
     {

@@ -519,8 +519,8 @@ TVarFolderRef TKVguiVarSizeListViewImgSelBase::parentFolderFor(TOrderImageBase* 
     return day;
 }
 
-std::shared_ptr<TKVguiVarSizeImgBase> TKVguiVarSizeListViewImgSelBase::ImageFeedItem(
-    const IDataSourceImgRepositoryPtr& repository, TOrderImageBase* picture)
+TVarFolderRef TKVguiVarSizeListViewImgSelBase::feedPrepare(const IDataSourceImgRepositoryPtr& repository,
+                                                           TOrderImageBase* picture, QString& leafId)
 {
     if (!picture)
         return nullptr;
@@ -530,8 +530,16 @@ std::shared_ptr<TKVguiVarSizeImgBase> TKVguiVarSizeListViewImgSelBase::ImageFeed
         return nullptr;
     if (repository)
         root->AddArcResource(repository);
+    return parentFolderFor(picture, leafId);
+}
+
+std::shared_ptr<TKVguiVarSizeImgBase> TKVguiVarSizeListViewImgSelBase::ImageFeedItem(
+    const IDataSourceImgRepositoryPtr& repository, TOrderImageBase* picture)
+{
     QString id;
-    const TVarFolderRef parent = parentFolderFor(picture, id);
+    const TVarFolderRef parent = feedPrepare(repository, picture, id);
+    if (!parent)
+        return nullptr;
     const auto leaf = std::dynamic_pointer_cast<TKVguiVarSizeImgBase>(parent->itemByPath(id, vf_createIfNot));
     if (!leaf)
         return nullptr;
@@ -816,40 +824,10 @@ float TKVguiVarSizeListViewImgSelBase::reservedWidth()
 // ---------------------------------------------------------------- design and choice lists
 
 TKVguiVarSizeListViewImgDesignSel::TKVguiVarSizeListViewImgDesignSel(TComponent* owner, IMainFrame* main)
-    : TKVguiVarSizeListViewImgSelBase(owner, main, nullptr)
+    : TImgDesignSelClasses(owner, main, nullptr)
 {
     fShowFileNames = false;
     SetVarDragMode(vdm_dragOnVertOnly);
-}
-
-TVarItemRef TKVguiVarSizeListViewImgDesignSel::createItemElement(const TVarFolderRef& parent, const QString& id)
-{
-    return std::make_shared<TKVguiVarSizeImgDesignSel>(parent, id);
-}
-
-TVarItemRef TKVguiVarSizeListViewImgDesignSel::createFolderElement(const TVarFolderRef& parent, const QString& id)
-{
-    return std::make_shared<TKVguiVarSizeImgFolderDesignSel>(parent, id);
-}
-
-TKVguiVarSizeListViewExtCtrlItem* TKVguiVarSizeListViewImgDesignSel::itemControlNew()
-{
-    return new TKVguiVarSizeListViewImgDesignSelCtrl();
-}
-
-TKVguiVarSizeListViewExtCtrlFolder* TKVguiVarSizeListViewImgDesignSel::folderControlNew()
-{
-    return new TKVguiVarSizeListViewImgFolderDesignSelCtrl();
-}
-
-QString TKVguiVarSizeListViewImgDesignSel::itemStyleID(TKZTdesign, bool bTitleBarVisible) const
-{
-    return TKVguiVarSizeListViewImgDesignSelCtrl::StyleIDFor(bTitleBarVisible);
-}
-
-QString TKVguiVarSizeListViewImgDesignSel::folderStyleID(TKZTdesign kztd, bool expanded, bool firstLine) const
-{
-    return ImgSelFolderStyleID(kztd, expanded, firstLine);
 }
 
 void TKVguiVarSizeListViewImgDesignSel::refreshImagesUsed()
@@ -862,37 +840,7 @@ void TKVguiVarSizeListViewImgDesignSel::refreshImagesUsed()
 }
 
 TKVguiVarSizeListViewImgChoose::TKVguiVarSizeListViewImgChoose(TComponent* owner, IMainFrame* main)
-    : TKVguiVarSizeListViewImgSelBase(owner, main, nullptr)
+    : TImgChooseClasses(owner, main, nullptr)
 {
     SetSpacesDefault(TSizeF(2, 2));
-}
-
-TVarItemRef TKVguiVarSizeListViewImgChoose::createItemElement(const TVarFolderRef& parent, const QString& id)
-{
-    return std::make_shared<TKVguiVarSizeImgChoose>(parent, id);
-}
-
-TVarItemRef TKVguiVarSizeListViewImgChoose::createFolderElement(const TVarFolderRef& parent, const QString& id)
-{
-    return std::make_shared<TKVguiVarSizeImgFolderChoose>(parent, id);
-}
-
-TKVguiVarSizeListViewExtCtrlItem* TKVguiVarSizeListViewImgChoose::itemControlNew()
-{
-    return new TKVguiVarSizeListViewImgChooseCtrl();
-}
-
-TKVguiVarSizeListViewExtCtrlFolder* TKVguiVarSizeListViewImgChoose::folderControlNew()
-{
-    return new TKVguiVarSizeListViewImgFolderChooseCtrl();
-}
-
-QString TKVguiVarSizeListViewImgChoose::itemStyleID(TKZTdesign, bool bTitleBarVisible) const
-{
-    return TKVguiVarSizeListViewImgChooseCtrl::StyleIDFor(bTitleBarVisible);
-}
-
-QString TKVguiVarSizeListViewImgChoose::folderStyleID(TKZTdesign kztd, bool expanded, bool firstLine) const
-{
-    return ImgSelFolderStyleID(kztd, expanded, firstLine);
 }

@@ -255,16 +255,27 @@ protected:
 // Shared by the design and choice folders.
 QString ImgSelFolderStyleID(TKZTdesign kztd, bool expanded, bool firstLine);
 
-class TKVguiVarSizeListViewImgFolderDesignSelCtrl : public TKVguiVarSizeListViewImgFolderCtrlBase
+// The day and source folders of the design and choice lists.
+class TKVguiVarSizeListViewImgFolderSelCtrl : public TKVguiVarSizeListViewImgFolderCtrlBase
 {
-    LC_GUI_CLASS(TKVguiVarSizeListViewImgFolderDesignSelCtrl)
-
 public:
     using TKVguiVarSizeListViewImgFolderCtrlBase::TKVguiVarSizeListViewImgFolderCtrlBase;
     QString StyleID(TKZTdesign kztd, bool expanded, bool firstLine) const override
     {
         return ImgSelFolderStyleID(kztd, expanded, firstLine);
     }
+    static QString StyleIDFor(TKZTdesign kztd, bool expanded, bool firstLine)
+    {
+        return ImgSelFolderStyleID(kztd, expanded, firstLine);
+    }
+};
+
+class TKVguiVarSizeListViewImgFolderDesignSelCtrl : public TKVguiVarSizeListViewImgFolderSelCtrl
+{
+    LC_GUI_CLASS(TKVguiVarSizeListViewImgFolderDesignSelCtrl)
+
+public:
+    using TKVguiVarSizeListViewImgFolderSelCtrl::TKVguiVarSizeListViewImgFolderSelCtrl;
 
 protected:
     void applyStyleParts() override;
@@ -292,16 +303,12 @@ protected:
     TRectangle* fRectCheckOn = nullptr;
 };
 
-class TKVguiVarSizeListViewImgFolderChooseCtrl : public TKVguiVarSizeListViewImgFolderCtrlBase
+class TKVguiVarSizeListViewImgFolderChooseCtrl : public TKVguiVarSizeListViewImgFolderSelCtrl
 {
     LC_GUI_CLASS(TKVguiVarSizeListViewImgFolderChooseCtrl)
 
 public:
-    using TKVguiVarSizeListViewImgFolderCtrlBase::TKVguiVarSizeListViewImgFolderCtrlBase;
-    QString StyleID(TKZTdesign kztd, bool expanded, bool firstLine) const override
-    {
-        return ImgSelFolderStyleID(kztd, expanded, firstLine);
-    }
+    using TKVguiVarSizeListViewImgFolderSelCtrl::TKVguiVarSizeListViewImgFolderSelCtrl;
     void onBtnUpdated() override;
     void onBtnSelectAll(TComponent* sender);
     void onBtnSelectNone(TComponent* sender);
@@ -390,6 +397,9 @@ protected:
     // The leaf for the picture's place (grouping, day folder).
     std::shared_ptr<TKVguiVarSizeImgBase> leafFor(TOrderImageBase* picture, TVarFolderRef& parent, QString& id);
     TVarFolderRef parentFolderFor(TOrderImageBase* picture, QString& leafId);
+    // The first steps of a feed: the picture's information loaded, the
+    // repository kept with the tree; the parent (null without a tree).
+    TVarFolderRef feedPrepare(const IDataSourceImgRepositoryPtr& repository, TOrderImageBase* picture, QString& leafId);
     // The element the order's object is shown by, fed when missing.
     TVarItemRef elementShowing(TOrderImageBase* img);
 
@@ -407,32 +417,54 @@ private:
     std::shared_ptr<TFeedTarget> fFeedTarget;
 };
 
-class TKVguiVarSizeListViewImgDesignSel : public TKVguiVarSizeListViewImgSelBase
+// The element and control classes a picture list makes (the class
+// references of the list): leaves, folders and their controls.
+template <class Base, class Item, class Folder, class ItemCtrl, class FolderCtrl>
+class TImgSelListClasses : public Base
+{
+public:
+    using Base::Base;
+
+    TVarItemRef createItemElement(const TVarFolderRef& parent, const QString& id) override
+    {
+        return std::make_shared<Item>(parent, id);
+    }
+    TVarItemRef createFolderElement(const TVarFolderRef& parent, const QString& id) override
+    {
+        return std::make_shared<Folder>(parent, id);
+    }
+    TKVguiVarSizeListViewExtCtrlItem* itemControlNew() override { return new ItemCtrl(); }
+    TKVguiVarSizeListViewExtCtrlFolder* folderControlNew() override { return new FolderCtrl(); }
+    QString itemStyleID(TKZTdesign, bool bTitleBarVisible) const override
+    {
+        return ItemCtrl::StyleIDFor(bTitleBarVisible);
+    }
+    QString folderStyleID(TKZTdesign kztd, bool expanded, bool firstLine) const override
+    {
+        return FolderCtrl::StyleIDFor(kztd, expanded, firstLine);
+    }
+};
+
+using TImgDesignSelClasses =
+    TImgSelListClasses<TKVguiVarSizeListViewImgSelBase, TKVguiVarSizeImgDesignSel, TKVguiVarSizeImgFolderDesignSel,
+                       TKVguiVarSizeListViewImgDesignSelCtrl, TKVguiVarSizeListViewImgFolderDesignSelCtrl>;
+
+class TKVguiVarSizeListViewImgDesignSel : public TImgDesignSelClasses
 {
 public:
     TKVguiVarSizeListViewImgDesignSel(TComponent* owner, IMainFrame* main);
 
-    TVarItemRef createItemElement(const TVarFolderRef& parent, const QString& id) override;
-    TVarItemRef createFolderElement(const TVarFolderRef& parent, const QString& id) override;
-    TKVguiVarSizeListViewExtCtrlItem* itemControlNew() override;
-    TKVguiVarSizeListViewExtCtrlFolder* folderControlNew() override;
-    QString itemStyleID(TKZTdesign kztd, bool bTitleBarVisible) const override;
-    QString folderStyleID(TKZTdesign kztd, bool expanded, bool firstLine) const override;
-
     void refreshImagesUsed();
 };
 
-class TKVguiVarSizeListViewImgChoose : public TKVguiVarSizeListViewImgSelBase
+using TImgChooseClasses =
+    TImgSelListClasses<TKVguiVarSizeListViewImgSelBase, TKVguiVarSizeImgChoose, TKVguiVarSizeImgFolderChoose,
+                       TKVguiVarSizeListViewImgChooseCtrl, TKVguiVarSizeListViewImgFolderChooseCtrl>;
+
+class TKVguiVarSizeListViewImgChoose : public TImgChooseClasses
 {
 public:
     TKVguiVarSizeListViewImgChoose(TComponent* owner, IMainFrame* main);
-
-    TVarItemRef createItemElement(const TVarFolderRef& parent, const QString& id) override;
-    TVarItemRef createFolderElement(const TVarFolderRef& parent, const QString& id) override;
-    TKVguiVarSizeListViewExtCtrlItem* itemControlNew() override;
-    TKVguiVarSizeListViewExtCtrlFolder* folderControlNew() override;
-    QString itemStyleID(TKZTdesign kztd, bool bTitleBarVisible) const override;
-    QString folderStyleID(TKZTdesign kztd, bool expanded, bool firstLine) const override;
 
     // The screen decides what chosen means.
     virtual bool HasImageChosen(TOrderImageBase* img) = 0;

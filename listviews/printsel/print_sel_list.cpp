@@ -489,7 +489,7 @@ TVarItemRef TKVguiVarSizePrintFolder::previousItemWithImageData()
 
 TKVguiVarSizeListViewPrintImgSel::TKVguiVarSizeListViewPrintImgSel(TComponent* owner, IMainFrame* main,
                                                                    ICtrlImageEditor* ctrlEditor)
-    : TKVguiVarSizeListViewImgSelBase(owner, main, ctrlEditor)
+    : TPrintImgSelClasses(owner, main, ctrlEditor)
 {
 }
 
@@ -517,16 +517,10 @@ void TKVguiVarSizeListViewPrintImgSel::touchScrollLock(bool locked)
 std::shared_ptr<TKVguiVarSizeImgBase> TKVguiVarSizeListViewPrintImgSel::ImageFeedItem(
     const IDataSourceImgRepositoryPtr& repository, TOrderImageBase* picture)
 {
-    if (!picture)
-        return nullptr;
-    picture->SortAndDesignInfoPreLoad();
-    const std::shared_ptr<TKVguiVarSizeRoot> root = RootFolder();
-    if (!root)
-        return nullptr;
-    if (repository)
-        root->AddArcResource(repository);
     QString key;
-    const TVarFolderRef parent = parentFolderFor(picture, key);
+    const TVarFolderRef parent = feedPrepare(repository, picture, key);
+    if (!parent)
+        return nullptr;
     auto folder = std::dynamic_pointer_cast<TKVguiVarSizePrintFolder>(parent->folderByPath(key, vf_createIfNot));
     if (!folder)
         return nullptr;
@@ -551,36 +545,6 @@ QString TKVguiVarSizeListViewPrintImgSel::noItemText(TCanvas& canvas, const TRec
         return DefaultTexts().txDragDropPicturesHere.Text();
     }
     return TKVguiVarSizeListViewImgSelBase::noItemText(canvas, rect);
-}
-
-TVarItemRef TKVguiVarSizeListViewPrintImgSel::createItemElement(const TVarFolderRef& parent, const QString& id)
-{
-    return std::make_shared<TKVguiVarSizePrintImg>(parent, id);
-}
-
-TVarItemRef TKVguiVarSizeListViewPrintImgSel::createFolderElement(const TVarFolderRef& parent, const QString& id)
-{
-    return std::make_shared<TKVguiVarSizePrintFolder>(parent, id);
-}
-
-TKVguiVarSizeListViewExtCtrlItem* TKVguiVarSizeListViewPrintImgSel::itemControlNew()
-{
-    return new TKVguiVarSizeListViewPrintCtrlImg();
-}
-
-TKVguiVarSizeListViewExtCtrlFolder* TKVguiVarSizeListViewPrintImgSel::folderControlNew()
-{
-    return new TKVguiVarSizeListViewPrintCtrlFolder();
-}
-
-QString TKVguiVarSizeListViewPrintImgSel::itemStyleID(TKZTdesign, bool bTitleBarVisible) const
-{
-    return TKVguiVarSizeListViewPrintCtrlImg::StyleIDFor(bTitleBarVisible);
-}
-
-QString TKVguiVarSizeListViewPrintImgSel::folderStyleID(TKZTdesign kztd, bool expanded, bool firstLine) const
-{
-    return PrintSelFolderStyleID(kztd, expanded, firstLine);
 }
 
 // --- crop check

@@ -194,6 +194,10 @@ public:
     {
         return PrintSelFolderStyleID(kztd, expanded, firstLine);
     }
+    static QString StyleIDFor(TKZTdesign kztd, bool expanded, bool firstLine)
+    {
+        return PrintSelFolderStyleID(kztd, expanded, firstLine);
+    }
     void onBtnUpdated() override;
     TButton* BtnSelectAll() const { return fBtnSelectAll; }
     TButton* BtnSelectNone() const { return fBtnSelectNone; }
@@ -207,9 +211,13 @@ protected:
     TButton* fBtnSelectNone = nullptr;
 };
 
+using TPrintImgSelClasses =
+    TImgSelListClasses<TKVguiVarSizeListViewImgSelBase, TKVguiVarSizePrintImg, TKVguiVarSizePrintFolder,
+                       TKVguiVarSizeListViewPrintCtrlImg, TKVguiVarSizeListViewPrintCtrlFolder>;
+
 // The print-ordering list: each picture once for the current print product
 // and once per further print of the workflow's products.
-class TKVguiVarSizeListViewPrintImgSel : public TKVguiVarSizeListViewImgSelBase
+class TKVguiVarSizeListViewPrintImgSel : public TPrintImgSelClasses
 {
 public:
     TKVguiVarSizeListViewPrintImgSel(TComponent* owner, IMainFrame* main, ICtrlImageEditor* ctrlEditor);
@@ -217,13 +225,6 @@ public:
     std::shared_ptr<TKVguiVarSizeImgBase> ImageFeedItem(const IDataSourceImgRepositoryPtr& repository,
                                                         TOrderImageBase* picture) override;
     QString noItemText(TCanvas& canvas, const TRectF& rect) override;
-
-    TVarItemRef createItemElement(const TVarFolderRef& parent, const QString& id) override;
-    TVarItemRef createFolderElement(const TVarFolderRef& parent, const QString& id) override;
-    TKVguiVarSizeListViewExtCtrlItem* itemControlNew() override;
-    TKVguiVarSizeListViewExtCtrlFolder* folderControlNew() override;
-    QString itemStyleID(TKZTdesign kztd, bool bTitleBarVisible) const override;
-    QString folderStyleID(TKZTdesign kztd, bool expanded, bool firstLine) const override;
 
     TWorkflowDataProductPrint* PrintData();
     TTirageProduct* currentPrintProduct();

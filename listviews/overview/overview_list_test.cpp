@@ -353,3 +353,37 @@ TEST(CalendarOverview, ElementsAreKeyedByPageAndStyledByTheCalendarsKind)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AlbumOverview, SpreadsAndSinglePagesTakeTheirStyleSizeAndHalf)
+{
+    TStyledListFixture<TKZTguiOverviewAlbumList> fx(
+        [](TForm& f, TListTestFrame& m) { return new TKZTguiOverviewAlbumList(&f, &m); });
+    TListFakePage front(1, 100, 150, 0xFF808080, false);
+    TListFakePage left(2, 100, 150, 0xFF808080);
+    TListFakePage right(3, 100, 150, 0xFF808080);
+    TListFakePage back(4, 100, 150, 0xFF808080, false);
+    const auto root = fx.list->RootFolder();
+    TKZTguiOverviewAlbumItem cover(root, QStringLiteral("0001"));
+    cover.SetcustomizedPage(&front);
+    TKZTguiOverviewAlbumItem spread(root, QStringLiteral("0003"));
+    spread.SetcustomizedPageLeft(&left);
+    spread.SetcustomizedPage(&right);
+    TKZTguiOverviewAlbumItem last(root, QStringLiteral("0005"));
+    last.SetcustomizedPageLeft(&back);
+
+    EXPECT_EQ(cover.getCtrlStyleIdFmx(), QStringLiteral("productoverviewalbumfront"));
+    EXPECT_EQ(spread.getCtrlStyleIdFmx(), QStringLiteral("productoverviewalbumopen"));
+    EXPECT_EQ(last.getCtrlStyleIdFmx(), QStringLiteral("productoverviewalbumback"));
+    // A spread is two pages wide in the whole room; a single page in half of it.
+    EXPECT_EQ(spread.GetOverviewSize(TSizeF(400, 240)), TSizeF(320, 240));
+    EXPECT_EQ(cover.GetOverviewSize(TSizeF(400, 240)), TSizeF(160, 240));
+    // The half under the press is the page a tap opens or a drag carries.
+    EXPECT_EQ(spread.pageAt(10, 200), &left);
+    EXPECT_EQ(spread.pageAt(150, 200), &right);
+    EXPECT_EQ(last.pageAt(150, 200), &back);
+    EXPECT_EQ(fx.list->ViewItemSizeMax(), TSizeF(400, 240));
+}
+
+} // namespace

@@ -15,6 +15,8 @@ class TListTestFrame : public TOrderTestMainFrame
 {
 public:
     float GetThumbnailsFactor() override { return thumbnailsFactor; }
+    float GetThumbnailsOvwFactor() override { return thumbnailsFactor; }
+    float GetThumbnailsBigFactor() override { return thumbnailsFactor; }
     bool IsKiosk() override { return kiosk; }
     // Painting asks these on every frame: not recorded.
     void BitmapCacheCtrlStartUse(TComponent* ctrl) override { Cache().controlStartUse(ctrl); }

@@ -1,0 +1,333 @@
+#include "listviews/printsel/print_sel_list.h"
+
+#include "foundation/texts/exceptions.h"
+#include "labservice/contract/records.h"
+#include "listviews/testsupport/styled_list_fixture.h"
+#include "order/base/ctrl_screen_base.h"
+#include "order/images/print_group.h"
+#include "order/order/print_order.h"
+#include "order/products/print_product.h"
+#include "order/testsupport/stub_picture.h"
+#include "order/workflow/print_workflow_data.h"
+#include "platform/gui/styled/controls.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kGoldens = QStringLiteral(LC_TESTDATA_DIR "/goldens");
+const QString kActual = QStringLiteral(LC_BINARY_DIR "/test-output/listviews-printsel-goldens");
+
+TEST(PrintRules, ButtonsFollowValidityCurrentAndPrint)
+{
+    struct TCase
+    {
+        const char* name;
+        bool valid, current, print;
+        int qty;
+        bool less, more;
+        const char* moreStyle;
+        bool moreEnabled, fullScreen;
+    };
+    const std::vector<TCase> cases{
+        {"invalid picture", false, true, true, 3, false, false, "", false, false},
+        {"bare, not current", true, false, false, 0, false, false, "", false, false},
+        {"bare, current", true, true, false, 0, false, true, "btnfloatingwhitemore", true, false},
+        {"printed, current", true, true, true, 3, true, true, "btnfloatingwhitemore", true, true},
+        {"printed, current, at the largest", true, true, true, 9999, true, true, "btnfloatingwhitemore", false, true},
+        {"printed, not current", true, false, true, 3, false, true, "btnfloatingwhiteselect", true, false},
+    };
+    for (const TCase& c : cases) {
+        const TPrintButtonsState s = PrintButtonsState(c.valid, c.current, c.print, c.qty, true);
+        EXPECT_EQ(s.lessVisible, c.less) << c.name;
+        EXPECT_EQ(s.moreVisible, c.more) << c.name;
+        EXPECT_EQ(s.moreStyle, QString::fromLatin1(c.moreStyle)) << c.name;
+        EXPECT_EQ(s.moreEnabled, c.moreEnabled) << c.name;
+        EXPECT_EQ(s.fullScreenVisible, c.fullScreen) << c.name;
+        EXPECT_EQ(s.contentTakesPointer, c.valid && c.current && c.print) << c.name;
+    }
+    // Edits beyond moves: the crop is not dragged.
+    EXPECT_FALSE(PrintButtonsState(true, true, true, 1, false).contentTakesPointer);
+}
+
+TEST(PrintRules, QuantitiesStopAtOneAndAtTheLargest)
+{
+    struct TCase
+    {
+        int qty, less, more;
+        const char* text;
+    };
+    const std::vector<TCase> cases{
+        {1, 0, 2, "1 __print"},
+        {2, 1, 3, "2 __prints"},
+        {9998, 9997, 9999, "9998 __prints"},
+        {9999, 9998, 9999, "9999 __prints"},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(PrintQtyAfterLess(c.qty), c.less) << c.qty;
+        EXPECT_EQ(PrintQtyAfterMore(c.qty), c.more) << c.qty;
+        EXPECT_EQ(PrintQtyText(c.qty), QString::fromLatin1(c.text)) << c.qty;
+    }
+    EXPECT_EQ(PrintElementId(1), QStringLiteral("01"));
+    EXPECT_EQ(PrintElementId(12), QStringLiteral("12"));
+}
+
+TEST(PrintRules, TheCropMovesAgainstTheFingerInPercentOfTheFrame)
+{
+    struct TCase
+    {
+        TPointF start, press, pos;
+        TSizeF frame;
+        TPointF offset;
+    };
+    const std::vector<TCase> cases{
+        {{0, 0}, {10, 10}, {30, 10}, {200, 100}, {-10, 0}},
+        {{0, 0}, {10, 10}, {10, 35}, {200, 100}, {0, -25}},
+        {{5, -5}, {50, 50}, {40, 60}, {100, 50}, {15, -25}},
+        // A frame never drawn moves nothing.
+        {{3, 4}, {0, 0}, {50, 50}, {0, 100}, {3, 4}},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(PrintCropOffset(c.start, c.press, c.pos, c.frame), c.offset);
+}
+
+// --- the list over an order with three print products
+
+struct PrintList : ::testing::Test
+{
+    void SetUp() override
+    {
+        for (auto* f : {&f1, &f2, &f3}) {
+            f->SetId(int(10 + (f - &f1)));
+            f->SetLargeur(10);
+            f->SetLongueur(15);
+        }
+        order = fx.frame.GetOrder();
+        current = order->TirageProductAdd(&f1, 1);
+        other = order->TirageProductAdd(&f2, 1);
+        outside = order->TirageProductAdd(&f3, 1);
+        auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataProductPrint>(&fx.frame);
+        data->SetcurrentPrintProduct(other);
+        data->SetcurrentPrintProduct(current);
+        fx.list->SetBitmapTaskQueue(&fx.queue);
+    }
+    // A picture the order may take; the test frees what it did not.
+    TOrderImageBase* picture(const QString& id)
+    {
+        auto p = std::make_unique<TStubPicture>(id, QImage());
+        p->label = id;
+        return kept.emplace_back(std::move(p)).get();
+    }
+    void given(TOrderImageBase* img)
+    {
+        for (auto& k : kept)
+            if (k.get() == img)
+                k.release();
+    }
+    TOrderImageBase* printed(const QString& id, std::initializer_list<TTirageProduct*> prods)
+    {
+        TOrderImageBase* img = picture(id);
+        for (TTirageProduct* p : prods)
+            EXPECT_EQ(p->ImageUsedAdd(img), img);
+        given(img);
+        return img;
+    }
+    void feed(const std::vector<TOrderImageBase*>& pics)
+    {
+        fx.list->ImageFeedStart();
+        fx.list->ImageFeedReset(psgb_filename);
+        for (TOrderImageBase* p : pics)
+            fx.list->ImageFeed(nullptr, p);
+        fx.list->ImageFeedEnd();
+    }
+    std::shared_ptr<TKVguiVarSizePrintFolder> folderOf(TOrderImageBase* img)
+    {
+        return std::dynamic_pointer_cast<TKVguiVarSizePrintFolder>(
+            fx.list->folderByPath(img->ImageLabelForSort() + QStringLiteral("|") + img->ImageSubPathForSort(),
+                                  vf_required));
+    }
+    std::shared_ptr<TKVguiVarSizePrintImg> element(TOrderImageBase* img, const QString& id)
+    {
+        int index;
+        return std::dynamic_pointer_cast<TKVguiVarSizePrintImg>(folderOf(img)->elementByID(id, index, vf_optional));
+    }
+    QStringList ids(TOrderImageBase* img)
+    {
+        QStringList out;
+        for (const TVarItemRef& e : folderOf(img)->enumSnapshot())
+            out << e->ID();
+        return out;
+    }
+
+    Tirage2 f1, f2, f3;
+    TStyledListFixture<TKVguiVarSizeListViewPrintImgSel> fx{
+        [](TForm& f, TListTestFrame& m) { return new TKVguiVarSizeListViewPrintImgSel(&f, &m, nullptr); }, 800, 560};
+    // Freed before the frame, whose cache they tell.
+    std::vector<std::unique_ptr<TOrderImageBase>> kept;
+    TPrintOrder* order = nullptr;
+    TTirageProduct* current = nullptr;
+    TTirageProduct* other = nullptr;
+    TTirageProduct* outside = nullptr;
+};
+
+TEST_F(PrintList, APictureShowsOncePerPrintOfTheWorkflowsProducts)
+{
+    TOrderImageBase* img = printed("a", {current, other, outside});
+    TImageTirageGroupData* group = order->ImagesSelectionneesTirageFind(img);
+    ASSERT_TRUE(group);
+    TImageTirageData* second = group->TirageDuplicate(&fx.frame, group->TiragesFindByProd(current)->ToArray().front());
+    // The print list reads: current, other, outside, current again.
+    feed({img});
+    element(img, "00")->imgOrderCheckOnce(fx.list);
+    EXPECT_EQ(ids(img), (QStringList{"00", "01", "02"}));
+    EXPECT_EQ(element(img, "00")->ImageData(), group->TiragesFindByProd(current)->ToArray().front());
+    EXPECT_EQ(element(img, "00")->Product(), current);
+    EXPECT_EQ(element(img, "01")->Product(), other);
+    EXPECT_EQ(element(img, "02")->ImageData(), second);
+    EXPECT_EQ(element(img, "02")->Product(), current);
+}
+
+TEST_F(PrintList, RemovingAFurtherPrintHidesItsElement)
+{
+    TOrderImageBase* img = printed("a", {current, other});
+    feed({img});
+    element(img, "00")->imgOrderCheckOnce(fx.list);
+    auto further = element(img, "01");
+    ASSERT_TRUE(further && further->ImageData());
+    further->printUnselect(nullptr);
+    EXPECT_TRUE(further->ImageDeleted());
+    EXPECT_FALSE(further->ImageData());
+    // The check finds no print for it again.
+    element(img, "00")->currentImageDataDestroyed();
+    EXPECT_TRUE(element(img, "01")->ImageDeleted());
+    fx.layout();
+    EXPECT_FALSE(further->FinalViewRect(vrt_Item).width() > 0);
+}
+
+TEST_F(PrintList, AClickOnABarePictureOrdersOnePrintAndTheCurrentOneNothing)
+{
+    TOrderImageBase* img = picture("b");
+    feed({img});
+    auto main = element(img, "00");
+    main->imgOrderCheckOnce(fx.list);
+    ASSERT_FALSE(main->ImageData());
+    main->Click();
+    ASSERT_TRUE(main->ImageData());
+    given(img);
+    EXPECT_EQ(main->ImageData()->Product(), current);
+    EXPECT_EQ(fx.frame.CallsOf(QStringLiteral("orderChanged")).size(), 1u);
+    main->printUnselect(current);
+    EXPECT_FALSE(main->ImageData());
+    EXPECT_FALSE(main->ImageDeleted()); // "00" stays, bare
+    main->Focus();
+    main->Click();
+    EXPECT_FALSE(main->ImageData());
+}
+
+TEST_F(PrintList, ThePlusAndMinusButtonsKeepTheQuantityInRange)
+{
+    TOrderImageBase* img = printed("a", {current});
+    feed({img});
+    fx.settle();
+    auto main = element(img, "00");
+    main->Focus();
+    fx.settle();
+    auto* ctrl = dynamic_cast<TKVguiVarSizeListViewPrintCtrlImg*>(main->Ctrl());
+    ASSERT_TRUE(ctrl && ctrl->BtnMore() && ctrl->BtnLess());
+    ctrl->onBtnMore(nullptr);
+    EXPECT_EQ(main->ImageData()->Quantity(), 2);
+    EXPECT_EQ(ctrl->QtyObject()->Text(), QStringLiteral("2 __prints"));
+    main->ImageData()->SetQuantity(kPrintQtyMax);
+    ctrl->buttonsUpdate();
+    EXPECT_FALSE(ctrl->BtnMore()->Enabled());
+    ctrl->onBtnMore(nullptr);
+    EXPECT_EQ(main->ImageData()->Quantity(), kPrintQtyMax);
+    main->ImageData()->SetQuantity(1);
+    ctrl->onBtnLess(nullptr);
+    EXPECT_FALSE(main->ImageData());
+    EXPECT_FALSE(current->IsImageUsed(img));
+}
+
+TEST_F(PrintList, NavigationSkipsPicturesWithoutPrints)
+{
+    TOrderImageBase* a = printed("a", {current});
+    TOrderImageBase* b = picture("b");
+    TOrderImageBase* c = printed("c", {other});
+    feed({a, b, c});
+    auto first = element(a, "00");
+    EXPECT_FALSE(first->hasPreviousImageData());
+    ASSERT_TRUE(first->hasNextImageData());
+    first->goNextImageData();
+    EXPECT_TRUE(element(c, "01")->Current());
+    EXPECT_FALSE(element(c, "01")->hasNextImageData());
+    element(c, "01")->goPreviousImageData();
+    EXPECT_TRUE(first->Current());
+}
+
+TEST_F(PrintList, TheEmptyListInviteDropsAtHome)
+{
+    QImage img(10, 10, QImage::Format_ARGB32);
+    QPainter p(&img);
+    TCanvas canvas(&p);
+    feed({});
+    fx.frame.design = kztd_home;
+    EXPECT_EQ(fx.list->noItemText(canvas, {}), QStringLiteral("Drag and drop your pictures here"));
+    EXPECT_EQ(canvas.Font().Size, 40);
+    fx.frame.design = kztd_kiosk;
+    EXPECT_EQ(fx.list->noItemText(canvas, {}), QStringLiteral("No image found"));
+    TKVguiVarSizeListViewPrintImgCrop crop(nullptr, &fx.frame, nullptr);
+    crop.ImageFeedStart();
+    crop.ImageFeedEnd();
+    fx.frame.design = kztd_home;
+    EXPECT_EQ(crop.noItemText(canvas, {}), QStringLiteral("No image found"));
+}
+
+TEST_F(PrintList, TheCropCheckListDropsPicturesWithoutPrint)
+{
+    TKVguiVarSizeListViewPrintImgCrop* crop = new TKVguiVarSizeListViewPrintImgCrop(&fx.form, &fx.frame, nullptr);
+    TOrderImageBase* a = printed("a", {current});
+    TOrderImageBase* b = picture("b");
+    crop->ImageFeedStart();
+    crop->ImageFeedReset(psgb_filename);
+    crop->ImageFeed(nullptr, a);
+    crop->ImageFeed(nullptr, b);
+    crop->ImageFeedEnd();
+    auto leaf = [&](TOrderImageBase* img) {
+        auto f = crop->folderByPath(img->ImageLabelForSort() + QStringLiteral("|"), vf_required);
+        int index;
+        return std::dynamic_pointer_cast<TKVguiVarSizePrintImg>(f->elementByID(QStringLiteral("00"), index, vf_optional));
+    };
+    leaf(a)->imgOrderCheckOnce(crop);
+    leaf(b)->imgOrderCheckOnce(crop);
+    EXPECT_FALSE(leaf(a)->ImageDeleted());
+    EXPECT_TRUE(leaf(b)->ImageDeleted());
+    leaf(b)->Click();
+    EXPECT_FALSE(leaf(b)->ImageData());
+    delete crop;
+}
+
+TEST_F(PrintList, MatchesItsPicture)
+{
+    TGlobalStyleInfo::Reset();
+    std::vector<TOrderImageBase*> pics;
+    const QRgb colours[] = {0xFFC04040, 0xFF40A040, 0xFF4060C0};
+    for (int i = 0; i < 3; ++i) {
+        QImage pixels(300, 200, QImage::Format_ARGB32);
+        pixels.fill(colours[i]);
+        auto p = std::make_unique<TStubPicture>(QStringLiteral("pic%1").arg(i), pixels);
+        p->label = QStringLiteral("pic%1").arg(i);
+        pics.push_back(kept.emplace_back(std::move(p)).get());
+    }
+    EXPECT_EQ(current->ImageUsedAdd(pics[0]), pics[0]);
+    EXPECT_EQ(other->ImageUsedAdd(pics[0]), pics[0]);
+    given(pics[0]);
+    feed(pics);
+    element(pics[0], "00")->Focus();
+    const QImage shot = fx.settle(8);
+    const TGoldenCheck check = CheckGolden(shot, kGoldens + QStringLiteral("/print_list.png"), kActual, 24, 0.01);
+    EXPECT_TRUE(check.Matched) << check.Message.toStdString();
+    TGlobalStyleInfo::Reset();
+}
+
+} // namespace

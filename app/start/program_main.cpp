@@ -12,6 +12,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/screenshot.h"
 #include "platform/gui/styled/tab_control.h"
+#include "platform/gui/styled/virtual_keyboard_service.h"
 #include "shell/main/main_navi.h"
 #include "shell/sound/station_sound_player.h"
 
@@ -115,6 +116,7 @@ int ProgramMain(int argc, char** argv)
             RegisterWVXLabServiceClient();
             TStationSoundPlayer::Install();
             RegisterConnecStep();
+            RegisterVirtualKeyboardService();
             window = TMainNavi::Create(cfg);
             SetVarListObserverSeam(std::make_shared<TMainFrameListObserverSeam>(window.get()));
             app.SetMainForm(window.get());
@@ -145,6 +147,7 @@ int ProgramMain(int argc, char** argv)
     app.SetMainForm(nullptr);
     SetVarListObserverSeam(nullptr);
     window.reset();
+    UnregisterVirtualKeyboardService();
     TStationSoundPlayer::Remove();
     // The way catalogue pictures download is learned again by the next run.
     TBaseLoadCtx::ModesReset();

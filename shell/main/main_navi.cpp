@@ -237,6 +237,7 @@ void TMainNavi::FormCreate()
         throw;
     }
     logLeftOut("the tool-bar order and the user-activity procedure");
+    vkbProviderStart();
     fFormCreated = true;
 }
 
@@ -501,6 +502,7 @@ void TMainNavi::FormClose(TCloseAction& action)
         return;
     }
     LogDebug(QStringLiteral("TMainNavi.FormClose called"));
+    vkbProviderStop();
     languageTasksCancel();
     if (fPopupLst)
         popupCloseAll();
@@ -515,6 +517,7 @@ void TMainNavi::FormDestroy()
     LogDebug(QStringLiteral("TMainNavi.FormDestroy called"));
     socialSourceEnd();
     macroStopAll();
+    vkbProviderStop();
     if (fTabControlMain)
         fTabControlMain->OnChange = nullptr;
     fTimerQueue->SetEnabled(false);

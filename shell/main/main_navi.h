@@ -353,6 +353,12 @@ private:
     bool macroShortcut(quint16 key);
     void macroRecordStopAppli();
     void macroStopAll();
+    // On-screen keyboards (main_navi_keyboard.cpp).
+    void vkbProviderStart();
+    void vkbProviderStop();
+    void keyboardAutoShowApply();
+    void kioskKeyboardChoiceApply();
+    void vkbLogPathUpdate();
     void LayoutBarTitleClick();
     void TimerPopUpHiddenClickTimer();
     void FormDestroy();

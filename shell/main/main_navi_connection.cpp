@@ -123,6 +123,7 @@ void TMainNavi::onCtrlConnected(TCtrlScreenBase*)
 {
     mainThreadCheck();
     const bool kiosk = fCfg.KVuseMode() == Kiosk;
+    kioskKeyboardChoiceApply();
     if (kiosk && fCfg.KioskReceiptMargins() < 0)
         fCfg.SetKioskReceiptMargins(isMainServer() ? 10.0f : 0.0f);
     auto action = [this](const char* name, bool status) {
@@ -275,7 +276,8 @@ void TMainNavi::useModeApply()
     if (auto* a = dynamic_cast<TAction*>(FindComponent(QStringLiteral("ActionExitApp"))))
         setActionActivatedStatus(a, mode != Kiosk);
     designUpdate();
-    logLeftOut("the keyboard display and the tool-bar order of a use mode");
+    keyboardAutoShowApply();
+    logLeftOut("the tool-bar order of a use mode");
 }
 
 void TMainNavi::designUpdate()

@@ -14,6 +14,7 @@
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/text.h"
 #include "platform/gui/timer.h"
+#include "shell/main/keyboard_choice.h"
 #include "shell/companion/self_update.h"
 #include "shell/frame/ctrl_step_base.h"
 #include "shell/frame/popup_msg_box.h"
@@ -819,6 +820,7 @@ TEST_F(Connection, TheAccountsModeLetterChoosesConnectionAndUseMode)
         w->SetWebSvcShopInfo(ShopWithMode(*fCfg, QChar::fromLatin1(c.letter)), c.online);
         EXPECT_EQ(w->KVConnectionMode(), c.mode) << c.letter << c.online;
         EXPECT_EQ(w->KVUseMode(), c.useAfter) << c.letter << c.online;
+        EXPECT_EQ(VKAutoShowMode(), UseModeKeyboardAutoShow(c.useAfter)) << c.letter << c.online;
         EXPECT_EQ(w->IsOnline(), c.online) << c.letter;
         EXPECT_NE(w->ShopInfo(), nullptr) << c.letter;
     }

@@ -82,21 +82,31 @@ public:
     }
     ~TX11Desktop() override { xcb_disconnect(fConn); }
 
+    // A program may own several top-level windows of its class (onboard has
+    // a hidden group leader beside its keyboard): a mapped one first, else
+    // the largest.
     TWindow FindTopLevel(const QString& title, const QString& className) override
     {
+        xcb_window_t best = 0;
+        qint64 bestArea = -1;
         for (const xcb_window_t w : topLevels()) {
-            if (!title.isEmpty() ? windowTitle(w) == title : classMatches(w, className))
+            if (!(!title.isEmpty() ? windowTitle(w) == title : classMatches(w, className)))
+                continue;
+            if (viewable(w))
                 return w;
+            const QRect r = ScreenRect(w);
+            if (qint64(r.width()) * r.height() > bestArea) {
+                best = w;
+                bestArea = qint64(r.width()) * r.height();
+            }
         }
-        return 0;
+        return best;
     }
 
     bool IsShown(TWindow window) override
     {
         const auto w = xcb_window_t(window);
-        TReply<xcb_get_window_attributes_reply_t> a(
-            xcb_get_window_attributes_reply(fConn, xcb_get_window_attributes(fConn, w), nullptr));
-        if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE)
+        if (!viewable(w))
             return false;
         const std::vector<quint32> state = cardinals(w, atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
         return std::find(state.begin(), state.end(), atom("_NET_WM_STATE_HIDDEN")) == state.end();
@@ -147,7 +157,7 @@ public:
     {
         const auto w = xcb_window_t(window);
         activate(w);
-        if (IsShown(window))
+        if (IsShown(window) && acceptsFocus(w))
             xcb_discard_reply(fConn, xcb_set_input_focus_checked(fConn, XCB_INPUT_FOCUS_PARENT, w, XCB_CURRENT_TIME).sequence);
         xcb_flush(fConn);
     }
@@ -158,6 +168,21 @@ public:
     }
 
 private:
+    bool viewable(xcb_window_t w)
+    {
+        TReply<xcb_get_window_attributes_reply_t> a(
+            xcb_get_window_attributes_reply(fConn, xcb_get_window_attributes(fConn, w), nullptr));
+        return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
+    // ICCCM's input hint: a keyboard that types into the focused window
+    // (onboard) declares that it never takes the focus.
+    bool acceptsFocus(xcb_window_t w)
+    {
+        const std::vector<quint32> hints = cardinals(w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS);
+        return hints.size() < 2 || !(hints[0] & 1u) || hints[1] != 0;
+    }
+
     xcb_atom_t atom(const char* name)
     {
         const auto it = fAtoms.constFind(QByteArray(name));

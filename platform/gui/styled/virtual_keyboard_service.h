@@ -40,7 +40,6 @@ public:
     bool HideVirtualKeyboard() override;
     void ResetVirtualKeyboard(TControl* control) override;
     TVirtualKeyboardStates VirtualKeyboardState() override;
-    void SetTransientState(bool) {}
 
     // --- IVirtualKeyboardServiceExt
     void setAutoHideKeyboard(bool autoHide) override { fAutoHide = autoHide; }

@@ -87,6 +87,7 @@ public:
     // the largest.
     TWindow FindTopLevel(const QString& title, const QString& className) override
     {
+        drainErrors();
         xcb_window_t best = 0;
         qint64 bestArea = -1;
         for (const xcb_window_t w : topLevels()) {
@@ -148,7 +149,7 @@ public:
     void Restore(TWindow window) override
     {
         const auto w = xcb_window_t(window);
-        xcb_map_window(fConn, w);
+        xcb_discard_reply(fConn, xcb_map_window_checked(fConn, w).sequence);
         activate(w);
         xcb_flush(fConn);
     }
@@ -168,6 +169,14 @@ public:
     }
 
 private:
+    // Errors of replies read without an error slot (a window gone meanwhile)
+    // land in the event queue, which nothing else reads on this connection.
+    void drainErrors()
+    {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(fConn))
+            std::free(e);
+    }
+
     bool viewable(xcb_window_t w)
     {
         TReply<xcb_get_window_attributes_reply_t> a(

@@ -13,6 +13,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/screenshot.h"
 #include "platform/gui/styled/tab_control.h"
+#include "platform/gui/styled/virtual_keyboard_service.h"
 #include "shell/main/main_navi.h"
 #include "shell/sound/station_sound_player.h"
 
@@ -117,6 +118,7 @@ int ProgramMain(int argc, char** argv)
             TStationSoundPlayer::Install();
             RegisterConnecStep();
             ConnectMainWindowDrag();
+            RegisterVirtualKeyboardService();
             window = TMainNavi::Create(cfg);
             SetVarListObserverSeam(std::make_shared<TMainFrameListObserverSeam>(window.get()));
             app.SetMainForm(window.get());
@@ -148,6 +150,7 @@ int ProgramMain(int argc, char** argv)
     SetVarListObserverSeam(nullptr);
     window.reset();
     DisconnectMainWindowDrag();
+    UnregisterVirtualKeyboardService();
     TStationSoundPlayer::Remove();
     // The way catalogue pictures download is learned again by the next run.
     TBaseLoadCtx::ModesReset();

@@ -244,12 +244,15 @@ void TMainNavi::FormCreate()
         if (fCfg.GetLaunchMode() == InitData)
             fCfg.SetLanguage(QString());
         imageInitAdditionalCodecs();
-        logLeftOut("the zoom and the on-screen keyboards");
+        logLeftOut("the zoom at creation");
+        vkbLangUpdate();
     } catch (const std::exception& e) {
         LogFatal(QStringLiteral("TMainNavi.FormCreate"), e);
         throw;
     }
-    logLeftOut("the tool-bar order and the user-activity procedure");
+    putToolbarButtonsBackInOrder();
+    logLeftOut("the user-activity procedure");
+    vkbProviderStart();
     fFormCreated = true;
 }
 
@@ -526,6 +529,7 @@ void TMainNavi::FormClose(TCloseAction& action)
         return;
     }
     LogDebug(QStringLiteral("TMainNavi.FormClose called"));
+    vkbProviderStop();
     languageTasksCancel();
     if (fPopupLst)
         popupCloseAll();
@@ -542,6 +546,7 @@ void TMainNavi::FormDestroy()
     LogDebug(QStringLiteral("TMainNavi.FormDestroy called"));
     socialSourceEnd();
     macroStopAll();
+    vkbProviderStop();
     if (fTabControlMain)
         fTabControlMain->OnChange = nullptr;
     fTimerQueue->SetEnabled(false);

@@ -242,7 +242,6 @@ public:
     void setUseMode(TKVUseMode mode);
     void useModeApply();
     void designUpdate();
-    void keyboardAutoShowApply();
     // The connection line of the help popup, in the window's language.
     void connecStatusShow();
     void shopActionsUpdate();
@@ -534,6 +533,12 @@ private:
     bool macroShortcut(quint16 key);
     void macroRecordStopAppli();
     void macroStopAll();
+    // On-screen keyboards (main_navi_keyboard.cpp).
+    void vkbProviderStart();
+    void vkbProviderStop();
+    void keyboardAutoShowApply();
+    void kioskKeyboardChoiceApply();
+    void vkbLogPathUpdate();
     void LayoutBarTitleClick();
     void TimerPopUpHiddenClickTimer();
     void FormDestroy();

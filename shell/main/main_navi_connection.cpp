@@ -127,6 +127,7 @@ void TMainNavi::onCtrlConnected(TCtrlScreenBase*)
 {
     mainThreadCheck();
     const bool kiosk = fCfg.KVuseMode() == Kiosk;
+    kioskKeyboardChoiceApply();
     if (kiosk && fCfg.KioskReceiptMargins() < 0)
         fCfg.SetKioskReceiptMargins(isMainServer() ? 10.0f : 0.0f);
     auto action = [this](const char* name, bool status) {
@@ -321,13 +322,6 @@ void TMainNavi::designApply()
         if (!mobile)
             b->SetVisible(false);
     }
-}
-
-void TMainNavi::keyboardAutoShowApply()
-{
-    const TKVUseMode mode = fCfg.KVuseMode();
-    const bool touch = mode == TouchScreen || mode == FullTouchScreen || mode == Kiosk;
-    SetVKAutoShowMode(touch ? TVKAutoShowMode::Always : TVKAutoShowMode::Never);
 }
 
 // ------------------------------------------------------------------ server tests

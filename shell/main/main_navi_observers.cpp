@@ -125,6 +125,7 @@ void TMainNavi::EventObservedRaise(TMainObservedEvent evtype, void* data)
     case moe_debugMode:
         TLogFile::GlobalChangeLevel(TLogLevel(fCfg.LogFileLevel()), fCfg.DebugMode());
         fDebugInfoToUpdate = true;
+        vkbLogPathUpdate();
         break;
     case moe_productVisibility:
         actionStatusUpdate();

@@ -14,6 +14,10 @@
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/text.h"
 #include "platform/gui/timer.h"
+#include "platform/gui/styled/controls.h"
+#include "platform/gui/styled/vkb_number_pad.h"
+#include "platform/gui/svg_image.h"
+#include "shell/main/keyboard_choice.h"
 #include "shell/companion/self_update.h"
 #include "shell/frame/ctrl_step_base.h"
 #include "shell/frame/popup_msg_box.h"
@@ -138,6 +142,30 @@ TEST_F(MainNavi, KioskModeComesFromTheConfiguration)
     EXPECT_FALSE(w->RootFolder()->FolderFind("desktop:")) << "no home folders at a kiosk";
     fCfg->SetKVuseMode(Std);
     EXPECT_FALSE(w->IsKiosk());
+}
+
+TEST_F(MainNavi, TheWindowHostsTheNumberPadWithItsPicturesWhileItLives)
+{
+    {
+        auto w = Create();
+        const auto provider = std::dynamic_pointer_cast<TVkbProvider>(GetVirtualKeyboardProvider());
+        ASSERT_NE(provider, nullptr);
+        EXPECT_EQ(provider->mainFrame(), w.get());
+        const auto pad = provider->VkbCreate(nullptr, QRect(100, 100, 200, 40), TVirtualKeyboardType::PhonePad, 0);
+        auto* numberPad = dynamic_cast<TVkbInstanceNumberPad*>(pad.get());
+        ASSERT_NE(numberPad, nullptr);
+        numberPad->VkbRestore(nullptr);
+        ApplyPendingStyles(w.get());
+        for (const char* key : {"X", "T"}) {
+            TButton* button = numberPad->Key(QLatin1String(key));
+            ASSERT_NE(button, nullptr) << key;
+            auto* image = button->FindStyleResource<TRSSVGImage>(QStringLiteral("image"));
+            ASSERT_NE(image, nullptr) << key;
+            EXPECT_NE(image->SVGDocument(), nullptr) << key;
+        }
+        numberPad->VkbClose(nullptr);
+    }
+    EXPECT_EQ(GetVirtualKeyboardProvider(), nullptr) << "the provider goes with the window";
 }
 
 TEST_F(MainNavi, ClosingAsksFirstAndClosesOnlyOnYes)
@@ -766,6 +794,7 @@ TEST_F(Connection, TheAccountsModeLetterChoosesConnectionAndUseMode)
         w->SetWebSvcShopInfo(ShopWithMode(*fCfg, QChar::fromLatin1(c.letter)), c.online);
         EXPECT_EQ(w->KVConnectionMode(), c.mode) << c.letter << c.online;
         EXPECT_EQ(w->KVUseMode(), c.useAfter) << c.letter << c.online;
+        EXPECT_EQ(VKAutoShowMode(), UseModeKeyboardAutoShow(c.useAfter)) << c.letter << c.online;
         EXPECT_EQ(w->IsOnline(), c.online) << c.letter;
         EXPECT_NE(w->ShopInfo(), nullptr) << c.letter;
     }

@@ -80,6 +80,7 @@ const std::vector<TNamedStyle>& namedStyles()
         {"btnfloatinglowsubtitle", {{"text", "TText"}}},
         {"btnfloatinglowimage", {{"text", "TText"}, {"image", "TRSSVGImage"}}},
         {"btnfloatinglowimageonly", {{"image", "TRSSVGImage"}}},
+        {"btnfloatinglowimagebigfont", {{"text", "TText"}, {"image", "TRSSVGImage"}}},
         {"btnfloatingblack", {{"text", "TText"}}},
         {"btnfloatingblackimage", {{"text", "TText"}, {"image", "TRSSVGImage"}}},
         {"btnfloatingblacklarge", {{"text", "TText"}}},

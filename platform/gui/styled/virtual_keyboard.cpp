@@ -27,6 +27,11 @@ std::shared_ptr<IVirtualKeyboardService> GetVirtualKeyboardService()
     return gService;
 }
 
+std::shared_ptr<IVirtualKeyboardServiceExt> GetVirtualKeyboardServiceExt()
+{
+    return std::dynamic_pointer_cast<IVirtualKeyboardServiceExt>(GetVirtualKeyboardService());
+}
+
 TVKAutoShowMode VKAutoShowMode()
 {
     return gMode;

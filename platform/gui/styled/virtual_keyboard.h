@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/gui/gui_hooks.h"
+#include "platform/gui/styled/virtual_keyboard_lang.h"
 
 #include <QFlags>
 #include <QRect>
+#include <QString>
 #include <memory>
 
 class TControl;
@@ -31,8 +33,31 @@ public:
     virtual TVirtualKeyboardStates VirtualKeyboardState() = 0;
 };
 
+// What the main window configures on the keyboard service: the external
+// keyboard program and how it is found, whether it hides when the focus
+// leaves a field, and the interface language it is started for.
+class IVirtualKeyboardServiceExt : public IVirtualKeyboardLang
+{
+public:
+    virtual ~IVirtualKeyboardServiceExt() = default;
+    virtual void ResetVirtualKeyboard(TControl* control) = 0;
+    virtual void setAutoHideKeyboard(bool autoHide) = 0;
+    virtual void setVirtualKeyboardPath(const QString& path) = 0;
+    virtual void setVirtualKeyboardExe(const QString& exe) = 0;
+    virtual void setVirtualKeyboardClassName(const QString& className) = 0;
+    virtual void setVirtualKeyboardTitle(const QString& title) = 0;
+    virtual void setVandrelKeyboard(bool val) = 0;
+    virtual bool getVandrelKeyboard() = 0;
+    virtual void setVirtualKeyboardLogPath(const QString& logPath) = 0;
+    // Closes the keyboard and goes back to the desktop's keyboard program.
+    virtual void setVirtualKeyboardToDefault() = 0;
+    virtual QString getVirtualKeyboardLang() = 0;
+};
+
 void SetVirtualKeyboardService(std::shared_ptr<IVirtualKeyboardService> service);
 std::shared_ptr<IVirtualKeyboardService> GetVirtualKeyboardService();
+// The registered service's extended operations, or none when it has none.
+std::shared_ptr<IVirtualKeyboardServiceExt> GetVirtualKeyboardServiceExt();
 
 TVKAutoShowMode VKAutoShowMode();
 void SetVKAutoShowMode(TVKAutoShowMode mode);

@@ -13,6 +13,7 @@
 #include "shell/frame/popup_stack.h"
 #include "shell/main/kiosk_self_print_flag.h"
 #include "shell/testsupport/fake_cd_burner.h"
+#include "shell/testsupport/station_window_test.h"
 #include "shell/testsupport/window_pump.h"
 
 #include <QDir>
@@ -69,22 +70,9 @@ public:
 
 // A station window on a folder of its own, no server, its order and its
 // archive of sent orders watched through the seam.
-class MainNaviSend : public ::testing::Test
+class MainNaviSend : public TStationFolderTest
 {
 protected:
-    static void SetUpTestSuite() { Application().Initialize(); }
-
-    void SetUp() override
-    {
-        TConfig::TEnvironment env;
-        env.args = {QStringLiteral("cfg=") + fDir.filePath(QStringLiteral("station/Lumacraft.kvcfg"))};
-        env.programFolder = fDir.filePath(QStringLiteral("program"));
-        env.registerFileTypes = false;
-        env.refreshDesktopDatabases = false;
-        fCfg = std::make_unique<TConfig>(env);
-        ASSERT_EQ(fCfg->IOerrorMsg(), QString());
-    }
-
     // The popups go before the window they were made for.
     void TearDown() override
     {
@@ -184,9 +172,6 @@ protected:
         fOrder->UnsetDirty();
     }
 
-    TLogCapture fLog;
-    QTemporaryDir fDir;
-    std::unique_ptr<TConfig> fCfg;
     std::unique_ptr<TMainNavi> fWindow;
     std::unique_ptr<TPrintOrder> fOrder;
     Commande2 fLabOrder;

@@ -216,7 +216,7 @@ int TqrxDOMElement::setAttributeParsed(const QString& name, TqrxParsedValue valu
 bool TqrxDOMElement::setAttributeParsedAt(int index, const QString& name, TqrxParsedValue value)
 {
     TqrxDOMAttr* a = qrxAsAttr(fAttributes.fData[index]);
-    if (!a || !a->fNamespaceURI.isEmpty() || !SameName(a->fNodeName, name))
+    if (!a || !a->fNamespaceURI->isEmpty() || !SameName(*a->fNodeName, name))
         return false;
     a->setParsed(value);
     return true;
@@ -225,7 +225,7 @@ bool TqrxDOMElement::setAttributeParsedAt(int index, const QString& name, TqrxPa
 int TqrxDOMElement::appendAttributeParsed(const QString& name, TqrxParsedValue value)
 {
     fAttributes.reserveOne(fStorage);
-    TqrxDOMAttr* attr = TqrxDOMNodeFactory::New<TqrxDOMAttr>(fStorage, name, QString());
+    TqrxDOMAttr* attr = TqrxDOMNodeFactory::New<TqrxDOMAttr>(fStorage, TqrxStableString{&name}, TqrxStableString{});
     try {
         attr->setParsed(value);
     } catch (...) {
@@ -359,7 +359,7 @@ void TqrxDOMElement::DocAttach(TqrxDOMDocument* document, TqrxDOMNodeBase* paren
 
 void TqrxDOMElement::addNamespaceDeclaration(TqrxDOMNodeBase* parent)
 {
-    const QString ns = fNamespaceURI;
+    const QString ns = *fNamespaceURI;
     const QString pfx = prefix();
     if (pfx.isEmpty()) {
         if (ns != parent->lookupCurrentNS())
@@ -390,7 +390,7 @@ void TqrxDOMElement::writeTagStart(IqrxDomToXmlOutput& output)
 {
     output.beginNode(this);
     output.startLine(u"<");
-    output.writeRaw(fNodeName);
+    output.writeRaw(*fNodeName);
     mapWriteToXml(output);
 }
 
@@ -413,7 +413,7 @@ void TqrxDOMElement::writeInnerToXml(IqrxDomToXmlOutput& output)
 void TqrxDOMElement::writeFooterToXml(IqrxDomToXmlOutput& output)
 {
     output.writeRaw(u"</");
-    output.writeRaw(fNodeName);
+    output.writeRaw(*fNodeName);
     output.endLine(u">");
 }
 
@@ -451,18 +451,18 @@ TqrxRef<TqrxDOMElement> TqrxDOMAttr::ownerElement() const
 void TqrxDOMAttr::DocAttach(TqrxDOMDocument* document, TqrxDOMNodeBase* parent)
 {
     TqrxDOMNodeBase::DocAttach(document, parent);
-    if (fNamespaceURI.isEmpty() || !ManagesNamespaces(document))
+    if (fNamespaceURI->isEmpty() || !ManagesNamespaces(document))
         return;
     try {
         const QString pfx = prefix();
         if (pfx.isEmpty()) {
-            if (fNodeName != u"xmlns")
+            if (*fNodeName != u"xmlns")
                 throw DOMException(QStringLiteral("TqrxDOMAttr.DocAttach: Namespace error."));
             return;
         }
-        if (lookupNamespaceURI(pfx) != fNamespaceURI)
+        if (lookupNamespaceURI(pfx) != *fNamespaceURI)
             if (TqrxDOMElement* e = qrxAsElement(parent))
-                e->setAttributeNS(QrxXmlnsNamespace(), QStringLiteral("xmlns:") + pfx, fNamespaceURI);
+                e->setAttributeNS(QrxXmlnsNamespace(), QStringLiteral("xmlns:") + pfx, *fNamespaceURI);
     } catch (...) {
         // A failed attach leaves the attribute as it was: without a parent.
         fParentNode = nullptr;
@@ -473,6 +473,6 @@ void TqrxDOMAttr::DocAttach(TqrxDOMDocument* document, TqrxDOMNodeBase* parent)
 void TqrxDOMAttr::writeToXml(IqrxDomToXmlOutput& output)
 {
     output.beginNode(this);
-    output.writeAttribute(fNodeName, valueRef());
+    output.writeAttribute(*fNodeName, valueRef());
 }
 

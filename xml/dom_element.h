@@ -11,8 +11,8 @@ class TqrxDOMAttr;
 class TqrxDOMElement : public TqrxDOMNodeComplex
 {
 public:
-    QString nodeName() const override { return fNodeName; }
-    const QString& tagName() const { return fNodeName; }
+    QString nodeName() const override { return *fNodeName; }
+    const QString& tagName() const { return *fNodeName; }
     TqrxRef<TqrxDOMNamedNodeMap> attributes() override;
 
     QString getAttribute(const QString& name) const;
@@ -36,7 +36,7 @@ public:
     // The element's content as text, without its own tags.
     QString xml() override;
     // Renames the element in place (the serializer's export form).
-    virtual void change_nodeName(const QString& name) { fNodeName = name; }
+    virtual void change_nodeName(const QString& name) { fNodeName = fStorage->Stable(name).p; }
     void DocAttach(TqrxDOMDocument* document, TqrxDOMNodeBase* parent) override;
 
     void writeToXml(IqrxDomToXmlOutput& output) override { writeOuterToXml(output); }
@@ -61,16 +61,22 @@ public:
 protected:
     friend struct TqrxDOMNodeFactory;
     friend class TqrxXmlToDomParser;
+    TqrxDOMElement(TqrxDOMStorage* storage, TqrxStableString name, TqrxStableString namespaceURI,
+                   int nodeType = TqrxNodeType::Element)
+        : TqrxDOMNodeComplex(storage, nodeType, namespaceURI), fNodeName(name.p)
+    {
+    }
     TqrxDOMElement(TqrxDOMStorage* storage, const QString& name, const QString& namespaceURI,
                    int nodeType = TqrxNodeType::Element)
-        : TqrxDOMNodeComplex(storage, nodeType, namespaceURI), fNodeName(name)
+        : TqrxDOMElement(storage, storage->Stable(name), storage->Stable(namespaceURI), nodeType)
     {
     }
     void ReleaseOwned() noexcept override;
     // "<", the name and the attributes: the common start of every tag written.
     void writeTagStart(IqrxDomToXmlOutput& output);
 
-    QString fNodeName;
+    // Kept by the storage.
+    const QString* fNodeName;
     TqrxNodeArray fAttributes;
 
 private:
@@ -81,7 +87,8 @@ private:
     QString ownDeclaration(QStringView declarationName) const;
     void addNamespaceDeclaration(TqrxDOMNodeBase* parent);
     // The parser's attribute set: the look-up of setAttribute, one pass;
-    // answers the attribute's index.
+    // answers the attribute's index. The parser's names are interned
+    // (TqrxDOMStorage::InternName), so nodes point to them.
     int setAttributeParsed(const QString& name, TqrxParsedValue value);
     // Appends an attribute the parser knows to be new; answers its index.
     int appendAttributeParsed(const QString& name, TqrxParsedValue value);
@@ -103,7 +110,7 @@ public:
 protected:
     friend struct TqrxDOMNodeFactory;
     TqrxDOMxmlDclType(TqrxDOMStorage* storage, const QString& name)
-        : TqrxDOMElement(storage, name, {}, TqrxNodeType::XmlDecl)
+        : TqrxDOMElement(storage, storage->Stable(name), {}, TqrxNodeType::XmlDecl)
     {
     }
 };
@@ -111,15 +118,12 @@ protected:
 class TqrxDOMAttr : public TqrxDOMNode
 {
 public:
-    QString nodeName() const override { return fNodeName; }
-    const QString& name() const { return fNodeName; }
+    QString nodeName() const override { return *fNodeName; }
+    const QString& name() const { return *fNodeName; }
     const QString& value() const { return valueRef(); }
-    void setValue(const QString& value)
-    {
-        dropParsed();
-        fNodeValue = value;
-    }
-    bool specified() const { return fSpecified; }
+    void setValue(const QString& value) { fNodeValue.Set(fStorage, fValueSliced, value); }
+    // Every attribute held was given in the text or set: none is a default.
+    bool specified() const { return true; }
     QString nodeValue() const override { return valueRef(); }
     void setNodeValue(const QString& value) override { setValue(value); }
     // The owning element; fails when detached.
@@ -130,27 +134,24 @@ public:
 protected:
     friend struct TqrxDOMNodeFactory;
     friend class TqrxDOMElement;
+    TqrxDOMAttr(TqrxDOMStorage* storage, TqrxStableString name, TqrxStableString namespaceURI)
+        : TqrxDOMNode(storage, TqrxNodeType::Attribute, namespaceURI), fNodeName(name.p)
+    {
+    }
     TqrxDOMAttr(TqrxDOMStorage* storage, const QString& name, const QString& namespaceURI)
-        : TqrxDOMNode(storage, TqrxNodeType::Attribute, namespaceURI), fNodeName(name)
+        : TqrxDOMAttr(storage, storage->Stable(name), storage->Stable(namespaceURI))
     {
     }
-    ~TqrxDOMAttr() override { dropParsed(); }
+    ~TqrxDOMAttr() override { fNodeValue.Destroy(fStorage, fValueSliced); }
 
-    const QString& valueRef() const
-    {
-        if (fParsed)
-            fStorage->TakeSlice(fParsed, fNodeValue);
-        return fNodeValue;
-    }
+    const QString& valueRef() const { return fNodeValue.Text(fStorage, fValueSliced); }
     // A value read by the parser stays a slice of the text read, with no
     // allocation of its own, until it is asked for.
-    void setParsed(const TqrxParsedValue& value) { fStorage->SetParsed(value, fParsed, fNodeValue); }
-    void dropParsed() const noexcept { fStorage->DropSlice(fParsed); }
+    void setParsed(const TqrxParsedValue& value) { fNodeValue.SetParsed(fStorage, fValueSliced, value); }
 
-    QString fNodeName;
-    mutable QString fNodeValue;
-    mutable TqrxTextSlice fParsed;
-    bool fSpecified = true;
+    // Kept by the storage.
+    const QString* fNodeName;
+    mutable TqrxLazyText fNodeValue;
 };
 
 // The attribute map of an element: a view that keeps its element alive.

@@ -144,6 +144,12 @@ protected:
 
     TqrxDOMNodeBase* fParentNode = nullptr;
     std::uint16_t fAllocSize = 0;
+    // Texts only (TqrxDOMText::layoutLineEnds); kept here, in room the
+    // fields above leave, so that a text node is one size class smaller.
+    bool fLayoutLineEnds = false;
+    // Attributes and character data: their value is still a slice of the
+    // parser's text (TqrxLazyText).
+    mutable bool fValueSliced = false;
 
 private:
     friend struct TqrxNodeArray;
@@ -160,22 +166,30 @@ class TqrxDOMNode : public TqrxDOMNodeBase
 {
 public:
     TqrxDOMDocument* ownerDocument() const override;
-    QString namespaceURI() const override { return fNamespaceURI; }
-    const QString& namespaceRef() const { return fNamespaceURI; }
+    QString namespaceURI() const override { return *fNamespaceURI; }
+    const QString& namespaceRef() const { return *fNamespaceURI; }
     // Sets the namespace name of a node already created (the parser, once a
     // prefix is resolved), without any attach logic.
-    virtual void change_namespaceURI(const QString& namespaceURI) { fNamespaceURI = namespaceURI; }
+    virtual void change_namespaceURI(const QString& namespaceURI)
+    {
+        fNamespaceURI = fStorage->Stable(namespaceURI).p;
+    }
     TqrxDOMStorage* storage() const { return fStorage; }
 
 protected:
-    TqrxDOMNode(TqrxDOMStorage* storage, int nodeType, const QString& namespaceURI = {})
-        : TqrxDOMNodeBase(nodeType), fStorage(storage), fNamespaceURI(namespaceURI)
+    TqrxDOMNode(TqrxDOMStorage* storage, int nodeType, TqrxStableString namespaceURI = {})
+        : TqrxDOMNodeBase(nodeType), fStorage(storage), fNamespaceURI(namespaceURI.p)
+    {
+    }
+    TqrxDOMNode(TqrxDOMStorage* storage, int nodeType, const QString& namespaceURI)
+        : TqrxDOMNode(storage, nodeType, storage->Stable(namespaceURI))
     {
     }
     void FreeInstance() noexcept override;
 
     TqrxDOMStorage* fStorage;
-    QString fNamespaceURI;
+    // Kept by the storage.
+    const QString* fNamespaceURI;
 };
 
 // A node that holds children: elements and fragments.
@@ -218,18 +232,10 @@ class TqrxDOMCharacterData : public TqrxDOMNode
 {
 public:
     const QString& data() const { return dataRef(); }
-    void setData(const QString& data)
-    {
-        dropParsed();
-        fData = data;
-    }
+    void setData(const QString& data) { fData.Set(fStorage, fValueSliced, data); }
     int length() const { return int(dataRef().size()); }
     QString substringData(int offset, int count) const;
-    void appendData(const QString& arg)
-    {
-        dataRef();
-        fData.append(arg);
-    }
+    void appendData(const QString& arg) { fData.Text(fStorage, fValueSliced).append(arg); }
     void insertData(int offset, const QString& arg);
     void deleteData(int offset, int count);
     void replaceData(int offset, int count, const QString& arg);
@@ -242,20 +248,13 @@ protected:
         : TqrxDOMNode(storage, nodeType), fData(data)
     {
     }
-    ~TqrxDOMCharacterData() override { dropParsed(); }
+    ~TqrxDOMCharacterData() override { fData.Destroy(fStorage, fValueSliced); }
 
-    const QString& dataRef() const
-    {
-        if (fParsed)
-            fStorage->TakeSlice(fParsed, fData);
-        return fData;
-    }
+    const QString& dataRef() const { return fData.Text(fStorage, fValueSliced); }
     // Text read by the parser stays a slice of the text read until asked for.
-    void setParsed(const TqrxParsedValue& value) { fStorage->SetParsed(value, fParsed, fData); }
-    void dropParsed() const noexcept { fStorage->DropSlice(fParsed); }
+    void setParsed(const TqrxParsedValue& value) { fData.SetParsed(fStorage, fValueSliced, value); }
 
-    mutable QString fData;
-    mutable TqrxTextSlice fParsed;
+    mutable TqrxLazyText fData;
 };
 
 class TqrxDOMText : public TqrxDOMCharacterData
@@ -276,8 +275,6 @@ protected:
         : TqrxDOMCharacterData(storage, nodeType, data)
     {
     }
-
-    bool fLayoutLineEnds = false;
 };
 
 class TqrxDOMCDATASection : public TqrxDOMText

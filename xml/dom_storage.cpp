@@ -157,12 +157,23 @@ void TqrxDOMStorage::DocumentGone() noexcept
         delete this;
 }
 
-QString TqrxDOMStorage::InternName(QStringView name, std::uint64_t* foldKey)
+const QString& QrxNoName() noexcept
+{
+    static const QString none;
+    return none;
+}
+
+const QString& TqrxDOMStorage::KeepOtherName(QStringView name)
+{
+    return *fOtherNames.insert(name.toString()).first;
+}
+
+const QString& TqrxDOMStorage::InternName(QStringView name, std::uint64_t* foldKey)
 {
     if (name.size() > kMaxNameLength) {
         if (foldKey)
             *foldKey = FoldKey(name);
-        return name.toString();
+        return KeepOtherName(name);
     }
     if (fNames.empty())
         fNames.resize(256);
@@ -171,40 +182,39 @@ QString TqrxDOMStorage::InternName(QStringView name, std::uint64_t* foldKey)
     std::size_t i = h & mask;
     for (std::size_t probe = 0; probe < kMaxProbe; ++probe, i = (i + 1) & mask) {
         NameSlot& slot = fNames[i];
-        if (slot.name.isNull()) {
+        if (!slot.name) {
             if (fNameCount >= kMaxNames)
                 break;
             slot.hash = h;
             slot.foldKey = FoldKey(name);
-            slot.name = name.toString();
+            const QString& result = fNameStore.emplace_back(name.toString());
+            slot.name = &result;
             if (foldKey)
                 *foldKey = slot.foldKey;
             if (++fNameCount * 2 > fNames.size()) {
-                QString result = slot.name;
                 std::vector<NameSlot> old(fNames.size() * 2);
                 old.swap(fNames);
                 const std::size_t m = fNames.size() - 1;
-                for (NameSlot& s : old) {
-                    if (s.name.isNull())
+                for (const NameSlot& s : old) {
+                    if (!s.name)
                         continue;
                     std::size_t j = s.hash & m;
-                    while (!fNames[j].name.isNull())
+                    while (fNames[j].name)
                         j = (j + 1) & m;
-                    fNames[j] = std::move(s);
+                    fNames[j] = s;
                 }
-                return result;
             }
-            return slot.name;
+            return result;
         }
-        if (slot.hash == h && slot.name.size() == name.size() && QStringView(slot.name) == name) {
+        if (slot.hash == h && slot.name->size() == name.size() && QStringView(*slot.name) == name) {
             if (foldKey)
                 *foldKey = slot.foldKey;
-            return slot.name;
+            return *slot.name;
         }
     }
     if (foldKey)
         *foldKey = FoldKey(name);
-    return name.toString();
+    return KeepOtherName(name);
 }
 
 // ---------------------------------------------------------------------------
@@ -269,26 +279,43 @@ void TqrxDOMStorage::DropSlice(TqrxTextSlice& slice) noexcept
         FreePiece(piece);
 }
 
-void TqrxDOMStorage::SetParsed(const TqrxParsedValue& value, TqrxTextSlice& slice, QString& text)
+void TqrxLazyText::Destroy(TqrxDOMStorage* storage, bool sliced) noexcept
+{
+    if (sliced)
+        storage->DropSlice(fSlice);
+    else
+        fText.~QString();
+}
+
+void TqrxLazyText::Set(TqrxDOMStorage* storage, bool& sliced, QString text) noexcept
+{
+    if (!sliced) {
+        fText = std::move(text);
+        return;
+    }
+    storage->DropSlice(fSlice);
+    new (&fText) QString(std::move(text));
+    sliced = false;
+}
+
+void TqrxLazyText::SetParsed(TqrxDOMStorage* storage, bool& sliced, const TqrxParsedValue& value)
 {
     if (value.piece && !value.text.isEmpty()) {
         // The parser let through only valid characters.
         if (value.unescape)
             TqrxDOMtools::XmlReferencesCheck(value.text);
-        if (TqrxTextSlice taken = Slice(value.piece, value.text, value.unescape)) {
-            DropSlice(slice);
-            slice = taken;
-            text = QString();
+        if (TqrxTextSlice taken = storage->Slice(value.piece, value.text, value.unescape)) {
+            Destroy(storage, sliced);
+            new (&fSlice) TqrxTextSlice(taken);
+            sliced = true;
             return;
         }
     }
-    QString own = value.unescape ? TqrxDOMtools::XmlUnescape(value.text) : value.text.toString();
-    DropSlice(slice);
-    text = std::move(own);
+    Set(storage, sliced, value.unescape ? TqrxDOMtools::XmlUnescape(value.text) : value.text.toString());
 }
 
-void TqrxDOMStorage::TakeSlice(TqrxTextSlice& slice, QString& text)
+void TqrxLazyText::TakeSlice(TqrxDOMStorage* storage, bool& sliced)
 {
-    text = slice.toString();
-    DropSlice(slice);
+    QString text = fSlice.toString();
+    Set(storage, sliced, std::move(text));
 }

@@ -1,13 +1,27 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 #include <QStringView>
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <unordered_set>
 #include <vector>
 
 class TqrxDOMDocument;
+class TqrxDOMStorage;
+
+// The one null string standing for every empty name and namespace name.
+const QString& QrxNoName() noexcept;
+
+// A string its storage keeps as long as it lives: nodes hold names and
+// namespace names as pointers to these, no copy of their own.
+struct TqrxStableString
+{
+    const QString* p = &QrxNoName();
+};
 
 // A piece of parsed text the storage keeps while values and texts point
 // into it (TqrxTextSlice).
@@ -52,6 +66,40 @@ private:
     std::uint32_t fLength = 0;
 };
 
+// A value or text: its own string, or, until it is asked for, a slice of
+// the parser's text in the same room. Which of the two it holds is kept by
+// its owner (a bit in room the node has anyway) and passed to every call.
+class TqrxLazyText
+{
+public:
+    TqrxLazyText() : fText() {}
+    explicit TqrxLazyText(const QString& text) : fText(text) {}
+    TqrxLazyText(const TqrxLazyText&) = delete;
+    TqrxLazyText& operator=(const TqrxLazyText&) = delete;
+    ~TqrxLazyText() {}
+    // Frees what is held; the owner's destructor calls it.
+    void Destroy(TqrxDOMStorage* storage, bool sliced) noexcept;
+    // The string, made from the slice the first time.
+    QString& Text(TqrxDOMStorage* storage, bool& sliced)
+    {
+        if (sliced)
+            TakeSlice(storage, sliced);
+        return fText;
+    }
+    void Set(TqrxDOMStorage* storage, bool& sliced, QString text) noexcept;
+    // A parsed value as a slice when its piece is kept, otherwise as a
+    // string; raises what unescaping it would raise, changing nothing then.
+    void SetParsed(TqrxDOMStorage* storage, bool& sliced, const TqrxParsedValue& value);
+
+private:
+    void TakeSlice(TqrxDOMStorage* storage, bool& sliced);
+
+    union {
+        QString fText;
+        TqrxTextSlice fSlice;
+    };
+};
+
 // Memory of one document's nodes: small blocks come from size-class free
 // lists carved out of large chunks, so building and dropping nodes (the
 // parser, the serializer's streaming) costs no malloc per node. Element and
@@ -91,16 +139,16 @@ public:
     // can address is refused (answers an empty slice).
     TqrxTextSlice Slice(TqrxTextPiece* piece, QStringView view, bool unescape) noexcept;
     void DropSlice(TqrxTextSlice& slice) noexcept;
-    // A parsed value into `slice` when its piece is kept, otherwise into
-    // `text`; raises what unescaping it would raise, changing nothing then.
-    void SetParsed(const TqrxParsedValue& value, TqrxTextSlice& slice, QString& text);
-    // The slice made into `text` and let go.
-    void TakeSlice(TqrxTextSlice& slice, QString& text);
 
-    // The shared copy of a name; long or unusual names are simply copied.
+    // The shared copy of a name, kept as long as the storage lives.
     // `foldKey` receives a key equal for names equal without regard to
     // case, 0 when the name needs the full comparison (outside ASCII).
-    QString InternName(QStringView name, std::uint64_t* foldKey = nullptr);
+    const QString& InternName(QStringView name, std::uint64_t* foldKey = nullptr);
+    // The same for any name or namespace name; empty ones are QrxNoName().
+    TqrxStableString Stable(const QString& text)
+    {
+        return text.isEmpty() ? TqrxStableString{} : TqrxStableString{&InternName(text)};
+    }
     static std::uint64_t FoldKey(QStringView name);
 
 private:
@@ -120,7 +168,7 @@ private:
     void* NewChunk();
 
     struct FreeBlock { FreeBlock* next; };
-    struct NameSlot { std::size_t hash = 0; std::uint64_t foldKey = 0; QString name; };
+    struct NameSlot { std::size_t hash = 0; std::uint64_t foldKey = 0; const QString* name = nullptr; };
 
     TqrxDOMDocument* fDocument;
     std::size_t fLiveNodes = 0;
@@ -133,7 +181,12 @@ private:
     void FreePiece(TqrxTextPiece* piece) noexcept;
 
     TqrxTextPiece* fPieces = nullptr;
+    const QString& KeepOtherName(QStringView name);
     std::vector<NameSlot> fNames;
+    // The strings of fNames (stable addresses), then the names the table
+    // does not take (long ones, collisions, beyond its size).
+    std::deque<QString> fNameStore;
+    std::unordered_set<QString> fOtherNames;
     std::size_t fNameCount = 0;
     std::size_t fNameSeed;
 };

@@ -358,7 +358,8 @@ void TqrxXmlToDomParser::onStartTag(QStringView rawName, const TqrxParseLocation
         }
     }
     TqrxRef<TqrxDOMElement> element(
-        TqrxDOMNodeFactory::New<TqrxDOMElement>(storage, storage->InternName(name), namespaceURI));
+        TqrxDOMNodeFactory::New<TqrxDOMElement>(storage, TqrxStableString{&storage->InternName(name)},
+                                                storage->Stable(namespaceURI)));
     if (fStack.empty()) {
         if (fDoc->documentElementRaw())
             throw DOMException(QStringLiteral("Invalid XML file"));
@@ -379,7 +380,7 @@ void TqrxXmlToDomParser::onAttribute(QStringView name, const TqrxParseLocation&,
         text = parsedValue(value, wordMayHoldReferences());
     const QStringView trimmed = Trimmed(name);
     std::uint64_t key = 0;
-    const QString attrName = fDoc->storage()->InternName(trimmed, &key);
+    const QString& attrName = fDoc->storage()->InternName(trimmed, &key);
     // A name outside ASCII may still compare equal to "xmlns".
     static const std::uint64_t xmlnsKey = TqrxDOMStorage::FoldKey(u"xmlns");
     if (key == 0 || key == xmlnsKey || trimmed.contains(u':'))

@@ -130,6 +130,9 @@ TEST_F(MediaSource, AStickPulledOutDuringItsBrowse)
     pictures(mp + "/DCIM", names);
     auto list = std::make_shared<TRecordingTarget>();
     source->registerControlToFeed(list);
+    // The list's own first feed counts as loading too: over first, so that
+    // the loading event below is the browse's.
+    ASSERT_TRUE(settle());
 
     // The browse stops where it raises the loading event, until released.
     std::mutex m;

@@ -7,6 +7,7 @@
 #include "foundation/tools/image_tools.h"
 #include "order/base/main_controller.h"
 #include "order/effects/image_effects.h"
+#include "order/effects/print_order_effects.h"
 #include "order/images/print_group.h"
 #include "order/main_frame.h"
 #include "order/order/print_order.h"
@@ -303,6 +304,27 @@ void TKVguiVarSizeListViewPrintCtrlImg::cropMoveBy(float dx, float dy)
     contentRepaint();
 }
 
+TMatrix PrintCropFrameMatrix(const TImageEffects* fx, const TRectF& drawn, const TSizeF& frame)
+{
+    const TMatrix centred = TMatrix::CreateTranslation(drawn.left() + (drawn.width() - frame.width()) / 2,
+                                                       drawn.top() + (drawn.height() - frame.height()) / 2);
+    if (!fx || drawn.isEmpty() || frame.isEmpty())
+        return centred;
+    TImageEffectInfo info;
+    info.src = drawn.size();
+    info.dst = frame;
+    try {
+        fx->play(info);
+    } catch (const std::exception& ex) {
+        LogError(QStringLiteral("PrintCropFrameMatrix"), ex);
+        return centred;
+    }
+    const TMatrix m = TPrintOrderEffects::MatrixCalc(info);
+    if (m.Determinant() == 0)
+        return centred;
+    return m.Inverse() * TMatrix::CreateTranslation(drawn.left(), drawn.top());
+}
+
 void TKVguiVarSizeListViewPrintCtrlImg::applyStyleParts()
 {
     TKVguiVarSizeListViewImgCtrlBase::applyStyleParts();
@@ -411,6 +433,7 @@ void TKVguiVarSizeListViewPrintCtrlImg::imagePaint(TCanvas& canvas, const TRectF
     canvas.Stroke().Kind = TBrushKind::Solid;
     canvas.Stroke().Thickness = 1;
     TRectF at;
+    fLastCropShown = {};
     if (print && valid && !e->PrintOnlyMoves()) {
         fLastImgFrame = {};
         if (!draw(print, rect, obm_sizeMaxNoRotate, at)) {
@@ -434,10 +457,15 @@ void TKVguiVarSizeListViewPrintCtrlImg::imagePaint(TCanvas& canvas, const TRectF
     canvas.Fill().Kind = TBrushKind::Solid;
     canvas.Fill().Color = kShadeColor;
     canvas.FillRect(at, 0, 0, AllCorners, 1, TCornerType::Round);
+    const TMatrix place = PrintCropFrameMatrix(print->GetEffects(), at, frame.size());
+    const TRectF local(0, 0, frame.width(), frame.height());
+    fLastCropShown = place.MapRect(local);
+    TCanvasStateGuard guard(canvas);
+    canvas.MultiplyMatrix(place);
     TRectF inner;
-    draw(print, frame, obm_sizeMaxNoRotate, inner);
+    draw(print, local, obm_sizeMaxNoRotate, inner);
     canvas.Stroke().Color = kFrameColor;
-    canvas.DrawRect(frame, 0, 0, AllCorners, 1, TCornerType::Round);
+    canvas.DrawRect(local, 0, 0, AllCorners, 1, TCornerType::Round);
 }
 
 // ---------------------------------------------------------------- crop-check control

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listviews/imgsel/img_sel_list.h"
+#include "platform/graphics/matrix.h"
 
 class TImageTirageData;
 class TTirageProduct;
@@ -42,6 +43,11 @@ int PrintQtyAfterMore(int qty);
 // pressPos to pos over a frame of that size; the content moves with the
 // finger, so the offset goes the other way.
 TPointF PrintCropOffset(const TPointF& startOffset, const TPointF& pressPos, const TPointF& pos, const TSizeF& frame);
+class TImageEffects;
+// Places the print's frame, drawn at (0, 0, frame), over the picture drawn at
+// drawn: the inverse of the edit operations' placement of the picture in the
+// frame, then moved to drawn. Without operations the frame is centred.
+TMatrix PrintCropFrameMatrix(const TImageEffects* fx, const TRectF& drawn, const TSizeF& frame);
 // The id of a picture's further print: "01", "02", ...
 QString PrintElementId(int index);
 
@@ -161,6 +167,9 @@ public:
     TButton* BtnFullScreen() const { return fBtnFullScreen; }
     TRSSVGImage* ImgWarning() const { return fImgWarning; }
     TRectF LastImgFrame() const { return fLastImgFrame; }
+    // The bounds of the crop frame where the last paint put it over the
+    // picture, in the content's coordinates; empty when none was drawn.
+    TRectF LastCropShown() const { return fLastCropShown; }
     bool MoveStarted() const { return fmoveStarted; }
 
 protected:
@@ -180,6 +189,7 @@ protected:
     TPointF fmoveStartPos;
     TPointF fMoveOffsetStart;
     TRectF fLastImgFrame;
+    TRectF fLastCropShown;
 };
 
 QString PrintSelFolderStyleID(TKZTdesign kztd, bool expanded, bool firstLine);

@@ -5,13 +5,16 @@
 #include "listviews/testsupport/styled_list_fixture.h"
 #include "order/base/ctrl_screen_base.h"
 #include "order/images/print_group.h"
+#include "order/effects/image_effects.h"
 #include "order/order/print_order.h"
 #include "order/products/print_product.h"
 #include "order/testsupport/stub_picture.h"
 #include "order/workflow/print_workflow_data.h"
+#include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
 
 #include <QPainter>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,6 +93,51 @@ TEST(PrintRules, TheCropMovesAgainstTheFingerInPercentOfTheFrame)
     };
     for (const TCase& c : cases)
         EXPECT_EQ(PrintCropOffset(c.start, c.press, c.pos, c.frame), c.offset);
+}
+
+TEST(PrintRules, TheCropFramePlacedThroughTheInverseOfTheEditOperations)
+{
+    // The picture drawn at (10, 20, 300, 200); the frame is the largest
+    // rectangle of the format's shape inside it.
+    const TRectF drawn(10, 20, 300, 200);
+    struct TCase
+    {
+        const char* name;
+        TSizeF frame;
+        float angle;
+        float zoom;
+        TPointF offset;
+        TRectF shown;
+    };
+    const std::vector<TCase> cases{
+        {"untouched", {150, 200}, 0, 1, {0, 0}, {85, 20, 150, 200}},
+        {"moved right in the print, frame goes left", {150, 200}, 0, 1, {20, 0}, {55, 20, 150, 200}},
+        {"moved left to the picture's edge", {150, 200}, 0, 1, {-50, 0}, {160, 20, 150, 200}},
+        {"wide frame moved down", {300, 150}, 0, 1, {0, 10}, {10, 30, 300, 150}},
+        {"zoomed: half the frame, the move still in percent of the frame", {150, 200}, 0, 2, {20, 0},
+         {107.5, 70, 75, 100}},
+        {"turned 90: the frame lies across", {150, 200}, 90, 1, {0, 0}, {60, 45, 200, 150}},
+        {"turned 90 and moved: the shift goes up the picture", {150, 200}, 90, 1, {10, 0}, {60, 30, 200, 150}},
+        {"turned 270 and moved: the shift goes down", {150, 200}, 270, 1, {10, 0}, {60, 60, 200, 150}},
+        {"turned 180 and moved: the shift is mirrored", {150, 200}, 180, 1, {20, 0}, {115, 20, 150, 200}},
+    };
+    for (const TCase& c : cases) {
+        TImageEffects fx;
+        if (c.angle != 0)
+            fx.SetAngle(c.angle);
+        if (c.zoom != 1)
+            fx.SetZoom(c.zoom);
+        if (c.offset != TPointF(0, 0))
+            fx.SetOffset(c.offset);
+        const TRectF got = PrintCropFrameMatrix(&fx, drawn, c.frame).MapRect(TRectF(TPointF(0, 0), c.frame));
+        EXPECT_NEAR(got.left(), c.shown.left(), 1e-3) << c.name;
+        EXPECT_NEAR(got.top(), c.shown.top(), 1e-3) << c.name;
+        EXPECT_NEAR(got.width(), c.shown.width(), 1e-3) << c.name;
+        EXPECT_NEAR(got.height(), c.shown.height(), 1e-3) << c.name;
+    }
+    // A print without edit operations shows the frame centred.
+    const TRectF bare = PrintCropFrameMatrix(nullptr, drawn, {150, 200}).MapRect(TRectF(0, 0, 150, 200));
+    EXPECT_EQ(bare, TRectF(85, 20, 150, 200));
 }
 
 // --- the list over an order with three print products
@@ -304,6 +352,83 @@ TEST_F(PrintList, TheCropCheckListDropsPicturesWithoutPrint)
     EXPECT_TRUE(leaf(b)->ImageDeleted());
     leaf(b)->Click();
     EXPECT_FALSE(leaf(b)->ImageData());
+    delete crop;
+}
+
+// A picture wider than its square print: the frame can slide sideways.
+struct PrintCropDrag : PrintList
+{
+    void SetUp() override
+    {
+        PrintList::SetUp();
+        f1.SetLongueur(10);
+        QImage pixels(300, 200, QImage::Format_ARGB32);
+        pixels.fill(0xFF4060C0);
+        auto p = std::make_unique<TStubPicture>(QStringLiteral("wide"), pixels);
+        p->label = QStringLiteral("wide");
+        pic = kept.emplace_back(std::move(p)).get();
+        EXPECT_EQ(current->ImageUsedAdd(pic), pic);
+        given(pic);
+    }
+    // Drags the content of the print's control by dx and checks that the
+    // frame follows the finger until the picture's edge stops it.
+    template <class L>
+    void dragFollows(L* list, const std::function<QImage()>& settle)
+    {
+        list->ImageFeedStart();
+        list->ImageFeedReset(psgb_filename);
+        list->ImageFeed(nullptr, pic);
+        list->ImageFeedEnd();
+        auto f = list->folderByPath(pic->ImageLabelForSort() + QStringLiteral("|"), vf_required);
+        int index;
+        auto e = std::dynamic_pointer_cast<TKVguiVarSizePrintImg>(f->elementByID(QStringLiteral("00"), index, vf_optional));
+        ASSERT_TRUE(e);
+        e->Focus();
+        settle();
+        auto* ctrl = dynamic_cast<TKVguiVarSizeListViewPrintCtrlImg*>(e->Ctrl());
+        ASSERT_TRUE(ctrl);
+        ASSERT_TRUE(ctrl->Content());
+        const TRectF start = ctrl->LastCropShown();
+        ASSERT_FALSE(start.isEmpty());
+        // Square frame, centred in a picture half again as wide as high.
+        EXPECT_NEAR(start.width(), start.height(), 1);
+        EXPECT_NEAR(start.left(), ctrl->LastImgFrame().left(), 1e-3);
+        const double pictureRight = start.center().x() + start.height() * 0.75;
+
+        TLayout* content = ctrl->Content();
+        const TPointF press = start.center();
+        content->ReplayMouseDown(TMouseButton::Left, {}, press);
+        ASSERT_TRUE(ctrl->MoveStarted());
+        content->ReplayMouseMove({}, press + TPointF(12, 30));
+        settle();
+        const TRectF moved = ctrl->LastCropShown();
+        EXPECT_NEAR(moved.left(), start.left() + 12, 0.5);
+        // Fill-in keeps the frame inside the picture's height.
+        EXPECT_NEAR(moved.top(), start.top(), 0.5);
+        EXPECT_NEAR(e->ImageData()->GetEffects()->Offset().x(), -12 * 100 / start.width(), 0.1);
+
+        content->ReplayMouseMove({}, press + TPointF(400, 0));
+        settle();
+        EXPECT_NEAR(ctrl->LastCropShown().right(), pictureRight, 0.5);
+        content->ReplayMouseUp(TMouseButton::Left, {}, press + TPointF(400, 0));
+        EXPECT_FALSE(ctrl->MoveStarted());
+    }
+    TOrderImageBase* pic = nullptr;
+};
+
+TEST_F(PrintCropDrag, TheFrameFollowsTheDragInThePrintList)
+{
+    dragFollows(fx.list, [&] { return fx.settle(8); });
+}
+
+TEST_F(PrintCropDrag, TheFrameFollowsTheDragInTheCropCheckList)
+{
+    fx.list->SetVisible(false);
+    auto* crop = new TKVguiVarSizeListViewPrintImgCrop(&fx.form, &fx.frame, nullptr);
+    crop->SetBounds(0, 0, 800, 560);
+    crop->SetParent(fx.box);
+    crop->SetBitmapTaskQueue(&fx.queue);
+    dragFollows(crop, [&] { return fx.settleList(crop, 8); });
     delete crop;
 }
 

@@ -33,15 +33,20 @@ struct TStyledListFixture
 
     // Layout, paints (which attach the controls), styles and paints again
     // until the list has nothing left to do; answers the rendered form.
-    QImage settle(int rounds = 6)
+    QImage settle(int rounds = 6) { return settleList(list, rounds); }
+
+    // The same for another list the test put on the form (a variant shown
+    // in place of the fixture's own).
+    template <class M>
+    QImage settleList(M* other, int rounds = 6)
     {
         QImage shot;
         for (int r = 0; r < rounds; ++r) {
             queue.RunAll();
             TMainThread::CheckSynchronize();
             int ticks = 0;
-            while (!list->isGuiReady() && ticks++ < 1000)
-                list->onTimer();
+            while (!other->isGuiReady() && ticks++ < 1000)
+                other->onTimer();
             shot = RenderForm(form);
             ApplyPendingStyles(&form);
         }

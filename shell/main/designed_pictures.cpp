@@ -1,5 +1,6 @@
 #include "shell/main/designed_pictures.h"
 
+#include "foundation/tasks/task_queue.h"
 #include "labservice/contract/records.h"
 #include "order/base/ctrl_screen_base.h"
 #include "order/workflow/album_builder.h"
@@ -22,24 +23,38 @@ std::shared_ptr<TTemplatesInfo> templatesOf(IMainFrame* main)
     return TCtrlScreenBase::WorkflowData<TTemplatesInfo>(main);
 }
 
+// The catalogues belong to the main thread; an order read back on a worker
+// asks for its pages' pictures from there.
+template <class F>
+TOrderImageBase* onMainThread(F&& lookup)
+{
+    TOrderImageBase* found = nullptr;
+    TThreadTaskQueueWithoutThread::MainThreadSynchro([&] { found = lookup(); });
+    return found;
+}
+
 } // namespace
 
 TOrderImageBase* TDesignedPicturesData::CalendarBackgroundPicture(TemplateCalendrier2* grid, KZTtemplateVandrel2* tpl)
 {
     if (!grid || !tpl)
         return nullptr;
-    TTemplateVandrelData* data = backgroundOf(*templatesOf(fMain)->getTplBackgroundCalFilteredList(grid, false), tpl);
-    return data ? data->ImgRecto() : nullptr;
+    return onMainThread([&]() -> TOrderImageBase* {
+        TTemplateVandrelData* data = backgroundOf(*templatesOf(fMain)->getTplBackgroundCalFilteredList(grid, false), tpl);
+        return data ? data->ImgRecto() : nullptr;
+    });
 }
 
 TOrderImageBase* TDesignedPicturesData::BackgroundPicture(Tirage2* print, KZTtemplateVandrel2* tpl, bool recto)
 {
     if (!tpl)
         return nullptr;
-    TTemplateVandrelData* data = backgroundOf(*templatesOf(fMain)->getTplBackgroundFilteredList(print, -1, false), tpl);
-    if (!data)
-        return nullptr;
-    return recto ? data->ImgRecto() : data->ImgVerso();
+    return onMainThread([&]() -> TOrderImageBase* {
+        TTemplateVandrelData* data = backgroundOf(*templatesOf(fMain)->getTplBackgroundFilteredList(print, -1, false), tpl);
+        if (!data)
+            return nullptr;
+        return recto ? data->ImgRecto() : data->ImgVerso();
+    });
 }
 
 TOrderImageBase* TDesignedPicturesData::CalendarMonthPicture(KZTtemplateVandrel2* tpl, TemplateCalendrier2* grid,
@@ -47,26 +62,30 @@ TOrderImageBase* TDesignedPicturesData::CalendarMonthPicture(KZTtemplateVandrel2
 {
     if (!tpl || !grid)
         return nullptr;
-    for (TTemplateCalendar* cal : *templatesOf(fMain)->getTplCalendarFilteredList(tpl, false))
-        if (cal && cal->TemplateCalendar() && cal->TemplateCalendar()->Id() == grid->Id())
-            return cal->getImgForDate(month);
-    return nullptr;
+    return onMainThread([&]() -> TOrderImageBase* {
+        for (TTemplateCalendar* cal : *templatesOf(fMain)->getTplCalendarFilteredList(tpl, false))
+            if (cal && cal->TemplateCalendar() && cal->TemplateCalendar()->Id() == grid->Id())
+                return cal->getImgForDate(month);
+        return nullptr;
+    });
 }
 
 TOrderImageBase* TDesignedPicturesData::CoverPicture(qint32 materialColourId)
 {
-    // Without a cover-picture maker the catalogue asks the main frame, so
-    // this very call, for the pictures of the covers it is building.
-    if (fInCoverLookup)
-        return nullptr;
-    fInCoverLookup = true;
-    struct TReset
-    {
-        bool& flag;
-        ~TReset() { flag = false; }
-    } reset{fInCoverLookup};
-    TCoverAlbumData* cover = TCtrlScreenBase::WorkflowData<TAlbumsInfo>(fMain)->GetCoverDataById(materialColourId);
-    return cover ? cover->Image() : nullptr;
+    return onMainThread([&]() -> TOrderImageBase* {
+        // Without a cover-picture maker the catalogue asks the main frame, so
+        // this very call, for the pictures of the covers it is building.
+        if (fInCoverLookup)
+            return nullptr;
+        fInCoverLookup = true;
+        struct TReset
+        {
+            bool& flag;
+            ~TReset() { flag = false; }
+        } reset{fInCoverLookup};
+        TCoverAlbumData* cover = TCtrlScreenBase::WorkflowData<TAlbumsInfo>(fMain)->GetCoverDataById(materialColourId);
+        return cover ? cover->Image() : nullptr;
+    });
 }
 
 void RegisterDesignedPicturesCatalogue()

@@ -5,7 +5,8 @@
 
 // The pictures of designed products as the template catalogue
 // (TTemplatesInfo) and the photo-book catalogue (TAlbumsInfo) of a main
-// frame hold them. Kept as that frame's workflow data. Main thread.
+// frame hold them. Kept as that frame's workflow data; a lookup from
+// another thread waits for the main thread to answer it.
 class TDesignedPicturesData : public TWorkflowData, public IDesignedPicturesCatalogue
 {
 public:

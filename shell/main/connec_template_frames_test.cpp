@@ -54,7 +54,7 @@ TEST_F(ConnecTemplateFrames, TheCataloguesFrameFilesAreFetchedFromTheLabOnceThen
     const double ts = w->ShopInfo()->fTSprodTplInfo.value;
     fLab.Server().ClearRequests();
     ASSERT_TRUE(RunOnWebSvcQueue(*w, loads, ts)) << qPrintable(fLog.Text());
-    EXPECT_EQ(FrameFetches(), int(expected.size()));
+    EXPECT_EQ(FrameFetches(), int(expected.size())) << qPrintable(fLog.Text());
     for (const TTemplatesInfo::TplInfoRec& rec : expected)
         EXPECT_TRUE(QFile::exists(
             w->Config()->GetShopTplInfoPath(rec.tplThemeId, rec.tplSize.width(), rec.tplSize.height())))

@@ -63,7 +63,8 @@ TOrderImageBase* TDesignedPicturesData::CalendarMonthPicture(KZTtemplateVandrel2
     if (!tpl || !grid)
         return nullptr;
     return onMainThread([&]() -> TOrderImageBase* {
-        for (TTemplateCalendar* cal : *templatesOf(fMain)->getTplCalendarFilteredList(tpl, false))
+        const auto grids = templatesOf(fMain)->getTplCalendarFilteredList(tpl, false);
+        for (TTemplateCalendar* cal : *grids)
             if (cal && cal->TemplateCalendar() && cal->TemplateCalendar()->Id() == grid->Id())
                 return cal->getImgForDate(month);
         return nullptr;

@@ -28,7 +28,7 @@ class DesignedPictures : public ::testing::Test
 protected:
     DesignedPictures()
     {
-        annual = frame.AddFormat({1, 100, 150, false, true, 3});
+        annual = frame.AddFormat({1, 100, 150, false, false, 3});
         frame.AddTemplate({10, 1, 150, 100});
         frame.AddTemplate({12, 1, 150, 100, false, 125});
         monthlyTpl = frame.AddTemplate({11, 1, 297, 210, true, 0, {}, {40}});

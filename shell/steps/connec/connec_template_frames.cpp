@@ -14,8 +14,8 @@ std::vector<std::function<void(double timeStamp)>> ConnecTemplateFramesLoads(IMa
     // The catalogue belongs to the main thread; the loads run on the caller's queue.
     TThreadTaskQueueWithoutThread::MainThreadSynchro([&] {
         try {
-            for (const TTemplatesInfo::TplInfoRec& rec :
-                 *TCtrlScreenBase::WorkflowData<TTemplatesInfo>(main)->getTplInfoList())
+            const auto list = TCtrlScreenBase::WorkflowData<TTemplatesInfo>(main)->getTplInfoList();
+            for (const TTemplatesInfo::TplInfoRec& rec : *list)
                 recs.push_back(rec);
         } catch (const ECancel&) {
             throw;

@@ -9,6 +9,7 @@
 #include "foundation/tools/app_tools.h"
 #include "labservice/soap/wvx_lab_client.h"
 #include "listviews/drag/main_frame_drag_seam.h"
+#include "listviews/overview/overview_list.h"
 #include "listviews/varlist/main_frame_observer_seam.h"
 #include "platform/gui/application.h"
 #include "platform/gui/screenshot.h"
@@ -118,6 +119,7 @@ int ProgramMain(int argc, char** argv)
             TStationSoundPlayer::Install();
             RegisterConnecStep();
             ConnectMainWindowDrag();
+            ConnectOverviewsToWorkflows();
             RegisterVirtualKeyboardService();
             window = TMainNavi::Create(cfg);
             SetVarListObserverSeam(std::make_shared<TMainFrameListObserverSeam>(window.get()));

@@ -877,6 +877,12 @@ void TKZTguiOverviewBaseList::onDragDrop(TCustomizedPageBase* page, TCustomizedP
     updateTaskLaunch();
 }
 
+IOverviewPageItem* TKZTguiOverviewBaseList::pageItemByPath(const QString& path)
+{
+    // The root holds the element; the answer lives as long as the tree.
+    return std::dynamic_pointer_cast<TKZTguiOverviewBaseItem>(itemByPath(path, vf_createIfNot)).get();
+}
+
 void TKZTguiOverviewBaseList::updateTaskLaunch()
 {
     if (fUpdateTask)
@@ -1173,11 +1179,33 @@ void TKZTguiOverviewAlbumItemCtrl::tapAction()
     tapAt(page ? page->PageNum() : 0);
 }
 
+namespace {
+
+// The book's list as its workflow sees it: the list's own root detach (whose
+// name and answer differ from the workflow's) and its spreads by key.
+class TAlbumOverviewListAdapter : public IAlbumOverviewList
+{
+public:
+    explicit TAlbumOverviewListAdapter(TKZTguiOverviewAlbumList* list) : fList(list) {}
+    std::shared_ptr<void> RootDetach() override { return fList->RootDetach(); }
+    IAlbumOverviewSpread* itemByPath(const QString& key) override
+    {
+        return std::dynamic_pointer_cast<TKZTguiOverviewAlbumItem>(fList->itemByPath(key, vf_createIfNot)).get();
+    }
+
+private:
+    TKZTguiOverviewAlbumList* fList;
+};
+
+} // namespace
+
 TKZTguiOverviewAlbumList::TKZTguiOverviewAlbumList(TComponent* owner, IMainFrame* main)
-    : TKZTguiOverviewBaseList(owner, main)
+    : TKZTguiOverviewBaseList(owner, main), fAlbumOverviewList(std::make_unique<TAlbumOverviewListAdapter>(this))
 {
     SetViewItemSizeMax(TSizeF(400, 240));
 }
+
+TKZTguiOverviewAlbumList::~TKZTguiOverviewAlbumList() = default;
 
 TVarItemRef TKZTguiOverviewAlbumList::createItemElement(const TVarFolderRef& parent, const QString& id)
 {

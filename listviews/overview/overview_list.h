@@ -1,6 +1,8 @@
 #pragma once
 
 #include "listviews/styled/var_list_ext.h"
+#include "order/workflow/album_workflow_data.h"
+#include "order/workflow/overview_page_list.h"
 
 #include <cstdint>
 #include <functional>
@@ -70,14 +72,17 @@ void SetOverviewBitmapTaskQueue(TThreadTaskQueueBase* queue);
 class TKZTguiOverviewBaseList;
 class TKZTguiOverviewBaseItemCtrl;
 
-// One page (or spread) of the overview; its data is the page.
-class TKZTguiOverviewBaseItem : public TKVguiVarSizeExtItem
+// One page (or spread) of the overview; its data is the page. It is the
+// tile the card and calendar workflows fill.
+class TKZTguiOverviewBaseItem : public TKVguiVarSizeExtItem, public IOverviewPageItem
 {
 public:
     using TKVguiVarSizeExtItem::TKVguiVarSizeExtItem;
 
     TCustomizedPageBase* customizedPage() const { return static_cast<TCustomizedPageBase*>(Data()); }
-    virtual void SetcustomizedPage(TCustomizedPageBase* page);
+    void SetcustomizedPage(TCustomizedPageBase* page) override;
+    bool IsInitialized() const override { return TKVguiVarSizeExtItem::IsInitialized(); }
+    void InitializationEnd() override { TKVguiVarSizeExtItem::InitializationEnd(); }
     // The page a drag of this element carries.
     virtual TCustomizedPageBase* draggedPage() { return customizedPage(); }
     virtual QString getCtrlStyleIdFmx() const = 0;
@@ -163,7 +168,7 @@ protected:
 
 // The page overview of a designed product: elements in the root only,
 // reordered by dragging a page onto another, filled again after a drop.
-class TKZTguiOverviewBaseList : public TKVguiVarSizeListViewExtBase
+class TKZTguiOverviewBaseList : public TKVguiVarSizeListViewExtBase, public IOverviewPageList
 {
 public:
     static constexpr int kAutoScrollMs = 125;
@@ -183,6 +188,8 @@ public:
     float GetThumbnailsFactor() override;
 
     virtual TWorkflowDataProductBase* productWorkflowData() = 0;
+    // The root's element at path, made when missing (null for a folder path).
+    IOverviewPageItem* pageItemByPath(const QString& path) override;
     virtual void dragOverItem(const std::shared_ptr<TKZTguiOverviewBaseItem>& item, const TPointF& point);
     virtual void onDragDrop(TCustomizedPageBase* page, TCustomizedPageBase* target, TKZTguiOverviewDragOp op);
     virtual bool isPageDroppable(TCustomizedPageBase* page);
@@ -296,13 +303,16 @@ public:
 
 // --- the photo book: spreads of a left and a right page, "%04d"
 
-class TKZTguiOverviewAlbumItem : public TKZTguiOverviewBaseItem
+class TKZTguiOverviewAlbumItem : public TKZTguiOverviewBaseItem, public IAlbumOverviewSpread
 {
 public:
     using TKZTguiOverviewBaseItem::TKZTguiOverviewBaseItem;
 
+    void SetcustomizedPage(TCustomizedPageBase* page) override { TKZTguiOverviewBaseItem::SetcustomizedPage(page); }
+    bool IsInitialized() const override { return TKZTguiOverviewBaseItem::IsInitialized(); }
+    void InitializationEnd() override { TKZTguiOverviewBaseItem::InitializationEnd(); }
     TCustomizedPageBase* customizedPageLeft() const { return fCustomizedPageLeft; }
-    void SetcustomizedPageLeft(TCustomizedPageBase* page);
+    void SetcustomizedPageLeft(TCustomizedPageBase* page) override;
     bool IsSpread() const { return fCustomizedPageLeft && customizedPage(); }
     TCustomizedPageBase* draggedPage() override;
     void SetDraggedPage(TCustomizedPageBase* page) { fDraggedPage = page; }
@@ -342,8 +352,20 @@ class TKZTguiOverviewAlbumList : public TKZTguiOverviewBaseList
 {
 public:
     TKZTguiOverviewAlbumList(TComponent* owner, IMainFrame* main);
+    ~TKZTguiOverviewAlbumList() override;
+    // The list as the photo-book workflow fills it: spreads keyed "%04d".
+    IAlbumOverviewList& albumOverviewList() { return *fAlbumOverviewList; }
     TVarItemRef createItemElement(const TVarFolderRef& parent, const QString& id) override;
     TKVguiVarSizeListViewExtCtrlItem* itemControlNew() override;
     TWorkflowDataProductBase* productWorkflowData() override;
     void dragOverItem(const std::shared_ptr<TKZTguiOverviewBaseItem>& item, const TPointF& point) override;
+
+private:
+    std::unique_ptr<IAlbumOverviewList> fAlbumOverviewList;
 };
+
+// Connects the page overviews to the workflows of the designed products:
+// the card and calendar lists to their page fill, the photo-book list to
+// its spread fill, and a tapped page to the asked page number of the card,
+// calendar or photo-book workflow data. The program calls it once.
+void ConnectOverviewsToWorkflows();

@@ -6,6 +6,7 @@
 #include "listviews/testsupport/styled_list_fixture.h"
 #include "order/base/ctrl_screen_base.h"
 #include "order/order/print_order.h"
+#include "order/products/album_product.h"
 #include "order/workflow/designed_workflow_data.h"
 #include "order/products/template_product.h"
 #include "platform/gui/styled/controls.h"
@@ -384,6 +385,139 @@ TEST(AlbumOverview, SpreadsAndSinglePagesTakeTheirStyleSizeAndHalf)
     EXPECT_EQ(spread.pageAt(150, 200), &right);
     EXPECT_EQ(last.pageAt(150, 200), &back);
     EXPECT_EQ(fx.list->ViewItemSizeMax(), TSizeF(400, 240));
+}
+
+} // namespace
+
+// --- the overviews filled by the workflows of the designed products
+
+namespace {
+
+class OverviewWorkflows : public ::testing::Test
+{
+protected:
+    void SetUp() override { ConnectOverviewsToWorkflows(); }
+    void TearDown() override
+    {
+        SetOverviewPageListResolver({});
+        SetAlbumOverviewListOf({});
+        SetOverviewAskedPageSetter({});
+        SetOverviewBitmapTaskQueue(nullptr);
+    }
+    static TKZTguiOverviewBaseItem* element(const std::shared_ptr<TKVguiVarSizeRoot>& root, int i)
+    {
+        return dynamic_cast<TKZTguiOverviewBaseItem*>(root->GetItem(i).get());
+    }
+};
+
+TEST_F(OverviewWorkflows, TheCalendarWorkflowFillsItsOverviewAndATapAsksItsPage)
+{
+    TStyledListFixture<TKZTguiOverviewCalendarList> fx(
+        [](TForm& f, TListTestFrame& m) { return new TKZTguiOverviewCalendarList(&f, &m); }, 760, 560);
+    SetOverviewBitmapTaskQueue(&fx.queue);
+    TTemplateProduct calendar;
+    calendar.SetTplType(TTemplateType::MonthCalendar);
+    std::vector<TCustomizedPageBase*> pages;
+    for (int i = 1; i <= 13; ++i) {
+        pages.push_back(new TListFakePage(i, 200, 100, 0xFF808080));
+        calendar.CustomizedPageList()->Add(pages.back());
+    }
+    auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataProductCalendar>(&fx.frame);
+    data->SetcurrentCalendarProduct(&calendar);
+    data->UpdateControlList(fx.list);
+    data->UpdateControlList(fx.list); // again: the same elements, refreshed
+    const auto root = fx.list->RootFolder();
+    ASSERT_EQ(root->Count(), 13);
+    for (int i = 0; i < 13; ++i) {
+        TKZTguiOverviewBaseItem* e = element(root, i);
+        ASSERT_TRUE(e) << i;
+        EXPECT_EQ(e->ID(), QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        EXPECT_EQ(e->customizedPage(), pages[size_t(i)]) << i;
+        EXPECT_TRUE(e->IsInitialized()) << i;
+    }
+    EXPECT_EQ(element(root, 0)->getCtrlStyleIdFmx(), QStringLiteral("productsizecalendarmonthly"));
+
+    fx.settle();
+    auto* ctrl = dynamic_cast<TKZTguiOverviewBaseItemCtrl*>(element(root, 4)->Ctrl());
+    ASSERT_TRUE(ctrl);
+    ctrl->tapAction();
+    EXPECT_EQ(data->askedPageNum(), 5);
+    EXPECT_EQ(fx.frame.CallsOf(QStringLiteral("goWorkflowStep")).size(), 1u);
+}
+
+TEST_F(OverviewWorkflows, EachWorkflowTakesOnlyItsOwnKindOfOverview)
+{
+    TStyledListFixture<TKZTguiOverviewAlbumList> fx(
+        [](TForm& f, TListTestFrame& m) { return new TKZTguiOverviewAlbumList(&f, &m); });
+    auto* cards = new TKZTguiOverviewCardList(&fx.form, &fx.frame); // the form frees it
+    TTemplateProduct card;
+    card.CustomizedPageList()->Add(new TListFakePage(1, 100, 150, 0xFF808080));
+    auto cardData = TCtrlScreenBase::WorkflowData<TWorkflowDataProductCard>(&fx.frame);
+    cardData->SetcurrentCardProduct(&card);
+    cardData->UpdateControlList(cards);
+    EXPECT_EQ(cards->RootFolder()->Count(), 1);
+    TPanel notAList(nullptr);
+    EXPECT_THROW(cardData->UpdateControlList(&notAList), EInvalidCast);
+    EXPECT_THROW(cardData->UpdateControlList(fx.list), EInvalidCast) << "a book's spreads are keyed otherwise";
+    auto book = TCtrlScreenBase::WorkflowData<TWorkflowDataProductAlbum>(&fx.frame);
+    EXPECT_THROW(book->UpdateControlList(cards), EInvalidCast);
+}
+
+TEST_F(OverviewWorkflows, TheBookWorkflowFillsSpreadsOfALeftAndARightPage)
+{
+    TStyledListFixture<TKZTguiOverviewAlbumList> fx(
+        [](TForm& f, TListTestFrame& m) { return new TKZTguiOverviewAlbumList(&f, &m); });
+    TAlbumProduct book;
+    std::vector<TCustomizedPageBase*> pages;
+    for (int i = 1; i <= 6; ++i) {
+        pages.push_back(new TListFakePage(i, 100, 150, 0xFF808080, i != 1 && i != 6));
+        book.CustomizedAlbumPageList()->Add(pages.back());
+    }
+    auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataProductAlbum>(&fx.frame);
+    data->SetcurrentAlbumProduct(&book);
+    data->UpdateControlList(fx.list);
+    data->UpdateControlList(fx.list); // a new tree, not one added to the old
+    const auto root = fx.list->RootFolder();
+    ASSERT_EQ(root->Count(), 4);
+    struct TSpread
+    {
+        const char* key;
+        int left; // page index, -1 none
+        int right;
+    };
+    const TSpread spreads[] = {{"0001", -1, 0}, {"0003", 1, 2}, {"0005", 3, 4}, {"0007", 5, -1}};
+    for (int i = 0; i < 4; ++i) {
+        auto* e = dynamic_cast<TKZTguiOverviewAlbumItem*>(root->GetItem(i).get());
+        ASSERT_TRUE(e) << i;
+        const TSpread& s = spreads[i];
+        EXPECT_EQ(e->ID(), QString::fromLatin1(s.key));
+        EXPECT_EQ(e->customizedPageLeft(), s.left < 0 ? nullptr : pages[size_t(s.left)]) << s.key;
+        EXPECT_EQ(e->customizedPage(), s.right < 0 ? nullptr : pages[size_t(s.right)]) << s.key;
+        EXPECT_TRUE(e->IsInitialized()) << s.key;
+    }
+}
+
+TEST_F(OverviewWorkflows, ATappedPageGoesToTheAskedPageOfItsWorkflow)
+{
+    TListTestFrame frame;
+    auto card = TCtrlScreenBase::WorkflowData<TWorkflowDataProductCard>(&frame);
+    auto calendar = TCtrlScreenBase::WorkflowData<TWorkflowDataProductCalendar>(&frame);
+    auto book = TCtrlScreenBase::WorkflowData<TWorkflowDataProductAlbum>(&frame);
+    struct TCase
+    {
+        TWorkflowType kind;
+        int card, calendar, book; // the asked pages afterwards (1: none asked)
+    };
+    const TCase cases[] = {
+        {TWorkflowCard, 4, 1, 1},           {TWorkflowDesignerPrint, 4, 1, 1}, {TWorkflowCalendarMonthly, 1, 4, 1},
+        {TWorkflowCalendarAnnual, 1, 4, 1}, {TWorkflowAlbum, 1, 1, 4},         {TWorkflowPrint, 1, 1, 1},
+    };
+    for (const TCase& c : cases) {
+        OverviewAskedPageSet(&frame, c.kind, 4);
+        EXPECT_EQ(card->askedPageNum(), c.card) << int(c.kind);
+        EXPECT_EQ(calendar->askedPageNum(), c.calendar) << int(c.kind);
+        EXPECT_EQ(book->askedPageNum(), c.book) << int(c.kind);
+    }
 }
 
 } // namespace

@@ -23,7 +23,9 @@
 #include "platform/gui/timer.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/frame/popup_stack.h"
+#include "shell/main/designed_pictures.h"
 #include "shell/main/main_popup_registry.h"
+#include "shell/steps/connec/ctrl_connec.h"
 #include "shell/workflow/breadcrumb.h"
 #include "shell/workflow/ctrl_workflow.h"
 #include "shell/workflow/step_placeholder.h"
@@ -198,6 +200,9 @@ void TMainNavi::FormCreate()
         // Transfers started by a task of any queue stop when it is cancelled.
         TNetTransfer::SetDefaultCancelCheck(&TThreadTaskQueueWithoutThread::CheckCancel);
         RegisterCatalogueVignetteMaker();
+        RegisterPhotoBookVignetteMakers();
+        RegisterDesignedPicturesCatalogue();
+        RegisterConnecTemplateFramesLoader();
         RegisterClipartCatalogueReader();
         workflowCreate();
         designUpdate();

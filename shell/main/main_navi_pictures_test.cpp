@@ -472,6 +472,8 @@ public:
 TEST_F(MainNaviPictures, DesignedProductsTakeRectoOnTheFirstPageAndTheMonthOfTheirPage)
 {
     auto w = Create();
+    EXPECT_NE(DesignedPicturesCatalogue(w.get()), nullptr) << "the window connects the catalogues";
+    SetDesignedPicturesCatalogueProvider(nullptr);
     TTemplateProduct product;
     EXPECT_THROW(w->GetBackgroundImg(&product, nullptr), ENotAvailableYet) << "no catalogue connected";
 

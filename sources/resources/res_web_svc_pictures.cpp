@@ -8,6 +8,8 @@
 #include "foundation/tools/app_tools.h"
 #include "order/base/config_info.h"
 #include "order/main_frame.h"
+#include "order/pages/album_size.h"
+#include "order/workflow/album_builder.h"
 #include "order/workflow/template_catalog.h"
 
 #include <QDir>
@@ -95,4 +97,18 @@ void RegisterCatalogueVignetteMaker()
                 return std::make_unique<TResWebSvcVignetteBg>(main, vignetteId);
             return std::make_unique<TResWebSvcVignette>(main, vignetteId);
         });
+}
+
+void RegisterPhotoBookVignetteMakers()
+{
+    TCoverAlbumData::SetPictureMaker([](IMainFrame* main, CouleurMatiere2* material) -> std::unique_ptr<TOrderImageBase> {
+        if (!material || !material->Image())
+            return nullptr;
+        return std::make_unique<TResWebSvcVignette>(main, material->Image()->VignetteId());
+    });
+    TAlbumSize::SetBgPictureMaker([](IMainFrame* main, FondAlbum2* background) -> std::unique_ptr<TOrderImageBase> {
+        if (!background || !background->Image())
+            return nullptr;
+        return std::make_unique<TResWebSvcVignetteBg>(main, background->Image()->VignetteId());
+    });
 }

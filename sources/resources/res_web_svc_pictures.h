@@ -46,3 +46,7 @@ public:
 // Gives the template catalogue its vignettes (backgrounds as
 // TResWebSvcVignetteBg); the main window calls it once.
 void RegisterCatalogueVignetteMaker();
+
+// Gives the photo book its vignettes: the covers' material pictures, and the
+// page backgrounds as TResWebSvcVignetteBg; the main window calls it once.
+void RegisterPhotoBookVignetteMakers();

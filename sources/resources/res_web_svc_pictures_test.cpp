@@ -5,7 +5,10 @@
 #include "catalog/pictures/picture_load_ctx.h"
 #include "foundation/tasks/worker_queue.h"
 #include "labservice/contract/records.h"
+#include "order/pages/album_page.h"
+#include "order/pages/album_size.h"
 #include "order/testsupport/order_test_main_frame.h"
+#include "order/workflow/album_builder.h"
 #include "platform/graphics/bitmap.h"
 #include "sources/testsupport/picture_fixtures.h"
 #include "tools/labsim/sim/labsim_fixture.h"
@@ -26,6 +29,47 @@ protected:
     QTemporaryDir tmp;
     TOrderTestMainFrame main;
 };
+
+std::unique_ptr<Vignette2> vignetteOf(qint32 id)
+{
+    auto v = std::make_unique<Vignette2>();
+    v->SetVignetteId(id);
+    return v;
+}
+
+TEST_F(ResWebSvcPictures, ThePhotoBookTakesItsCoverAndBackgroundPicturesFromTheVisuals)
+{
+    RegisterPhotoBookVignetteMakers();
+    TAlbumSize size(300, 200);
+    std::vector<std::unique_ptr<FondAlbum2>> backgrounds;
+    for (qint32 id : {4, 7}) {
+        backgrounds.push_back(std::make_unique<FondAlbum2>());
+        backgrounds.back()->SetId(id);
+    }
+    backgrounds.front()->SetImage(vignetteOf(531));
+    size.SetBackgrounds(std::move(backgrounds));
+    TOwnerList<TBgAlbumData>& bgs = size.getBgAlbumDataList(&main);
+    ASSERT_EQ(bgs.Count(), 2);
+    auto* bg = dynamic_cast<TResWebSvcVignetteBg*>(bgs[0]->Image());
+    ASSERT_TRUE(bg) << "a background vignette";
+    EXPECT_EQ(bg->VignetteId(), 531);
+    EXPECT_EQ(bg->GetPhysicalPath(), tmp.path() + QStringLiteral("/visuals/531.jpg"));
+    EXPECT_EQ(bgs[1]->Image(), nullptr) << "a background without picture";
+
+    CouleurMatiere2 linen;
+    linen.SetId(5201);
+    linen.SetImage(vignetteOf(522));
+    TCoverAlbumData cover(&main, &linen);
+    ASSERT_TRUE(cover.Image());
+    EXPECT_EQ(cover.Image()->ClassName(), QStringLiteral("TResWebSvcVignette"));
+    EXPECT_EQ(static_cast<TResWebSvcVignette*>(cover.Image())->VignetteId(), 522);
+    CouleurMatiere2 bare;
+    bare.SetId(5202);
+    EXPECT_EQ(TCoverAlbumData(&main, &bare).Image(), nullptr);
+
+    TCoverAlbumData::SetPictureMaker({});
+    TAlbumSize::SetBgPictureMaker({});
+}
 
 TEST_F(ResWebSvcPictures, ACachedBackgroundVignetteIsDrawnThroughTheBitmapCache)
 {

@@ -558,6 +558,17 @@ void SetConnecInitDataLoaders(TConnecInitDataLoaders loaders)
     initDataLoaders() = std::move(loaders);
 }
 
+TConnecInitDataLoaders ConnecInitDataLoaders()
+{
+    return currentInitDataLoaders();
+}
+
+void RegisterConnecTemplateFramesLoader()
+{
+    std::lock_guard guard(initDataLoadersLock());
+    initDataLoaders().templateFrames = &ConnecTemplateFramesLoads;
+}
+
 void TCtrlConnec::loadTemplatesFrames(double timeStamp)
 {
     const TConnecInitDataLoaders loaders = currentInitDataLoaders();

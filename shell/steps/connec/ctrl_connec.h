@@ -58,6 +58,15 @@ struct TConnecInitDataLoaders
     std::function<bool(IMainFrame* main, TLanguages& list, const QString& isoCode)> languageLoad;
 };
 void SetConnecInitDataLoaders(TConnecInitDataLoaders loaders);
+TConnecInitDataLoaders ConnecInitDataLoaders();
+// The template-frame loads of a main frame: one per frame-information file
+// its template catalogue lists (read on the main thread), each fetched from
+// the laboratory unless the cached file is as recent; a load that fails is
+// logged and the others go on (the design fetches it again when needed).
+std::vector<std::function<void(double timeStamp)>> ConnecTemplateFramesLoads(IMainFrame* main);
+// Gives the connection step ConnecTemplateFramesLoads; the language loader
+// is left as it is.
+void RegisterConnecTemplateFramesLoader();
 
 // The connection step: the login form and the connection task that logs in
 // to the laboratory, refreshes the shop information (offline with the

@@ -1,5 +1,8 @@
 #include "shell/steps/connec/ctrl_connec.h"
 
+#include "catalog/catalogue/shop_prod_book_info.h"
+#include "catalog/catalogue/shop_prod_print_info.h"
+#include "catalog/catalogue/shop_prod_tpl_info.h"
 #include "catalog/shopinfo/shop_info.h"
 #include "order/base/config_info.h"
 #include "order/base/ctrl_screen_base.h"
@@ -64,13 +67,24 @@ TEST_F(ConnecTemplateFrames, TheCataloguesFrameFilesAreFetchedFromTheLabOnceThen
     EXPECT_EQ(FrameFetches(), 0) << "the cached files are as recent";
 }
 
-TEST_F(ConnecTemplateFrames, ACatalogueThatCannotBeReadLoadsNothingAndTheConnectionGoesOn)
+TEST_F(ConnecTemplateFrames, TheWindowHandsOutTheShopsCatalogueAndItsFrameFilesToPreload)
 {
     auto w = Create();
     ASSERT_TRUE(OnHome(*w)) << qPrintable(fLog.Text());
-    // The window itself does not hand out the template catalogue yet.
-    EXPECT_TRUE(ConnecTemplateFramesLoads(w.get()).empty());
-    EXPECT_EQ(fLog.Count("TCtrlConnec.loadTemplatesFrames"), 1) << qPrintable(fLog.Text());
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->ShopInfo()->ProdTplLoaded() && w->ShopInfo()->ProdBookLoaded(); }))
+        << qPrintable(fLog.Text());
+    TShopInfo* shop = w->ShopInfo();
+    EXPECT_EQ(w->GetWebSvcTemplatesVandrel(), shop->ProdTpl()->TemplatesVandrelList());
+    EXPECT_EQ(w->GetWebSvcTemplateProducts(), shop->ProdTpl()->TemplateList());
+    EXPECT_EQ(w->GetWebSvcTemplateCalendars(), shop->ProdTpl()->CalendarList());
+    EXPECT_EQ(w->GetWebSvcAlbumCover(), shop->ProdBook()->AlbumCoverList());
+    EXPECT_EQ(w->GetWebSvcMaterColor(), shop->ProdBook()->MaterColorList());
+    EXPECT_EQ(w->GetWebSvcPrintProducts(), shop->ProdPrint()->PrintList());
+
+    // The demonstration shop's calendars want their frame files: one load each.
+    const auto expected = TCtrlScreenBase::WorkflowData<TTemplatesInfo>(w.get())->getTplInfoList()->ToArray();
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(ConnecTemplateFramesLoads(w.get()).size(), expected.size());
 }
 
 } // namespace

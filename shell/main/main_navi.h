@@ -269,6 +269,21 @@ public:
     Monnaie2* GetWebSvcCurrency() override;
     QString WebSvcPhotographerName() override;
     TPrintTarifList* GetWebSvcPrintPrices() override;
+    // --- the catalogue's parts (main_navi_catalogue.cpp)
+    TTirageList* GetWebSvcPrintProducts() override;
+    TMediaSaveList* GetWebSvcMediaSaveProducts() override;
+    TTirageVisualList* GetWebSvcPrintVisuals() override;
+    TPrintTarifList* GetWebSvcTemplatePrices() override;
+    TTirageVisualList* GetWebSvcTemplateVisuals() override;
+    TTemplateVandrelList* GetWebSvcTemplatesVandrel() override;
+    TTirageList* GetWebSvcTemplateProducts() override;
+    TTemplateCalendarList* GetWebSvcTemplateCalendars() override;
+    TPhotographerAlbumList* GetWebSvcAlbumProducts() override;
+    TAlbumSizeList* GetWebSvcAlbumSize() override;
+    TBackgroundRangeList* GetWebSvcBackgroundRange() override;
+    TAlbumPriceList* GetWebSvcAlbumPrice() override;
+    TAlbumCoverList* GetWebSvcAlbumCover() override;
+    TMaterColorList* GetWebSvcMaterColor() override;
     TChannelList* GetWebSvcChannels() override;
     bool GetWebSvcFrontPrintActivated() override;
     QString GetWebSvcFrontPrintFormat() override;

@@ -9,6 +9,8 @@
 #include <QIODevice>
 #include <QScopeGuard>
 
+#include <cstring>
+
 #include <utility>
 
 namespace {
@@ -183,6 +185,7 @@ void TqrxXmlToDomParser::parseStart(TqrxDOMNodeBase* aRoot)
     if (fDoc)
         throw DOMException(QStringLiteral("TqrxXmlToDomParser.parseStart: already called"));
     parseReset();
+    clearNameMemos();
     TqrxDOMDocument* document = aRoot ? aRoot->ownerDocument() : nullptr;
     if (!document)
         throw DOMException(QStringLiteral("TqrxXmlToDomParser.parseStart: no document owner"));
@@ -239,6 +242,7 @@ void TqrxXmlToDomParser::resetStack()
     fAttributeIndex.clear();
     fTagKeys.clear();
     fTagNamespaceSyntax = false;
+    clearNameMemos();
     fXmlHeader = nullptr;
     fXmlNsToSolve.clear();
     fDefaultNsToSolve = false;
@@ -357,9 +361,8 @@ void TqrxXmlToDomParser::onStartTag(QStringView rawName, const TqrxParseLocation
             fDefaultNsToSolve = true;
         }
     }
-    TqrxRef<TqrxDOMElement> element(
-        TqrxDOMNodeFactory::New<TqrxDOMElement>(storage, TqrxStableString{&storage->InternName(name)},
-                                                storage->Stable(namespaceURI)));
+    TqrxRef<TqrxDOMElement> element(TqrxDOMNodeFactory::New<TqrxDOMElement>(
+        storage, TqrxStableString{memoName(fElementNames, fStack.size(), name).name}, storage->Stable(namespaceURI)));
     if (fStack.empty()) {
         if (fDoc->documentElementRaw())
             throw DOMException(QStringLiteral("Invalid XML file"));
@@ -379,14 +382,13 @@ void TqrxXmlToDomParser::onAttribute(QStringView name, const TqrxParseLocation&,
     if (valueSpecified)
         text = parsedValue(value, wordMayHoldReferences());
     const QStringView trimmed = Trimmed(name);
-    std::uint64_t key = 0;
-    const QString& attrName = fDoc->storage()->InternName(trimmed, &key);
-    // A name outside ASCII may still compare equal to "xmlns".
-    static const std::uint64_t xmlnsKey = TqrxDOMStorage::FoldKey(u"xmlns");
-    if (key == 0 || key == xmlnsKey || trimmed.contains(u':'))
+    const int count = element->attributeCount();
+    const TNameMemo& memo = memoName(fAttributeNames, std::size_t(count), trimmed);
+    const QString& attrName = *memo.name;
+    const std::uint64_t key = memo.key;
+    if (memo.namespaceSyntax)
         fTagNamespaceSyntax = true;
     if (element != fIndexedElement) {
-        const int count = element->attributeCount();
         if (count < kAttributesWithoutIndex) {
             addTagAttribute(element, count, attrName, key, text);
             return;
@@ -403,6 +405,29 @@ void TqrxXmlToDomParser::onAttribute(QStringView name, const TqrxParseLocation&,
                                                               : text.text.toString());
     else
         fAttributeIndex.insert(folded, element->appendAttributeParsed(attrName, text));
+}
+
+const TqrxXmlToDomParser::TNameMemo& TqrxXmlToDomParser::memoName(TNameMemo* memos, std::size_t slot,
+                                                                   QStringView name)
+{
+    TNameMemo& memo = slot < kNameMemos ? memos[slot] : fOtherName;
+    if (memo.name && memo.name->size() == name.size()
+        && (name.isEmpty() || std::memcmp(memo.name->constData(), name.data(), std::size_t(name.size()) * sizeof(QChar)) == 0))
+        return memo;
+    memo.name = &fDoc->storage()->InternName(name, &memo.key);
+    // A name outside ASCII may still compare equal to "xmlns".
+    static const std::uint64_t xmlnsKey = TqrxDOMStorage::FoldKey(u"xmlns");
+    memo.namespaceSyntax = memo.key == 0 || memo.key == xmlnsKey || name.contains(u':');
+    return memo;
+}
+
+void TqrxXmlToDomParser::clearNameMemos()
+{
+    for (TNameMemo& m : fElementNames)
+        m = TNameMemo();
+    for (TNameMemo& m : fAttributeNames)
+        m = TNameMemo();
+    fOtherName = TNameMemo();
 }
 
 // The keys of the start tag's attributes stand for their names: only a name

@@ -118,4 +118,19 @@ private:
     // declares a namespace.
     std::vector<std::uint64_t> fTagKeys;
     bool fTagNamespaceSyntax = false;
+    // The name last interned at a depth (elements) or at a position in a
+    // start tag (attributes): documents repeat them there, and a compare
+    // costs less than a look-up. Reset with the document.
+    struct TNameMemo
+    {
+        const QString* name = nullptr;
+        std::uint64_t key = 0;
+        bool namespaceSyntax = false;
+    };
+    static constexpr std::size_t kNameMemos = 64;
+    const TNameMemo& memoName(TNameMemo* memos, std::size_t slot, QStringView name);
+    void clearNameMemos();
+    TNameMemo fElementNames[kNameMemos];
+    TNameMemo fAttributeNames[kNameMemos];
+    TNameMemo fOtherName;
 };

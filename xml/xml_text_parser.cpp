@@ -17,6 +17,17 @@ constexpr char16_t kLf = u'\n';
 // name must never take one in (it would come back as a blank from a file).
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == kLf || c == u'\r'; }
 
+// A location copied without touching the (mostly empty) url: the copy
+// happens once per word.
+void CopyPlace(TqrxParseLocation& to, const TqrxParseLocation& from)
+{
+    to.lineNo = from.lineNo;
+    to.colNo = from.colNo;
+    to.filePos = from.filePos;
+    if (!to.url.isEmpty() || !from.url.isEmpty())
+        to.url = from.url;
+}
+
 int Clamp(qint64 v)
 {
     return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -185,7 +196,8 @@ QStringView TqrxXmlToObjectParser::takeWord(qsizetype i)
 
 void TqrxXmlToObjectParser::clearWord()
 {
-    fWord.resize(0);
+    if (!fWord.isEmpty())
+        fWord.resize(0);
     fWordInBuffer = false;
     fWordStarted = false;
     fWordHasAmp = false;
@@ -202,7 +214,7 @@ void TqrxXmlToObjectParser::endWord(qsizetype i)
 void TqrxXmlToObjectParser::runWordEnd(QStringView word)
 {
     if (fProcessingPos.filePos < 0)
-        fProcessingPos = fWordPos;
+        CopyPlace(fProcessingPos, fWordPos);
     switch (fMachState) {
     case TqrxPS_Noop:
         onText(word, fWordPos);
@@ -222,7 +234,7 @@ void TqrxXmlToObjectParser::runWordEnd(QStringView word)
             fTagName.swap(fWord);
             fTagNameView = fTagName;
         }
-        fTagNamePos = fWordPos;
+        CopyPlace(fTagNamePos, fWordPos);
         fTagNameSpecified = true;
         fTagValueSpecified = false;
         break;
@@ -233,11 +245,11 @@ void TqrxXmlToObjectParser::runWordEnd(QStringView word)
         if (!fTagNameSpecified) {
             fTagName.resize(0);
             fTagNameView = fTagName;
-            fTagNamePos = fWordPos;
+            CopyPlace(fTagNamePos, fWordPos);
             fTagNameSpecified = true;
         }
         fTagValueView = word;
-        fTagValuePos = fWordPos;
+        CopyPlace(fTagValuePos, fWordPos);
         fTagValueSpecified = true;
         emitPendingAttribute();
         break;
@@ -264,7 +276,7 @@ TqrxXmlToObjectParser::SectionWord TqrxXmlToObjectParser::endStartTagWord(qsizet
         return SectionWord::Tag;
     }
     if (fProcessingPos.filePos < 0)
-        fProcessingPos = fWordPos;
+        CopyPlace(fProcessingPos, fWordPos);
     // The "?" before the ">" of an instruction closes it: "<?pi?>" is named "?pi".
     if (terminator == u'>' && w.size() >= 2 && w.front() == u'?' && w.back() == u'?')
         w.chop(1);
@@ -496,9 +508,73 @@ qsizetype TqrxXmlToObjectParser::stepBetweenAttributes(qsizetype i, char16_t c)
     }
     if (c == u'"' || c == u'=')
         invalidChar(i, "MS.InSectionStartTagWaiting");
+    if (fSegStart < 0 && !fWordStarted && fWord.isEmpty())
+        return quickAttributes(i);
     startSegment(i);
     fMachState = TqrxPS_InTagName;
     return QrxScanRun(fBuf, i + 1, fBufSize, kQrxAttrNameTable.t, lineCount());
+}
+
+// The common run of a start tag, name="value" pairs apart by spaces, read
+// without a step per character: each word goes to runWordEnd as the steps
+// would hand it, with the same positions and state. Whatever else comes (a
+// line feed, a name or value reaching the piece's end, an empty value, any
+// other character) is left to the steps from where the run stopped.
+qsizetype TqrxXmlToObjectParser::quickAttributes(qsizetype i)
+{
+    const char16_t* p = fBuf;
+    const qsizetype n = fBufSize;
+    for (;;) {
+        // i holds a character that may begin a name (checked by the caller).
+        const qsizetype eq = QrxScanRun(p, i + 1, n, kQrxAttrNameTable.t, lineCount());
+        if (eq + 2 >= n || p[eq] != u'=' || (p[eq + 1] != u'"' && p[eq + 1] != u'\'')) {
+            startSegment(i);
+            fMachState = TqrxPS_InTagName;
+            return eq;
+        }
+        fMachState = TqrxPS_InTagName;
+        setPosition(fWordPos, i, true);
+        fWordStarted = true;
+        fWordInBuffer = true;
+        fCur = fBase + eq;
+        runWordEnd(QStringView(p + i, eq - i));
+        clearWord();
+        fQuote = p[eq + 1];
+        fMachState = TqrxPS_InTagQuotedValue;
+        const qsizetype k = eq + 2;
+        const char16_t first = p[k];
+        if (first == fQuote || first == kLf || !TqrxDOMtools::IsXmlChar(first)) {
+            fCur = fBase + eq + 1;
+            return k;
+        }
+        setPosition(fWordPos, k, true);
+        fWordStarted = true;
+        fWordHasAmp = first == u'&';
+        const qsizetype end = QrxScanContent(p, k + 1, n, fQuote, lineCount(), fWordHasAmp);
+        if (end >= n || p[end] != fQuote) {
+            fSegStart = k;
+            return end;
+        }
+        fCur = fBase + end;
+        fWordInBuffer = true;
+        runWordEnd(QStringView(p + k, end - k));
+        clearWord();
+        fMachState = TqrxPS_InSectionStartTagWaiting;
+        i = end + 1;
+        while (i < n && p[i] == u' ')
+            ++i;
+        if (i >= n) {
+            fCur = fBase + n - 1;
+            return n;
+        }
+        const char16_t c = p[i];
+        if (i == end + 1 || c == u'>' || c == u'/' || c == u'"' || c == u'=' || IsBlank(c)
+            || !TqrxDOMtools::IsXmlChar(c)) {
+            fCur = fBase + i - 1;
+            return i;
+        }
+        fCur = fBase + i;
+    }
 }
 
 qsizetype TqrxXmlToObjectParser::stepStartTagClose(qsizetype i, char16_t c)

@@ -113,6 +113,7 @@ private:
     qsizetype stepStartTagName(qsizetype i, char16_t c);
     qsizetype stepEndTagName(qsizetype i, char16_t c);
     qsizetype stepBetweenAttributes(qsizetype i, char16_t c);
+    qsizetype quickAttributes(qsizetype i);
     qsizetype stepStartTagClose(qsizetype i, char16_t c);
     qsizetype stepAttributeName(qsizetype i, char16_t c);
     qsizetype stepValue(qsizetype i, char16_t c);

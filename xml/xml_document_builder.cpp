@@ -349,8 +349,9 @@ void TqrxXmlToDomParser::onStartTag(QStringView rawName, const TqrxParseLocation
         throw DOMException(
             QStringLiteral("TqrxXmlToDomParser.onStartTag: XML nesting deeper than %1 levels").arg(kQrxMaxDepth));
     QString namespaceURI;
+    const TNameMemo& memo = memoName(fElementNames, fStack.size(), name);
     if (fManageNamespaces) {
-        const QStringView prefix = PrefixOf(name);
+        const QStringView prefix = memo.namespaceSyntax ? PrefixOf(name) : QStringView();
         if (!prefix.isEmpty()) {
             namespaceURI = namespaceLookup(prefix);
             // Looked up again at the tag's end: an own declaration wins.
@@ -362,7 +363,7 @@ void TqrxXmlToDomParser::onStartTag(QStringView rawName, const TqrxParseLocation
         }
     }
     TqrxRef<TqrxDOMElement> element(TqrxDOMNodeFactory::New<TqrxDOMElement>(
-        storage, TqrxStableString{memoName(fElementNames, fStack.size(), name).name}, storage->Stable(namespaceURI)));
+        storage, TqrxStableString{memo.name}, storage->Stable(namespaceURI)));
     if (fStack.empty()) {
         if (fDoc->documentElementRaw())
             throw DOMException(QStringLiteral("Invalid XML file"));

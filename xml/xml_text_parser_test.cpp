@@ -129,6 +129,11 @@ TEST(XmlTextParser, InvalidCharacterNamesTheState)
         {u"<a b\"", "MS.InTagName", 5},
         {u"<a b=\x01", "MS.InTagName", 6},
         {u"<a b=\"\x01", "MS.InTagName", 7},
+        // Inside a run of attributes read without steps.
+        {u"<a x=\"1\" b=\"\x01\"", "MS.InTagName", 13},
+        {u"<a x=\"1\" b=\"v\x01\"", "MS.InTagName", 14},
+        {u"<a x=\"1\" \x01", "MS.InSectionStartTagWaiting", 10},
+        {u"<a x=\"1\"  y=\"2\"\x01", "MS.InSectionStartTagWaiting", 16},
         {u"<![CDATA[ \x01", "MS.InDataStopSearch/InCommentStopSearch", 11},
         {u"<!-- \x01", "MS.InDataStopSearch/InCommentStopSearch", 6},
         {u"<a>\xFFFF", "MS.Noop", 4},
@@ -203,6 +208,12 @@ TEST(XmlTextParser, PiecesGiveTheSameWords)
                        "<![CDATA[ c>d ]]><!-- n -- m --><e/>< f / >\n</r>\ntrail"),
         QStringLiteral("<a b=unquoted value with blanks/><c d=\"v\"e=\"w\"></c><!----><![CDATA[]]>"),
         QStringLiteral("<?pi?><a b='single \"quoted\" &amp; long enough to be scanned in blocks' c='x'/>"),
+        // Runs of attributes: values over lines (LF, CR LF), starting with a
+        // line feed or a reference, empty ones, names outside ASCII, blanks
+        // other than spaces, a valueless name before and after.
+        QStringLiteral("<r a=\"x\ny\" b=\"p\r\nq\" c=\"\nz\" d=\"&lt;&#233;\" e=\"\" f=\"1\"\tg=\"2\"\n h=\"3\">"
+                       "<caf\u00E9 \u00E9t\u00E9=\"\u20AC\" k l=\"4\" m n=\"5\"/></r>"),
+        QStringLiteral("<a b=\"1\"c=\"2\" d='3' e=\"'\" f='\"'>t</a>"),
     };
     std::mt19937 rng(20240611);
     for (const QString& text : texts) {

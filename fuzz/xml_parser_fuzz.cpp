@@ -8,6 +8,7 @@
 #include "xml/testsupport/xml_test_support.h"
 
 #include <QBuffer>
+#include <QStringDecoder>
 
 #include <cstdint>
 #include <cstdio>
@@ -80,9 +81,11 @@ void Compare(const char* what, TqrxDOMDocument* whole, bool wholeOk, const TqrxP
 }
 
 // The text a byte stream reads: line ends made one LF, the last line ended.
+// Its decoder runs on over pieces: a sequence cut off at the end is dropped.
 QString StreamLines(const QByteArray& bytes)
 {
-    QString text = QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     if (!text.isEmpty() && !text.endsWith(u'\n'))
         text += u'\n';

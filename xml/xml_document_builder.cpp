@@ -22,6 +22,9 @@ constexpr int kAttributesWithoutIndex = 32;
 // Characters up to U+0020 removed at both ends.
 QStringView Trimmed(QStringView s)
 {
+    // Names as the parser cuts them have nothing to trim.
+    if (s.isEmpty() || (s.front().unicode() > 0x20 && s.back().unicode() > 0x20))
+        return s;
     qsizetype b = 0;
     qsizetype e = s.size();
     while (b < e && s[b].unicode() <= 0x20)

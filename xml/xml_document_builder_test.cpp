@@ -127,6 +127,9 @@ TEST(XmlDocumentBuilder, MalformedTextFailsWithTextAndPosition)
         {"<a>&#xD800;</a>", "DOMException", "&#xD800; is not a valid XmlCharRef value.", 1, 3, 4},
         {"<a>&#99999999999;</a>", "DOMException", "&#99999999999; is not a valid XmlCharRef value.", 1, 3, 4},
         {"<a v=\"&x\"/>", "DOMException", "XmlUnescape: string contains an '&' without a ';'.", 1, 6, 7},
+        // The same in a later attribute of a start tag over two lines.
+        {"<a x=\"1\"\n y=\"2\" v=\"&x\"/>", "DOMException", "XmlUnescape: string contains an '&' without a ';'.", 2,
+         10, 20},
         {"<a><?xml version=\"1.0\"?></a>", "DOMException", "Unexpected Xml declaration node", 1, 4, 5},
         {"<!DOCTYPE a SYSTEM \"http://127.0.0.1:9/a.dtd\"><a/>", "DOMException",
          "TqrxXmlToDomParser.onStartTag: declarations beginning with \"<!\" are not supported", 1, 1, 2},

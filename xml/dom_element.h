@@ -134,6 +134,7 @@ public:
 protected:
     friend struct TqrxDOMNodeFactory;
     friend class TqrxDOMElement;
+    friend struct TqrxDOMTeardown;
     TqrxDOMAttr(TqrxDOMStorage* storage, TqrxStableString name, TqrxStableString namespaceURI)
         : TqrxDOMNode(storage, TqrxNodeType::Attribute, namespaceURI), fNodeName(name.p)
     {

@@ -64,6 +64,8 @@ struct TqrxNodeArray
     void pushNew(TqrxDOMNodeBase* node) noexcept;
     void erase(int index);
     void release(TqrxDOMStorage* storage) noexcept;
+    // Gives the block back without touching the entries.
+    void dropBlock(TqrxDOMStorage* storage) noexcept;
 };
 
 // Frees a document's whole tree at once when nothing outside holds any of
@@ -74,8 +76,9 @@ struct TqrxDOMTeardown
     static bool TryFreeAll(TqrxDOMStorage* storage, std::initializer_list<TqrxDOMNodeBase*> roots) noexcept;
 
 private:
-    // A node's attributes (0) or children (1); null when it has none.
-    static TqrxNodeArray* Owned(TqrxDOMNodeBase* node, int which) noexcept;
+    // True when destroying the node frees something the storage's chunks do
+    // not hold (a string of its own, a large block).
+    static bool OwnsHeap(TqrxDOMNodeBase* node) noexcept;
 };
 
 // Base of every node: the W3C DOM Level 2 Core operations this system uses
@@ -244,6 +247,7 @@ public:
 
 protected:
     friend class TqrxXmlToDomParser;
+    friend struct TqrxDOMTeardown;
     TqrxDOMCharacterData(TqrxDOMStorage* storage, int nodeType, const QString& data)
         : TqrxDOMNode(storage, nodeType), fData(data)
     {

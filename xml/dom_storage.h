@@ -87,6 +87,9 @@ public:
         return fText;
     }
     void Set(TqrxDOMStorage* storage, bool& sliced, QString text) noexcept;
+    // Destroying it would free heap memory: a string of its own (a slice
+    // is dropped with its storage).
+    bool OwnsHeap(bool sliced) const noexcept { return !sliced && const_cast<QString&>(fText).data_ptr().d_ptr() != nullptr; }
     // A parsed value as a slice when its piece is kept, otherwise as a
     // string; raises what unescaping it would raise, changing nothing then.
     void SetParsed(TqrxDOMStorage* storage, bool& sliced, const TqrxParsedValue& value);
@@ -116,6 +119,8 @@ public:
 
     TqrxDOMDocument* Document() const noexcept { return fDocument; }
 
+    // Blocks up to this size come from the chunks; larger ones from the heap.
+    static constexpr std::size_t kMaxPooledBlock = 512;
     void* Allocate(std::size_t size);
     void Deallocate(void* p, std::size_t size) noexcept;
 
@@ -151,12 +156,18 @@ public:
     }
     static std::uint64_t FoldKey(QStringView name);
 
+    // The chunks kept for the next documents of the process, all threads
+    // together, and the bound on them.
+    static constexpr std::size_t kPooledChunkBytes = 32 * 1024 * 1024;
+    static std::size_t PooledChunkBytes() noexcept;
+
 private:
+    friend class TqrxDOMChunkPool;
     explicit TqrxDOMStorage(TqrxDOMDocument* document);
     ~TqrxDOMStorage();
 
-    static constexpr std::size_t kGranule = 16;
-    static constexpr std::size_t kMaxPooled = 512;
+    static constexpr std::size_t kGranule = 8;
+    static constexpr std::size_t kMaxPooled = kMaxPooledBlock;
     static constexpr std::size_t kClasses = kMaxPooled / kGranule;
     // The first chunks stay below the size the allocator maps afresh from
     // the system, so that a small document's chunks serve the next without

@@ -158,7 +158,7 @@ public:
 
     // The chunks kept for the next documents of the process, all threads
     // together, and the bound on them.
-    static constexpr std::size_t kPooledChunkBytes = 32 * 1024 * 1024;
+    static constexpr std::size_t kPooledChunkBytes = 64 * 1024 * 1024;
     static std::size_t PooledChunkBytes() noexcept;
 
 private:

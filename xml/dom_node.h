@@ -249,12 +249,12 @@ protected:
     friend class TqrxXmlToDomParser;
     friend struct TqrxDOMTeardown;
     TqrxDOMCharacterData(TqrxDOMStorage* storage, int nodeType, const QString& data)
-        : TqrxDOMNode(storage, nodeType), fData(data)
+        : TqrxDOMNode(storage, nodeType), fData(storage, data)
     {
     }
     ~TqrxDOMCharacterData() override { fData.Destroy(fStorage, fValueSliced); }
 
-    const QString& dataRef() const { return fData.Text(fStorage, fValueSliced); }
+    const QString& dataRef() const { return fData.Read(fStorage, fValueSliced); }
     // Text read by the parser stays a slice of the text read until asked for.
     void setParsed(const TqrxParsedValue& value) { fData.SetParsed(fStorage, fValueSliced, value); }
 

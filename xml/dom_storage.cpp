@@ -230,6 +230,17 @@ void TqrxDOMStorage::Deallocate(void* p, std::size_t size) noexcept
     fFree[cls - 1] = b;
 }
 
+QString* TqrxDOMStorage::NewString(QString text)
+{
+    return new (Allocate(sizeof(QString))) QString(std::move(text));
+}
+
+void TqrxDOMStorage::DeleteString(QString* text) noexcept
+{
+    text->~QString();
+    Deallocate(text, sizeof(QString));
+}
+
 void TqrxDOMStorage::NodeFreed() noexcept
 {
     if (--fLiveNodes == 0 && !fDocument)
@@ -365,22 +376,38 @@ void TqrxDOMStorage::DropSlice(TqrxTextSlice& slice) noexcept
         FreePiece(piece);
 }
 
+TqrxLazyText::TqrxLazyText(TqrxDOMStorage* storage, const QString& text)
+    : fText(text.isNull() ? nullptr : storage->NewString(text))
+{
+}
+
 void TqrxLazyText::Destroy(TqrxDOMStorage* storage, bool sliced) noexcept
 {
     if (sliced)
         storage->DropSlice(fSlice);
-    else
-        fText.~QString();
+    else if (fText)
+        storage->DeleteString(fText);
 }
 
-void TqrxLazyText::Set(TqrxDOMStorage* storage, bool& sliced, QString text) noexcept
+QString& TqrxLazyText::Text(TqrxDOMStorage* storage, bool& sliced)
 {
-    if (!sliced) {
-        fText = std::move(text);
+    if (sliced)
+        TakeSlice(storage, sliced);
+    if (!fText)
+        fText = storage->NewString(QString());
+    return *fText;
+}
+
+void TqrxLazyText::Set(TqrxDOMStorage* storage, bool& sliced, QString text)
+{
+    if (!sliced && fText) {
+        *fText = std::move(text);
         return;
     }
-    storage->DropSlice(fSlice);
-    new (&fText) QString(std::move(text));
+    QString* own = storage->NewString(std::move(text));
+    if (sliced)
+        storage->DropSlice(fSlice);
+    fText = own;
     sliced = false;
 }
 

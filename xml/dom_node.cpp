@@ -111,16 +111,14 @@ bool TqrxDOMTeardown::TryFreeAll(TqrxDOMStorage* storage, std::initializer_list<
     // outside, no node kept apart), and notes the few nodes that own heap
     // memory. Only those are destroyed; the rest goes with the chunks.
     // Leaves (attributes, texts) are visited in place: the stack holds one
-    // entry per level of elements, and is kept for the thread's next one.
+    // entry per level of elements.
     struct Frame
     {
         TqrxNodeArray* children;
         std::uint32_t next;
     };
-    thread_local std::vector<Frame> stack;
-    thread_local std::vector<TqrxDOMNodeBase*> heavy;
-    stack.clear();
-    heavy.clear();
+    std::vector<Frame> stack;
+    std::vector<TqrxDOMNodeBase*> heavy;
     const std::size_t live = storage->LiveNodes();
     std::size_t reached = 0;
     const auto visit = [&](TqrxDOMNodeBase* n) {
@@ -147,6 +145,7 @@ bool TqrxDOMTeardown::TryFreeAll(TqrxDOMStorage* storage, std::initializer_list<
         return children->fSize ? children : nullptr;
     };
     try {
+        stack.reserve(64);
         for (TqrxDOMNodeBase* root : roots) {
             if (!root)
                 continue;
@@ -182,9 +181,6 @@ bool TqrxDOMTeardown::TryFreeAll(TqrxDOMStorage* storage, std::initializer_list<
             static_cast<TqrxDOMNodeComplex*>(n)->fChildren.dropBlock(storage);
         n->~TqrxDOMNodeBase();
     }
-    // A large document's lists are not kept for the thread's next one.
-    if (heavy.capacity() > 4096)
-        std::vector<TqrxDOMNodeBase*>().swap(heavy);
     return true;
 }
 

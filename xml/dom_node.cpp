@@ -390,7 +390,7 @@ TqrxDOMDocument* TqrxDOMNode::ownerDocument() const
 void TqrxDOMNode::FreeInstance() noexcept
 {
     TqrxDOMStorage* storage = fStorage;
-    const std::size_t size = fAllocSize;
+    const std::size_t size = fAllocUnits * kAllocUnit;
     this->~TqrxDOMNode();
     storage->Deallocate(this, size);
     storage->NodeFreed();

@@ -84,7 +84,7 @@ private:
 // Base of every node: the W3C DOM Level 2 Core operations this system uses
 // (the rest refused with one fixed error), the parent link, and the system's
 // own tree operations. Nodes are created by their document only.
-class TqrxDOMNodeBase : public TqrxDOMInterface, public IqrxDomToXmlNode
+class TqrxDOMNodeBase : public TqrxDOMInterface
 {
 public:
     virtual QString nodeName() const = 0;
@@ -136,8 +136,10 @@ public:
     virtual TqrxDOMNodeBase* childAt(int index) const;
     TqrxDOMNodeBase* parentRaw() const { return fParentNode; }
     // Kinds without an output form (comments, instructions, entity
-    // references, fragments) refuse to write themselves.
-    void writeToXml(IqrxDomToXmlOutput& output) override;
+    // references, fragments) refuse to write themselves. Declared here, not
+    // through IqrxDomToXmlNode: a second table pointer in every node would
+    // cost 8 bytes a node.
+    virtual void writeToXml(IqrxDomToXmlOutput& output);
 
 protected:
     explicit TqrxDOMNodeBase(int nodeType) : fNodeType(std::uint8_t(nodeType)) {}
@@ -145,10 +147,12 @@ protected:
     // while the parser builds from text that carries its own.
     static bool ManagesNamespaces(const TqrxDOMDocument* document);
 
-    TqrxDOMNodeBase* fParentNode = nullptr;
-    std::uint16_t fAllocSize = 0;
-    // Texts only (TqrxDOMText::layoutLineEnds); kept here, in room the
-    // fields above leave, so that a text node is one size class smaller.
+    // The one-byte fields first: they fill the room the reference count
+    // leaves before the parent link.
+    // The node's block in its storage, in units of kAllocUnit bytes.
+    static constexpr std::size_t kAllocUnit = 8;
+    std::uint8_t fAllocUnits = 0;
+    // Texts only (TqrxDOMText::layoutLineEnds).
     bool fLayoutLineEnds = false;
     // Attributes and character data: their value is still a slice of the
     // parser's text (TqrxLazyText).
@@ -162,6 +166,9 @@ private:
     friend class TqrxDOMDocument;
     friend struct TqrxDOMNodeFactory;
     std::uint8_t fNodeType;
+
+protected:
+    TqrxDOMNodeBase* fParentNode = nullptr;
 };
 
 // A node made by a document: its owner link and namespace name.

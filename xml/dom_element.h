@@ -134,6 +134,7 @@ public:
 protected:
     friend struct TqrxDOMNodeFactory;
     friend class TqrxDOMElement;
+    friend struct TqrxDOMTeardown;
     TqrxDOMAttr(TqrxDOMStorage* storage, TqrxStableString name, TqrxStableString namespaceURI)
         : TqrxDOMNode(storage, TqrxNodeType::Attribute, namespaceURI), fNodeName(name.p)
     {
@@ -144,7 +145,7 @@ protected:
     }
     ~TqrxDOMAttr() override { fNodeValue.Destroy(fStorage, fValueSliced); }
 
-    const QString& valueRef() const { return fNodeValue.Text(fStorage, fValueSliced); }
+    const QString& valueRef() const { return fNodeValue.Read(fStorage, fValueSliced); }
     // A value read by the parser stays a slice of the text read, with no
     // allocation of its own, until it is asked for.
     void setParsed(const TqrxParsedValue& value) { fNodeValue.SetParsed(fStorage, fValueSliced, value); }

@@ -13,7 +13,8 @@ struct TqrxDOMNodeFactory
     template <class T, class... A>
     static T* New(TqrxDOMStorage* storage, A&&... args)
     {
-        static_assert(sizeof(T) <= 0xFFFF);
+        // From the storage's chunks, never the heap: a teardown drops them whole.
+        static_assert(sizeof(T) <= TqrxDOMStorage::kMaxPooledBlock);
         void* mem = storage->Allocate(sizeof(T));
         T* node;
         try {
@@ -22,7 +23,8 @@ struct TqrxDOMNodeFactory
             storage->Deallocate(mem, sizeof(T));
             throw;
         }
-        static_cast<TqrxDOMNodeBase*>(node)->fAllocSize = std::uint16_t(sizeof(T));
+        static_cast<TqrxDOMNodeBase*>(node)->fAllocUnits =
+            std::uint8_t((sizeof(T) + TqrxDOMNodeBase::kAllocUnit - 1) / TqrxDOMNodeBase::kAllocUnit);
         storage->NodeCreated();
         return node;
     }

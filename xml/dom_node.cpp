@@ -67,78 +67,120 @@ void TqrxDOMInterface::LastReleased() const noexcept
 // ---------------------------------------------------------------------------
 // Teardown in bulk
 
-TqrxNodeArray* TqrxDOMTeardown::Owned(TqrxDOMNodeBase* node, int which) noexcept
+namespace {
+
+// Blocks above the storage's pooled sizes are freed one by one even after a
+// teardown; smaller ones go with the chunks.
+bool OwnsLargeBlock(const TqrxNodeArray& a) noexcept
 {
-    const int type = node->fNodeType;
-    const bool element = type == TqrxNodeType::Element || type == TqrxNodeType::XmlDecl;
-    if (which == 0)
-        return element ? &static_cast<TqrxDOMElement*>(node)->fAttributes : nullptr;
-    return element || type == TqrxNodeType::DocumentFragment ? &static_cast<TqrxDOMNodeComplex*>(node)->fChildren
-                                                              : nullptr;
+    return a.fCapacity * sizeof(TqrxDOMNodeBase*) > TqrxDOMStorage::kMaxPooledBlock;
+}
+
+} // namespace
+
+bool TqrxDOMTeardown::OwnsHeap(TqrxDOMNodeBase* node) noexcept
+{
+    switch (node->fNodeType) {
+    case TqrxNodeType::Element:
+    case TqrxNodeType::XmlDecl: {
+        auto* e = static_cast<TqrxDOMElement*>(node);
+        return OwnsLargeBlock(e->fAttributes) || OwnsLargeBlock(e->fChildren);
+    }
+    case TqrxNodeType::DocumentFragment:
+        return OwnsLargeBlock(static_cast<TqrxDOMNodeComplex*>(node)->fChildren);
+    case TqrxNodeType::Attribute: {
+        auto* a = static_cast<TqrxDOMAttr*>(node);
+        return a->fNodeValue.OwnsHeap(a->fValueSliced);
+    }
+    case TqrxNodeType::Text:
+    case TqrxNodeType::CDataSection:
+    case TqrxNodeType::Comment: {
+        auto* c = static_cast<TqrxDOMCharacterData*>(node);
+        return c->fData.OwnsHeap(c->fValueSliced);
+    }
+    default:
+        // Entity references and instructions hold strings of their own.
+        return true;
+    }
 }
 
 bool TqrxDOMTeardown::TryFreeAll(TqrxDOMStorage* storage, std::initializer_list<TqrxDOMNodeBase*> roots) noexcept
 {
-    // Depth first with a stack as deep as the tree: `enter` on the way
-    // down (false stops the walk), `leave` once everything below is left.
+    // One walk checks that each node is held by its parent alone and that
+    // every living node is reached from the roots (no reference from
+    // outside, no node kept apart), and notes the few nodes that own heap
+    // memory. Only those are destroyed; the rest goes with the chunks.
+    // Leaves (attributes, texts) are visited in place: the stack holds one
+    // entry per level of elements.
     struct Frame
     {
-        TqrxDOMNodeBase* node;
-        int which;
+        TqrxNodeArray* children;
         std::uint32_t next;
     };
     std::vector<Frame> stack;
-    const auto walk = [&](auto&& enter, auto&& leave) {
+    std::vector<TqrxDOMNodeBase*> heavy;
+    const std::size_t live = storage->LiveNodes();
+    std::size_t reached = 0;
+    const auto visit = [&](TqrxDOMNodeBase* n) {
+        if (n->RefCountAcquire() != 1 || ++reached > live)
+            return false;
+        if (OwnsHeap(n))
+            heavy.push_back(n);
+        return true;
+    };
+    // Visits a node and its attributes; answers its children (null when none).
+    const auto enter = [&](TqrxDOMNodeBase* n, bool& ok) -> TqrxNodeArray* {
+        ok = visit(n);
+        if (!ok)
+            return nullptr;
+        const int type = n->fNodeType;
+        if (type == TqrxNodeType::Element || type == TqrxNodeType::XmlDecl) {
+            const TqrxNodeArray& attributes = static_cast<TqrxDOMElement*>(n)->fAttributes;
+            for (std::uint32_t i = 0; i < attributes.fSize && ok; ++i)
+                ok = visit(attributes.fData[i]);
+        } else if (type != TqrxNodeType::DocumentFragment) {
+            return nullptr;
+        }
+        TqrxNodeArray* children = &static_cast<TqrxDOMNodeComplex*>(n)->fChildren;
+        return children->fSize ? children : nullptr;
+    };
+    try {
+        stack.reserve(64);
         for (TqrxDOMNodeBase* root : roots) {
             if (!root)
                 continue;
-            if (!enter(root))
+            bool ok = true;
+            if (TqrxNodeArray* children = enter(root, ok))
+                stack.push_back({children, 0});
+            if (!ok)
                 return false;
-            stack.push_back({root, 0, 0});
             while (!stack.empty()) {
                 Frame& f = stack.back();
-                if (f.which == 2) {
-                    TqrxDOMNodeBase* done = f.node;
+                if (f.next >= f.children->fSize) {
                     stack.pop_back();
-                    leave(done);
                     continue;
                 }
-                const TqrxNodeArray* a = Owned(f.node, f.which);
-                if (!a || f.next >= a->fSize) {
-                    ++f.which;
-                    f.next = 0;
-                    continue;
-                }
-                TqrxDOMNodeBase* child = a->fData[f.next++];
-                if (!enter(child))
+                TqrxNodeArray* children = enter(f.children->fData[f.next++], ok);
+                if (!ok)
                     return false;
-                stack.push_back({child, 0, 0});
+                if (children)
+                    stack.push_back({children, 0});
             }
         }
-        return true;
-    };
-    // Each node held by its parent alone, and every living node reached
-    // from the roots: no reference from outside, no node kept apart.
-    const std::size_t live = storage->LiveNodes();
-    std::size_t reached = 0;
-    try {
-        stack.reserve(64);
-        const bool closed = walk([&](TqrxDOMNodeBase* n) { return n->RefCountAcquire() == 1 && ++reached <= live; },
-                                 [](TqrxDOMNodeBase*) {});
-        if (!closed || reached != live)
-            return false;
     } catch (const std::bad_alloc&) {
         return false;
     }
+    if (reached != live)
+        return false;
     storage->AllNodesFreed();
-    // The stack grew as deep as the tree in the first walk: no allocation now.
-    walk([](TqrxDOMNodeBase*) { return true; },
-         [&](TqrxDOMNodeBase* n) {
-             for (int which = 0; which < 2; ++which)
-                 if (TqrxNodeArray* a = Owned(n, which); a && a->fData)
-                     storage->Deallocate(a->fData, a->fCapacity * sizeof(TqrxDOMNodeBase*));
-             n->~TqrxDOMNodeBase();
-         });
+    for (TqrxDOMNodeBase* n : heavy) {
+        const int type = n->fNodeType;
+        if (type == TqrxNodeType::Element || type == TqrxNodeType::XmlDecl)
+            static_cast<TqrxDOMElement*>(n)->fAttributes.dropBlock(storage);
+        if (type == TqrxNodeType::Element || type == TqrxNodeType::XmlDecl || type == TqrxNodeType::DocumentFragment)
+            static_cast<TqrxDOMNodeComplex*>(n)->fChildren.dropBlock(storage);
+        n->~TqrxDOMNodeBase();
+    }
     return true;
 }
 
@@ -172,6 +214,14 @@ void TqrxNodeArray::reserveOne(TqrxDOMStorage* storage)
     }
 }
 
+void TqrxNodeArray::dropBlock(TqrxDOMStorage* storage) noexcept
+{
+    if (fData)
+        storage->Deallocate(fData, fCapacity * sizeof(TqrxDOMNodeBase*));
+    fData = nullptr;
+    fSize = fCapacity = 0;
+}
+
 void TqrxNodeArray::erase(int index)
 {
     std::memmove(fData + index, fData + index + 1, (fSize - index - 1) * sizeof(TqrxDOMNodeBase*));
@@ -185,10 +235,7 @@ void TqrxNodeArray::release(TqrxDOMStorage* storage) noexcept
         n->fParentNode = nullptr;
         n->_Release();
     }
-    if (fData)
-        storage->Deallocate(fData, fCapacity * sizeof(TqrxDOMNodeBase*));
-    fData = nullptr;
-    fSize = fCapacity = 0;
+    dropBlock(storage);
 }
 
 // ---------------------------------------------------------------------------
@@ -343,7 +390,7 @@ TqrxDOMDocument* TqrxDOMNode::ownerDocument() const
 void TqrxDOMNode::FreeInstance() noexcept
 {
     TqrxDOMStorage* storage = fStorage;
-    const std::size_t size = fAllocSize;
+    const std::size_t size = fAllocUnits * kAllocUnit;
     this->~TqrxDOMNode();
     storage->Deallocate(this, size);
     storage->NodeFreed();

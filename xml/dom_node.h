@@ -64,6 +64,8 @@ struct TqrxNodeArray
     void pushNew(TqrxDOMNodeBase* node) noexcept;
     void erase(int index);
     void release(TqrxDOMStorage* storage) noexcept;
+    // Gives the block back without touching the entries.
+    void dropBlock(TqrxDOMStorage* storage) noexcept;
 };
 
 // Frees a document's whole tree at once when nothing outside holds any of
@@ -74,14 +76,15 @@ struct TqrxDOMTeardown
     static bool TryFreeAll(TqrxDOMStorage* storage, std::initializer_list<TqrxDOMNodeBase*> roots) noexcept;
 
 private:
-    // A node's attributes (0) or children (1); null when it has none.
-    static TqrxNodeArray* Owned(TqrxDOMNodeBase* node, int which) noexcept;
+    // True when destroying the node frees something the storage's chunks do
+    // not hold (a string of its own, a large block).
+    static bool OwnsHeap(TqrxDOMNodeBase* node) noexcept;
 };
 
 // Base of every node: the W3C DOM Level 2 Core operations this system uses
 // (the rest refused with one fixed error), the parent link, and the system's
 // own tree operations. Nodes are created by their document only.
-class TqrxDOMNodeBase : public TqrxDOMInterface, public IqrxDomToXmlNode
+class TqrxDOMNodeBase : public TqrxDOMInterface
 {
 public:
     virtual QString nodeName() const = 0;
@@ -133,8 +136,10 @@ public:
     virtual TqrxDOMNodeBase* childAt(int index) const;
     TqrxDOMNodeBase* parentRaw() const { return fParentNode; }
     // Kinds without an output form (comments, instructions, entity
-    // references, fragments) refuse to write themselves.
-    void writeToXml(IqrxDomToXmlOutput& output) override;
+    // references, fragments) refuse to write themselves. Declared here, not
+    // through IqrxDomToXmlNode: a second table pointer in every node would
+    // cost 8 bytes a node.
+    virtual void writeToXml(IqrxDomToXmlOutput& output);
 
 protected:
     explicit TqrxDOMNodeBase(int nodeType) : fNodeType(std::uint8_t(nodeType)) {}
@@ -142,10 +147,12 @@ protected:
     // while the parser builds from text that carries its own.
     static bool ManagesNamespaces(const TqrxDOMDocument* document);
 
-    TqrxDOMNodeBase* fParentNode = nullptr;
-    std::uint16_t fAllocSize = 0;
-    // Texts only (TqrxDOMText::layoutLineEnds); kept here, in room the
-    // fields above leave, so that a text node is one size class smaller.
+    // The one-byte fields first: they fill the room the reference count
+    // leaves before the parent link.
+    // The node's block in its storage, in units of kAllocUnit bytes.
+    static constexpr std::size_t kAllocUnit = 8;
+    std::uint8_t fAllocUnits = 0;
+    // Texts only (TqrxDOMText::layoutLineEnds).
     bool fLayoutLineEnds = false;
     // Attributes and character data: their value is still a slice of the
     // parser's text (TqrxLazyText).
@@ -159,6 +166,9 @@ private:
     friend class TqrxDOMDocument;
     friend struct TqrxDOMNodeFactory;
     std::uint8_t fNodeType;
+
+protected:
+    TqrxDOMNodeBase* fParentNode = nullptr;
 };
 
 // A node made by a document: its owner link and namespace name.
@@ -244,13 +254,14 @@ public:
 
 protected:
     friend class TqrxXmlToDomParser;
+    friend struct TqrxDOMTeardown;
     TqrxDOMCharacterData(TqrxDOMStorage* storage, int nodeType, const QString& data)
-        : TqrxDOMNode(storage, nodeType), fData(data)
+        : TqrxDOMNode(storage, nodeType), fData(storage, data)
     {
     }
     ~TqrxDOMCharacterData() override { fData.Destroy(fStorage, fValueSliced); }
 
-    const QString& dataRef() const { return fData.Text(fStorage, fValueSliced); }
+    const QString& dataRef() const { return fData.Read(fStorage, fValueSliced); }
     // Text read by the parser stays a slice of the text read until asked for.
     void setParsed(const TqrxParsedValue& value) { fData.SetParsed(fStorage, fValueSliced, value); }
 

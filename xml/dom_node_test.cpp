@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 TEST(XmlDomNode, KindsWithoutChildrenAnswerNoList)
 {
@@ -303,4 +304,78 @@ TEST(XmlDomNode, WhatACallerKeepsOutlivesTheTreeFreedWithItsDocument)
             EXPECT_EQ(DumpTree(k.children->item(1)), QStringLiteral("<c[x=1]>"));
         }
     }
+}
+
+// A document freed in one piece still frees what its nodes own apart from
+// the storage: values read or set (strings of their own), instructions,
+// entity references, attribute lists too long for a storage block. The
+// sanitizer build reports any of them left behind; a value still a slice of
+// the text read stays readable from a node kept outside.
+TEST(XmlDomNode, ATreeFreedAtOnceFreesWhatItsNodesOwn)
+{
+    QString many = QStringLiteral("<m");
+    for (int i = 0; i < 100; ++i)
+        many += QStringLiteral(" a%1=\"%1\"").arg(i);
+    many += QStringLiteral("/>");
+    // Without a node kept the tree goes in one piece; a kept one holds it.
+    for (const bool keep : {false, true}) {
+        TqrxRef<TqrxDOMAttr> unread;
+        {
+            auto doc = TqrxDOMDocument::Create();
+            ASSERT_TRUE(doc->loadxml(QStringLiteral("<r k=\"v&amp;w\" u=\"slice\"><b>text &lt;1&gt;</b>") + many
+                                     + QStringLiteral("<c/></r>")));
+            TqrxDOMElement* root = doc->documentElement();
+            EXPECT_EQ(root->getAttribute(QStringLiteral("k")), QStringLiteral("v&w"));
+            EXPECT_EQ(root->firstChild()->firstChild()->nodeValue(), QStringLiteral("text <1>"));
+            root->setAttribute(QStringLiteral("set"), QStringLiteral("own"));
+            root->appendChild(doc->createComment(QStringLiteral("comment")));
+            root->appendChild(doc->createProcessingInstruction(QStringLiteral("pi"), QStringLiteral("data")));
+            root->appendChild(doc->createEntityReference(QStringLiteral("entity")));
+            auto* m = qrxAsElement(root->childAt(1));
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m->attributeCount(), 100);
+            EXPECT_EQ(m->getAttribute(QStringLiteral("a99")), QStringLiteral("99"));
+            if (keep)
+                unread = root->getAttributeNode(QStringLiteral("u"));
+        }
+        if (keep) {
+            ASSERT_TRUE(unread);
+            EXPECT_EQ(unread->value(), QStringLiteral("slice"));
+            EXPECT_EQ(unread->ownerDocument(), nullptr);
+        }
+    }
+}
+
+// Chunks of documents freed on one thread carry the next documents of
+// another: each tree reads back whole, and the chunks kept stay bounded.
+TEST(XmlDomNode, StorageChunksPassBetweenThreads)
+{
+    QString text = QStringLiteral("<list>");
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("<item id=\"%1\" name=\"picture %1\">caption %1</item>").arg(i);
+    text += QStringLiteral("</list>");
+    const auto work = [&text](int rounds, int* failures) {
+        for (int round = 0; round < rounds; ++round) {
+            auto doc = TqrxDOMDocument::Create();
+            if (!doc->loadxml(text)) {
+                ++*failures;
+                continue;
+            }
+            TqrxDOMElement* list = doc->documentElement();
+            for (int i : {0, 1234, 2999}) {
+                auto* item = qrxAsElement(list->childAt(i));
+                if (list->childCount() != 3000 || !item || item->getAttribute(QStringLiteral("id")) != QString::number(i)
+                    || item->firstChild()->nodeValue() != QStringLiteral("caption %1").arg(i))
+                    ++*failures;
+            }
+        }
+    };
+    int failures[2] = {};
+    std::thread other(work, 20, &failures[1]);
+    work(20, &failures[0]);
+    other.join();
+    EXPECT_EQ(failures[0], 0);
+    EXPECT_EQ(failures[1], 0);
+    EXPECT_GT(TqrxDOMStorage::PooledChunkBytes(), 0u);
+    EXPECT_LE(TqrxDOMStorage::PooledChunkBytes(), TqrxDOMStorage::kPooledChunkBytes);
 }

@@ -5,12 +5,23 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <utility>
 
 #include <sys/mman.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define QRX_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define QRX_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define QRX_POISON(p, n) ((void)(p), (void)(n))
+#define QRX_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace {
 
@@ -53,6 +64,72 @@ std::size_t NameHash(QStringView name, std::size_t seed)
 
 } // namespace
 
+// Chunks of storages gone, kept for the next documents of the process: their
+// pages are already mapped, so a document built after another does not wait
+// for the system to clear fresh ones. Bounded; what does not fit is freed.
+// Never assumed to hold zeros.
+class TqrxDOMChunkPool
+{
+public:
+    static TqrxDOMChunkPool& Instance()
+    {
+        // Left at exit: storages freed by other static objects still return here.
+        static auto* pool = new TqrxDOMChunkPool;
+        return *pool;
+    }
+
+    void* Take(std::size_t size) noexcept
+    {
+        const std::size_t i = Index(size);
+        std::lock_guard lock(fMutex);
+        if (fFree[i].empty())
+            return nullptr;
+        void* chunk = fFree[i].back();
+        fFree[i].pop_back();
+        fBytes -= size;
+        QRX_UNPOISON(chunk, size);
+        return chunk;
+    }
+    // False when the pool is full: the caller frees the chunk.
+    bool Give(void* chunk, std::size_t size) noexcept
+    {
+        const std::size_t i = Index(size);
+        std::lock_guard lock(fMutex);
+        if (fBytes + size > TqrxDOMStorage::kPooledChunkBytes)
+            return false;
+        try {
+            fFree[i].push_back(chunk);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        fBytes += size;
+        QRX_POISON(chunk, size);
+        return true;
+    }
+    std::size_t Bytes() noexcept
+    {
+        std::lock_guard lock(fMutex);
+        return fBytes;
+    }
+
+private:
+    static constexpr std::size_t kSizes =
+        std::bit_width(TqrxDOMStorage::kLastChunkSize / TqrxDOMStorage::kFirstChunkSize);
+    static std::size_t Index(std::size_t size) noexcept
+    {
+        return std::size_t(std::bit_width(size / TqrxDOMStorage::kFirstChunkSize)) - 1;
+    }
+
+    std::mutex fMutex;
+    std::vector<void*> fFree[kSizes];
+    std::size_t fBytes = 0;
+};
+
+std::size_t TqrxDOMStorage::PooledChunkBytes() noexcept
+{
+    return TqrxDOMChunkPool::Instance().Bytes();
+}
+
 TqrxDOMStorage* TqrxDOMStorage::Create(TqrxDOMDocument* document)
 {
     return new TqrxDOMStorage(document);
@@ -67,8 +144,13 @@ TqrxDOMStorage::~TqrxDOMStorage()
 {
     while (fPieces)
         FreePiece(fPieces);
-    for (void* c : fChunks)
-        std::free(c);
+    TqrxDOMChunkPool& pool = TqrxDOMChunkPool::Instance();
+    std::size_t size = kFirstChunkSize;
+    for (void* c : fChunks) {
+        if (!pool.Give(c, size))
+            std::free(c);
+        size = std::min(size * 2, kLastChunkSize);
+    }
 }
 
 std::uint64_t TqrxDOMStorage::FoldKey(QStringView name)
@@ -119,6 +201,10 @@ void* TqrxDOMStorage::Allocate(std::size_t size)
 void* TqrxDOMStorage::NewChunk()
 {
     const std::size_t size = fChunkSize;
+    if (void* chunk = TqrxDOMChunkPool::Instance().Take(size)) {
+        fChunkSize = std::min(size * 2, kLastChunkSize);
+        return chunk;
+    }
     void* chunk = size >= kHugePageSize ? std::aligned_alloc(kHugePageSize, size) : std::malloc(size);
     if (!chunk)
         throw std::bad_alloc();
@@ -142,6 +228,17 @@ void TqrxDOMStorage::Deallocate(void* p, std::size_t size) noexcept
     auto* b = static_cast<FreeBlock*>(p);
     b->next = fFree[cls - 1];
     fFree[cls - 1] = b;
+}
+
+QString* TqrxDOMStorage::NewString(QString text)
+{
+    return new (Allocate(sizeof(QString))) QString(std::move(text));
+}
+
+void TqrxDOMStorage::DeleteString(QString* text) noexcept
+{
+    text->~QString();
+    Deallocate(text, sizeof(QString));
 }
 
 void TqrxDOMStorage::NodeFreed() noexcept
@@ -279,22 +376,38 @@ void TqrxDOMStorage::DropSlice(TqrxTextSlice& slice) noexcept
         FreePiece(piece);
 }
 
+TqrxLazyText::TqrxLazyText(TqrxDOMStorage* storage, const QString& text)
+    : fText(text.isNull() ? nullptr : storage->NewString(text))
+{
+}
+
 void TqrxLazyText::Destroy(TqrxDOMStorage* storage, bool sliced) noexcept
 {
     if (sliced)
         storage->DropSlice(fSlice);
-    else
-        fText.~QString();
+    else if (fText)
+        storage->DeleteString(fText);
 }
 
-void TqrxLazyText::Set(TqrxDOMStorage* storage, bool& sliced, QString text) noexcept
+QString& TqrxLazyText::Text(TqrxDOMStorage* storage, bool& sliced)
 {
-    if (!sliced) {
-        fText = std::move(text);
+    if (sliced)
+        TakeSlice(storage, sliced);
+    if (!fText)
+        fText = storage->NewString(QString());
+    return *fText;
+}
+
+void TqrxLazyText::Set(TqrxDOMStorage* storage, bool& sliced, QString text)
+{
+    if (!sliced && fText) {
+        *fText = std::move(text);
         return;
     }
-    storage->DropSlice(fSlice);
-    new (&fText) QString(std::move(text));
+    QString* own = storage->NewString(std::move(text));
+    if (sliced)
+        storage->DropSlice(fSlice);
+    fText = own;
     sliced = false;
 }
 

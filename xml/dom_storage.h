@@ -66,36 +66,44 @@ private:
     std::uint32_t fLength = 0;
 };
 
-// A value or text: its own string, or, until it is asked for, a slice of
-// the parser's text in the same room. Which of the two it holds is kept by
-// its owner (a bit in room the node has anyway) and passed to every call.
+// A value or text: its own string (in a block of the storage, so that the
+// node keeps one pointer instead of a whole string), or, until it is asked
+// for, a slice of the parser's text in the same room. Which of the two it
+// holds is kept by its owner (a bit in room the node has anyway) and passed
+// to every call.
 class TqrxLazyText
 {
 public:
-    TqrxLazyText() : fText() {}
-    explicit TqrxLazyText(const QString& text) : fText(text) {}
+    TqrxLazyText() : fText(nullptr) {}
+    TqrxLazyText(TqrxDOMStorage* storage, const QString& text);
     TqrxLazyText(const TqrxLazyText&) = delete;
     TqrxLazyText& operator=(const TqrxLazyText&) = delete;
     ~TqrxLazyText() {}
     // Frees what is held; the owner's destructor calls it.
     void Destroy(TqrxDOMStorage* storage, bool sliced) noexcept;
     // The string, made from the slice the first time.
-    QString& Text(TqrxDOMStorage* storage, bool& sliced)
+    const QString& Read(TqrxDOMStorage* storage, bool& sliced)
     {
         if (sliced)
             TakeSlice(storage, sliced);
-        return fText;
+        return fText ? *fText : QrxNoName();
     }
-    void Set(TqrxDOMStorage* storage, bool& sliced, QString text) noexcept;
+    // The same, to be changed in place.
+    QString& Text(TqrxDOMStorage* storage, bool& sliced);
+    // Nothing changes when it fails (no memory for the string).
+    void Set(TqrxDOMStorage* storage, bool& sliced, QString text);
     // A parsed value as a slice when its piece is kept, otherwise as a
     // string; raises what unescaping it would raise, changing nothing then.
     void SetParsed(TqrxDOMStorage* storage, bool& sliced, const TqrxParsedValue& value);
+    // Destroying it would free heap memory: the data of a string of its own
+    // (the string's block and a slice go with the storage).
+    bool OwnsHeap(bool sliced) const noexcept { return !sliced && fText && fText->data_ptr().d_ptr() != nullptr; }
 
 private:
     void TakeSlice(TqrxDOMStorage* storage, bool& sliced);
 
     union {
-        QString fText;
+        QString* fText;
         TqrxTextSlice fSlice;
     };
 };
@@ -116,8 +124,12 @@ public:
 
     TqrxDOMDocument* Document() const noexcept { return fDocument; }
 
+    // Blocks up to this size come from the chunks; larger ones from the heap.
+    static constexpr std::size_t kMaxPooledBlock = 512;
     void* Allocate(std::size_t size);
     void Deallocate(void* p, std::size_t size) noexcept;
+    QString* NewString(QString text);
+    void DeleteString(QString* text) noexcept;
 
     void NodeCreated() noexcept { ++fLiveNodes; }
     void NodeFreed() noexcept;
@@ -151,12 +163,18 @@ public:
     }
     static std::uint64_t FoldKey(QStringView name);
 
+    // The chunks kept for the next documents of the process, all threads
+    // together, and the bound on them.
+    static constexpr std::size_t kPooledChunkBytes = 64 * 1024 * 1024;
+    static std::size_t PooledChunkBytes() noexcept;
+
 private:
+    friend class TqrxDOMChunkPool;
     explicit TqrxDOMStorage(TqrxDOMDocument* document);
     ~TqrxDOMStorage();
 
-    static constexpr std::size_t kGranule = 16;
-    static constexpr std::size_t kMaxPooled = 512;
+    static constexpr std::size_t kGranule = 8;
+    static constexpr std::size_t kMaxPooled = kMaxPooledBlock;
     static constexpr std::size_t kClasses = kMaxPooled / kGranule;
     // The first chunks stay below the size the allocator maps afresh from
     // the system, so that a small document's chunks serve the next without

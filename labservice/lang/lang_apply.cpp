@@ -5,8 +5,25 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
+
+// What one application translated, in order: the reverse table (translation
+// -> source key) is made from it only when a text has to be led back to its
+// key, so a pass over texts that know their source hashes nothing twice.
+struct TTranslated {
+    // Found in the table: key and translation are the table's own.
+    const QString* key = nullptr;
+    const QString* translation = nullptr;
+    // Not found: the text stands for itself.
+    QString identity;
+};
+
+struct TReverseRecord {
+    std::shared_ptr<const TLangDico> dico; // keeps the entries' strings
+    std::vector<TTranslated> entries;
+};
 
 struct TApplyState {
     std::mutex applying; // one application at a time
@@ -14,8 +31,10 @@ struct TApplyState {
     // controls during the refresh as well as by the texts.
     std::mutex tables;
     std::shared_ptr<const TLangDico> dico;
+    TReverseRecord previous; // the previous language's, until made a table
     TLangDico previousReverse; // translation -> source key, previous language
-    TLangDico nextReverse;
+    bool previousReverseMade = true;
+    TReverseRecord next;
 };
 
 TApplyState& state()
@@ -33,24 +52,36 @@ thread_local std::unique_lock<std::mutex>* tPassLock = nullptr;
 // that the next language leads it back to the source.
 QString translateSourceLocked(TApplyState& s, const QString& source, bool* known = nullptr)
 {
-    QString result = source;
-    const bool found = s.dico && [&] {
-        const auto it = s.dico->constFind(source);
-        if (it == s.dico->constEnd())
-            return false;
-        result = it.value();
-        return true;
-    }();
-    if (known) {
+    const auto it = s.dico ? s.dico->constFind(source) : TLangDico::const_iterator();
+    const bool found = s.dico && it != s.dico->constEnd();
+    if (known)
         *known = found;
-        if (!found)
-            return source;
+    if (found) {
+        s.next.entries.push_back({&it.key(), &it.value(), {}});
+        return it.value();
     }
-    // The first source of a translation wins.
-    QString& reverse = s.nextReverse[result];
-    if (reverse.isNull())
-        reverse = source;
-    return result;
+    // An unknown source is left unrecorded when the caller asks whether it is known.
+    if (!known)
+        s.next.entries.push_back({nullptr, nullptr, source});
+    return source;
+}
+
+// Under the tables' lock: the previous language's reverse table, made on the
+// first text that needs it. The first source of a translation wins.
+const TLangDico& previousReverse(TApplyState& s)
+{
+    if (!s.previousReverseMade) {
+        s.previousReverse.reserve(qsizetype(s.previous.entries.size()));
+        for (const TTranslated& e : s.previous.entries) {
+            const QString& source = e.key ? *e.key : e.identity;
+            QString& reverse = s.previousReverse[e.translation ? *e.translation : e.identity];
+            if (reverse.isNull())
+                reverse = source;
+        }
+        s.previous = {};
+        s.previousReverseMade = true;
+    }
+    return s.previousReverse;
 }
 
 template <class F>
@@ -69,12 +100,15 @@ QString TLangApply::Translate(const QString& text)
 {
     TApplyState& s = state();
     const QString k = TLangTools::trPrepare(text);
-    return underTablesLock(s, [&] { return translateSourceLocked(s, s.previousReverse.value(k, k)); });
+    return underTablesLock(s, [&] { return translateSourceLocked(s, previousReverse(s).value(k, k)); });
 }
 
 QString TLangApply::TranslateSource(const QString& source, bool* known)
 {
     TApplyState& s = state();
+    // Most sources have nothing to strip: looked up as they stand.
+    if (!TLangTools::trNeedsPrepare(source))
+        return underTablesLock(s, [&] { return translateSourceLocked(s, source, known); });
     const QString k = TLangTools::trPrepare(source);
     return underTablesLock(s, [&] { return translateSourceLocked(s, k, known); });
 }
@@ -87,8 +121,9 @@ void TLangApply::Apply(const TLangDico& dico, const std::function<void()>& refre
     {
         std::lock_guard lock(s.tables);
         s.dico = table;
-        s.nextReverse.clear();
-        s.nextReverse.reserve(dico.size());
+        s.next.dico = table;
+        s.next.entries.clear();
+        s.next.entries.reserve(std::size_t(dico.size()));
     }
     // The identity comes back whatever happens on the way.
     struct TRestore {
@@ -114,9 +149,15 @@ void TLangApply::Apply(const TLangDico& dico, const std::function<void()>& refre
     }
     if (!lock.owns_lock())
         lock.lock();
-    s.previousReverse = std::move(s.nextReverse);
-    s.nextReverse = {};
+    // The old tables are freed after the lock.
+    TReverseRecord oldRecord = std::move(s.previous);
+    TLangDico oldReverse = std::move(s.previousReverse);
+    s.previous = std::move(s.next);
+    s.next = {};
+    s.previousReverse = {};
+    s.previousReverseMade = false;
     s.dico.reset();
+    lock.unlock();
 }
 
 void TLangApply::Reset()
@@ -124,6 +165,8 @@ void TLangApply::Reset()
     TApplyState& s = state();
     std::lock_guard applying(s.applying);
     std::lock_guard lock(s.tables);
+    s.previous = {};
     s.previousReverse.clear();
-    s.nextReverse.clear();
+    s.previousReverseMade = true;
+    s.next = {};
 }

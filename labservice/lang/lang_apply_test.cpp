@@ -4,6 +4,8 @@
 #include "labservice/lang/lang_tools.h"
 #include "labservice/lang/testsupport/lang_fixture.h"
 
+#include <iterator>
+
 namespace {
 
 // Texts are process-wide: each test makes its own and forgets the language.
@@ -87,6 +89,67 @@ TEST_F(LangApplyTest, FamiliesAreCutToTheIdsTheTableKnows)
     EXPECT_EQ(family.MaxId(), 3);
     EXPECT_EQ(family.Text(2), QStringLiteral("13x18 cm"));
     EXPECT_EQ(family.Text(3), QStringLiteral("15x20 cm"));
+}
+
+// A control's wording is led back to its key through what the previous
+// language translated, texts and controls alike; the first source of a
+// translation wins and a wording nobody translated stays as it stands.
+TEST_F(LangApplyTest, ControlsLeadThePreviousLanguageBackToItsKeys)
+{
+    (void)TLangText::Create(QStringLiteral("Ctl.Save"));
+    (void)TLangText::Create(QStringLiteral("Ctl.Store"));
+    (void)TLangText::Create(QStringLiteral("Ctl.Open"));
+    auto fr = makeDico(QStringLiteral("fr"), {{QStringLiteral("Ctl.Save"), QStringLiteral("Enregistrer")},
+                                              {QStringLiteral("Ctl.Store"), QStringLiteral("Enregistrer")},
+                                              {QStringLiteral("Ctl.Open"), QStringLiteral("Ouvrir")},
+                                              {QStringLiteral("Ctl.Close"), QStringLiteral("Fermer")}});
+    auto de = makeDico(QStringLiteral("de"), {{QStringLiteral("Ctl.Save"), QStringLiteral("Speichern")},
+                                              {QStringLiteral("Ctl.Store"), QStringLiteral("Ablegen")},
+                                              {QStringLiteral("Ctl.Open"), QStringLiteral("\u00d6ffnen")},
+                                              {QStringLiteral("Ctl.Close"), QStringLiteral("Schlie\u00dfen")}});
+    const TLangDico frTable = TLangTools::PrepareLangDico(fr.get(), nullptr);
+    const TLangDico deTable = TLangTools::PrepareLangDico(de.get(), nullptr);
+
+    // The close button is a control only: French reaches it from its key.
+    QString closeWording;
+    TLangApply::Apply(frTable, [&] { closeWording = TranslateText(QStringLiteral("Ctl.Close")); });
+    EXPECT_EQ(closeWording, QStringLiteral("Fermer"));
+
+    struct TCase {
+        QString shown;
+        QString expected;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("Ouvrir"), QStringLiteral("\u00d6ffnen")},
+        {QStringLiteral("Fermer  "), QStringLiteral("Schlie\u00dfen")},
+        // PrepareLangDico marks the second equal wording: both lead back.
+        {frTable.value(QStringLiteral("Ctl.Save")), QStringLiteral("Speichern")},
+        {frTable.value(QStringLiteral("Ctl.Store")), QStringLiteral("Ablegen")},
+        {QStringLiteral("Ctl.Open"), QStringLiteral("\u00d6ffnen")},
+        {QStringLiteral("Nobody's wording"), QStringLiteral("Nobody's wording")},
+    };
+    QStringList got;
+    TLangApply::Apply(deTable, [&] {
+        for (const TCase& c : cases)
+            got << TranslateText(c.shown);
+    });
+    ASSERT_EQ(got.size(), qsizetype(std::size(cases)));
+    for (qsizetype i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], cases[i].expected) << cases[i].shown.toStdString();
+
+    // A language applied without any control asking still leads the next
+    // one's controls back, and only from the language just before.
+    auto it = makeDico(QStringLiteral("it"), {{QStringLiteral("Ctl.Save"), QStringLiteral("Salva")},
+                                              {QStringLiteral("Ctl.Open"), QStringLiteral("Apri")}});
+    TLangApply::Apply(frTable);
+    QString openWording;
+    QString staleWording;
+    TLangApply::Apply(TLangTools::PrepareLangDico(it.get(), nullptr), [&] {
+        openWording = TranslateText(QStringLiteral("Ouvrir"));
+        staleWording = TranslateText(QStringLiteral("Speichern"));
+    });
+    EXPECT_EQ(openWording, QStringLiteral("Apri"));
+    EXPECT_EQ(staleWording, QStringLiteral("Speichern"));
 }
 
 } // namespace

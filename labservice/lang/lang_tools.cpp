@@ -201,7 +201,7 @@ void TLangTools::AddTranslation(LangDico2& langDico, std::unique_ptr<Translation
 QString TLangTools::trPrepare(const QString& text)
 {
     // Most texts have nothing to strip: they come back shared, not copied.
-    if (!text.endsWith(QLatin1Char(' ')) && !text.contains(QLatin1Char('\r')))
+    if (!trNeedsPrepare(text))
         return text;
     QString s = text;
     s.remove(QLatin1Char('\r'));
@@ -211,6 +211,11 @@ QString TLangTools::trPrepare(const QString& text)
     if (end > 0)
         s.truncate(end);
     return s;
+}
+
+bool TLangTools::trNeedsPrepare(const QString& text)
+{
+    return text.endsWith(QLatin1Char(' ')) || text.contains(QLatin1Char('\r'));
 }
 
 bool TLangTools::trEqual(const QString& text1, const QString& text2)

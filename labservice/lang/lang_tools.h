@@ -59,6 +59,8 @@ public:
     // Carriage returns removed, trailing blanks removed (a text of blanks
     // only keeps them).
     static QString trPrepare(const QString& text);
+    // Whether trPrepare would change the text.
+    static bool trNeedsPrepare(const QString& text);
     // Equal once their marks are removed.
     static bool trEqual(const QString& text1, const QString& text2);
     // Nothing left once marks and ideographic spaces are removed and the

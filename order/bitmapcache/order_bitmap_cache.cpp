@@ -76,10 +76,12 @@ std::shared_ptr<IOrderBitmap> TOrderBitmapCache::Access(TImageSource* imageSourc
     // One lock for the whole access, the clean-up included: a hit is the
     // hottest path of a paint.
     TLock l(Lock());
-    cleanUp(l, false);
+    if (toCleanUp())
+        cleanUp(l, false);
     const TOrderBitmapCacheId key{src, quint16(bitmapWidthMax), quint16(bitmapHeightMax), qint32(bitmapMode)};
     TItemRef item;
-    if (auto it = fItems.find(key); it != fItems.end()) {
+    // constFind: no detach check on the hit path.
+    if (auto it = fItems.constFind(key); it != fItems.cend()) {
         item = it.value();
         if (item.get() != fLruLast) {
             lruUnlink(item.get());

@@ -11,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -95,6 +96,20 @@ TEST_F(BitmapCache, SizesKeepTheirLow16BitsInTheKey)
     EXPECT_NE(a, cache.Access(src, 4465, 100, obm_sizeMax));
     EXPECT_NE(a, cache.Access(src, 4464, 100, obm_sizeMaxNoCrop));
     EXPECT_EQ(cache.ItemCountActual(), 3);
+}
+
+// The hash table picks buckets by the low bits: pictures side by side in
+// memory, at one size, must not crowd into a fraction of them.
+TEST(BitmapCacheKey, PicturesSpreadOverTheLowBitsOfTheHash)
+{
+    constexpr int kPictures = 256;
+    std::vector<char> block(std::size_t(kPictures) * 112);
+    std::set<std::size_t> buckets;
+    for (int i = 0; i < kPictures; ++i) {
+        auto* src = reinterpret_cast<TImageSource*>(block.data() + std::size_t(i) * 112);
+        buckets.insert(qHash(TOrderBitmapCacheId{src, 256, 256, qint32(obm_sizeMax)}) & (kPictures - 1));
+    }
+    EXPECT_GE(buckets.size(), std::size_t(kPictures / 2));
 }
 
 TEST_F(BitmapCache, EntryLimitDropsTheLeastRecentlyUsedFirst)

@@ -34,6 +34,43 @@ QStringView Trimmed(QStringView s)
     return s.mid(b, e - b);
 }
 
+// True when every character is at most U+0020: the blanks between tags.
+// Four characters at a time; a lane above U+0020 sets its top bit.
+bool AllBlank(QStringView s)
+{
+    const char16_t* p = s.utf16();
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    constexpr std::uint64_t kLow = 0x7FFF7FFF7FFF7FFFull;
+    constexpr std::uint64_t kAbove = 0x7FDF7FDF7FDF7FDFull;
+    constexpr std::uint64_t kTop = 0x8000800080008000ull;
+    for (; i + 4 <= n; i += 4) {
+        std::uint64_t x;
+        std::memcpy(&x, p + i, sizeof x);
+        if ((((x & kLow) + kAbove) | x) & kTop)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] > 0x20)
+            return false;
+    return true;
+}
+
+// Names compared where they repeat: most are short, a call costs more
+// than the compare.
+bool SameChars(const QChar* a, const QChar* b, qsizetype n)
+{
+    if (n >= 4 && n <= 8) {
+        std::uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a, 8);
+        std::memcpy(&b0, b, 8);
+        std::memcpy(&a1, a + n - 4, 8);
+        std::memcpy(&b1, b + n - 4, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    return n == 0 || std::memcmp(a, b, std::size_t(n) * sizeof(QChar)) == 0;
+}
+
 QStringView PrefixOf(QStringView name)
 {
     const qsizetype colon = name.indexOf(u':');
@@ -415,8 +452,7 @@ const TqrxXmlToDomParser::TNameMemo& TqrxXmlToDomParser::memoName(TNameMemo* mem
                                                                    QStringView name)
 {
     TNameMemo& memo = slot < kNameMemos ? memos[slot] : fOtherName;
-    if (memo.name && memo.name->size() == name.size()
-        && (name.isEmpty() || std::memcmp(memo.name->constData(), name.data(), std::size_t(name.size()) * sizeof(QChar)) == 0))
+    if (memo.name && memo.name->size() == name.size() && SameChars(memo.name->constData(), name.data(), name.size()))
         return memo;
     memo.name = &fDoc->storage()->InternName(name, &memo.key);
     // A name outside ASCII may still compare equal to "xmlns".
@@ -535,7 +571,7 @@ TqrxDOMElement* TqrxXmlToDomParser::textParent()
 
 void TqrxXmlToDomParser::onText(QStringView text, const TqrxParseLocation&)
 {
-    if (Trimmed(text).isEmpty())
+    if (AllBlank(text))
         return;
     TqrxDOMElement* element = textParent();
     const auto done = qScopeGuard([this] { closeWordPiece(); });

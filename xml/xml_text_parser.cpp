@@ -77,7 +77,7 @@ TqrxParseLocation TqrxXmlToObjectParser::sourcePos() const
     return loc;
 }
 
-void TqrxXmlToObjectParser::setPosition(TqrxParseLocation& loc, qsizetype i, bool lowerColumn) const
+inline void TqrxXmlToObjectParser::setPosition(TqrxParseLocation& loc, qsizetype i, bool lowerColumn) const
 {
     const qint64 abs = fBase + i;
     loc.lineNo = Clamp(fLine);

@@ -410,7 +410,7 @@ void TqrxXmlToObjectParser::endPiece(qsizetype n)
     fBuf = nullptr;
 }
 
-TqrxLineCount TqrxXmlToObjectParser::lineCount()
+inline TqrxLineCount TqrxXmlToObjectParser::lineCount()
 {
     return {fBase, fLine, fLastLf};
 }
@@ -560,7 +560,18 @@ qsizetype TqrxXmlToObjectParser::quickAttributes(qsizetype i)
         fTagValuePos.filePos = Clamp(fTagNamePos.filePos + shift);
         fQuote = quote;
         bool amp = first == u'&';
-        const qsizetype end = QrxScanContent(p, k + 1, n, quote, lineCount(), amp);
+        // Values are short: the plain characters are passed here, anything
+        // else (a line feed, a tab, an invalid character) by the scanner.
+        qsizetype end = k + 1;
+        while (end < n) {
+            const char16_t c = p[end];
+            if (c < 0x20 || c >= 0xFFFE || c == quote)
+                break;
+            amp = amp || c == u'&';
+            ++end;
+        }
+        if (end < n && p[end] != quote)
+            end = QrxScanContent(p, end, n, quote, lineCount(), amp);
         fTagNameView = name;
         fTagNameSpecified = true;
         fTagValueSpecified = false;

@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cstring>
 
 #include <utility>
@@ -18,6 +19,8 @@ namespace {
 constexpr int kStreamChunkBytes = 64 * 1024;
 // Up to this many attributes a start tag is searched in order.
 constexpr int kAttributesWithoutIndex = 32;
+// At most this much room is made ahead for a start tag's attributes.
+constexpr std::uint32_t kAttributeRoomHint = 32;
 
 // Characters up to U+0020 removed at both ends.
 QStringView Trimmed(QStringView s)
@@ -389,7 +392,7 @@ void TqrxXmlToDomParser::onStartTag(QStringView rawName, const TqrxParseLocation
         throw DOMException(
             QStringLiteral("TqrxXmlToDomParser.onStartTag: XML nesting deeper than %1 levels").arg(kQrxMaxDepth));
     QString namespaceURI;
-    const TNameMemo& memo = memoName(fElementNames, fStack.size(), name);
+    TNameMemo& memo = memoName(fElementNames, fStack.size(), name);
     if (fManageNamespaces) {
         const QStringView prefix = memo.namespaceSyntax ? PrefixOf(name) : QStringView();
         if (!prefix.isEmpty()) {
@@ -404,6 +407,9 @@ void TqrxXmlToDomParser::onStartTag(QStringView rawName, const TqrxParseLocation
     }
     TqrxRef<TqrxDOMElement> element(TqrxDOMNodeFactory::New<TqrxDOMElement>(
         storage, TqrxStableString{memo.name}, storage->Stable(namespaceURI)));
+    // Siblings of one name mostly carry as many attributes: room made once.
+    if (memo.attributes)
+        element->fAttributes.reserve(storage, memo.attributes);
     if (fStack.empty()) {
         if (fDoc->documentElementRaw())
             throw DOMException(QStringLiteral("Invalid XML file"));
@@ -448,13 +454,14 @@ void TqrxXmlToDomParser::onAttribute(QStringView name, const TqrxParseLocation&,
         fAttributeIndex.insert(folded, element->appendAttributeParsed(attrName, text));
 }
 
-const TqrxXmlToDomParser::TNameMemo& TqrxXmlToDomParser::memoName(TNameMemo* memos, std::size_t slot,
+TqrxXmlToDomParser::TNameMemo& TqrxXmlToDomParser::memoName(TNameMemo* memos, std::size_t slot,
                                                                    QStringView name)
 {
     TNameMemo& memo = slot < kNameMemos ? memos[slot] : fOtherName;
     if (memo.name && memo.name->size() == name.size() && SameChars(memo.name->constData(), name.data(), name.size()))
         return memo;
     memo.name = &fDoc->storage()->InternName(name, &memo.key);
+    memo.attributes = 0;
     // A name outside ASCII may still compare equal to "xmlns".
     static const std::uint64_t xmlnsKey = TqrxDOMStorage::FoldKey(u"xmlns");
     memo.namespaceSyntax = memo.key == 0 || memo.key == xmlnsKey || name.contains(u':');
@@ -498,6 +505,8 @@ void TqrxXmlToDomParser::onStartTagClosed(bool selfClosing)
         return;
     }
     TqrxDOMElement* element = topElement();
+    if (const std::size_t depth = fStack.size() - 1; depth < kNameMemos)
+        fElementNames[depth].attributes = std::min<std::uint32_t>(element->fAttributes.fSize, kAttributeRoomHint);
     fIndexedElement = nullptr;
     fAttributeIndex.clear();
     // Without a prefix or declaration among its attributes there is nothing

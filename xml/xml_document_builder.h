@@ -126,9 +126,11 @@ private:
         const QString* name = nullptr;
         std::uint64_t key = 0;
         bool namespaceSyntax = false;
+        // Elements: how many attributes the last one of this name here had.
+        std::uint32_t attributes = 0;
     };
     static constexpr std::size_t kNameMemos = 64;
-    const TNameMemo& memoName(TNameMemo* memos, std::size_t slot, QStringView name);
+    TNameMemo& memoName(TNameMemo* memos, std::size_t slot, QStringView name);
     void clearNameMemos();
     TNameMemo fElementNames[kNameMemos];
     TNameMemo fAttributeNames[kNameMemos];

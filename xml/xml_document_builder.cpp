@@ -458,9 +458,11 @@ TqrxXmlToDomParser::TNameMemo& TqrxXmlToDomParser::memoName(TNameMemo* memos, st
                                                                    QStringView name)
 {
     TNameMemo& memo = slot < kNameMemos ? memos[slot] : fOtherName;
-    if (memo.name && memo.name->size() == name.size() && SameChars(memo.name->constData(), name.data(), name.size()))
+    if (memo.size == name.size() && SameChars(memo.chars, name.data(), name.size()))
         return memo;
     memo.name = &fDoc->storage()->InternName(name, &memo.key);
+    memo.chars = memo.name->constData();
+    memo.size = memo.name->size();
     memo.attributes = 0;
     // A name outside ASCII may still compare equal to "xmlns".
     static const std::uint64_t xmlnsKey = TqrxDOMStorage::FoldKey(u"xmlns");

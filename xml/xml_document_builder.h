@@ -124,6 +124,9 @@ private:
     struct TNameMemo
     {
         const QString* name = nullptr;
+        // The interned name's characters, kept here for the compare.
+        const QChar* chars = nullptr;
+        qsizetype size = -1;
         std::uint64_t key = 0;
         bool namespaceSyntax = false;
         // Elements: how many attributes the last one of this name here had.

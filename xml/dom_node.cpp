@@ -202,8 +202,13 @@ void TqrxNodeArray::pushNew(TqrxDOMNodeBase* node) noexcept
 
 void TqrxNodeArray::reserveOne(TqrxDOMStorage* storage)
 {
-    if (fSize == fCapacity) {
-        const std::uint32_t capacity = fCapacity ? fCapacity * 2 : 2;
+    if (fSize == fCapacity)
+        reserve(storage, fCapacity ? fCapacity * 2 : 2);
+}
+
+void TqrxNodeArray::reserve(TqrxDOMStorage* storage, std::uint32_t capacity)
+{
+    if (capacity > fCapacity) {
         auto** data = static_cast<TqrxDOMNodeBase**>(storage->Allocate(capacity * sizeof(TqrxDOMNodeBase*)));
         if (fSize)
             std::memcpy(data, fData, fSize * sizeof(TqrxDOMNodeBase*));

@@ -61,6 +61,8 @@ struct TqrxNodeArray
     // Room for one more entry, then the append of a node just created (its
     // first reference) into that room.
     void reserveOne(TqrxDOMStorage* storage);
+    // Room for this many entries in all.
+    void reserve(TqrxDOMStorage* storage, std::uint32_t capacity);
     void pushNew(TqrxDOMNodeBase* node) noexcept;
     void erase(int index);
     void release(TqrxDOMStorage* storage) noexcept;

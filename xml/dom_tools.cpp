@@ -298,18 +298,11 @@ void TqrxDOMtools::XmlReferencesCheck(QStringView s)
 {
     const char16_t* base = s.utf16();
     const qsizetype n = s.size();
-    qint64 line = 0;
-    qint64 lastLf = 0;
-    bool amp = false;
     for (qsizetype i = 0; i < n;) {
-        // The characters are valid: the run ends at the next "&" only.
-        i = QrxScanContent(base, i, n, u'&', {0, line, lastLf}, amp);
-        if (i == n)
+        // The characters are valid: only the next "&" is looked for.
+        i = s.indexOf(u'&', i);
+        if (i < 0)
             break;
-        if (base[i] != u'&') {
-            ++i;
-            continue;
-        }
         qsizetype semi = i + 1;
         while (semi < n && base[semi] != u';')
             ++semi;

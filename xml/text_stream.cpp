@@ -31,6 +31,32 @@ qsizetype FindCr(const char16_t* p, qsizetype from, qsizetype n)
     return i;
 }
 
+// Moves the run from r up to the first CR (or n) down to w, w <= r, in the
+// same pass that looks for the CR; answers the CR's index, w moved on.
+qsizetype MoveToCr(char16_t* p, qsizetype& w, qsizetype r, qsizetype n)
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi16(short(kCr));
+    while (r + 8 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + r));
+        if (const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, cr)))) {
+            const qsizetype k = __builtin_ctz(m) / 2;
+            for (qsizetype j = 0; j < k; ++j)
+                p[w + j] = p[r + j];
+            w += k;
+            return r + k;
+        }
+        // What is written lies below what is still to be read.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + w), v);
+        w += 8;
+        r += 8;
+    }
+#endif
+    while (r < n && p[r] != kCr)
+        p[w++] = p[r++];
+    return r;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -225,25 +251,24 @@ bool TTextStreamReader::ReadNormalizedChunk(QString& chunk)
         if (cr == n && from == 0) {
             chunk.swap(fText);
         } else {
-            QChar* d = fText.data();
-            text = reinterpret_cast<const char16_t*>(d);
+            char16_t* d = reinterpret_cast<char16_t*>(fText.data());
             qsizetype r = from;
             qsizetype w = 0;
+            // Up to the first CR nothing moves when nothing was skipped.
+            if (r == 0)
+                r = w = cr;
             for (;;) {
-                if (r != w)
-                    std::memmove(d + w, d + r, std::size_t(cr - r) * sizeof(QChar));
-                w += cr - r;
-                if (cr == n)
+                r = MoveToCr(d, w, r, n);
+                if (r == n)
                     break;
-                d[w++] = QChar(kLf);
-                r = cr + 1;
+                d[w++] = kLf;
+                ++r;
                 if (r < n) {
-                    if (text[r] == kLf)
+                    if (d[r] == kLf)
                         ++r;
                 } else {
                     fSkipLf = true;
                 }
-                cr = FindCr(text, r, n);
             }
             fText.truncate(w);
             chunk.swap(fText);

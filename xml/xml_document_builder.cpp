@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cstring>
 
 #include <utility>
@@ -18,6 +19,8 @@ namespace {
 constexpr int kStreamChunkBytes = 64 * 1024;
 // Up to this many attributes a start tag is searched in order.
 constexpr int kAttributesWithoutIndex = 32;
+// At most this much room is made ahead for a start tag's attributes.
+constexpr std::uint32_t kAttributeRoomHint = 32;
 
 // Characters up to U+0020 removed at both ends.
 QStringView Trimmed(QStringView s)
@@ -32,6 +35,43 @@ QStringView Trimmed(QStringView s)
     while (e > b && s[e - 1].unicode() <= 0x20)
         --e;
     return s.mid(b, e - b);
+}
+
+// True when every character is at most U+0020: the blanks between tags.
+// Four characters at a time; a lane above U+0020 sets its top bit.
+bool AllBlank(QStringView s)
+{
+    const char16_t* p = s.utf16();
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    constexpr std::uint64_t kLow = 0x7FFF7FFF7FFF7FFFull;
+    constexpr std::uint64_t kAbove = 0x7FDF7FDF7FDF7FDFull;
+    constexpr std::uint64_t kTop = 0x8000800080008000ull;
+    for (; i + 4 <= n; i += 4) {
+        std::uint64_t x;
+        std::memcpy(&x, p + i, sizeof x);
+        if ((((x & kLow) + kAbove) | x) & kTop)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] > 0x20)
+            return false;
+    return true;
+}
+
+// Names compared where they repeat: most are short, a call costs more
+// than the compare.
+bool SameChars(const QChar* a, const QChar* b, qsizetype n)
+{
+    if (n >= 4 && n <= 8) {
+        std::uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a, 8);
+        std::memcpy(&b0, b, 8);
+        std::memcpy(&a1, a + n - 4, 8);
+        std::memcpy(&b1, b + n - 4, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    return n == 0 || std::memcmp(a, b, std::size_t(n) * sizeof(QChar)) == 0;
 }
 
 QStringView PrefixOf(QStringView name)
@@ -352,7 +392,7 @@ void TqrxXmlToDomParser::onStartTag(QStringView rawName, const TqrxParseLocation
         throw DOMException(
             QStringLiteral("TqrxXmlToDomParser.onStartTag: XML nesting deeper than %1 levels").arg(kQrxMaxDepth));
     QString namespaceURI;
-    const TNameMemo& memo = memoName(fElementNames, fStack.size(), name);
+    TNameMemo& memo = memoName(fElementNames, fStack.size(), name);
     if (fManageNamespaces) {
         const QStringView prefix = memo.namespaceSyntax ? PrefixOf(name) : QStringView();
         if (!prefix.isEmpty()) {
@@ -367,6 +407,9 @@ void TqrxXmlToDomParser::onStartTag(QStringView rawName, const TqrxParseLocation
     }
     TqrxRef<TqrxDOMElement> element(TqrxDOMNodeFactory::New<TqrxDOMElement>(
         storage, TqrxStableString{memo.name}, storage->Stable(namespaceURI)));
+    // Siblings of one name mostly carry as many attributes: room made once.
+    if (memo.attributes)
+        element->fAttributes.reserve(storage, memo.attributes);
     if (fStack.empty()) {
         if (fDoc->documentElementRaw())
             throw DOMException(QStringLiteral("Invalid XML file"));
@@ -411,14 +454,16 @@ void TqrxXmlToDomParser::onAttribute(QStringView name, const TqrxParseLocation&,
         fAttributeIndex.insert(folded, element->appendAttributeParsed(attrName, text));
 }
 
-const TqrxXmlToDomParser::TNameMemo& TqrxXmlToDomParser::memoName(TNameMemo* memos, std::size_t slot,
+TqrxXmlToDomParser::TNameMemo& TqrxXmlToDomParser::memoName(TNameMemo* memos, std::size_t slot,
                                                                    QStringView name)
 {
     TNameMemo& memo = slot < kNameMemos ? memos[slot] : fOtherName;
-    if (memo.name && memo.name->size() == name.size()
-        && (name.isEmpty() || std::memcmp(memo.name->constData(), name.data(), std::size_t(name.size()) * sizeof(QChar)) == 0))
+    if (memo.size == name.size() && SameChars(memo.chars, name.data(), name.size()))
         return memo;
     memo.name = &fDoc->storage()->InternName(name, &memo.key);
+    memo.chars = memo.name->constData();
+    memo.size = memo.name->size();
+    memo.attributes = 0;
     // A name outside ASCII may still compare equal to "xmlns".
     static const std::uint64_t xmlnsKey = TqrxDOMStorage::FoldKey(u"xmlns");
     memo.namespaceSyntax = memo.key == 0 || memo.key == xmlnsKey || name.contains(u':');
@@ -462,6 +507,8 @@ void TqrxXmlToDomParser::onStartTagClosed(bool selfClosing)
         return;
     }
     TqrxDOMElement* element = topElement();
+    if (const std::size_t depth = fStack.size() - 1; depth < kNameMemos)
+        fElementNames[depth].attributes = std::min<std::uint32_t>(element->fAttributes.fSize, kAttributeRoomHint);
     fIndexedElement = nullptr;
     fAttributeIndex.clear();
     // Without a prefix or declaration among its attributes there is nothing
@@ -535,7 +582,7 @@ TqrxDOMElement* TqrxXmlToDomParser::textParent()
 
 void TqrxXmlToDomParser::onText(QStringView text, const TqrxParseLocation&)
 {
-    if (Trimmed(text).isEmpty())
+    if (AllBlank(text))
         return;
     TqrxDOMElement* element = textParent();
     const auto done = qScopeGuard([this] { closeWordPiece(); });

@@ -124,11 +124,16 @@ private:
     struct TNameMemo
     {
         const QString* name = nullptr;
+        // The interned name's characters, kept here for the compare.
+        const QChar* chars = nullptr;
+        qsizetype size = -1;
         std::uint64_t key = 0;
         bool namespaceSyntax = false;
+        // Elements: how many attributes the last one of this name here had.
+        std::uint32_t attributes = 0;
     };
     static constexpr std::size_t kNameMemos = 64;
-    const TNameMemo& memoName(TNameMemo* memos, std::size_t slot, QStringView name);
+    TNameMemo& memoName(TNameMemo* memos, std::size_t slot, QStringView name);
     void clearNameMemos();
     TNameMemo fElementNames[kNameMemos];
     TNameMemo fAttributeNames[kNameMemos];

@@ -77,7 +77,7 @@ TqrxParseLocation TqrxXmlToObjectParser::sourcePos() const
     return loc;
 }
 
-void TqrxXmlToObjectParser::setPosition(TqrxParseLocation& loc, qsizetype i, bool lowerColumn) const
+inline void TqrxXmlToObjectParser::setPosition(TqrxParseLocation& loc, qsizetype i, bool lowerColumn) const
 {
     const qint64 abs = fBase + i;
     loc.lineNo = Clamp(fLine);
@@ -410,7 +410,7 @@ void TqrxXmlToObjectParser::endPiece(qsizetype n)
     fBuf = nullptr;
 }
 
-TqrxLineCount TqrxXmlToObjectParser::lineCount()
+inline TqrxLineCount TqrxXmlToObjectParser::lineCount()
 {
     return {fBase, fLine, fLastLf};
 }
@@ -516,10 +516,11 @@ qsizetype TqrxXmlToObjectParser::stepBetweenAttributes(qsizetype i, char16_t c)
 }
 
 // The common run of a start tag, name="value" pairs apart by spaces, read
-// without a step per character: each word goes to runWordEnd as the steps
-// would hand it, with the same positions and state. Whatever else comes (a
-// line feed, a name or value reaching the piece's end, an empty value, any
-// other character) is left to the steps from where the run stopped.
+// without a step per character: each attribute goes to onAttribute as the
+// steps would hand it, with the same positions, state and error place, in
+// one go. Whatever else comes (a line feed, a name or value reaching the
+// piece's end, an empty value, a name still pending, any other character)
+// is left to the steps from where the run stopped.
 qsizetype TqrxXmlToObjectParser::quickAttributes(qsizetype i)
 {
     const char16_t* p = fBuf;
@@ -532,33 +533,69 @@ qsizetype TqrxXmlToObjectParser::quickAttributes(qsizetype i)
             fMachState = TqrxPS_InTagName;
             return eq;
         }
-        fMachState = TqrxPS_InTagName;
-        setPosition(fWordPos, i, true);
-        fWordStarted = true;
-        fWordInBuffer = true;
-        fCur = fBase + eq;
-        runWordEnd(QStringView(p + i, eq - i));
-        clearWord();
-        fQuote = p[eq + 1];
-        fMachState = TqrxPS_InTagQuotedValue;
+        const QStringView name(p + i, eq - i);
+        const char16_t quote = p[eq + 1];
         const qsizetype k = eq + 2;
         const char16_t first = p[k];
-        if (first == fQuote || first == kLf || !TqrxDOMtools::IsXmlChar(first)) {
+        if (fTagNameSpecified || !fTagAllowed || first == quote || first == kLf || !TqrxDOMtools::IsXmlChar(first)) {
+            // The name through the word machinery, the value by the steps.
+            fMachState = TqrxPS_InTagName;
+            setPosition(fWordPos, i, true);
+            fWordStarted = true;
+            fWordInBuffer = true;
+            fCur = fBase + eq;
+            runWordEnd(name);
+            clearWord();
+            fQuote = quote;
+            fMachState = TqrxPS_InTagQuotedValue;
             fCur = fBase + eq + 1;
             return k;
         }
-        setPosition(fWordPos, k, true);
-        fWordStarted = true;
-        fWordHasAmp = first == u'&';
-        const qsizetype end = QrxScanContent(p, k + 1, n, fQuote, lineCount(), fWordHasAmp);
-        if (end >= n || p[end] != fQuote) {
+        // Name and value lie on the line of the name's start: both places
+        // are taken before the value's line feeds are counted.
+        setPosition(fTagNamePos, i, true);
+        CopyPlace(fTagValuePos, fTagNamePos);
+        const qint64 shift = k - i;
+        fTagValuePos.colNo = Clamp(fTagNamePos.colNo + shift);
+        fTagValuePos.filePos = Clamp(fTagNamePos.filePos + shift);
+        fQuote = quote;
+        bool amp = first == u'&';
+        // Values are short: the plain characters are passed here, anything
+        // else (a line feed, a tab, an invalid character) by the scanner.
+        qsizetype end = k + 1;
+        while (end < n) {
+            const char16_t c = p[end];
+            if (c < 0x20 || c >= 0xFFFE || c == quote)
+                break;
+            amp = amp || c == u'&';
+            ++end;
+        }
+        if (end < n && p[end] != quote)
+            end = QrxScanContent(p, end, n, quote, lineCount(), amp);
+        fTagNameView = name;
+        fTagNameSpecified = true;
+        fTagValueSpecified = false;
+        fMachState = TqrxPS_InTagQuotedValue;
+        if (end >= n || p[end] != quote) {
+            // The value goes on by the steps, the name pending as after its word.
+            CopyPlace(fWordPos, fTagValuePos);
+            fWordStarted = true;
+            fWordHasAmp = amp;
             fSegStart = k;
             return end;
         }
         fCur = fBase + end;
-        fWordInBuffer = true;
-        runWordEnd(QStringView(p + k, end - k));
-        clearWord();
+        fTagValueView = QStringView(p + k, end - k);
+        fTagValueSpecified = true;
+        fWordHasAmp = amp;
+        try {
+            onAttribute(name, fTagNamePos, true, fTagValueView, fTagValuePos);
+        } catch (...) {
+            CopyPlace(fProcessingPos, fTagValuePos);
+            throw;
+        }
+        fTagNameSpecified = false;
+        fWordHasAmp = false;
         fMachState = TqrxPS_InSectionStartTagWaiting;
         i = end + 1;
         while (i < n && p[i] == u' ')

@@ -214,6 +214,9 @@ TEST(XmlTextParser, PiecesGiveTheSameWords)
         QStringLiteral("<r a=\"x\ny\" b=\"p\r\nq\" c=\"\nz\" d=\"&lt;&#233;\" e=\"\" f=\"1\"\tg=\"2\"\n h=\"3\">"
                        "<caf\u00E9 \u00E9t\u00E9=\"\u20AC\" k l=\"4\" m n=\"5\"/></r>"),
         QStringLiteral("<a b=\"1\"c=\"2\" d='3' e=\"'\" f='\"'>t</a>"),
+        // Values with a tab or a line feed after plain characters, a
+        // reference at the end.
+        QStringLiteral("<a t=\"x\ty\" u=\"p q\n r\" v=\"w&amp;\" w='\t'/>"),
     };
     std::mt19937 rng(20240611);
     for (const QString& text : texts) {

@@ -124,28 +124,3 @@ qsizetype QrxScanContent(const char16_t* p, qsizetype i, qsizetype n, char16_t s
     }
     return n;
 }
-
-qsizetype QrxScanRun(const char16_t* p, qsizetype i, qsizetype n, const std::uint8_t* table, TqrxLineCount lines)
-{
-    while (i < n) {
-        const char16_t c = p[i];
-        if (c < 128) {
-            const std::uint8_t t = table[c];
-            if (t == kScanGo) {
-                ++i;
-                continue;
-            }
-            if (t == kScanLine) {
-                ++lines.line;
-                lines.lastLf = lines.base + i;
-                ++i;
-                continue;
-            }
-            return i;
-        }
-        if (c >= 0xFFFE)
-            return i;
-        ++i;
-    }
-    return i;
-}

@@ -46,7 +46,32 @@ struct TqrxLineCount
 
 // The run from i up to the first character the table stops at (or one at or
 // above U+FFFE), or n.
-qsizetype QrxScanRun(const char16_t* p, qsizetype i, qsizetype n, const std::uint8_t* table, TqrxLineCount lines);
+// Inline: names are short, a call costs as much as the scan.
+inline qsizetype QrxScanRun(const char16_t* p, qsizetype i, qsizetype n, const std::uint8_t* table,
+                            TqrxLineCount lines)
+{
+    while (i < n) {
+        const char16_t c = p[i];
+        if (c < 128) {
+            const std::uint8_t t = table[c];
+            if (t == kScanGo) {
+                ++i;
+                continue;
+            }
+            if (t == kScanLine) {
+                ++lines.line;
+                lines.lastLf = lines.base + i;
+                ++i;
+                continue;
+            }
+            return i;
+        }
+        if (c >= 0xFFFE)
+            return i;
+        ++i;
+    }
+    return i;
+}
 
 // The run of content from i up to the first `stop`, invalid character or n;
 // `amp` is set when the run holds an "&". Text runs are most of a document's

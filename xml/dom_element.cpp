@@ -205,7 +205,7 @@ void TqrxDOMElement::setAttribute(const QString& name, const QString& value)
     mapSetNamedItem(attr, false);
 }
 
-int TqrxDOMElement::setAttributeParsed(const QString& name, TqrxParsedValue value)
+int TqrxDOMElement::setAttributeParsed(const QString& name, const TqrxParsedValue& value)
 {
     for (std::uint32_t i = 0; i < fAttributes.fSize; ++i)
         if (setAttributeParsedAt(int(i), name, value))
@@ -213,7 +213,7 @@ int TqrxDOMElement::setAttributeParsed(const QString& name, TqrxParsedValue valu
     return appendAttributeParsed(name, value);
 }
 
-bool TqrxDOMElement::setAttributeParsedAt(int index, const QString& name, TqrxParsedValue value)
+bool TqrxDOMElement::setAttributeParsedAt(int index, const QString& name, const TqrxParsedValue& value)
 {
     TqrxDOMAttr* a = qrxAsAttr(fAttributes.fData[index]);
     if (!a || !a->fNamespaceURI->isEmpty() || !SameName(*a->fNodeName, name))
@@ -222,7 +222,7 @@ bool TqrxDOMElement::setAttributeParsedAt(int index, const QString& name, TqrxPa
     return true;
 }
 
-int TqrxDOMElement::appendAttributeParsed(const QString& name, TqrxParsedValue value)
+int TqrxDOMElement::appendAttributeParsed(const QString& name, const TqrxParsedValue& value)
 {
     fAttributes.reserveOne(fStorage);
     TqrxDOMAttr* attr = TqrxDOMNodeFactory::New<TqrxDOMAttr>(fStorage, TqrxStableString{&name}, TqrxStableString{});

@@ -89,11 +89,11 @@ private:
     // The parser's attribute set: the look-up of setAttribute, one pass;
     // answers the attribute's index. The parser's names are interned
     // (TqrxDOMStorage::InternName), so nodes point to them.
-    int setAttributeParsed(const QString& name, TqrxParsedValue value);
+    int setAttributeParsed(const QString& name, const TqrxParsedValue& value);
     // Appends an attribute the parser knows to be new; answers its index.
-    int appendAttributeParsed(const QString& name, TqrxParsedValue value);
+    int appendAttributeParsed(const QString& name, const TqrxParsedValue& value);
     // The value of the attribute at `index` replaced when it has this name.
-    bool setAttributeParsedAt(int index, const QString& name, TqrxParsedValue value);
+    bool setAttributeParsedAt(int index, const QString& name, const TqrxParsedValue& value);
 };
 
 // The XML declaration: an element named "?xml" whose pseudo-attributes are

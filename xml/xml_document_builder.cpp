@@ -482,7 +482,7 @@ void TqrxXmlToDomParser::clearNameMemos()
 // The keys of the start tag's attributes stand for their names: only a name
 // of the same key, or one outside ASCII, is compared.
 void TqrxXmlToDomParser::addTagAttribute(TqrxDOMElement* element, int count, const QString& name, std::uint64_t key,
-                                         TqrxParsedValue value)
+                                         const TqrxParsedValue& value)
 {
     if (int(fTagKeys.size()) != count) {
         fTagKeys.clear();

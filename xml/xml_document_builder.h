@@ -90,7 +90,7 @@ private:
     TqrxDOMElement* textParent();
     void resolveNamespaces(TqrxDOMElement* element);
     void addTagAttribute(TqrxDOMElement* element, int count, const QString& name, std::uint64_t key,
-                         TqrxParsedValue value);
+                         const TqrxParsedValue& value);
 
     TqrxRef<TqrxDOMDocument> fDoc;
     // The piece being read when it may be kept, and its record once a slice

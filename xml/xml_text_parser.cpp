@@ -562,14 +562,7 @@ qsizetype TqrxXmlToObjectParser::quickAttributes(qsizetype i)
         bool amp = first == u'&';
         // Values are short: the plain characters are passed here, anything
         // else (a line feed, a tab, an invalid character) by the scanner.
-        qsizetype end = k + 1;
-        while (end < n) {
-            const char16_t c = p[end];
-            if (c < 0x20 || c >= 0xFFFE || c == quote)
-                break;
-            amp = amp || c == u'&';
-            ++end;
-        }
+        qsizetype end = QrxScanPlainValue(p, k + 1, n, quote, amp);
         if (end < n && p[end] != quote)
             end = QrxScanContent(p, end, n, quote, lineCount(), amp);
         fTagNameView = name;

@@ -5,6 +5,10 @@
 
 #include <QtGlobal>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdint>
 #include <string_view>
 
@@ -69,6 +73,46 @@ inline qsizetype QrxScanRun(const char16_t* p, qsizetype i, qsizetype n, const s
         if (c >= 0xFFFE)
             return i;
         ++i;
+    }
+    return i;
+}
+
+// The run from i up to the first `quote`, control character (a tab and a
+// line feed too) or character at or above U+FFFE, or n; `amp` is set when the
+// run holds an "&". Inline: attribute values are short.
+inline qsizetype QrxScanPlainValue(const char16_t* p, qsizetype i, qsizetype n, char16_t quote, bool& amp)
+{
+#if defined(__SSE2__)
+    // c - 0x20 wraps the control characters to 0xFFE0 and up, U+FFFE and
+    // U+FFFF to 0xFFDE and 0xFFDF: one unsigned compare finds them all.
+    const __m128i v20 = _mm_set1_epi16(0x20);
+    const __m128i vFFDD = _mm_set1_epi16(short(0xFFDD));
+    const __m128i vQuote = _mm_set1_epi16(short(quote));
+    const __m128i vAmp = _mm_set1_epi16(u'&');
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 8 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i bad = _mm_subs_epu16(_mm_sub_epi16(v, v20), vFFDD);
+        const unsigned plain = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(bad, zero)));
+        const unsigned hits = ~plain & 0xFFFFu;
+        const unsigned stops = hits | unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, vQuote)));
+        unsigned amps = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, vAmp)));
+        if (stops) {
+            const unsigned at = unsigned(__builtin_ctz(stops));
+            if (amps & ((1u << at) - 1))
+                amp = true;
+            return i + at / 2;
+        }
+        if (amps)
+            amp = true;
+        i += 8;
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c < 0x20 || c >= 0xFFFE || c == quote)
+            return i;
+        amp = amp || c == u'&';
     }
     return i;
 }

@@ -200,11 +200,13 @@ void TqrxXmlToDomParser::closeWordPiece() noexcept
 
 // Where the text can stay: in the piece being read when that is kept, in a
 // piece of its own when it was gathered over pieces, else nowhere (copied).
-TqrxParsedValue TqrxXmlToDomParser::parsedValue(QStringView text, bool unescape)
+// Filled in place: a value returned whole was read back before its last
+// field's store had reached it, a stall once per attribute.
+void TqrxXmlToDomParser::keepParsed(TqrxParsedValue& value)
 {
-    TqrxParsedValue value{text, unescape};
+    const QStringView text = value.text;
     if (text.isEmpty())
-        return value;
+        return;
     TqrxDOMStorage* storage = fDoc->storage();
     if (fKeptText && text.data() >= fKeptText->constData()
         && text.data() + text.size() <= fKeptText->constData() + fKeptText->size()) {
@@ -217,7 +219,6 @@ TqrxParsedValue TqrxXmlToDomParser::parsedValue(QStringView text, bool unescape)
         value.text = fWordPiece->text;
         value.piece = fWordPiece;
     }
-    return value;
 }
 
 // ---------------------------------------------------------------------------
@@ -426,8 +427,11 @@ void TqrxXmlToDomParser::onAttribute(QStringView name, const TqrxParseLocation&,
     TqrxDOMElement* element = topElement();
     const auto done = qScopeGuard([this] { closeWordPiece(); });
     TqrxParsedValue text;
-    if (valueSpecified)
-        text = parsedValue(value, wordMayHoldReferences());
+    if (valueSpecified) {
+        text.text = value;
+        text.unescape = wordMayHoldReferences();
+        keepParsed(text);
+    }
     const QStringView trimmed = Trimmed(name);
     const int count = element->attributeCount();
     const TNameMemo& memo = memoName(fAttributeNames, std::size_t(count), trimmed);
@@ -586,7 +590,8 @@ void TqrxXmlToDomParser::onText(QStringView text, const TqrxParseLocation&)
         return;
     TqrxDOMElement* element = textParent();
     const auto done = qScopeGuard([this] { closeWordPiece(); });
-    const TqrxParsedValue value = parsedValue(text, wordMayHoldReferences());
+    TqrxParsedValue value{text, wordMayHoldReferences()};
+    keepParsed(value);
     element->reserveChild();
     TqrxDOMText* node = TqrxDOMNodeFactory::New<TqrxDOMText>(fDoc->storage(), QString());
     try {

@@ -83,7 +83,7 @@ private:
     void parseKept(const QString& piece);
     void closeKeptPieces() noexcept;
     void closeWordPiece() noexcept;
-    TqrxParsedValue parsedValue(QStringView text, bool unescape);
+    void keepParsed(TqrxParsedValue& value);
     template <class Read>
     bool reportingErrors(TqrxParseErrorInfo& errorInfo, Read&& read);
     TqrxDOMElement* topElement();

@@ -167,7 +167,7 @@ std::uint64_t TqrxDOMStorage::FoldKey(QStringView name)
     return h ? h : 1;
 }
 
-void* TqrxDOMStorage::Allocate(std::size_t size)
+void* TqrxDOMStorage::AllocateSlow(std::size_t size)
 {
     if (size > kMaxPooled)
         return ::operator new(size);

@@ -126,7 +126,23 @@ public:
 
     // Blocks up to this size come from the chunks; larger ones from the heap.
     static constexpr std::size_t kMaxPooledBlock = 512;
-    void* Allocate(std::size_t size);
+    // Inline where a free block or the chunk's room serves: once per node.
+    void* Allocate(std::size_t size)
+    {
+        if (size <= kMaxPooled) {
+            const std::size_t cls = (size + kGranule - 1) / kGranule;
+            if (FreeBlock* b = fFree[cls - 1]) {
+                fFree[cls - 1] = b->next;
+                return b;
+            }
+            if (std::size_t(fBumpEnd - fBump) >= cls * kGranule) {
+                void* p = fBump;
+                fBump += cls * kGranule;
+                return p;
+            }
+        }
+        return AllocateSlow(size);
+    }
     void Deallocate(void* p, std::size_t size) noexcept;
     QString* NewString(QString text);
     void DeleteString(QString* text) noexcept;
@@ -184,6 +200,7 @@ private:
     static constexpr std::size_t kHugePageSize = 2 * 1024 * 1024;
     static constexpr std::size_t kLastChunkSize = 2 * kHugePageSize;
     void* NewChunk();
+    void* AllocateSlow(std::size_t size);
 
     struct FreeBlock { FreeBlock* next; };
     struct NameSlot { std::size_t hash = 0; std::uint64_t foldKey = 0; const QString* name = nullptr; };

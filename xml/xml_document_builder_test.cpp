@@ -59,6 +59,11 @@ TEST(XmlDocumentBuilder, BuildsTheTreeOfWellFormedText)
         {"<?pi?><a/>", "<?pi><a>"},
         // Blanks written as references are text.
         {"<a>&#32;</a><!-- -->", "<a(\" \")>"},
+        // Values read eight characters at a time: a reference or the quote
+        // before, at and after the eighth.
+        {"<a v=\"abcdefghij&amp;k\" w=\"0123456789abcdef\" x=\"a&lt;bcdefghijkl\"/>",
+         "<a[v=abcdefghij&k w=0123456789abcdef x=a<bcdefghijkl]>"},
+        {"<a v=\"abcdefgh\" w=\"abcdefg&amp;\" x=\"abcdefghi\"/>", "<a[v=abcdefgh w=abcdefg& x=abcdefghi]>"},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf8(c.text);
@@ -127,6 +132,12 @@ TEST(XmlDocumentBuilder, MalformedTextFailsWithTextAndPosition)
         {"<a>&#xD800;</a>", "DOMException", "&#xD800; is not a valid XmlCharRef value.", 1, 3, 4},
         {"<a>&#99999999999;</a>", "DOMException", "&#99999999999; is not a valid XmlCharRef value.", 1, 3, 4},
         {"<a v=\"&x\"/>", "DOMException", "XmlUnescape: string contains an '&' without a ';'.", 1, 6, 7},
+        {"<a v=\"abcdefghij&x\"/>", "DOMException", "XmlUnescape: string contains an '&' without a ';'.", 1, 6, 7},
+        {"<a v=\"a\x01\"/>", "DOMException", "XML contains an invalid character. (MS.InTagName)", 1, 8, 8},
+        {"<a v=\"abcdefghij\x01\" w=\"0123456789\"/>", "DOMException",
+         "XML contains an invalid character. (MS.InTagName)", 1, 17, 17},
+        {"<a v=\"abcdefghij\xEF\xBF\xBF\" w=\"0123456789\"/>", "DOMException",
+         "XML contains an invalid character. (MS.InTagName)", 1, 17, 17},
         // The same in a later attribute of a start tag over two lines.
         {"<a x=\"1\"\n y=\"2\" v=\"&x\"/>", "DOMException", "XmlUnescape: string contains an '&' without a ';'.", 2,
          10, 20},

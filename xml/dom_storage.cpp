@@ -112,7 +112,52 @@ public:
         return fBytes;
     }
 
+    // Text buffers share the bound with the chunks; they are kept empty.
+    QString TakeText(qsizetype minChars)
+    {
+        std::lock_guard lock(fMutex);
+        for (std::size_t i = TextIndex(minChars); i < kTextSizes; ++i) {
+            std::vector<QString>& bucket = fTexts[i];
+            for (std::size_t k = bucket.size(); k-- > 0;) {
+                if (bucket[k].capacity() < minChars)
+                    continue;
+                QString text = std::move(bucket[k]);
+                bucket[k].swap(bucket.back());
+                bucket.pop_back();
+                fBytes -= TextBytes(text);
+                return text;
+            }
+        }
+        return {};
+    }
+    void GiveText(QString& text) noexcept
+    {
+        if (text.capacity() < TqrxDOMStorage::kMinPooledTextChars || !text.isDetached())
+            return;
+        const std::size_t bytes = TextBytes(text);
+        std::lock_guard lock(fMutex);
+        if (fBytes + bytes > TqrxDOMStorage::kPooledChunkBytes)
+            return;
+        std::vector<QString>& bucket = fTexts[TextIndex(text.capacity())];
+        try {
+            bucket.reserve(bucket.size() + 1);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        text.resize(0);
+        bucket.push_back(std::move(text));
+        fBytes += bytes;
+    }
+
 private:
+    static constexpr std::size_t kTextSizes = 16;
+    static std::size_t TextIndex(qsizetype chars) noexcept
+    {
+        const auto steps = std::size_t(std::max<qsizetype>(chars, 1) / TqrxDOMStorage::kMinPooledTextChars);
+        return std::min<std::size_t>(std::bit_width(steps), kTextSizes) - (steps ? 1 : 0);
+    }
+    static std::size_t TextBytes(const QString& text) noexcept { return std::size_t(text.capacity()) * 2; }
+
     static constexpr std::size_t kSizes =
         std::bit_width(TqrxDOMStorage::kLastChunkSize / TqrxDOMStorage::kFirstChunkSize);
     static std::size_t Index(std::size_t size) noexcept
@@ -122,12 +167,23 @@ private:
 
     std::mutex fMutex;
     std::vector<void*> fFree[kSizes];
+    std::vector<QString> fTexts[kTextSizes];
     std::size_t fBytes = 0;
 };
 
 std::size_t TqrxDOMStorage::PooledChunkBytes() noexcept
 {
     return TqrxDOMChunkPool::Instance().Bytes();
+}
+
+QString TqrxDOMStorage::TakeTextBuffer(qsizetype minChars)
+{
+    return TqrxDOMChunkPool::Instance().TakeText(minChars);
+}
+
+void TqrxDOMStorage::GiveTextBuffer(QString& text) noexcept
+{
+    TqrxDOMChunkPool::Instance().GiveText(text);
 }
 
 TqrxDOMStorage* TqrxDOMStorage::Create(TqrxDOMDocument* document)
@@ -350,6 +406,7 @@ void TqrxDOMStorage::FreePiece(TqrxTextPiece* piece) noexcept
         fPieces = piece->next;
     if (piece->next)
         piece->next->prev = piece->prev;
+    GiveTextBuffer(piece->text);
     delete piece;
 }
 

@@ -183,6 +183,13 @@ public:
     // together, and the bound on them.
     static constexpr std::size_t kPooledChunkBytes = 64 * 1024 * 1024;
     static std::size_t PooledChunkBytes() noexcept;
+    // Buffers of long texts gone (pieces read, texts gathered over pieces),
+    // kept within the same bound: the next long text fills one instead of
+    // pages the system must map and clear afresh. A null string when none
+    // holds `minChars`; shorter or shared buffers are not kept.
+    static constexpr qsizetype kMinPooledTextChars = 16 * 1024;
+    static QString TakeTextBuffer(qsizetype minChars);
+    static void GiveTextBuffer(QString& text) noexcept;
 
 private:
     friend class TqrxDOMChunkPool;

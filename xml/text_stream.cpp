@@ -177,9 +177,16 @@ bool TTextStreamReader::FillBuffer()
                 fEncoding = *detected;
         bytes = bytes.sliced(bom);
         fDecoder = fEncoding->MakeDecoder();
+        fUtf8 = QStringConverter::encodingForName(fEncoding->Name().toLatin1().constData()) == QStringConverter::Utf8;
     }
-    fText.resize(fDecoder.requiredSpace(bytes.size()));
-    QChar* end = fDecoder.appendToBuffer(fText.data(), bytes);
+    QChar* end;
+    if (fUtf8) {
+        fText.resize(bytes.size() + 3);
+        end = QrxAppendUtf8(fUtf8State, bytes, fText.data());
+    } else {
+        fText.resize(fDecoder.requiredSpace(bytes.size()));
+        end = fDecoder.appendToBuffer(fText.data(), bytes);
+    }
     fText.truncate(end - fText.constData());
     fTextPos = 0;
     return got > 0 || !fText.isEmpty();

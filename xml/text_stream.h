@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/texts/exceptions.h"
+#include "xml/utf8_decode.h"
 
 #include <QByteArray>
 #include <QString>
@@ -63,6 +64,9 @@ private:
     std::optional<TTextCodec> fEncoding;
     bool fDetectBom;
     QStringDecoder fDecoder;
+    // UTF-8 is decoded by our own steps (see utf8_decode.h).
+    bool fUtf8 = false;
+    TqrxUtf8State fUtf8State;
     QByteArray fBytes;
     QString fText;
     qsizetype fTextPos = 0;

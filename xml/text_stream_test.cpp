@@ -123,6 +123,31 @@ TEST(TextStream, NormalizedChunksEqualTheLines)
     }
 }
 
+// A sequence cut short or ill-formed reads as one U+FFFD per byte, and the
+// character after it stays, wherever the buffer's boundaries fall; a
+// character cut by the stream's end is left out.
+TEST(TextStream, IllFormedUtf8ReadsAloneWhereverTheBufferCuts)
+{
+    const struct {
+        QByteArray in;
+        QString line;
+    } cases[] = {
+        {"ab\xC2yz", QStringLiteral("ab\uFFFDyz")},
+        {"ab\xE2\x82yz", QStringLiteral("ab\uFFFD\uFFFDyz")},
+        {"\xF0\x9F\x93y\xC3\xA9", QStringLiteral("\uFFFD\uFFFD\uFFFDy\u00E9")},
+        {"\xED\xA0\x80\xC0\xAF!", QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD!")},
+        {"\xF0\x9F\x93\xB7 \xE2\x82\xAC", QString::fromUtf8("\xF0\x9F\x93\xB7 \xE2\x82\xAC")},
+        {"end\xE2\x82", QStringLiteral("end")},
+    };
+    for (const auto& c : cases) {
+        for (int size : {3, 4, 5, 7, 4096}) {
+            EXPECT_EQ(Lines(c.in, size), QStringList{c.line}) << c.in.toHex(' ').toStdString() << " buffer " << size;
+            TrickleDevice trickle(c.in);
+            EXPECT_EQ(Chunks(trickle, size), c.line + u'\n') << c.in.toHex(' ').toStdString() << " trickled";
+        }
+    }
+}
+
 TEST(TextStream, ByteOrderMarksChooseTheEncoding)
 {
     EXPECT_EQ(Lines(QByteArray("\xFF\xFE" "a\0b\0", 6), 4096, "ISO-8859-1"), QStringList{"ab"});

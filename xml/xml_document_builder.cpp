@@ -126,8 +126,15 @@ void TqrxXmlToDomParser::writeFromStream(TqrxDOMNodeBase* aRoot, TTextStreamRead
     parseWhole(aRoot, [&] {
         // Pieces of normalized lines: the same text as line by line.
         QString chunk;
-        while (xml.ReadNormalizedChunk(chunk))
+        while (xml.ReadNormalizedChunk(chunk)) {
             parseKept(chunk);
+            // A piece kept by the document: the next is read into a buffer
+            // of a piece gone before rather than fresh memory (a full piece
+            // of our reader takes its bytes and three characters).
+            if (!chunk.isDetached())
+                if (QString buffer = TqrxDOMStorage::TakeTextBuffer(kStreamChunkBytes + 3); buffer.capacity() > 0)
+                    chunk.swap(buffer);
+        }
     });
 }
 
@@ -215,7 +222,15 @@ void TqrxXmlToDomParser::keepParsed(TqrxParsedValue& value)
         value.piece = fKeptPiece;
     } else if (wordIsGathered(text)) {
         closeWordPiece();
-        fWordPiece = storage->KeepPiece(takeText(text));
+        QString gathered = takeText(text);
+        // A buffer taken for a long text and filled by far less is not kept
+        // by the piece: the text is copied and the buffer goes back.
+        if (gathered.capacity() >= TqrxDOMStorage::kMinPooledTextChars && gathered.capacity() > 2 * gathered.size()) {
+            QString exact(gathered.constData(), gathered.size());
+            TqrxDOMStorage::GiveTextBuffer(gathered);
+            gathered = std::move(exact);
+        }
+        fWordPiece = storage->KeepPiece(gathered);
         value.text = fWordPiece->text;
         value.piece = fWordPiece;
     }

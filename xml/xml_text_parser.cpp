@@ -3,6 +3,7 @@
 #include "foundation/log/log_file.h"
 #include "xml/dom_document.h"
 #include "xml/dom_exception.h"
+#include "xml/dom_storage.h"
 #include "xml/dom_tools.h"
 #include "xml/xml_text_scan.h"
 
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr char16_t kLf = u'\n';
+// From this length on, a word still open at a piece's end is a long text.
+constexpr qsizetype kLongTail = 4096;
 
 // A CR is a blank too: string input keeps a text's CR LF line ends, and a
 // name must never take one in (it would come back as a blank from a file).
@@ -396,7 +399,14 @@ void TqrxXmlToObjectParser::endPiece(qsizetype n)
     if (n > 0)
         fCur = fBase + n - 1;
     if (fSegStart >= 0) {
-        fWord.append(QStringView(fBuf + fSegStart, n - fSegStart));
+        const QStringView tail(fBuf + fSegStart, n - fSegStart);
+        // A long text going on into the next piece (a picture's data) is
+        // gathered in the buffer of one gone before, not in pages the system
+        // maps afresh; short words keep the plain string.
+        if (fWord.isEmpty() && tail.size() >= kLongTail && fWord.capacity() < 2 * tail.size())
+            if (QString buffer = TqrxDOMStorage::TakeTextBuffer(2 * tail.size()); buffer.capacity() > 0)
+                fWord.swap(buffer);
+        fWord.append(tail);
         fSegStart = -1;
     }
     fWordInBuffer = false;

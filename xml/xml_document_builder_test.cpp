@@ -298,6 +298,36 @@ TEST(XmlDocumentBuilder, ValuesAndTextsOutliveTheTextTheyWereReadFrom)
     }
 }
 
+// Long texts of a stream are read into buffers freed documents left: the
+// texts of each document stay its own, a short text gathered into a large
+// buffer included (the first piece ends 5000 characters into it).
+TEST(XmlDocumentBuilder, LongTextsInBuffersOfFreedDocumentsStayTheirOwn)
+{
+    const qsizetype kPiece = 64 * 1024;
+    auto bytes = [&](char fill) {
+        QByteArray head("<a p=\"");
+        head += QByteArray(kPiece - 5000 - head.size() - 5, 'p') + "\"><b>";
+        return head + QByteArray(8000, fill) + "</b><c>" + QByteArray(150000, fill) + "&amp;</c>\r\n<d>"
+               + QByteArray(300000, fill) + "</d></a>";
+    };
+    std::vector<TqrxRef<TqrxDOMElement>> kept;
+    for (char fill : {'x', 'y', 'z', 'x'}) {
+        auto doc = Loaded(bytes(fill));
+        kept.push_back(doc->documentElement());
+        doc = Loaded(bytes('#'));
+        doc = nullptr;
+    }
+    EXPECT_LE(TqrxDOMStorage::PooledChunkBytes(), TqrxDOMStorage::kPooledChunkBytes);
+    const char fills[] = {'x', 'y', 'z', 'x'};
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        const QChar fill = QLatin1Char(fills[k]);
+        TqrxRef<TqrxDOMNodeBase> b = kept[k]->firstChild();
+        EXPECT_EQ(b->firstChild()->nodeValue(), QString(8000, fill)) << k;
+        EXPECT_EQ(b->nextSibling()->firstChild()->nodeValue(), QString(150000, fill) + u'&') << k;
+        EXPECT_EQ(b->nextSibling()->nextSibling()->firstChild()->nodeValue(), QString(300000, fill)) << k;
+    }
+}
+
 TEST(XmlDocumentBuilder, ReadsByteStreamsByTheirByteOrderMark)
 {
     const QString expected = QString::fromUtf8("<a(\"\xC3\xA9\xE2\x82\xAC\")>");

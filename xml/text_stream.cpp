@@ -178,6 +178,8 @@ bool TTextStreamReader::FillBuffer()
         bytes = bytes.sliced(bom);
         fDecoder = fEncoding->MakeDecoder();
         fUtf8 = QStringConverter::encodingForName(fEncoding->Name().toLatin1().constData()) == QStringConverter::Utf8;
+        // Lines read the same either way; pieces then need no pass of their own.
+        fUtf8State.lineEndsToLf = true;
     }
     QChar* end;
     if (fUtf8) {
@@ -254,7 +256,7 @@ bool TTextStreamReader::ReadNormalizedChunk(QString& chunk)
         // Line ends become one LF in place, run by run: no copy of the text.
         const char16_t* text = reinterpret_cast<const char16_t*>(fText.constData());
         const qsizetype n = fText.size();
-        qsizetype cr = FindCr(text, from, n);
+        qsizetype cr = fUtf8 ? n : FindCr(text, from, n);
         if (cr == n && from == 0) {
             chunk.swap(fText);
         } else {

@@ -93,7 +93,15 @@ QChar* QrxAppendUtf8(TqrxUtf8State& state, QByteArrayView bytes, QChar* out)
             i = used - carried;
         }
     }
+    if (state.skipLf && i < n) {
+        state.skipLf = false;
+        if (s[i] == '\n')
+            ++i;
+    }
+    const bool lineEnds = state.lineEndsToLf;
     const __m128i zero = _mm_setzero_si128();
+    // Without line ends to change, a byte already counted (its top bit set).
+    const __m128i cr = _mm_set1_epi8(lineEnds ? '\r' : char(0x80));
     while (i < n) {
         // Sixteen ASCII bytes widened at once; what follows the first other
         // byte is written again below (there is room: the output never runs
@@ -102,7 +110,7 @@ QChar* QrxAppendUtf8(TqrxUtf8State& state, QByteArrayView bytes, QChar* out)
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(v, zero));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(v, zero));
-            const unsigned mask = unsigned(_mm_movemask_epi8(v));
+            const unsigned mask = unsigned(_mm_movemask_epi8(v)) | unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
             if (!mask) {
                 i += 16;
                 d += 16;
@@ -114,6 +122,15 @@ QChar* QrxAppendUtf8(TqrxUtf8State& state, QByteArrayView bytes, QChar* out)
         }
         const unsigned b0 = s[i];
         if (b0 < 0x80) {
+            if (b0 == '\r' && lineEnds) {
+                *d++ = u'\n';
+                ++i;
+                if (i >= n)
+                    state.skipLf = true;
+                else if (s[i] == '\n')
+                    ++i;
+                continue;
+            }
             *d++ = char16_t(b0);
             ++i;
             continue;

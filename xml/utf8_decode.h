@@ -10,6 +10,10 @@
 // decoder, fed in pieces, loses the character after a sequence cut short.)
 struct TqrxUtf8State
 {
+    // Every line end (CR, LF, CR LF) becomes one LF, also when a piece's
+    // end falls between CR and LF.
+    bool lineEndsToLf = false;
+    bool skipLf = false;
     unsigned char carry[3] = {};
     int carried = 0;
 };

@@ -17,9 +17,10 @@ QString ByQt(const QByteArray& bytes)
 }
 
 // The bytes in pieces cut at `cuts` (ascending offsets), as the reader hands them.
-QString InPieces(const QByteArray& bytes, const std::vector<qsizetype>& cuts)
+QString InPieces(const QByteArray& bytes, const std::vector<qsizetype>& cuts, bool lineEndsToLf = false)
 {
     TqrxUtf8State state;
+    state.lineEndsToLf = lineEndsToLf;
     QString out(bytes.size() + 3 * qsizetype(cuts.size() + 1), QChar());
     QChar* end = out.data();
     qsizetype from = 0;
@@ -74,12 +75,13 @@ TEST(Utf8Decode, ShortSequencesMatchTheDecoderWholeAndCut)
 
 // Long runs (the sixteen-byte path) mixed with every kind of character and
 // ill-formed bytes, cut anywhere, including a piece ending in a character
-// and a stream ending inside one (the decoder keeps that part unsaid).
+// and a stream ending inside one (the decoder keeps that part unsaid);
+// line ends made LF, a CR LF cut between its two included.
 TEST(Utf8Decode, MixedTextMatchesTheDecoderInAnyPieces)
 {
     const QByteArray parts[] = {"plain ASCII text of more than sixteen bytes ", "x", "\xC3\xA9", "\xE2\x82\xAC",
                                 "\xEF\xBF\xBF", "\xEF\xBB\xBF", "\xF0\x9F\x93\xB7", "\xED\xA0\x80", "\xC3",
-                                "\xE2\x82", "\x80", "\xFF", "\xC0\xAF", "\xF4\x90\x80\x80", "\r\n", QByteArray(1, '\0')};
+                                "\xE2\x82", "\x80", "\xFF", "\xC0\xAF", "\xF4\x90\x80\x80", "\r\n", "\r", "\n", "\x7F", QByteArray(1, '\0')};
     std::mt19937 rng(7);
     for (int round = 0; round < 400; ++round) {
         QByteArray bytes;
@@ -91,6 +93,9 @@ TEST(Utf8Decode, MixedTextMatchesTheDecoderInAnyPieces)
             cuts.push_back(at);
         ASSERT_EQ(InPieces(bytes, cuts), ByQt(bytes)) << Hex(bytes).toStdString();
         ASSERT_EQ(InPieces(bytes, {}), ByQt(bytes)) << Hex(bytes).toStdString();
+        QString lines = ByQt(bytes);
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        ASSERT_EQ(InPieces(bytes, cuts, true), lines) << Hex(bytes).toStdString();
     }
 }
 

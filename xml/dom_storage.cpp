@@ -116,20 +116,28 @@ public:
     QString TakeText(qsizetype minChars)
     {
         std::lock_guard lock(fMutex);
-        for (std::size_t i = TextIndex(minChars); i < kTextSizes; ++i) {
-            std::vector<QString>& bucket = fTexts[i];
-            for (std::size_t k = bucket.size(); k-- > 0;) {
-                if (bucket[k].capacity() < minChars)
-                    continue;
-                QString text = std::move(bucket[k]);
-                bucket[k].swap(bucket.back());
-                bucket.pop_back();
-                fBytes -= TextBytes(text);
+        for (std::size_t i = TextIndex(minChars); i < kTextSizes; ++i)
+            if (QString text = TakeFrom(i, minChars); text.capacity() > 0)
                 return text;
+        return {};
+    }
+    QString TakeLargestText(qsizetype minChars)
+    {
+        std::lock_guard lock(fMutex);
+        for (std::size_t i = kTextSizes; i-- > TextIndex(minChars);) {
+            std::vector<QString>& bucket = fTexts[i];
+            std::size_t best = bucket.size();
+            for (std::size_t k = 0; k < bucket.size(); ++k) {
+                const qsizetype capacity = bucket[k].capacity();
+                if (capacity >= minChars && (best == bucket.size() || capacity > bucket[best].capacity()))
+                    best = k;
             }
+            if (best < bucket.size())
+                return TakeAt(i, best);
         }
         return {};
     }
+
     void GiveText(QString& text) noexcept
     {
         if (text.capacity() < TqrxDOMStorage::kMinPooledTextChars || !text.isDetached())
@@ -150,6 +158,24 @@ public:
     }
 
 private:
+    QString TakeFrom(std::size_t i, qsizetype minChars)
+    {
+        std::vector<QString>& bucket = fTexts[i];
+        for (std::size_t k = bucket.size(); k-- > 0;)
+            if (bucket[k].capacity() >= minChars)
+                return TakeAt(i, k);
+        return {};
+    }
+    QString TakeAt(std::size_t i, std::size_t k)
+    {
+        std::vector<QString>& bucket = fTexts[i];
+        QString text = std::move(bucket[k]);
+        bucket[k].swap(bucket.back());
+        bucket.pop_back();
+        fBytes -= TextBytes(text);
+        return text;
+    }
+
     static constexpr std::size_t kTextSizes = 16;
     static std::size_t TextIndex(qsizetype chars) noexcept
     {
@@ -176,9 +202,10 @@ std::size_t TqrxDOMStorage::PooledChunkBytes() noexcept
     return TqrxDOMChunkPool::Instance().Bytes();
 }
 
-QString TqrxDOMStorage::TakeTextBuffer(qsizetype minChars)
+QString TqrxDOMStorage::TakeTextBuffer(qsizetype minChars, TextBufferFit fit)
 {
-    return TqrxDOMChunkPool::Instance().TakeText(minChars);
+    TqrxDOMChunkPool& pool = TqrxDOMChunkPool::Instance();
+    return fit == TextBufferFit::Largest ? pool.TakeLargestText(minChars) : pool.TakeText(minChars);
 }
 
 void TqrxDOMStorage::GiveTextBuffer(QString& text) noexcept

@@ -141,7 +141,8 @@ TEST(TextStream, IllFormedUtf8ReadsAloneWhereverTheBufferCuts)
     };
     for (const auto& c : cases) {
         for (int size : {3, 4, 5, 7, 4096}) {
-            EXPECT_EQ(Lines(c.in, size), QStringList{c.line}) << c.in.toHex(' ').toStdString() << " buffer " << size;
+            EXPECT_EQ(Lines(c.in, size), QStringList{c.line})
+                << c.in.toHex(' ').toStdString() << " buffer " << size;
             TrickleDevice trickle(c.in);
             EXPECT_EQ(Chunks(trickle, size), c.line + u'\n') << c.in.toHex(' ').toStdString() << " trickled";
         }

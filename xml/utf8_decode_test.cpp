@@ -81,7 +81,8 @@ TEST(Utf8Decode, MixedTextMatchesTheDecoderInAnyPieces)
 {
     const QByteArray parts[] = {"plain ASCII text of more than sixteen bytes ", "x", "\xC3\xA9", "\xE2\x82\xAC",
                                 "\xEF\xBF\xBF", "\xEF\xBB\xBF", "\xF0\x9F\x93\xB7", "\xED\xA0\x80", "\xC3",
-                                "\xE2\x82", "\x80", "\xFF", "\xC0\xAF", "\xF4\x90\x80\x80", "\r\n", "\r", "\n", "\x7F", QByteArray(1, '\0')};
+                                "\xE2\x82", "\x80", "\xFF", "\xC0\xAF", "\xF4\x90\x80\x80", "\r\n", "\r", "\n",
+                                "\x7F", QByteArray(1, '\0')};
     std::mt19937 rng(7);
     for (int round = 0; round < 400; ++round) {
         QByteArray bytes;

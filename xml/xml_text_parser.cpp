@@ -403,9 +403,11 @@ void TqrxXmlToObjectParser::endPiece(qsizetype n)
         // A long text going on into the next piece (a picture's data) is
         // gathered in the buffer of one gone before, not in pages the system
         // maps afresh; short words keep the plain string.
-        if (fWord.isEmpty() && tail.size() >= kLongTail && fWord.capacity() < 2 * tail.size())
-            if (QString buffer = TqrxDOMStorage::TakeTextBuffer(2 * tail.size()); buffer.capacity() > 0)
+        if (fWord.isEmpty() && tail.size() >= kLongTail && fWord.capacity() < 2 * tail.size()) {
+            QString buffer = TqrxDOMStorage::TakeTextBuffer(2 * tail.size(), TqrxDOMStorage::TextBufferFit::Largest);
+            if (buffer.capacity() > 0)
                 fWord.swap(buffer);
+        }
         fWord.append(tail);
         fSegStart = -1;
     }

@@ -87,7 +87,11 @@ bool IsPrefixDeclaration(QStringView name)
 
 } // namespace
 
-TqrxXmlToDomParser::TqrxXmlToDomParser() = default;
+TqrxXmlToDomParser::TqrxXmlToDomParser()
+{
+    // onText drops them.
+    fBlankTextDropped = true;
+}
 
 TqrxXmlToDomParser::~TqrxXmlToDomParser()
 {

@@ -422,6 +422,22 @@ qsizetype TqrxXmlToObjectParser::stepText(qsizetype i, char16_t c)
         fMachState = TqrxPS_InSectionDetected;
         return i + 1;
     }
+    if (fBlankTextDropped && IsBlank(c) && fSegStart < 0 && !fWordStarted && fWord.isEmpty()) {
+        // Only when the blanks reach a "<" in this piece: a text may go on
+        // after them, or in the next piece.
+        qint64 lineFeeds = 0;
+        qsizetype lastLf = -1;
+        const qsizetype end = QrxScanBlanks(fBuf, i + 1, fBufSize, lineFeeds, lastLf);
+        if (end < fBufSize && fBuf[end] == u'<') {
+            if (lineFeeds) {
+                fLine += lineFeeds;
+                fLastLf = fBase + lastLf;
+            }
+            fCur = fBase + end;
+            fMachState = TqrxPS_InSectionDetected;
+            return end + 1;
+        }
+    }
     if (!TqrxDOMtools::IsXmlChar(c))
         invalidChar(i, "MS.Noop");
     fWordHasAmp = fWordHasAmp || c == u'&';

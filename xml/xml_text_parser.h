@@ -102,6 +102,9 @@ protected:
     bool wordMayHoldReferences() const { return fWordHasAmp; }
 
     bool fInParseError = false;
+    // Set by a subclass whose onText drops a text of blanks only: such a
+    // text between two tags is then passed over without being reported.
+    bool fBlankTextDropped = false;
 
 private:
     void runMachine(QStringView text);

@@ -111,6 +111,13 @@ TEST(XmlDocumentBuilder, MalformedTextFailsWithTextAndPosition)
     const Case cases[] = {
         {"<a></b>", "DOMException", "TqrxXmlToDomParser.stackPop: unexpected section closed", 1, 5, 5},
         {"<a>\n  <b>\n</a>", "DOMException", "TqrxXmlToDomParser.stackPop: unexpected section closed", 3, 2, 12},
+        // Lines counted over blanks between tags, short and long runs, and
+        // over blanks that turn out to begin a text.
+        {"<a>\n \t\r\n                  \n<b></a>", "DOMException",
+         "TqrxXmlToDomParser.stackPop: unexpected section closed", 4, 5, 32},
+        {"<a>\n   \n  x\n</b>", "DOMException", "TqrxXmlToDomParser.stackPop: unexpected section closed", 4, 2, 14},
+        {"<a>\n                   \n x&bogus</a>", "DOMException", "XmlUnescape: string contains an '&' without a ';'.",
+         2, 0, 4},
         {"<a>", "DOMException", "Some XML sections are not closed !", 1, 3, 3},
         {"<a><b>text", "DOMException", "Some XML sections are not closed !", 1, 10, 10},
         {"<a", "DOMException", "Missing '>' or quoted string not closed !", 1, 2, 2},

@@ -135,6 +135,11 @@ TEST(XmlDocumentBuilder, MalformedTextFailsWithTextAndPosition)
         {"<a></a></a>", "EArgumentOutOfRangeException", "Argument out of range", 1, 9, 9},
         {"<a>&bogus</a>", "DOMException", "XmlUnescape: string contains an '&' without a ';'.", 1, 3, 4},
         {"<a>& b;</a>", "DOMException", "XmlUnescape: string contains an invalid reference & b;.", 1, 3, 4},
+        // The same past a valid reference, in runs longer than eight characters.
+        {"<a>0123456789 &amp; 0123456789&bogus 0123456789</a>", "DOMException",
+         "XmlUnescape: string contains an '&' without a ';'.", 1, 3, 4},
+        {"<a>0123456789 &lt; 0123456789&a b c d e f g;</a>", "DOMException",
+         "XmlUnescape: string contains an invalid reference &a b c d e f g;.", 1, 3, 4},
         {"<a>&#0;</a>", "DOMException", "&#0; is not a valid XmlCharRef value.", 1, 3, 4},
         {"<a>&#xD800;</a>", "DOMException", "&#xD800; is not a valid XmlCharRef value.", 1, 3, 4},
         {"<a>&#99999999999;</a>", "DOMException", "&#99999999999; is not a valid XmlCharRef value.", 1, 3, 4},

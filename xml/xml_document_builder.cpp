@@ -89,8 +89,9 @@ bool IsPrefixDeclaration(QStringView name)
 
 TqrxXmlToDomParser::TqrxXmlToDomParser()
 {
-    // onText drops them.
+    // onText drops them; onAttribute takes no places.
     fBlankTextDropped = true;
+    fAttributePlacesUnused = true;
 }
 
 TqrxXmlToDomParser::~TqrxXmlToDomParser()
@@ -327,7 +328,8 @@ void TqrxXmlToDomParser::stackPop(TqrxDOMNodeBase* node, std::optional<QStringVi
     if (name && top.fNode->tagName() != *name)
         throw DOMException(QStringLiteral("TqrxXmlToDomParser.stackPop: unexpected section closed"));
     onStackPop(top);
-    for (const QString& prefix : fDeclaredPrefixes.back()) {
+    // Read as const: a list never filled would otherwise be allocated to be detached.
+    for (const QString& prefix : std::as_const(fDeclaredPrefixes.back())) {
         auto it = fPrefixScope.find(prefix);
         it->removeLast();
         if (it->isEmpty())

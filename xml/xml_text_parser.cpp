@@ -569,11 +569,10 @@ qsizetype TqrxXmlToObjectParser::quickAttributes(qsizetype i)
         }
         // Name and value lie on the line of the name's start: both places
         // are taken before the value's line feeds are counted.
-        setPosition(fTagNamePos, i, true);
-        CopyPlace(fTagValuePos, fTagNamePos);
-        const qint64 shift = k - i;
-        fTagValuePos.colNo = Clamp(fTagNamePos.colNo + shift);
-        fTagValuePos.filePos = Clamp(fTagNamePos.filePos + shift);
+        const qint64 line = fLine;
+        const qint64 lastLf = fLastLf;
+        if (!fAttributePlacesUnused)
+            placeQuickAttribute(i, k, line, lastLf);
         fQuote = quote;
         bool amp = first == u'&';
         // Values are short: the plain characters are passed here, anything
@@ -587,6 +586,8 @@ qsizetype TqrxXmlToObjectParser::quickAttributes(qsizetype i)
         fMachState = TqrxPS_InTagQuotedValue;
         if (end >= n || p[end] != quote) {
             // The value goes on by the steps, the name pending as after its word.
+            if (fAttributePlacesUnused)
+                placeQuickAttribute(i, k, line, lastLf);
             CopyPlace(fWordPos, fTagValuePos);
             fWordStarted = true;
             fWordHasAmp = amp;
@@ -600,6 +601,8 @@ qsizetype TqrxXmlToObjectParser::quickAttributes(qsizetype i)
         try {
             onAttribute(name, fTagNamePos, true, fTagValueView, fTagValuePos);
         } catch (...) {
+            if (fAttributePlacesUnused)
+                placeQuickAttribute(i, k, line, lastLf);
             CopyPlace(fProcessingPos, fTagValuePos);
             throw;
         }
@@ -621,6 +624,20 @@ qsizetype TqrxXmlToObjectParser::quickAttributes(qsizetype i)
         }
         fCur = fBase + i;
     }
+}
+
+// The places of a name starting at `name` and of its value starting at
+// `value` on the same line, as setPosition takes them for words.
+void TqrxXmlToObjectParser::placeQuickAttribute(qsizetype name, qsizetype value, qint64 line, qint64 lastLf)
+{
+    const qint64 abs = fBase + name;
+    fTagNamePos.lineNo = Clamp(line);
+    fTagNamePos.colNo = Clamp(std::max<qint64>(0, abs - lastLf - 1));
+    fTagNamePos.filePos = Clamp(abs + 1);
+    CopyPlace(fTagValuePos, fTagNamePos);
+    const qint64 shift = value - name;
+    fTagValuePos.colNo = Clamp(fTagNamePos.colNo + shift);
+    fTagValuePos.filePos = Clamp(fTagNamePos.filePos + shift);
 }
 
 qsizetype TqrxXmlToObjectParser::stepStartTagClose(qsizetype i, char16_t c)

@@ -105,6 +105,10 @@ protected:
     // Set by a subclass whose onText drops a text of blanks only: such a
     // text between two tags is then passed over without being reported.
     bool fBlankTextDropped = false;
+    // Set by a subclass whose onAttribute ignores the places it is given:
+    // the common attribute then goes without them, and they are worked out
+    // only when its callback raises (the error says where it happened).
+    bool fAttributePlacesUnused = false;
 
 private:
     void runMachine(QStringView text);
@@ -134,6 +138,7 @@ private:
     void emitPendingAttribute();
     void closeTag(bool selfClosing);
     void setPosition(TqrxParseLocation& loc, qsizetype i, bool lowerColumn) const;
+    void placeQuickAttribute(qsizetype name, qsizetype value, qint64 line, qint64 lastLf);
 
     TqrxXmlToObjectParserState fMachState = TqrxPS_Noop;
     // Position counters: absolute index of the current character, of the

@@ -57,6 +57,111 @@ qsizetype MoveToCr(char16_t* p, qsizetype& w, qsizetype r, qsizetype n)
     return r;
 }
 
+bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// UTF-8 to UTF-16 as Qt's decoder reads it: a byte that begins no valid
+// sequence (a stray continuation, an overlong form, a surrogate, a value past
+// U+10FFFF) becomes one U+FFFD and the next byte is read afresh. Every CR LF
+// and lone CR becomes one LF; `cr` says that the last character was a CR.
+// Answers the end of the output (never more units than bytes); a sequence cut
+// by the end of the bytes is left over: `rest` is where it starts.
+char16_t* DecodeUtf8Lines(const unsigned char* s, qsizetype n, char16_t* o, bool& cr, qsizetype& rest)
+{
+    qsizetype i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        // Sixteen plain ASCII bytes at a time; a LF right after a CR is not plain.
+        if (!cr) {
+            const __m128i vCr = _mm_set1_epi8('\r');
+            const __m128i zero = _mm_setzero_si128();
+            while (i + 16 <= n) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+                // The output never runs ahead of the input: sixteen units fit.
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
+                const unsigned stop = unsigned(_mm_movemask_epi8(v)) | unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vCr)));
+                if (stop) {
+                    const unsigned k = unsigned(__builtin_ctz(stop));
+                    i += k;
+                    o += k;
+                    break;
+                }
+                i += 16;
+                o += 16;
+            }
+            if (i >= n)
+                break;
+        }
+#endif
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            if (b == '\r')
+                *o++ = u'\n';
+            else if (b != '\n' || !cr)
+                *o++ = b;
+            cr = b == '\r';
+            ++i;
+            continue;
+        }
+        cr = false;
+        qsizetype need;
+        char32_t uc;
+        char32_t least;
+        if (b <= 0xC1 || b >= 0xF5) {
+            *o++ = QChar::ReplacementCharacter;
+            ++i;
+            continue;
+        }
+        if (b < 0xE0) {
+            need = 2;
+            uc = b & 0x1F;
+            least = 0x80;
+        } else if (b < 0xF0) {
+            need = 3;
+            uc = b & 0x0F;
+            least = 0x800;
+        } else {
+            need = 4;
+            uc = b & 0x07;
+            least = 0x10000;
+        }
+        const qsizetype avail = n - i - 1;
+        if (avail < need - 1) {
+            // Cut by the end, unless what follows already breaks it.
+            if ((avail > 0 && !IsContinuation(s[i + 1])) || (avail > 1 && !IsContinuation(s[i + 2]))) {
+                *o++ = QChar::ReplacementCharacter;
+                ++i;
+                continue;
+            }
+            rest = i;
+            return o;
+        }
+        bool valid = true;
+        for (qsizetype k = 1; k < need; ++k) {
+            const unsigned char c = s[i + k];
+            if (!IsContinuation(c)) {
+                valid = false;
+                break;
+            }
+            uc = (uc << 6) | (c & 0x3F);
+        }
+        if (!valid || uc < least || QChar::isSurrogate(uc) || uc > QChar::LastValidCodePoint) {
+            *o++ = QChar::ReplacementCharacter;
+            ++i;
+            continue;
+        }
+        if (uc >= 0x10000) {
+            *o++ = QChar::highSurrogate(uc);
+            *o++ = QChar::lowSurrogate(uc);
+        } else {
+            *o++ = char16_t(uc);
+        }
+        i += need;
+    }
+    rest = n;
+    return o;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -177,12 +282,39 @@ bool TTextStreamReader::FillBuffer()
                 fEncoding = *detected;
         bytes = bytes.sliced(bom);
         fDecoder = fEncoding->MakeDecoder();
+        fOwnUtf8 = fEncoding->IsUtf8();
+    }
+    if (fOwnUtf8) {
+        DecodeUtf8(bytes);
+        fTextPos = 0;
+        return got > 0 || !fText.isEmpty();
     }
     fText.resize(fDecoder.requiredSpace(bytes.size()));
     QChar* end = fDecoder.appendToBuffer(fText.data(), bytes);
     fText.truncate(end - fText.constData());
     fTextPos = 0;
     return got > 0 || !fText.isEmpty();
+}
+
+// Lines read from the text come out the same with their ends made LFs; a
+// sequence cut at the stream's end is dropped, as Qt's decoder drops it.
+void TTextStreamReader::DecodeUtf8(QByteArrayView bytes)
+{
+    QByteArray joined;
+    if (!fCarry.isEmpty()) {
+        joined = fCarry;
+        joined.append(bytes);
+        bytes = joined;
+        fCarry.clear();
+    }
+    fText.resize(bytes.size());
+    char16_t* out = reinterpret_cast<char16_t*>(fText.data());
+    qsizetype rest = 0;
+    char16_t* end = DecodeUtf8Lines(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out,
+                                    fDecodedCr, rest);
+    if (rest < bytes.size())
+        fCarry = bytes.sliced(rest).toByteArray();
+    fText.truncate(end - out);
 }
 
 bool TTextStreamReader::EndOfStream()

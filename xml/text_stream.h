@@ -30,6 +30,7 @@ public:
     static std::optional<TTextCodec> DetectBom(QByteArrayView head, int* bomLength);
 
     QString Name() const { return QString::fromLatin1(fName); }
+    bool IsUtf8() const { return fName == "UTF-8"; }
     QByteArray Preamble() const;
     QStringDecoder MakeDecoder() const;
     QStringEncoder MakeEncoder() const;
@@ -56,6 +57,7 @@ public:
 
 private:
     bool FillBuffer();
+    void DecodeUtf8(QByteArrayView bytes);
 
     QIODevice& fStream;
     // An in-memory stream is read where it lies, without a copy.
@@ -63,6 +65,12 @@ private:
     std::optional<TTextCodec> fEncoding;
     bool fDetectBom;
     QStringDecoder fDecoder;
+    // UTF-8 is decoded here, line ends made one LF in the same pass; a
+    // character cut by the buffer's end waits in fCarry, a CR ending the
+    // last buffer in fDecodedCr.
+    bool fOwnUtf8 = false;
+    bool fDecodedCr = false;
+    QByteArray fCarry;
     QByteArray fBytes;
     QString fText;
     qsizetype fTextPos = 0;

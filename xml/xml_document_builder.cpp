@@ -289,7 +289,7 @@ void TqrxXmlToDomParser::resetStack()
     fPrefixScope.clear();
     fIndexedElement = nullptr;
     fAttributeIndex.clear();
-    fTagKeys.clear();
+    clearTagKeys();
     fTagNamespaceSyntax = false;
     clearNameMemos();
     fXmlHeader = nullptr;
@@ -379,7 +379,7 @@ void TqrxXmlToDomParser::onStartTag(QStringView rawName, const TqrxParseLocation
 {
     const QStringView name = Trimmed(rawName);
     TqrxDOMStorage* storage = fDoc->storage();
-    fTagKeys.clear();
+    clearTagKeys();
     fTagNamespaceSyntax = false;
     if (name.startsWith(u'?')) {
         if (!fStack.empty())
@@ -495,17 +495,30 @@ void TqrxXmlToDomParser::addTagAttribute(TqrxDOMElement* element, int count, con
                                          const TqrxParsedValue& value)
 {
     if (int(fTagKeys.size()) != count) {
-        fTagKeys.clear();
+        clearTagKeys();
         element->setAttributeParsed(name, value);
         return;
     }
-    for (int i = 0; i < count; ++i) {
-        const std::uint64_t other = fTagKeys[std::size_t(i)];
-        if ((other == key || other == 0 || key == 0) && element->setAttributeParsedAt(i, name, value))
-            return;
+    // A key whose bit no earlier key set is new, unless a name needs the full compare.
+    const std::uint64_t bit = std::uint64_t(1) << (key & 63);
+    if (key == 0 || fTagKeyZero || (fTagKeyBits & bit)) {
+        for (int i = 0; i < count; ++i) {
+            const std::uint64_t other = fTagKeys[std::size_t(i)];
+            if ((other == key || other == 0 || key == 0) && element->setAttributeParsedAt(i, name, value))
+                return;
+        }
     }
     fTagKeys.push_back(key);
+    fTagKeyBits |= bit;
+    fTagKeyZero = fTagKeyZero || key == 0;
     element->appendAttributeParsed(name, value);
+}
+
+void TqrxXmlToDomParser::clearTagKeys()
+{
+    fTagKeys.clear();
+    fTagKeyBits = 0;
+    fTagKeyZero = false;
 }
 
 void TqrxXmlToDomParser::onStartTagClosed(bool selfClosing)
@@ -526,7 +539,7 @@ void TqrxXmlToDomParser::onStartTagClosed(bool selfClosing)
     if (fManageNamespaces && fTagNamespaceSyntax)
         resolveNamespaces(element);
     fTagNamespaceSyntax = false;
-    fTagKeys.clear();
+    clearTagKeys();
     fXmlNsToSolve.clear();
     fDefaultNsToSolve = false;
     if (selfClosing)

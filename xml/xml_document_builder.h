@@ -117,6 +117,11 @@ private:
     // (TqrxDOMStorage::FoldKey), and whether any of them has a prefix or
     // declares a namespace.
     std::vector<std::uint64_t> fTagKeys;
+    // One bit per key (its low six bits), and whether a key is 0: most new
+    // names are known new without a walk over the keys.
+    std::uint64_t fTagKeyBits = 0;
+    bool fTagKeyZero = false;
+    void clearTagKeys();
     bool fTagNamespaceSyntax = false;
     // The name last interned at a depth (elements) or at a position in a
     // start tag (attributes): documents repeat them there, and a compare

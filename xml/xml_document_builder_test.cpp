@@ -47,6 +47,9 @@ TEST(XmlDocumentBuilder, BuildsTheTreeOfWellFormedText)
         {"<?xml version=\"1.0\"?><!--x--><a/>", "<?xml[version=1.0]><a>"},
         {"<a b c=\"\" d=x y/>", "<a[b= c= d=x y]>"},
         {"<a B=\"1\" b=\"2\"/>", "<a[B=2]>"},
+        // Repeated later in the tag, among others, and outside ASCII.
+        {"<a x=\"1\" y=\"2\" X=\"3\" z=\"4\" Y=\"5\"/>", "<a[x=3 y=5 z=4]>"},
+        {"<a b=\"0\" \xC3\xA9=\"1\" \xC3\x89=\"2\" B=\"3\"/>", "<a[b=3 \xC3\xA9=2]>"},
         {"<a v=\"&quot;&amp;&apos;&lt;&gt;\"/>", "<a[v=\"&'<>]>"},
         {"<a>x<b/>y</a>", "<a(\"x\"<b>\"y\")>"},
         {"<a>x\r\ny</a>", "<a(\"x\\r\\ny\")>"},

@@ -308,7 +308,10 @@ TqrxXmlToObjectParser::SectionWord TqrxXmlToObjectParser::endStartTagWord(qsizet
         }
         return true;
     };
-    if (!section(u"![CDATA[", u"]]", TqrxPS_InDataStopSearch) && !section(u"!--", u"--", TqrxPS_InCommentStopSearch)) {
+    // Most words are tag names: only one beginning with "!" may open a section.
+    if (w.front() != u'!'
+        || (!section(u"![CDATA[", u"]]", TqrxPS_InDataStopSearch)
+            && !section(u"!--", u"--", TqrxPS_InCommentStopSearch))) {
         onStartTag(w, fWordPos);
         fTagNameSpecified = false;
         fTagAllowed = true;

@@ -430,6 +430,16 @@ void TqrxXmlToDomParser::onStartTag(QStringView rawName, const TqrxParseLocation
 void TqrxXmlToDomParser::onAttribute(QStringView name, const TqrxParseLocation&, bool valueSpecified,
                                      QStringView value, const TqrxParseLocation&)
 {
+    addAttribute(name, valueSpecified, value);
+}
+
+void TqrxXmlToDomParser::onQuotedAttribute(QStringView name, QStringView value)
+{
+    addAttribute(name, true, value);
+}
+
+void TqrxXmlToDomParser::addAttribute(QStringView name, bool valueSpecified, QStringView value)
+{
     TqrxDOMElement* element = topElement();
     const auto done = qScopeGuard([this] { closeWordPiece(); });
     TqrxParsedValue text;

@@ -75,6 +75,7 @@ protected:
     void onStartTagClosed(bool selfClosing) override;
     void onAttribute(QStringView name, const TqrxParseLocation& namePos, bool valueSpecified, QStringView value,
                      const TqrxParseLocation& valuePos) override;
+    void onQuotedAttribute(QStringView name, QStringView value) override;
 
 private:
     template <class Feed>
@@ -89,6 +90,7 @@ private:
     TqrxDOMElement* topElement();
     TqrxDOMElement* textParent();
     void resolveNamespaces(TqrxDOMElement* element);
+    void addAttribute(QStringView name, bool valueSpecified, QStringView value);
     void addTagAttribute(TqrxDOMElement* element, int count, const QString& name, std::uint64_t key,
                          const TqrxParsedValue& value);
 

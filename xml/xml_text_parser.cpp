@@ -155,6 +155,11 @@ QString TqrxXmlToObjectParser::takeText(QStringView word)
     return word.toString();
 }
 
+void TqrxXmlToObjectParser::onQuotedAttribute(QStringView name, QStringView value)
+{
+    onAttribute(name, TqrxParseLocation(), true, value, TqrxParseLocation());
+}
+
 void TqrxXmlToObjectParser::onParseError(const std::exception& e)
 {
     LogError(QStringLiteral("XML parser"), e);
@@ -602,7 +607,10 @@ qsizetype TqrxXmlToObjectParser::quickAttributes(qsizetype i)
         fTagValueSpecified = true;
         fWordHasAmp = amp;
         try {
-            onAttribute(name, fTagNamePos, true, fTagValueView, fTagValuePos);
+            if (fAttributePlacesUnused)
+                onQuotedAttribute(name, fTagValueView);
+            else
+                onAttribute(name, fTagNamePos, true, fTagValueView, fTagValuePos);
         } catch (...) {
             if (fAttributePlacesUnused)
                 placeQuickAttribute(i, k, line, lastLf);

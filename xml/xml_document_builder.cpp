@@ -412,18 +412,26 @@ void TqrxXmlToDomParser::onStartTag(QStringView rawName, const TqrxParseLocation
             fDefaultNsToSolve = true;
         }
     }
-    TqrxRef<TqrxDOMElement> element(TqrxDOMNodeFactory::New<TqrxDOMElement>(
-        storage, TqrxStableString{memo.name}, storage->Stable(namespaceURI)));
-    // Siblings of one name mostly carry as many attributes: room made once.
-    if (memo.attributes)
-        element->fAttributes.reserve(storage, memo.attributes);
+    const TqrxStableString stableNamespace = storage->Stable(namespaceURI);
+    TqrxDOMElement* element;
     if (fStack.empty()) {
         if (fDoc->documentElementRaw())
             throw DOMException(QStringLiteral("Invalid XML file"));
-        fDoc->setDocumentElement(element);
+        TqrxRef<TqrxDOMElement> root(
+            TqrxDOMNodeFactory::New<TqrxDOMElement>(storage, TqrxStableString{memo.name}, stableNamespace));
+        fDoc->setDocumentElement(root);
+        element = root;
     } else {
-        topElement()->appendNewChild(element);
+        // Room first, then the node nothing holds yet: its first reference
+        // is the parent's, taken without an atomic operation.
+        TqrxDOMElement* parent = fStack.back().fNode;
+        parent->reserveChild();
+        element = TqrxDOMNodeFactory::New<TqrxDOMElement>(storage, TqrxStableString{memo.name}, stableNamespace);
+        parent->appendCreatedChild(element);
     }
+    // Siblings of one name mostly carry as many attributes: room made once.
+    if (memo.attributes)
+        element->fAttributes.reserve(storage, memo.attributes);
     stackPush(element);
 }
 

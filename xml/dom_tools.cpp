@@ -319,6 +319,15 @@ void TqrxDOMtools::XmlReferencesCheck(QStringView s)
         i = FindChar(base, i, n, u'&');
         if (i == n)
             break;
+        // Most references are "&amp;", "&lt;" or "&gt;": known without a search.
+        if (i + 3 < n && base[i + 3] == u';' && (base[i + 1] == u'l' || base[i + 1] == u'g') && base[i + 2] == u't') {
+            i += 4;
+            continue;
+        }
+        if (i + 4 < n && base[i + 4] == u';' && base[i + 1] == u'a' && base[i + 2] == u'm' && base[i + 3] == u'p') {
+            i += 5;
+            continue;
+        }
         const qsizetype semi = FindChar(base, i + 1, n, u';');
         if (semi == n)
             throw DOMException(QStringLiteral("XmlUnescape: string contains an '&' without a ';'."));

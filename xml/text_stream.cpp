@@ -104,6 +104,17 @@ char16_t* DecodeUtf8Lines(const unsigned char* s, qsizetype n, char16_t* o, bool
             continue;
         }
         cr = false;
+        // The common two- and three-byte forms first (no overlong, no surrogate).
+        if (b >= 0xC2 && b < 0xE0 && i + 1 < n && IsContinuation(s[i + 1])) {
+            *o++ = char16_t(((b & 0x1F) << 6) | (s[i + 1] & 0x3F));
+            i += 2;
+            continue;
+        }
+        if (b >= 0xE1 && b < 0xF0 && b != 0xED && i + 2 < n && IsContinuation(s[i + 1]) && IsContinuation(s[i + 2])) {
+            *o++ = char16_t(((b & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
+            i += 3;
+            continue;
+        }
         qsizetype need;
         char32_t uc;
         char32_t least;

@@ -390,7 +390,8 @@ bool TTextStreamReader::ReadNormalizedChunk(QString& chunk)
         // Line ends become one LF in place, run by run: no copy of the text.
         const char16_t* text = reinterpret_cast<const char16_t*>(fText.constData());
         const qsizetype n = fText.size();
-        qsizetype cr = FindCr(text, from, n);
+        // Text decoded here holds no CR.
+        qsizetype cr = fOwnUtf8 ? n : FindCr(text, from, n);
         if (cr == n && from == 0) {
             chunk.swap(fText);
         } else {

@@ -292,6 +292,22 @@ bool IsPredefinedName(const char16_t* p, qsizetype n)
     }
 }
 
+// The index of the first `c` at or after i, or n. Inline: references lie a
+// few dozen characters apart, a library call costs more than the search.
+qsizetype FindChar(const char16_t* p, qsizetype i, qsizetype n, char16_t c)
+{
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi16(short(c));
+    for (; i + 8 <= n; i += 8)
+        if (const unsigned m = unsigned(
+                _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), v))))
+            return i + __builtin_ctz(m) / 2;
+#endif
+    while (i < n && p[i] != c)
+        ++i;
+    return i;
+}
+
 } // namespace
 
 void TqrxDOMtools::XmlReferencesCheck(QStringView s)
@@ -300,12 +316,19 @@ void TqrxDOMtools::XmlReferencesCheck(QStringView s)
     const qsizetype n = s.size();
     for (qsizetype i = 0; i < n;) {
         // The characters are valid: only the next "&" is looked for.
-        i = s.indexOf(u'&', i);
-        if (i < 0)
+        i = FindChar(base, i, n, u'&');
+        if (i == n)
             break;
-        qsizetype semi = i + 1;
-        while (semi < n && base[semi] != u';')
-            ++semi;
+        // Most references are "&amp;", "&lt;" or "&gt;": known without a search.
+        if (i + 3 < n && base[i + 3] == u';' && (base[i + 1] == u'l' || base[i + 1] == u'g') && base[i + 2] == u't') {
+            i += 4;
+            continue;
+        }
+        if (i + 4 < n && base[i + 4] == u';' && base[i + 1] == u'a' && base[i + 2] == u'm' && base[i + 3] == u'p') {
+            i += 5;
+            continue;
+        }
+        const qsizetype semi = FindChar(base, i + 1, n, u';');
         if (semi == n)
             throw DOMException(QStringLiteral("XmlUnescape: string contains an '&' without a ';'."));
         const QStringView ref(base + i, semi + 1 - i);

@@ -3,12 +3,14 @@
 #include "xml/testsupport/xml_test_support.h"
 
 #include <QBuffer>
+#include <QStringDecoder>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -146,6 +148,41 @@ TEST(TextStream, IllFormedUtf8ReadsAloneWhereverTheBufferCuts)
             TrickleDevice trickle(c.in);
             EXPECT_EQ(Chunks(trickle, size), c.line + u'\n') << c.in.toHex(' ').toStdString() << " trickled";
         }
+    }
+}
+
+// UTF-8 is read as Qt's decoder reads the whole text at once, invalid and
+// cut sequences included, wherever the buffers end; only line ends change.
+TEST(TextStream, Utf8ReadsAsTheDecoderReadsTheWholeText)
+{
+    const QByteArray pieces[] = {
+        "a", "xyz", "\r", "\n", "\r\n", "0123456789abcdefghij", "0123456789\rabcdefghij\r\n", "\xC3\xA9",
+        "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "\xEF\xBF\xBE", "\xEF\xBF\xBF", "\xEF\xBB\xBF",
+        // Stray continuations, leads that begin nothing, overlong forms,
+        // surrogates, values past U+10FFFF, sequences cut short.
+        "\x80", "\xBF", "\xC0\x80", "\xC1\xBF", "\xF5\x80\x80\x80", "\xFF", "\xE0\x80\x80", "\xF0\x80\x80\x80",
+        "\xED\xA0\x80", "\xED\xBF\xBF", "\xF4\x90\x80\x80", "\xE2\x82", "\xF0\x9F\x98", "\xC3", "\xE2", "\xF0",
+        "\xE2\x28\xA1",
+    };
+    std::mt19937 random(7);
+    for (int round = 0; round < 1500; ++round) {
+        QByteArray in;
+        const int count = std::uniform_int_distribution<int>(0, 40)(random);
+        for (int k = 0; k < count; ++k)
+            in += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        QString expected = decoder.decode(in.startsWith("\xEF\xBB\xBF") ? in.sliced(3) : in);
+        expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        if (!expected.isEmpty() && !expected.endsWith(u'\n'))
+            expected += u'\n';
+        for (int size : {16, 17, 23, 4096}) {
+            ASSERT_EQ(Chunks(in, size), expected) << in.toHex().toStdString() << " buffer " << size;
+            TrickleDevice trickle(in);
+            ASSERT_EQ(Chunks(trickle, size), expected) << in.toHex().toStdString() << " trickled, buffer " << size;
+        }
+        QStringList lines = expected.split(u'\n');
+        lines.removeLast();
+        ASSERT_EQ(Lines(in, 16), lines) << in.toHex().toStdString();
     }
 }
 

@@ -13,8 +13,8 @@ bool IsContinuation(unsigned b)
     return (b & 0xC0) == 0x80;
 }
 
-// One character at p: the bytes it takes, 0 when `avail` bytes begin a
-// well-formed sequence the end cuts. An ill-formed sequence gives U+FFFD
+// One character at p: the bytes it takes, 0 when the end cuts a lead byte
+// and its continuation bytes. An ill-formed sequence gives U+FFFD
 // for its first byte only: the bytes after it are read on their own.
 int DecodeOne(const unsigned char* p, qsizetype avail, char16_t*& d)
 {
@@ -42,14 +42,19 @@ int DecodeOne(const unsigned char* p, qsizetype avail, char16_t*& d)
         *d++ = kReplacement;
         return 1;
     }
+    // Cut by the end while its bytes follow on (whatever their range): the
+    // rest may come with the next piece, and the stream's end drops it.
     for (int k = 1; k < need; ++k) {
         if (k >= avail)
             return 0;
-        const unsigned b = p[k];
-        if (k == 1 ? (b < lo || b > hi) : !IsContinuation(b)) {
+        if (!IsContinuation(p[k])) {
             *d++ = kReplacement;
             return 1;
         }
+    }
+    if (p[1] < lo || p[1] > hi) {
+        *d++ = kReplacement;
+        return 1;
     }
     if (need == 2) {
         *d++ = char16_t(((b0 & 0x1F) << 6) | (p[1] & 0x3F));

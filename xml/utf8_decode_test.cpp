@@ -43,7 +43,7 @@ QString Hex(const QByteArray& bytes)
 }
 
 // Every sequence of up to four bytes drawn from the bytes where UTF-8's
-// rules change, between ASCII, whole and cut at every place, decodes as Qt's
+// rules change, after ASCII and before ASCII or the stream's end, whole and cut at every place, decodes as Qt's
 // decoder decodes it: ill-formed and cut sequences included.
 TEST(Utf8Decode, ShortSequencesMatchTheDecoderWholeAndCut)
 {
@@ -59,7 +59,9 @@ TEST(Utf8Decode, ShortSequencesMatchTheDecoderWholeAndCut)
             QByteArray bytes("ab");
             for (int k = 0, c = code; k < len; ++k, c /= m)
                 bytes += char(edges[c % m]);
-            bytes += "yz";
+            // Once in the text, once at the stream's end.
+            if (code % 2)
+                bytes += "yz";
             const QString expected = ByQt(bytes);
             for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
                 const QString got = cut == 0 ? InPieces(bytes, {}) : InPieces(bytes, {cut - 1, cut});

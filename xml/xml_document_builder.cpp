@@ -87,7 +87,12 @@ bool IsPrefixDeclaration(QStringView name)
 
 } // namespace
 
-TqrxXmlToDomParser::TqrxXmlToDomParser() = default;
+TqrxXmlToDomParser::TqrxXmlToDomParser()
+{
+    // onText drops them; onAttribute takes no places.
+    fBlankTextDropped = true;
+    fAttributePlacesUnused = true;
+}
 
 TqrxXmlToDomParser::~TqrxXmlToDomParser()
 {
@@ -299,7 +304,7 @@ void TqrxXmlToDomParser::resetStack()
     fPrefixScope.clear();
     fIndexedElement = nullptr;
     fAttributeIndex.clear();
-    fTagKeys.clear();
+    clearTagKeys();
     fTagNamespaceSyntax = false;
     clearNameMemos();
     fXmlHeader = nullptr;
@@ -338,7 +343,8 @@ void TqrxXmlToDomParser::stackPop(TqrxDOMNodeBase* node, std::optional<QStringVi
     if (name && top.fNode->tagName() != *name)
         throw DOMException(QStringLiteral("TqrxXmlToDomParser.stackPop: unexpected section closed"));
     onStackPop(top);
-    for (const QString& prefix : fDeclaredPrefixes.back()) {
+    // Read as const: a list never filled would otherwise be allocated to be detached.
+    for (const QString& prefix : std::as_const(fDeclaredPrefixes.back())) {
         auto it = fPrefixScope.find(prefix);
         it->removeLast();
         if (it->isEmpty())
@@ -388,7 +394,7 @@ void TqrxXmlToDomParser::onStartTag(QStringView rawName, const TqrxParseLocation
 {
     const QStringView name = Trimmed(rawName);
     TqrxDOMStorage* storage = fDoc->storage();
-    fTagKeys.clear();
+    clearTagKeys();
     fTagNamespaceSyntax = false;
     if (name.startsWith(u'?')) {
         if (!fStack.empty())
@@ -421,23 +427,41 @@ void TqrxXmlToDomParser::onStartTag(QStringView rawName, const TqrxParseLocation
             fDefaultNsToSolve = true;
         }
     }
-    TqrxRef<TqrxDOMElement> element(TqrxDOMNodeFactory::New<TqrxDOMElement>(
-        storage, TqrxStableString{memo.name}, storage->Stable(namespaceURI)));
-    // Siblings of one name mostly carry as many attributes: room made once.
-    if (memo.attributes)
-        element->fAttributes.reserve(storage, memo.attributes);
+    const TqrxStableString stableNamespace = storage->Stable(namespaceURI);
+    TqrxDOMElement* element;
     if (fStack.empty()) {
         if (fDoc->documentElementRaw())
             throw DOMException(QStringLiteral("Invalid XML file"));
-        fDoc->setDocumentElement(element);
+        TqrxRef<TqrxDOMElement> root(
+            TqrxDOMNodeFactory::New<TqrxDOMElement>(storage, TqrxStableString{memo.name}, stableNamespace));
+        fDoc->setDocumentElement(root);
+        element = root;
     } else {
-        topElement()->appendNewChild(element);
+        // Room first, then the node nothing holds yet: its first reference
+        // is the parent's, taken without an atomic operation.
+        TqrxDOMElement* parent = fStack.back().fNode;
+        parent->reserveChild();
+        element = TqrxDOMNodeFactory::New<TqrxDOMElement>(storage, TqrxStableString{memo.name}, stableNamespace);
+        parent->appendCreatedChild(element);
     }
+    // Siblings of one name mostly carry as many attributes: room made once.
+    if (memo.attributes)
+        element->fAttributes.reserve(storage, memo.attributes);
     stackPush(element);
 }
 
 void TqrxXmlToDomParser::onAttribute(QStringView name, const TqrxParseLocation&, bool valueSpecified,
                                      QStringView value, const TqrxParseLocation&)
+{
+    addAttribute(name, valueSpecified, value);
+}
+
+void TqrxXmlToDomParser::onQuotedAttribute(QStringView name, QStringView value)
+{
+    addAttribute(name, true, value);
+}
+
+void TqrxXmlToDomParser::addAttribute(QStringView name, bool valueSpecified, QStringView value)
 {
     TqrxDOMElement* element = topElement();
     const auto done = qScopeGuard([this] { closeWordPiece(); });
@@ -504,17 +528,30 @@ void TqrxXmlToDomParser::addTagAttribute(TqrxDOMElement* element, int count, con
                                          const TqrxParsedValue& value)
 {
     if (int(fTagKeys.size()) != count) {
-        fTagKeys.clear();
+        clearTagKeys();
         element->setAttributeParsed(name, value);
         return;
     }
-    for (int i = 0; i < count; ++i) {
-        const std::uint64_t other = fTagKeys[std::size_t(i)];
-        if ((other == key || other == 0 || key == 0) && element->setAttributeParsedAt(i, name, value))
-            return;
+    // A key whose bit no earlier key set is new, unless a name needs the full compare.
+    const std::uint64_t bit = std::uint64_t(1) << (key & 63);
+    if (key == 0 || fTagKeyZero || (fTagKeyBits & bit)) {
+        for (int i = 0; i < count; ++i) {
+            const std::uint64_t other = fTagKeys[std::size_t(i)];
+            if ((other == key || other == 0 || key == 0) && element->setAttributeParsedAt(i, name, value))
+                return;
+        }
     }
     fTagKeys.push_back(key);
+    fTagKeyBits |= bit;
+    fTagKeyZero = fTagKeyZero || key == 0;
     element->appendAttributeParsed(name, value);
+}
+
+void TqrxXmlToDomParser::clearTagKeys()
+{
+    fTagKeys.clear();
+    fTagKeyBits = 0;
+    fTagKeyZero = false;
 }
 
 void TqrxXmlToDomParser::onStartTagClosed(bool selfClosing)
@@ -535,7 +572,7 @@ void TqrxXmlToDomParser::onStartTagClosed(bool selfClosing)
     if (fManageNamespaces && fTagNamespaceSyntax)
         resolveNamespaces(element);
     fTagNamespaceSyntax = false;
-    fTagKeys.clear();
+    clearTagKeys();
     fXmlNsToSolve.clear();
     fDefaultNsToSolve = false;
     if (selfClosing)

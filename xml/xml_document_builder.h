@@ -75,6 +75,7 @@ protected:
     void onStartTagClosed(bool selfClosing) override;
     void onAttribute(QStringView name, const TqrxParseLocation& namePos, bool valueSpecified, QStringView value,
                      const TqrxParseLocation& valuePos) override;
+    void onQuotedAttribute(QStringView name, QStringView value) override;
 
 private:
     template <class Feed>
@@ -89,6 +90,7 @@ private:
     TqrxDOMElement* topElement();
     TqrxDOMElement* textParent();
     void resolveNamespaces(TqrxDOMElement* element);
+    void addAttribute(QStringView name, bool valueSpecified, QStringView value);
     void addTagAttribute(TqrxDOMElement* element, int count, const QString& name, std::uint64_t key,
                          const TqrxParsedValue& value);
 
@@ -117,6 +119,11 @@ private:
     // (TqrxDOMStorage::FoldKey), and whether any of them has a prefix or
     // declares a namespace.
     std::vector<std::uint64_t> fTagKeys;
+    // One bit per key (its low six bits), and whether a key is 0: most new
+    // names are known new without a walk over the keys.
+    std::uint64_t fTagKeyBits = 0;
+    bool fTagKeyZero = false;
+    void clearTagKeys();
     bool fTagNamespaceSyntax = false;
     // The name last interned at a depth (elements) or at a position in a
     // start tag (attributes): documents repeat them there, and a compare

@@ -47,6 +47,9 @@ TEST(XmlDocumentBuilder, BuildsTheTreeOfWellFormedText)
         {"<?xml version=\"1.0\"?><!--x--><a/>", "<?xml[version=1.0]><a>"},
         {"<a b c=\"\" d=x y/>", "<a[b= c= d=x y]>"},
         {"<a B=\"1\" b=\"2\"/>", "<a[B=2]>"},
+        // Repeated later in the tag, among others, and outside ASCII.
+        {"<a x=\"1\" y=\"2\" X=\"3\" z=\"4\" Y=\"5\"/>", "<a[x=3 y=5 z=4]>"},
+        {"<a b=\"0\" \xC3\xA9=\"1\" \xC3\x89=\"2\" B=\"3\"/>", "<a[b=3 \xC3\xA9=2]>"},
         {"<a v=\"&quot;&amp;&apos;&lt;&gt;\"/>", "<a[v=\"&'<>]>"},
         {"<a>x<b/>y</a>", "<a(\"x\"<b>\"y\")>"},
         {"<a>x\r\ny</a>", "<a(\"x\\r\\ny\")>"},
@@ -111,6 +114,13 @@ TEST(XmlDocumentBuilder, MalformedTextFailsWithTextAndPosition)
     const Case cases[] = {
         {"<a></b>", "DOMException", "TqrxXmlToDomParser.stackPop: unexpected section closed", 1, 5, 5},
         {"<a>\n  <b>\n</a>", "DOMException", "TqrxXmlToDomParser.stackPop: unexpected section closed", 3, 2, 12},
+        // Lines counted over blanks between tags, short and long runs, and
+        // over blanks that turn out to begin a text.
+        {"<a>\n \t\r\n                  \n<b></a>", "DOMException",
+         "TqrxXmlToDomParser.stackPop: unexpected section closed", 4, 5, 32},
+        {"<a>\n   \n  x\n</b>", "DOMException", "TqrxXmlToDomParser.stackPop: unexpected section closed", 4, 2, 14},
+        {"<a>\n                   \n x&bogus</a>", "DOMException", "XmlUnescape: string contains an '&' without a ';'.",
+         2, 0, 4},
         {"<a>", "DOMException", "Some XML sections are not closed !", 1, 3, 3},
         {"<a><b>text", "DOMException", "Some XML sections are not closed !", 1, 10, 10},
         {"<a", "DOMException", "Missing '>' or quoted string not closed !", 1, 2, 2},
@@ -128,6 +138,11 @@ TEST(XmlDocumentBuilder, MalformedTextFailsWithTextAndPosition)
         {"<a></a></a>", "EArgumentOutOfRangeException", "Argument out of range", 1, 9, 9},
         {"<a>&bogus</a>", "DOMException", "XmlUnescape: string contains an '&' without a ';'.", 1, 3, 4},
         {"<a>& b;</a>", "DOMException", "XmlUnescape: string contains an invalid reference & b;.", 1, 3, 4},
+        // The same past a valid reference, in runs longer than eight characters.
+        {"<a>0123456789 &amp; 0123456789&bogus 0123456789</a>", "DOMException",
+         "XmlUnescape: string contains an '&' without a ';'.", 1, 3, 4},
+        {"<a>0123456789 &lt; 0123456789&a b c d e f g;</a>", "DOMException",
+         "XmlUnescape: string contains an invalid reference &a b c d e f g;.", 1, 3, 4},
         {"<a>&#0;</a>", "DOMException", "&#0; is not a valid XmlCharRef value.", 1, 3, 4},
         {"<a>&#xD800;</a>", "DOMException", "&#xD800; is not a valid XmlCharRef value.", 1, 3, 4},
         {"<a>&#99999999999;</a>", "DOMException", "&#99999999999; is not a valid XmlCharRef value.", 1, 3, 4},

@@ -158,6 +158,11 @@ QString TqrxXmlToObjectParser::takeText(QStringView word)
     return word.toString();
 }
 
+void TqrxXmlToObjectParser::onQuotedAttribute(QStringView name, QStringView value)
+{
+    onAttribute(name, TqrxParseLocation(), true, value, TqrxParseLocation());
+}
+
 void TqrxXmlToObjectParser::onParseError(const std::exception& e)
 {
     LogError(QStringLiteral("XML parser"), e);
@@ -311,7 +316,10 @@ TqrxXmlToObjectParser::SectionWord TqrxXmlToObjectParser::endStartTagWord(qsizet
         }
         return true;
     };
-    if (!section(u"![CDATA[", u"]]", TqrxPS_InDataStopSearch) && !section(u"!--", u"--", TqrxPS_InCommentStopSearch)) {
+    // Most words are tag names: only one beginning with "!" may open a section.
+    if (w.front() != u'!'
+        || (!section(u"![CDATA[", u"]]", TqrxPS_InDataStopSearch)
+            && !section(u"!--", u"--", TqrxPS_InCommentStopSearch))) {
         onStartTag(w, fWordPos);
         fTagNameSpecified = false;
         fTagAllowed = true;
@@ -433,6 +441,22 @@ qsizetype TqrxXmlToObjectParser::stepText(qsizetype i, char16_t c)
         endWord(i);
         fMachState = TqrxPS_InSectionDetected;
         return i + 1;
+    }
+    if (fBlankTextDropped && IsBlank(c) && fSegStart < 0 && !fWordStarted && fWord.isEmpty()) {
+        // Only when the blanks reach a "<" in this piece: a text may go on
+        // after them, or in the next piece.
+        qint64 lineFeeds = 0;
+        qsizetype lastLf = -1;
+        const qsizetype end = QrxScanBlanks(fBuf, i + 1, fBufSize, lineFeeds, lastLf);
+        if (end < fBufSize && fBuf[end] == u'<') {
+            if (lineFeeds) {
+                fLine += lineFeeds;
+                fLastLf = fBase + lastLf;
+            }
+            fCur = fBase + end;
+            fMachState = TqrxPS_InSectionDetected;
+            return end + 1;
+        }
     }
     if (!TqrxDOMtools::IsXmlChar(c))
         invalidChar(i, "MS.Noop");
@@ -565,11 +589,10 @@ qsizetype TqrxXmlToObjectParser::quickAttributes(qsizetype i)
         }
         // Name and value lie on the line of the name's start: both places
         // are taken before the value's line feeds are counted.
-        setPosition(fTagNamePos, i, true);
-        CopyPlace(fTagValuePos, fTagNamePos);
-        const qint64 shift = k - i;
-        fTagValuePos.colNo = Clamp(fTagNamePos.colNo + shift);
-        fTagValuePos.filePos = Clamp(fTagNamePos.filePos + shift);
+        const qint64 line = fLine;
+        const qint64 lastLf = fLastLf;
+        if (!fAttributePlacesUnused)
+            placeQuickAttribute(i, k, line, lastLf);
         fQuote = quote;
         bool amp = first == u'&';
         // Values are short: the plain characters are passed here, anything
@@ -583,6 +606,8 @@ qsizetype TqrxXmlToObjectParser::quickAttributes(qsizetype i)
         fMachState = TqrxPS_InTagQuotedValue;
         if (end >= n || p[end] != quote) {
             // The value goes on by the steps, the name pending as after its word.
+            if (fAttributePlacesUnused)
+                placeQuickAttribute(i, k, line, lastLf);
             CopyPlace(fWordPos, fTagValuePos);
             fWordStarted = true;
             fWordHasAmp = amp;
@@ -594,8 +619,13 @@ qsizetype TqrxXmlToObjectParser::quickAttributes(qsizetype i)
         fTagValueSpecified = true;
         fWordHasAmp = amp;
         try {
-            onAttribute(name, fTagNamePos, true, fTagValueView, fTagValuePos);
+            if (fAttributePlacesUnused)
+                onQuotedAttribute(name, fTagValueView);
+            else
+                onAttribute(name, fTagNamePos, true, fTagValueView, fTagValuePos);
         } catch (...) {
+            if (fAttributePlacesUnused)
+                placeQuickAttribute(i, k, line, lastLf);
             CopyPlace(fProcessingPos, fTagValuePos);
             throw;
         }
@@ -617,6 +647,20 @@ qsizetype TqrxXmlToObjectParser::quickAttributes(qsizetype i)
         }
         fCur = fBase + i;
     }
+}
+
+// The places of a name starting at `name` and of its value starting at
+// `value` on the same line, as setPosition takes them for words.
+void TqrxXmlToObjectParser::placeQuickAttribute(qsizetype name, qsizetype value, qint64 line, qint64 lastLf)
+{
+    const qint64 abs = fBase + name;
+    fTagNamePos.lineNo = Clamp(line);
+    fTagNamePos.colNo = Clamp(std::max<qint64>(0, abs - lastLf - 1));
+    fTagNamePos.filePos = Clamp(abs + 1);
+    CopyPlace(fTagValuePos, fTagNamePos);
+    const qint64 shift = value - name;
+    fTagValuePos.colNo = Clamp(fTagNamePos.colNo + shift);
+    fTagValuePos.filePos = Clamp(fTagNamePos.filePos + shift);
 }
 
 qsizetype TqrxXmlToObjectParser::stepStartTagClose(qsizetype i, char16_t c)

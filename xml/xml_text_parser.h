@@ -87,6 +87,10 @@ protected:
     virtual void onStartTagClosed(bool selfClosing) = 0;
     virtual void onAttribute(QStringView name, const TqrxParseLocation& namePos, bool valueSpecified,
                              QStringView value, const TqrxParseLocation& valuePos) = 0;
+    // The common attribute (a quoted value read in one go) when the places
+    // are unused (fAttributePlacesUnused): all arguments pass in registers.
+    // By default onAttribute without places.
+    virtual void onQuotedAttribute(QStringView name, QStringView value);
 
     // The text of a word given to a callback as a string of its own; a word
     // gathered over several pieces is handed over without a copy.
@@ -102,6 +106,13 @@ protected:
     bool wordMayHoldReferences() const { return fWordHasAmp; }
 
     bool fInParseError = false;
+    // Set by a subclass whose onText drops a text of blanks only: such a
+    // text between two tags is then passed over without being reported.
+    bool fBlankTextDropped = false;
+    // Set by a subclass whose onAttribute ignores the places it is given:
+    // the common attribute then goes to onQuotedAttribute without them, and
+    // they are worked out only when it raises (the error says where).
+    bool fAttributePlacesUnused = false;
 
 private:
     void runMachine(QStringView text);
@@ -131,6 +142,7 @@ private:
     void emitPendingAttribute();
     void closeTag(bool selfClosing);
     void setPosition(TqrxParseLocation& loc, qsizetype i, bool lowerColumn) const;
+    void placeQuickAttribute(qsizetype name, qsizetype value, qint64 line, qint64 lastLf);
 
     TqrxXmlToObjectParserState fMachState = TqrxPS_Noop;
     // Position counters: absolute index of the current character, of the

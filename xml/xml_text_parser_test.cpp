@@ -67,6 +67,10 @@ TEST(XmlTextParser, ReportsEveryKindOfWord)
     struct Case { const char16_t* text; const char16_t* events; };
     const Case cases[] = {
         {u"<a b=\"1\"/>", u"S(a) A(b=1) C/"},
+        // Names past eight characters, ended by each kind of character.
+        {u"<a abcdefghijklm=\"1\" nopqrstuvw='2'/>", u"S(a) A(abcdefghijklm=1) A(nopqrstuvw=2) C/"},
+        {u"<a abcdefghijk/><b abcdefghijk><c abcdefghij\tk=\"1\" \u00e9012345678=\"2\">",
+         u"S(a) A(abcdefghijk) C/ S(b) A(abcdefghijk) C S(c) A(abcdefghij) A(k=1) A(\u00e9012345678=2) C"},
         // An attribute without "=" and one with an empty quoted value have no value.
         {u"<a b c=\"\">", u"S(a) A(b) A(c) C"},
         // An unquoted value runs to ">" or "/", blanks included.

@@ -117,6 +117,47 @@ inline qsizetype QrxScanPlainValue(const char16_t* p, qsizetype i, qsizetype n, 
     return i;
 }
 
+// The run of blanks (space, tab, CR, LF) from i up to the first other
+// character, or n; the line feeds in it are counted into `lineFeeds` and the
+// index of the last one into `lastLf` (left as it was when there is none),
+// for the caller to take over only when it passes the run.
+inline qsizetype QrxScanBlanks(const char16_t* p, qsizetype i, qsizetype n, qint64& lineFeeds, qsizetype& lastLf)
+{
+#if defined(__SSE2__)
+    const __m128i vSpace = _mm_set1_epi16(u' ');
+    const __m128i vLf = _mm_set1_epi16(0x0A);
+    const __m128i vTab = _mm_set1_epi16(0x09);
+    const __m128i vCr = _mm_set1_epi16(0x0D);
+    while (i + 8 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i isLf = _mm_cmpeq_epi16(v, vLf);
+        const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, vSpace), isLf),
+                                           _mm_or_si128(_mm_cmpeq_epi16(v, vTab), _mm_cmpeq_epi16(v, vCr)));
+        const unsigned other = ~unsigned(_mm_movemask_epi8(blank)) & 0xFFFFu;
+        unsigned lfs = unsigned(_mm_movemask_epi8(isLf));
+        if (other)
+            lfs &= (1u << __builtin_ctz(other)) - 1;
+        if (lfs) {
+            lineFeeds += __builtin_popcount(lfs) / 2;
+            lastLf = i + (31 - __builtin_clz(lfs)) / 2;
+        }
+        if (other)
+            return i + __builtin_ctz(other) / 2;
+        i += 8;
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c == u'\n') {
+            ++lineFeeds;
+            lastLf = i;
+        } else if (c != u' ' && c != u'\t' && c != u'\r') {
+            return i;
+        }
+    }
+    return n;
+}
+
 // The run of content from i up to the first `stop`, invalid character or n;
 // `amp` is set when the run holds an "&". Text runs are most of a document's
 // characters.

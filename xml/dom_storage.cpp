@@ -111,8 +111,14 @@ public:
         std::lock_guard lock(fMutex);
         return fBytes;
     }
+    std::size_t TextBytes() noexcept
+    {
+        std::lock_guard lock(fMutex);
+        return fTextBytes;
+    }
 
-    // Text buffers share the bound with the chunks; they are kept empty.
+    // Text buffers, kept empty, have a bound of their own: a document of
+    // long texts does not leave the next one of many nodes without chunks.
     QString TakeText(qsizetype minChars)
     {
         std::lock_guard lock(fMutex);
@@ -142,9 +148,9 @@ public:
     {
         if (text.capacity() < TqrxDOMStorage::kMinPooledTextChars || !text.isDetached())
             return;
-        const std::size_t bytes = TextBytes(text);
+        const std::size_t bytes = BufferBytes(text);
         std::lock_guard lock(fMutex);
-        if (fBytes + bytes > TqrxDOMStorage::kPooledChunkBytes)
+        if (fTextBytes + bytes > TqrxDOMStorage::kPooledTextBytes)
             return;
         std::vector<QString>& bucket = fTexts[TextIndex(text.capacity())];
         try {
@@ -154,7 +160,7 @@ public:
         }
         text.resize(0);
         bucket.push_back(std::move(text));
-        fBytes += bytes;
+        fTextBytes += bytes;
     }
 
 private:
@@ -172,7 +178,7 @@ private:
         QString text = std::move(bucket[k]);
         bucket[k].swap(bucket.back());
         bucket.pop_back();
-        fBytes -= TextBytes(text);
+        fTextBytes -= BufferBytes(text);
         return text;
     }
 
@@ -182,7 +188,7 @@ private:
         const auto steps = std::size_t(std::max<qsizetype>(chars, 1) / TqrxDOMStorage::kMinPooledTextChars);
         return std::min<std::size_t>(std::bit_width(steps), kTextSizes) - (steps ? 1 : 0);
     }
-    static std::size_t TextBytes(const QString& text) noexcept { return std::size_t(text.capacity()) * 2; }
+    static std::size_t BufferBytes(const QString& text) noexcept { return std::size_t(text.capacity()) * 2; }
 
     static constexpr std::size_t kSizes =
         std::bit_width(TqrxDOMStorage::kLastChunkSize / TqrxDOMStorage::kFirstChunkSize);
@@ -195,11 +201,17 @@ private:
     std::vector<void*> fFree[kSizes];
     std::vector<QString> fTexts[kTextSizes];
     std::size_t fBytes = 0;
+    std::size_t fTextBytes = 0;
 };
 
 std::size_t TqrxDOMStorage::PooledChunkBytes() noexcept
 {
     return TqrxDOMChunkPool::Instance().Bytes();
+}
+
+std::size_t TqrxDOMStorage::PooledTextBytes() noexcept
+{
+    return TqrxDOMChunkPool::Instance().TextBytes();
 }
 
 QString TqrxDOMStorage::TakeTextBuffer(qsizetype minChars, TextBufferFit fit)

@@ -184,11 +184,13 @@ public:
     static constexpr std::size_t kPooledChunkBytes = 64 * 1024 * 1024;
     static std::size_t PooledChunkBytes() noexcept;
     // Buffers of long texts gone (pieces read, texts gathered over pieces),
-    // kept within the same bound: the next long text fills one instead of
+    // kept within a bound of their own: the next long text fills one instead of
     // pages the system must map and clear afresh. A null string when none
     // holds `minChars`; shorter or shared buffers are not kept. A text of
     // unknown length takes the largest, a piece of known size the smallest.
     static constexpr qsizetype kMinPooledTextChars = 16 * 1024;
+    static constexpr std::size_t kPooledTextBytes = 64 * 1024 * 1024;
+    static std::size_t PooledTextBytes() noexcept;
     enum class TextBufferFit { Smallest, Largest };
     static QString TakeTextBuffer(qsizetype minChars, TextBufferFit fit = TextBufferFit::Smallest);
     static void GiveTextBuffer(QString& text) noexcept;

@@ -332,7 +332,8 @@ TEST(XmlDocumentBuilder, LongTextsInBuffersOfFreedDocumentsStayTheirOwn)
         doc = Loaded(bytes('#'));
         doc = nullptr;
     }
-    EXPECT_LE(TqrxDOMStorage::PooledChunkBytes(), TqrxDOMStorage::kPooledChunkBytes);
+    EXPECT_GT(TqrxDOMStorage::PooledTextBytes(), 0u);
+    EXPECT_LE(TqrxDOMStorage::PooledTextBytes(), TqrxDOMStorage::kPooledTextBytes);
     const char fills[] = {'x', 'y', 'z', 'x'};
     for (std::size_t k = 0; k < kept.size(); ++k) {
         const QChar fill = QLatin1Char(fills[k]);

@@ -16,14 +16,19 @@ constexpr int kKeys = 10000;
 constexpr int kControls = 100;
 constexpr int kPerControl = kKeys / kControls;
 
-std::vector<std::unique_ptr<TFakeImageSource>>& Sources()
+using TSources = std::vector<std::unique_ptr<TFakeImageSource>>;
+
+TSources* MakeSources()
 {
-    static auto* sources = [] {
-        auto* s = new std::vector<std::unique_ptr<TFakeImageSource>>();
-        for (int i = 0; i < kKeys; ++i)
-            s->push_back(std::make_unique<TFakeImageSource>());
-        return s;
-    }();
+    auto* s = new TSources();
+    for (int i = 0; i < kKeys; ++i)
+        s->push_back(std::make_unique<TFakeImageSource>());
+    return s;
+}
+
+TSources& Sources()
+{
+    static TSources* sources = MakeSources();
     return *sources;
 }
 
@@ -89,17 +94,23 @@ void BM_CacheHitDuringPaints(benchmark::State& state)
 }
 
 // 10,000 pictures through a cache of 500 entries: every access misses and
-// drops the least recently used entry.
+// drops the least recently used entry. A cache and pictures of its own: the
+// hits measured next find their entries where they were made, not where the
+// misses' churn left free memory.
 void BM_CacheMiss(benchmark::State& state)
 {
-    auto& cache = BenchCache();
-    cache.SetItemCountMax(500);
+    // A picture belongs to one cache.
+    static TSources* sources = MakeSources();
+    static auto* cache = [] {
+        auto* c = new TOrderBitmapCache(nullptr);
+        c->SetItemCountMax(500);
+        return c;
+    }();
     int i = 0;
     for (auto _ : state) {
-        auto bmp = cache.Access(Sources()[i++ % kKeys].get(), 128, 128, obm_sizeMax);
+        auto bmp = cache->Access((*sources)[i++ % kKeys].get(), 128, 128, obm_sizeMax);
         benchmark::DoNotOptimize(bmp);
     }
-    cache.SetItemCountMax(2 * kKeys);
 }
 
 const bool kRegistered = [] {

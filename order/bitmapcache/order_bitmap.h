@@ -37,17 +37,6 @@ struct TOrderBitmapCacheIdHash
     }
 };
 
-// QHash picks a bucket by the hash's low bits, which the pointer's alignment
-// leaves alike for every picture: they are shifted out. Pictures made one
-// after the other stay in neighbouring buckets, so a paint over a control's
-// pictures reads neighbouring memory.
-inline std::size_t qHash(const TOrderBitmapCacheId& id, std::size_t seed = 0) noexcept
-{
-    const quint64 rest = quint64(id.bitmapWidthMax) | (quint64(id.bitmapHeightMax) << 16)
-                         | (quint64(quint32(id.bitmapMode)) << 32);
-    return std::size_t((quint64(quintptr(id.imageSource)) >> 4) ^ (rest * 0x9e3779b97f4a7c15ull)) ^ seed;
-}
-
 // Pixels held by an entry, with what they weigh in memory.
 class IOrderBitmapContainer
 {

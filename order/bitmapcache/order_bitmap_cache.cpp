@@ -54,21 +54,6 @@ TOrderBitmapCache::~TOrderBitmapCache()
                     {int(left.size())});
 }
 
-void TOrderBitmapCache::lruUnlink(TOrderBitmapCacheItem* item)
-{
-    (item->fLruPrev ? item->fLruPrev->fLruNext : fLruFirst) = item->fLruNext;
-    (item->fLruNext ? item->fLruNext->fLruPrev : fLruLast) = item->fLruPrev;
-    item->fLruPrev = item->fLruNext = nullptr;
-}
-
-void TOrderBitmapCache::lruAppend(TOrderBitmapCacheItem* item)
-{
-    item->fLruPrev = fLruLast;
-    item->fLruNext = nullptr;
-    (fLruLast ? fLruLast->fLruNext : fLruFirst) = item;
-    fLruLast = item;
-}
-
 std::shared_ptr<IOrderBitmap> TOrderBitmapCache::Access(TImageSource* imageSource, qint32 bitmapWidthMax,
                                                         qint32 bitmapHeightMax, TOrderBitmapMode bitmapMode)
 {
@@ -80,21 +65,17 @@ std::shared_ptr<IOrderBitmap> TOrderBitmapCache::Access(TImageSource* imageSourc
         cleanUp(l, false);
     const TOrderBitmapCacheId key{src, quint16(bitmapWidthMax), quint16(bitmapHeightMax), qint32(bitmapMode)};
     TItemRef item;
-    // constFind: no detach check on the hit path.
-    if (auto it = fItems.constFind(key); it != fItems.cend()) {
-        item = it.value();
-        if (item.get() != fLruLast) {
-            lruUnlink(item.get());
-            lruAppend(item.get());
-        }
+    if (const quint32 pos = fItems.Find(key); pos != TOrderBitmapCacheIndex::npos) {
+        item = fItems[pos].item;
+        fItems.Touch(pos);
     } else {
         // Attached first: a picture of another cache raises before anything
         // is counted here.
         src->onImageCacheAttached(this);
-        item = std::make_shared<TOrderBitmapCacheItem>(this, fMain, src, bitmapWidthMax, bitmapHeightMax, bitmapMode,
-                                                       key);
-        fItems.insert(key, item);
-        lruAppend(item.get());
+        item = TItemRef(new TOrderBitmapCacheItem(this, fMain, src, bitmapWidthMax, bitmapHeightMax, bitmapMode, key),
+                        std::default_delete<TOrderBitmapCacheItem>(),
+                        TOrderBitmapCacheRefAllocator<TOrderBitmapCacheItem>());
+        fItems.Insert(key, item);
     }
     // Paints are on the main thread: a worker's access meanwhile is not the
     // painting control's.
@@ -130,15 +111,14 @@ void TOrderBitmapCache::CleanUp(bool force)
 void TOrderBitmapCache::cleanUp(std::unique_lock<std::recursive_mutex>& l, bool force)
 {
     auto n = fItems.size();
-    while (n > 0 && fLruFirst && (force || toCleanUp())) {
+    while (n > 0 && fItems.First() != TOrderBitmapCacheIndex::npos && (force || toCleanUp())) {
         n -= 1;
-        TOrderBitmapCacheItem* first = fLruFirst;
-        lruUnlink(first);
-        if (first->IsUsed()) {
-            lruAppend(first);
+        const quint32 first = fItems.First();
+        if (fItems[first].item->IsUsed()) {
+            fItems.Touch(first);
             continue;
         }
-        TItemRef dropped = fItems.take(first->CacheKey());
+        TItemRef dropped = fItems.Take(first);
         l.unlock();
         dropped->CacheDetach(false);
         dropped.reset();
@@ -153,7 +133,8 @@ void TOrderBitmapCache::memoryDebugDump() const
                {double(fCacheSizeActual) / 1048576.0, unsigned(fItems.size()), fCacheSizeActual});
     qint64 sum = 0;
     int i = 0;
-    for (auto* item = fLruFirst; item; item = item->fLruNext) {
+    for (quint32 pos = fItems.First(); pos != TOrderBitmapCacheIndex::npos; pos = fItems.Next(pos)) {
+        const TItemRef& item = fItems[pos].item;
         sum += item->BitmapByteWeight();
         LogInfoFmt(QStringLiteral(" - bmp n°%d: %s"), {i++, item->DbgInfo()});
     }
@@ -166,16 +147,7 @@ void TOrderBitmapCache::ClearAll()
     std::vector<TItemRef> all;
     {
         TLock l(Lock());
-        all.reserve(fItems.size());
-        for (auto* item = fLruFirst; item;) {
-            auto* next = item->fLruNext;
-            item->fLruPrev = item->fLruNext = nullptr;
-            item = next;
-        }
-        fLruFirst = fLruLast = nullptr;
-        for (TItemRef& item : fItems)
-            all.push_back(std::move(item));
-        fItems.clear();
+        all = fItems.TakeAll();
     }
     for (auto& item : all)
         item->CacheDetach(false);
@@ -249,9 +221,9 @@ void TOrderBitmapCache::controlDestroyed(TComponent* ctrl)
         std::vector<TItemRef> orphans;
         {
             TLock l(Lock());
-            for (const TItemRef& item : std::as_const(fItems))
-                if (item->ctrlDestroyed(proxy.get()))
-                    orphans.push_back(item);
+            for (const auto& entry : fItems.Entries())
+                if (entry.item->ctrlDestroyed(proxy.get()))
+                    orphans.push_back(entry.item);
         }
         for (auto& item : orphans)
             item->loadTaskCancel(false);
@@ -273,15 +245,11 @@ std::vector<TOrderBitmapCache::TItemRef> TOrderBitmapCache::takeEntriesOf(TImage
 {
     std::vector<TItemRef> taken;
     TLock l(Lock());
-    for (auto it = fItems.begin(); it != fItems.end();) {
-        TOrderBitmapCacheItem* item = it.value().get();
-        if (item->ImageSource() == src && static_cast<const IOrderBitmap*>(item) != exceptBmp) {
-            lruUnlink(item);
-            taken.push_back(std::move(it.value()));
-            it = fItems.erase(it);
-        } else {
-            ++it;
-        }
+    // Backwards: a take moves the last entry into the place taken.
+    for (auto pos = quint32(fItems.size()); pos-- > 0;) {
+        const TOrderBitmapCacheItem* item = fItems[pos].item.get();
+        if (item->ImageSource() == src && static_cast<const IOrderBitmap*>(item) != exceptBmp)
+            taken.push_back(fItems.Take(pos));
     }
     return taken;
 }
@@ -358,7 +326,7 @@ void TOrderBitmapCache::SetItemCountMax(int value)
 bool TOrderBitmapCache::Contains(const TOrderBitmapCacheId& id) const
 {
     TLock l(Lock());
-    return fItems.contains(id);
+    return fItems.Find(id) != TOrderBitmapCacheIndex::npos;
 }
 
 int TOrderBitmapCache::ControlUseCount(TComponent* ctrl) const

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "order/bitmapcache/order_bitmap.h"
+#include "order/bitmapcache/order_bitmap_cache_index.h"
 
-#include <QHash>
 #include <QString>
 #include <memory>
 #include <mutex>
@@ -15,7 +15,7 @@ class TOrderBitmapCacheItem;
 class TOrderBitmapCacheNotifProxy;
 
 // The process-wide cache of rendered bitmaps. Entries are found by hash and
-// kept in an intrusive recency list, so an access costs O(1); the byte budget
+// kept in a recency list, so an access costs O(1); the byte budget
 // and the entry limit are enforced at each access by dropping the least
 // recently used entries that nothing but the cache holds.
 //
@@ -82,16 +82,11 @@ private:
     // Under the lock l holds; lets it go while an entry is detached.
     void cleanUp(std::unique_lock<std::recursive_mutex>& l, bool force);
     bool toCleanUp() const;
-    void lruUnlink(TOrderBitmapCacheItem* item);
-    void lruAppend(TOrderBitmapCacheItem* item);
     // Takes the entries of src out of the cache (all but exceptBmp).
     std::vector<TItemRef> takeEntriesOf(TImageSource* src, const IOrderBitmap* exceptBmp);
 
     IMainFrame* fMain;
-    // Open addressing: a hit reads one or two cache lines.
-    QHash<TOrderBitmapCacheId, TItemRef> fItems;
-    TOrderBitmapCacheItem* fLruFirst = nullptr;
-    TOrderBitmapCacheItem* fLruLast = nullptr;
+    TOrderBitmapCacheIndex fItems;
     qint64 fCacheSizeActual = 0;
     qint64 fCacheSizeMax = kCacheSizeMaxDefault;
     int fItemCountMax = kItemCountMaxDefault;

@@ -12,8 +12,8 @@ class IThreadTask;
 class TBitmapSurface;
 class TKZTbitmap;
 
-// One entry. The cache holds it once (its dictionary); the recency list links
-// it without a reference, so anything else that holds it keeps it in use.
+// One entry. The cache holds it once (its dictionary and recency list), so
+// anything else that holds it keeps it in use.
 class TOrderBitmapCacheItem final : public IOrderBitmap, public std::enable_shared_from_this<TOrderBitmapCacheItem>
 {
 public:
@@ -63,10 +63,6 @@ public:
     bool detached() const;
     int CtrlUsedCount() const;
     qint64 CountedWeight() const;
-
-    // The recency list, under the lock.
-    TOrderBitmapCacheItem* fLruPrev = nullptr;
-    TOrderBitmapCacheItem* fLruNext = nullptr;
 
 private:
     // The form asked for, made from the other one on the main thread when

@@ -98,7 +98,7 @@ TEST_F(BitmapCache, SizesKeepTheirLow16BitsInTheKey)
     EXPECT_EQ(cache.ItemCountActual(), 3);
 }
 
-// The hash table picks buckets by the low bits: pictures side by side in
+// The index picks slots by the hash's top bits: pictures side by side in
 // memory, at one size, must not crowd into a fraction of them.
 TEST(BitmapCacheKey, PicturesSpreadOverTheLowBitsOfTheHash)
 {
@@ -107,7 +107,7 @@ TEST(BitmapCacheKey, PicturesSpreadOverTheLowBitsOfTheHash)
     std::set<std::size_t> buckets;
     for (int i = 0; i < kPictures; ++i) {
         auto* src = reinterpret_cast<TImageSource*>(block.data() + std::size_t(i) * 112);
-        buckets.insert(qHash(TOrderBitmapCacheId{src, 256, 256, qint32(obm_sizeMax)}) & (kPictures - 1));
+        buckets.insert(TOrderBitmapCacheIndex::Hash(TOrderBitmapCacheId{src, 256, 256, qint32(obm_sizeMax)}) >> 24);
     }
     EXPECT_GE(buckets.size(), std::size_t(kPictures / 2));
 }

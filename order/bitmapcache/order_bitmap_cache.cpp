@@ -17,7 +17,7 @@
 
 namespace {
 
-using TLock = std::unique_lock<std::recursive_mutex>;
+using TLock = std::unique_lock<TOrderBitmapCacheLock>;
 
 QString demangledClassName(const std::type_info& type)
 {
@@ -30,12 +30,6 @@ QString demangledClassName(const std::type_info& type)
 } // namespace
 
 // ---- the cache
-
-std::recursive_mutex& TOrderBitmapCache::Lock()
-{
-    static std::recursive_mutex lock;
-    return lock;
-}
 
 TOrderBitmapCache::TOrderBitmapCache(IMainFrame* main) : fMain(main) {}
 
@@ -95,20 +89,13 @@ bool TOrderBitmapCache::ToCleanUp() const
     return toCleanUp();
 }
 
-bool TOrderBitmapCache::toCleanUp() const
-{
-    const auto n = std::size_t(fItems.size());
-    return n > std::size_t(kItemCountMaxFloor)
-           && (n > std::size_t(fItemCountMax) || fCacheSizeActual > fCacheSizeMax);
-}
-
 void TOrderBitmapCache::CleanUp(bool force)
 {
     TLock l(Lock());
     cleanUp(l, force);
 }
 
-void TOrderBitmapCache::cleanUp(std::unique_lock<std::recursive_mutex>& l, bool force)
+void TOrderBitmapCache::cleanUp(TLock& l, bool force)
 {
     auto n = fItems.size();
     while (n > 0 && fItems.First() != TOrderBitmapCacheIndex::npos && (force || toCleanUp())) {

@@ -2,6 +2,7 @@
 
 #include "order/bitmapcache/order_bitmap.h"
 #include "order/bitmapcache/order_bitmap_cache_index.h"
+#include "order/bitmapcache/order_bitmap_cache_lock.h"
 
 #include <QString>
 #include <memory>
@@ -70,7 +71,7 @@ public:
     int ControlUseCount(TComponent* ctrl) const;
 
     // The process-wide lock of every cache and entry.
-    static std::recursive_mutex& Lock();
+    static TOrderBitmapCacheLock& Lock() { return sLock; }
 
 private:
     friend class TOrderBitmapCacheItem;
@@ -80,10 +81,18 @@ private:
     // Under the lock: the proxy through which comp is notified.
     std::shared_ptr<IOrderBitmapNotif> notifProxy(TComponent* comp, IOrderBitmapNotif* notif);
     // Under the lock l holds; lets it go while an entry is detached.
-    void cleanUp(std::unique_lock<std::recursive_mutex>& l, bool force);
-    bool toCleanUp() const;
+    void cleanUp(std::unique_lock<TOrderBitmapCacheLock>& l, bool force);
+    bool toCleanUp() const
+    {
+        const auto n = std::size_t(fItems.size());
+        return n > std::size_t(kItemCountMaxFloor)
+               && (n > std::size_t(fItemCountMax) || fCacheSizeActual > fCacheSizeMax);
+    }
     // Takes the entries of src out of the cache (all but exceptBmp).
     std::vector<TItemRef> takeEntriesOf(TImageSource* src, const IOrderBitmap* exceptBmp);
+
+    // Constant-initialised: no guard on the hit path.
+    static constinit inline TOrderBitmapCacheLock sLock;
 
     IMainFrame* fMain;
     TOrderBitmapCacheIndex fItems;

@@ -11,7 +11,7 @@
 
 namespace {
 
-using TLock = std::unique_lock<std::recursive_mutex>;
+using TLock = std::unique_lock<TOrderBitmapCacheLock>;
 
 // A waiting list holds notifs that are not components without owning them:
 // their owner keeps them alive while they wait.

@@ -57,6 +57,7 @@ quint32 TOrderBitmapCacheIndex::Insert(const TOrderBitmapCacheId& key, TItemRef 
         grow();
     const auto pos = quint32(fEntries.size());
     fEntries.push_back(TEntry{key, std::move(item)});
+    fLinks.emplace_back();
     placeSlot(Hash(key), pos);
     append(pos);
     return pos;
@@ -70,12 +71,14 @@ TOrderBitmapCacheIndex::TItemRef TOrderBitmapCacheIndex::Take(quint32 pos)
     const auto last = quint32(fEntries.size() - 1);
     if (pos != last) {
         fSlots[slotOf(last)].index = pos;
-        TEntry& moved = fEntries[last];
-        (moved.prev == npos ? fFirst : fEntries[moved.prev].next) = pos;
-        (moved.next == npos ? fLast : fEntries[moved.next].prev) = pos;
-        fEntries[pos] = std::move(moved);
+        const TLink moved = fLinks[last];
+        (moved.prev == npos ? fFirst : fLinks[moved.prev].next) = pos;
+        (moved.next == npos ? fLast : fLinks[moved.next].prev) = pos;
+        fLinks[pos] = moved;
+        fEntries[pos] = std::move(fEntries[last]);
     }
     fEntries.pop_back();
+    fLinks.pop_back();
     return item;
 }
 
@@ -83,7 +86,7 @@ std::vector<TOrderBitmapCacheIndex::TItemRef> TOrderBitmapCacheIndex::TakeAll()
 {
     std::vector<TItemRef> all;
     all.reserve(fEntries.size());
-    for (quint32 pos = fFirst; pos != npos; pos = fEntries[pos].next)
+    for (quint32 pos = fFirst; pos != npos; pos = fLinks[pos].next)
         all.push_back(std::move(fEntries[pos].item));
     *this = TOrderBitmapCacheIndex();
     return all;

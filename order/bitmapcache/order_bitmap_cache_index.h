@@ -1,10 +1,10 @@
 #pragma once
 
-// The bitmap cache's dictionary and recency list in two flat arrays. A hit
-// is the hottest path of a paint: it reads one slot, one entry and the
-// entries beside it in the list, all in memory of a few hundred bytes per
-// thousand entries, where a node-based map and a list threaded through the
-// entries themselves read three or four lines scattered over the heap.
+// The bitmap cache's dictionary and recency list in flat arrays. A hit is
+// the hottest path of a paint: it reads one slot and one entry and relinks
+// three small links, all in dense memory, where a node-based map and a list
+// threaded through the entries themselves read four or five lines scattered
+// over the heap.
 #include "order/bitmapcache/order_bitmap.h"
 
 #include <QtGlobal>
@@ -61,12 +61,11 @@ public:
     // Positions name entries until the next Take, which may move one.
     static constexpr quint32 npos = ~quint32(0);
 
-    struct TEntry
+    // Two to a cache line, never across two.
+    struct alignas(32) TEntry
     {
         TOrderBitmapCacheId key;
         TItemRef item;
-        quint32 prev = npos; // towards the least recently used
-        quint32 next = npos;
     };
 
     quint32 Find(const TOrderBitmapCacheId& key) const
@@ -99,7 +98,7 @@ public:
 
     // Least recently used first.
     quint32 First() const { return fFirst; }
-    quint32 Next(quint32 pos) const { return fEntries[pos].next; }
+    quint32 Next(quint32 pos) const { return fLinks[pos].next; }
     const TEntry& operator[](quint32 pos) const { return fEntries[pos]; }
     std::size_t size() const { return fEntries.size(); }
     // Every entry in no particular order, for walks that visit them all.
@@ -129,20 +128,29 @@ private:
     void grow();
     void unlink(quint32 pos)
     {
-        TEntry& e = fEntries[pos];
-        (e.prev == npos ? fFirst : fEntries[e.prev].next) = e.next;
-        (e.next == npos ? fLast : fEntries[e.next].prev) = e.prev;
+        const TLink& e = fLinks[pos];
+        (e.prev == npos ? fFirst : fLinks[e.prev].next) = e.next;
+        (e.next == npos ? fLast : fLinks[e.next].prev) = e.prev;
     }
     void append(quint32 pos)
     {
-        TEntry& e = fEntries[pos];
+        TLink& e = fLinks[pos];
         e.prev = fLast;
         e.next = npos;
-        (fLast == npos ? fFirst : fEntries[fLast].next) = pos;
+        (fLast == npos ? fFirst : fLinks[fLast].next) = pos;
         fLast = pos;
     }
 
+    // The recency list apart from the entries: a hit relinks three of
+    // these, eight bytes each, in memory that stays close at hand.
+    struct TLink
+    {
+        quint32 prev = npos; // towards the least recently used
+        quint32 next = npos;
+    };
+
     std::vector<TEntry> fEntries;
+    std::vector<TLink> fLinks;
     std::vector<TSlot> fSlots;
     quint32 fMask = 0;
     quint32 fShift = 32;

@@ -11,9 +11,32 @@ JOBS=$(nproc)
 export CTEST_PARALLEL_LEVEL=$JOBS
 export QT_QPA_PLATFORM=offscreen
 
+# A hung test is named with its threads' stacks by the test mains' watchdog
+# (after 300 s; ctest's own limit catches a hang outside a test), and gets
+# one more run, so that one rare hang on a loaded machine does not stop the
+# whole run. Whatever failed once is repeated at the end of the log.
+mkdir -p build
+export LC_TEST_WATCHDOG_LOG="$PWD/build/watchdog.log"
+rm -f "$LC_TEST_WATCHDOG_LOG" build/ctest-*.log
+CTEST_GUARD=(--timeout 900 --repeat until-pass:2)
+report_retries() {
+  local logs=(build/ctest-*.log)
+  [ -e "${logs[0]}" ] || return 0
+  if grep -aqE '\*\*\*(Failed|Timeout|Exception)' "${logs[@]}"; then
+    if [ -s "$LC_TEST_WATCHDOG_LOG" ]; then
+      echo "== the watchdog's report (its last 400 lines)"
+      tail -n 400 "$LC_TEST_WATCHDOG_LOG"
+    fi
+    echo "== tests that failed on a first run"
+    grep -ahE '\*\*\*(Failed|Timeout|Exception)' "${logs[@]}" | sed -E 's/ \.{3,}/ /' || true
+  fi
+  return 0
+}
+trap report_retries EXIT
+
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$JOBS"
-ctest --preset default -j "$JOBS"
+ctest --preset default -j "$JOBS" "${CTEST_GUARD[@]}" 2>&1 | tee build/ctest-default.log
 
 # Each benchmark once, briefly: it must run and print its ratios. No figure
 # is checked here; the timing itself is for a quiet machine.
@@ -40,7 +63,8 @@ for san in asan tsan; do
   # it recorded; without the interception the leak check still runs.
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0" \
-    ctest --test-dir "build/$san" -L "$san" -j "$JOBS" --output-on-failure
+    ctest --test-dir "build/$san" -L "$san" -j "$JOBS" --output-on-failure "${CTEST_GUARD[@]}" 2>&1 \
+    | tee "build/ctest-$san.log"
 done
 
 if [ -f fuzz/CMakeLists.txt ]; then

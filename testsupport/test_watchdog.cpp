@@ -97,7 +97,7 @@ private:
         }
         std::fflush(nullptr);
         char line[512];
-        std::snprintf(line, sizeof line, "watchdog: %s still runs after %lld s; every thread's stack follows\n",
+        std::snprintf(line, sizeof line, "watchdog: %s has not ended after %lld s; every thread's stack follows\n",
                       fName.c_str(), static_cast<long long>(fLimit.count()));
         dprintf(STDERR_FILENO, "%s", line);
         if (out != STDERR_FILENO) {
@@ -125,6 +125,8 @@ public:
         fWatch->Arm(std::string(info.test_suite_name()) + "." + info.name());
     }
     void OnTestEnd(const ::testing::TestInfo&) override { fWatch->Disarm(); }
+    // The application's and the statics' teardown can hang as well.
+    void OnTestProgramEnd(const ::testing::UnitTest&) override { fWatch->Arm("the teardown after the tests"); }
 
 private:
     TWatch* fWatch;

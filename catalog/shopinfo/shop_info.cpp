@@ -15,6 +15,7 @@
 #include "labservice/soap/wvx_lab_service.h"
 #include "order/base/config_info.h"
 #include "order/main_frame.h"
+#include "order/main_observed_event.h"
 #include "order/web_svc_queue.h"
 #include "xml/serializer/serializer_text.h"
 #include "xml/serializer/xml_persistent.h"
@@ -74,6 +75,7 @@ TShopInfo::TShopInfo(TConfigInfo* cfg)
 
 TShopInfo::~TShopInfo()
 {
+    *fAlive = false;
     productInfoLoadCancel();
     if (std::shared_ptr<IThreadTask> task = std::move(fTplInfoTask)) {
         try {
@@ -101,14 +103,22 @@ bool TShopInfo::LoadTemplateVandrelInfo(qint32 themeId, qint32 tplWidth, qint32 
     fTplReqTheme = themeId;
     fTplReqMin = mn;
     fTplReqMax = mx;
-    fTplInfoTask = main->WebSvcAddCall([this, main] {
+    fTplInfoTask = main->WebSvcAddCall([this, main, request = ++fTplRequest] {
         IMainFrame* queue = TThreadTaskWebSvcQueue::Current();
-        loadTemplateVandrelInfoAsync(queue ? queue : main);
+        loadTemplateVandrelInfoAsync(queue ? queue : main, request);
     });
     return false;
 }
 
-void TShopInfo::loadTemplateVandrelInfoAsync(IMainFrame* main)
+void TShopInfo::publishOnMain(const std::function<void()>& publish)
+{
+    TThreadTaskQueueWithoutThread::MainThreadSynchro([alive = fAlive, &publish] {
+        if (*alive)
+            publish();
+    });
+}
+
+void TShopInfo::loadTemplateVandrelInfoAsync(IMainFrame* main, quint64 request)
 {
     const qint32 theme = fTplReqTheme, mn = fTplReqMin, mx = fTplReqMax;
     main->GuiWaitLock();
@@ -118,7 +128,13 @@ void TShopInfo::loadTemplateVandrelInfoAsync(IMainFrame* main)
     } unlock{main};
     std::unique_ptr<TShopTplInfo> info = TShopTplInfo::LoadOrFetch(main, theme, mn, mx, fTSprodTplInfo.value);
     main->TaskCheckStop();
-    TThreadTaskQueueWithoutThread::MainThreadSynchro([&] { fTplInfo = std::move(info); });
+    publishOnMain([&] {
+        // A later request cancelled this one while it waited here.
+        if (request != fTplRequest)
+            return;
+        fTplInfo = std::move(info);
+        main->EventObservedRaise(moe_templateVandrelInfoLoaded, nullptr);
+    });
 }
 
 KZTtemplateVandrelFrameInfo* TShopInfo::GetTemplateVandrelInfo(const KZTtemplateVandrel2* tpl)
@@ -352,7 +368,7 @@ void TShopInfo::CommonLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl)
             part->SetDirty();
             part->Save(cfg);
         }
-        TThreadTaskQueueWithoutThread::MainThreadSynchro([&] {
+        publishOnMain([&] {
             fCommon = std::move(part);
             main->setProductVisibility(pvt_common, pvm_visible);
             const Photographe2* shop = fCommon->Photographer();
@@ -408,7 +424,7 @@ void TShopInfo::partLoadForce(const QString& label, TProductVisibilityType kind,
             fill(*part);
             part->Save(cfg);
         }
-        TThreadTaskQueueWithoutThread::MainThreadSynchro([&] {
+        publishOnMain([&] {
             slot = std::move(part);
             publish(*slot);
         });

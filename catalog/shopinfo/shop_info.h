@@ -157,7 +157,11 @@ public:
 
 private:
     void productInfoLoadAsync(IMainFrame* main);
-    void loadTemplateVandrelInfoAsync(IMainFrame* main);
+    void loadTemplateVandrelInfoAsync(IMainFrame* main, quint64 request);
+    // Worker: runs publish on the main thread, unless this object is gone
+    // by then (a cancel from the main thread returns at once while the
+    // worker waits for it).
+    void publishOnMain(const std::function<void()>& publish);
     bool offers(TProductVisibilityType kind) const;
     template <class P>
     void partLoadForce(const QString& label, TProductVisibilityType kind, std::unique_ptr<P>& slot, TDateTime ts,
@@ -176,6 +180,10 @@ private:
     qint32 fTplReqTheme = 0;
     qint32 fTplReqMin = 0;
     qint32 fTplReqMax = 0;
+    // Counts the requests: a load publishes only while its own is the last.
+    quint64 fTplRequest = 0;
+    // Main thread only; false once the destruction began.
+    const std::shared_ptr<bool> fAlive = std::make_shared<bool>(true);
     qint32 fLastNumCmdUsed = 0;
     QStringList fSubOrderFolders;
 };

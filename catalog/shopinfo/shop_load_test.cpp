@@ -6,6 +6,7 @@
 #include "catalog/pictures/picture_lists.h"
 #include "catalog/shopinfo/shop_info.h"
 #include "catalog/shopinfo/testsupport/shop_test_frame.h"
+#include "foundation/tasks/main_thread.h"
 #include "foundation/tasks/worker_queue.h"
 #include "order/base/ctrl_screen_base.h"
 #include "order/catalogue/tarif_list.h"
@@ -25,6 +26,8 @@
 
 #include <QDate>
 #include <QFile>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <thread>
 
@@ -475,6 +478,8 @@ TEST_F(ShopLoad, TemplateFramesAreLoadedForOneThemeAtATime)
     EXPECT_FALSE(info.LoadTemplateVandrelInfo(2, 210, 297, fFrame.get())); // the same request, on its way
     EXPECT_EQ(info.GetTemplateVandrelInfo(card.get()), nullptr);
     EXPECT_EQ(fFrame->RunWebSvcTasks(), 1);
+    EXPECT_EQ(fFrame->Raised(), (std::vector<std::pair<int, void*>>{{moe_templateVandrelInfoLoaded, nullptr}}))
+        << "the screens waiting for frames redraw";
     EXPECT_TRUE(info.LoadTemplateVandrelInfo(2, 210, 297, fFrame.get()));
     ASSERT_NE(info.GetTemplateVandrelInfo(card.get()), nullptr);
     EXPECT_EQ(info.GetTemplateVandrelInfo(card.get())->Cadres().Count(), 1);
@@ -693,6 +698,52 @@ TEST_F(ShopLoad, CancelWhileTheTaskCallsTheMainThreadDoesNotFreeze)
     EXPECT_FALSE(info->productInfoLoading());
     worker->waitEnd();
     fFrame->worker = nullptr;
+}
+
+// A cancel from the main thread returns at once while the load's task waits
+// for the main thread to publish: the call it left there must find neither
+// a freed shop information nor the request it no longer answers.
+TEST_F(ShopLoad, AFrameLoadCancelledWhileItWaitsToPublishPublishesNothing)
+{
+    auto card = std::make_unique<KZTtemplateVandrel2>();
+    card->SetId(3002);
+    card->SetType_(2);
+    const int loaded = moe_templateVandrelInfoLoaded;
+    const auto raisedLoaded = [&] {
+        int n = 0;
+        for (const auto& [event, arg] : fFrame->Raised())
+            n += event == loaded;
+        return n;
+    };
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "shop information destroyed" : "another theme asked");
+        auto worker = TThreadTaskQueue::Create(nullptr, fFrame.get(), QStringLiteral("WebSvc Queue"));
+        fFrame->worker = worker.get();
+        std::atomic<bool> posted{false};
+        TMainThread::SetWakeMainThread([&] { posted = true; });
+        auto info = std::make_unique<TShopInfo>(fConfig.get());
+        info->fTSprodTplInfo = TDateTime{46000.5};
+        const int before = raisedLoaded();
+
+        EXPECT_FALSE(info->LoadTemplateVandrelInfo(2, 297, 210, fFrame.get()));
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!posted && std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
+        ASSERT_TRUE(posted) << "the load never reached its publishing";
+        if (destroyed)
+            info.reset();
+        else
+            EXPECT_FALSE(info->LoadTemplateVandrelInfo(5, 100, 150, fFrame.get()));
+        worker->waitEnd(); // serves the call the first load left
+        TMainThread::SetWakeMainThread({});
+        EXPECT_EQ(raisedLoaded(), before + (destroyed ? 0 : 1)) << "only the second load publishes";
+        if (info) {
+            EXPECT_EQ(info->GetTemplateVandrelInfo(card.get()), nullptr) << "frames of the theme left";
+            EXPECT_TRUE(info->LoadTemplateVandrelInfo(5, 150, 100, fFrame.get()));
+        }
+        info.reset();
+        fFrame->worker = nullptr;
+    }
 }
 
 }

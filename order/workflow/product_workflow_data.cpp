@@ -79,6 +79,7 @@ void TWorkflowDataProductBase::autofillUserFramesToDo()
         return;
     fAutofillUserFramesToDo = true;
     fImgAvailableToSort = true;
+    MacroAutoFillRecord(this);
 }
 
 TOrderImageBase* TWorkflowDataProductBase::autofillPageUserFramesGetImage(int& idx, bool fromAvailable,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/tasks/macro_gui_feedback.h"
 #include "order/base/workflow_data.h"
 #include "order/prices/product_price.h"
 #include "order/workflow/workflow_picture_source.h"
@@ -15,7 +16,7 @@ class TProduct;
 // The common base of the product workflows: the product being edited, its
 // available pictures in the order the picture lists show, the automatic fill
 // of empty picture frames by orientation, and page moves. Main thread only.
-class TWorkflowDataProductBase : public TWorkflowData
+class TWorkflowDataProductBase : public TWorkflowData, public IMacroAutoFill
 {
 public:
     explicit TWorkflowDataProductBase(IMainFrame* main) : TWorkflowData(main) {}
@@ -42,8 +43,9 @@ public:
     virtual int getMaxPhotos() = 0;
     virtual void UpdatePages();
 
-    // The fill happens at the next autofillUserFramesToCheck.
-    void autofillUserFramesToDo();
+    // The fill happens at the next autofillUserFramesToCheck; a macro
+    // being recorded notes it.
+    void autofillUserFramesToDo() override;
     bool autofillUserFramesPending() const { return fAutofillUserFramesToDo; }
     void MovePage(int idxPageSource, int idxPageTarget);
     void ReplacePage(int idxPageSource, int idxPageTarget);

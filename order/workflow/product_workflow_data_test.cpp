@@ -117,6 +117,25 @@ TEST_F(ProductWorkflow, PicturesOfTheOtherOrientationGoToTheFramesLeftPortraitsF
     EXPECT_EQ(idOf(frames[2]), QStringLiteral("b"));
 }
 
+// A macro being recorded notes each request that changes something, once.
+TEST_F(ProductWorkflow, AnAutoFillRequestIsToldToTheMacroRecorderOncePerRequest)
+{
+    std::vector<const IMacroAutoFill*> recorded;
+    SetMacroAutoFillRecorder([&](const IMacroAutoFill* sender) { recorded.push_back(sender); });
+    data.autofillUserFramesToDo();
+    data.autofillUserFramesToDo(); // still pending: nothing new
+    EXPECT_EQ(recorded, std::vector<const IMacroAutoFill*>{&data});
+    data.current = &prod;
+    data.autofillUserFramesToCheck(); // the fill ran
+    EXPECT_FALSE(data.autofillUserFramesPending());
+    data.autofillUserFramesToDo();
+    EXPECT_EQ(recorded.size(), 2u);
+    SetMacroAutoFillRecorder({});
+    data.autofillUserFramesToCheck();
+    data.autofillUserFramesToDo();
+    EXPECT_EQ(recorded.size(), 2u) << "nobody records";
+}
+
 TEST_F(ProductWorkflow, AutoFillSkipsPlacedAndScrapPictures)
 {
     TCustomizedPageBase* first = page();

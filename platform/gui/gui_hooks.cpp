@@ -1,5 +1,7 @@
 #include "platform/gui/gui_hooks.h"
 
+#include "foundation/tasks/macro_gui_feedback.h"
+
 #include <atomic>
 
 namespace {
@@ -66,7 +68,14 @@ void UserActivityNotify()
 
 void SetMacroRecord(std::shared_ptr<IMacroRecord> recorder)
 {
+    const bool recording = recorder != nullptr;
     hooks().record.Set(std::move(recorder));
+    // The order model, below this layer, tells its automatic fills there.
+    SetMacroAutoFillRecorder(recording ? TMacroAutoFillRecorder([](const IMacroAutoFill* sender) {
+        if (const std::shared_ptr<IMacroRecord> record = GetMacroRecord())
+            record->recordImageAutoFill(sender);
+    })
+                                       : TMacroAutoFillRecorder());
 }
 
 bool HasMacroRecord()

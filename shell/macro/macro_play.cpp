@@ -1,6 +1,7 @@
 #include "shell/macro/macro_play.h"
 
 #include "foundation/log/log_file.h"
+#include "foundation/tasks/macro_gui_feedback.h"
 #include "foundation/tools/file_tools.h"
 #include "foundation/tools/process_random.h"
 #include "order/base/config_info.h"

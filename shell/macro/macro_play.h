@@ -88,10 +88,3 @@ public:
     virtual void macroImageUnselect(TOrderImageBase* image) = 0;
 };
 
-// What a product's workflow data offers the player (the product data implement it).
-class IMacroAutoFill
-{
-public:
-    virtual ~IMacroAutoFill() = default;
-    virtual void autofillUserFramesToDo() = 0;
-};

@@ -1,7 +1,11 @@
 #include "shell/macro/macro_play.h"
 #include "shell/macro/macro_record.h"
 
+#include "labservice/contract/records.h"
+#include "order/base/ctrl_screen_base.h"
+#include "order/order/print_order.h"
 #include "order/testsupport/blank_config_info.h"
+#include "order/workflow/card_workflow_data.h"
 #include "platform/gui/form.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
@@ -286,6 +290,28 @@ TEST_F(Macro, ARecordedLoginAndNextReplayOnAFreshWindow)
     EXPECT_EQ(w.nextClicks, 1);
     EXPECT_TRUE(TMacroPlay::StopPlay());
     EXPECT_FALSE(HasMacroPlay());
+}
+
+// The customer's automatic fill, asked of the product data, is recorded and
+// asked again of the product data of the replaying station.
+TEST_F(Macro, AnAutomaticFillIsRecordedAndAskedAgainOnReplay)
+{
+    const QString file = dir.filePath(QStringLiteral("fill.kzmc"));
+    main.setWorkflowType(TWorkflowCard);
+    {
+        TLoginWindow w;
+        auto rec = TMacroRecord::StartRecordTo(&main, &w.form, file, nullptr, false);
+        TCtrlScreenBase::WorkflowData<TWorkflowDataProductCard>(&main)->autofillUserFramesToDo();
+        EXPECT_EQ(classes(*rec).count(QStringLiteral("TMacroOpImageAutoFill")), 1) << classes(*rec).join(' ').toStdString();
+        TMacroRecord::StopRecord(nullptr);
+    }
+    auto card = std::make_shared<TWorkflowDataProductCard>(&main); // the replaying station's
+    main.setWorkflowData(typeid(TWorkflowDataProductCard), card);
+    ASSERT_FALSE(card->autofillUserFramesPending());
+    TLoginWindow w;
+    auto player = TMacroPlay::StartPlay(&main, &w.form, file);
+    playToEnd(*player);
+    EXPECT_TRUE(card->autofillUserFramesPending());
 }
 
 TEST_F(Macro, ReplayIsRefusedOutsideTheDeveloperAndDebugModes)

@@ -350,6 +350,25 @@ TEST_F(NetTransferSim, StalledAnswerTimesOutAndIsRetried)
     EXPECT_EQ(requestsFor("GET"), 1); // the stalled one is logged only once it ends
 }
 
+// A cancel reaches a download the server stalls on, long before its time-out.
+TEST_F(NetTransferSim, ACancelStopsADownloadTheServerStallsOn)
+{
+    fs::create_directories(sim.Root() / "o");
+    writeFile(sim.RootPath("o/x.bin"), "abc");
+    transfer.SetTimeouts(5000, 60000);
+    TLabSimFault stall;
+    stall.kind = TLabSimFaultKind::Stall;
+    stall.operation = "GET";
+    stall.stallMs = 120000;
+    sim.Faults().Add(stall);
+    // Once the server has taken the request and stays silent.
+    transfer.SetCancelCheck([&] {
+        if (sim.Faults().Pending() == 0)
+            throw ECancel(QStringLiteral("customer cancel"));
+    });
+    EXPECT_EQ(RaisedMessage<ECancel>([&] { transfer.DownloadBytes("o/x.bin"); }), QStringLiteral("customer cancel"));
+}
+
 TEST_F(NetTransferSim, DownloadWithWrongSizeIsTriedThreeTimesThenLeavesNoFile)
 {
     fs::create_directories(sim.Root() / "o");

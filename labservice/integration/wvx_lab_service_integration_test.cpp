@@ -637,6 +637,25 @@ TEST_F(LabService, TransportFailuresAreNetworkErrorsAndFaultsAreNot)
     EXPECT_EQ(proxy.GetChannels(asker.get(), shop).size(), 3u);
 }
 
+// Closing the station while the laboratory stalls: the call ends at the
+// cancel, not at the time-out. The cancel comes once the server has taken
+// the request and stays silent.
+TEST_F(LabService, ACancelStopsACallTheLaboratoryStallsOn)
+{
+    TLabSimFault stall{TLabSimFaultKind::Stall, "", "GetChannels", "", 1};
+    stall.stallMs = 120000;
+    sim.Faults().Add(stall);
+    proxy.SetTimeouts(5000, 60000);
+    THttpClient::SetDefaultCancelCheck([&] {
+        if (sim.Faults().Pending() == 0)
+            throw ECancel(QStringLiteral("station closing"));
+    });
+    struct TReset {
+        ~TReset() { THttpClient::SetDefaultCancelCheck({}); }
+    } reset;
+    EXPECT_EQ(RaisedMessage<ECancel>([&] { proxy.GetChannels(asker.get(), shop); }), QStringLiteral("station closing"));
+}
+
 TEST_F(LabService, ADeadServerIsANetworkError)
 {
     const QString url = sim.ServiceUrl();

@@ -12,6 +12,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -141,6 +142,10 @@ struct THttpClient::Impl {
     QByteArray caFile;
     ReceiveDataHandler onReceive;
     SendDataHandler onSend;
+    CancelCheck cancelCheck;
+    // The last time data moved: the blocks' own handlers are the checkpoints
+    // while it moves, the progress callback only once it has stopped.
+    std::chrono::steady_clock::time_point lastActivity;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     // State of the request in progress.
@@ -156,6 +161,7 @@ struct THttpClient::Impl {
     static size_t onWrite(char* data, size_t size, size_t nmemb, void* arg);
     static size_t onHeader(char* data, size_t size, size_t nitems, void* arg);
     static size_t onRead(char* buffer, size_t size, size_t nitems, void* arg);
+    static int onProgress(void* arg, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     void prepare(const QString& url, const THttpHeaders& headers, Slist& headerList);
     THttpResponse perform(const QString& url, QIODevice* sinkDevice);
@@ -165,6 +171,7 @@ size_t THttpClient::Impl::onWrite(char* data, size_t size, size_t nmemb, void* a
 {
     auto* d = static_cast<Impl*>(arg);
     const size_t len = size * nmemb;
+    d->lastActivity = std::chrono::steady_clock::now();
     try {
         if (!d->routeChosen) {
             long code = 0;
@@ -217,6 +224,7 @@ size_t THttpClient::Impl::onHeader(char* data, size_t size, size_t nitems, void*
 size_t THttpClient::Impl::onRead(char* buffer, size_t size, size_t nitems, void* arg)
 {
     auto* d = static_cast<Impl*>(arg);
+    d->lastActivity = std::chrono::steady_clock::now();
     try {
         if (d->onSend)
             d->onSend();
@@ -228,6 +236,36 @@ size_t THttpClient::Impl::onRead(char* buffer, size_t size, size_t nitems, void*
     } catch (...) {
         d->error = std::current_exception();
         return CURL_READFUNC_ABORT;
+    }
+}
+
+namespace {
+constexpr std::chrono::milliseconds kIdleBeforeCancelCheck{500};
+std::mutex gDefaultCancelLock;
+THttpClient::CancelCheck gDefaultCancelCheck;
+} // namespace
+
+int THttpClient::Impl::onProgress(void* arg, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* d = static_cast<Impl*>(arg);
+    if (std::chrono::steady_clock::now() - d->lastActivity < kIdleBeforeCancelCheck)
+        return 0;
+    try {
+        if (d->cancelCheck) {
+            d->cancelCheck();
+        } else {
+            CancelCheck check;
+            {
+                std::lock_guard lock(gDefaultCancelLock);
+                check = gDefaultCancelCheck;
+            }
+            if (check)
+                check();
+        }
+        return 0;
+    } catch (...) {
+        d->error = std::current_exception();
+        return 1;
     }
 }
 
@@ -259,6 +297,11 @@ void THttpClient::Impl::prepare(const QString& url, const THttpHeaders& headers,
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+    // Called about once a second even while nothing moves: a cancel need not
+    // wait for the time-out of a stalled server.
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 }
 
 THttpResponse THttpClient::Impl::perform(const QString& url, QIODevice* sinkDevice)
@@ -270,6 +313,7 @@ THttpResponse THttpClient::Impl::perform(const QString& url, QIODevice* sinkDevi
     routeChosen = toSink = accepted = false;
     error = nullptr;
     errorBuffer[0] = 0;
+    lastActivity = std::chrono::steady_clock::now();
 
     const CURLcode code = curl_easy_perform(curl);
     response = nullptr;
@@ -312,6 +356,13 @@ void THttpClient::SetUserAgent(const QString& agent) { d->userAgent = agent.toUt
 void THttpClient::SetCaFile(const QString& path) { d->caFile = QFile::encodeName(path); }
 void THttpClient::SetReceiveDataHandler(ReceiveDataHandler handler) { d->onReceive = std::move(handler); }
 void THttpClient::SetSendDataHandler(SendDataHandler handler) { d->onSend = std::move(handler); }
+void THttpClient::SetCancelCheck(CancelCheck check) { d->cancelCheck = std::move(check); }
+
+void THttpClient::SetDefaultCancelCheck(CancelCheck check)
+{
+    std::lock_guard lock(gDefaultCancelLock);
+    gDefaultCancelCheck = std::move(check);
+}
 
 THttpResponse THttpClient::Get(const QString& url, const THttpHeaders& headers, QIODevice* sink)
 {

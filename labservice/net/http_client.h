@@ -94,6 +94,13 @@ public:
     // Before every block of a request body is sent. May raise, as above.
     using SendDataHandler = std::function<void()>;
     void SetSendDataHandler(SendDataHandler handler);
+    // Asked about once a second while nothing moves (a stalled server,
+    // before the time-out) and raises to stop the request; while data moves
+    // the block handlers above are the places to stop. A client without one
+    // asks the process's default (the task queues' cancel test).
+    using CancelCheck = std::function<void()>;
+    void SetCancelCheck(CancelCheck check);
+    static void SetDefaultCancelCheck(CancelCheck check);
 
     // A status-200 body goes to sink when one is given, else into the response.
     THttpResponse Get(const QString& url, const THttpHeaders& headers, QIODevice* sink = nullptr);

@@ -53,6 +53,10 @@ TNetTransfer::TNetTransfer(const QString& proto, const QString& srvUrl, const QS
     fhttp->SetReceiveDataHandler(
         [this](qint64 contentLength, qint64 readCount) { onReceiveData(contentLength, readCount); });
     fhttp->SetSendDataHandler([this] { onSendData(); });
+    fhttp->SetCancelCheck([this] {
+        if (fCancelCheck)
+            fCancelCheck();
+    });
     std::lock_guard lock(gSettingsLock);
     fCancelCheck = gDefaultCancelCheck;
 }
@@ -61,6 +65,7 @@ TNetTransfer::~TNetTransfer()
 {
     fhttp->SetReceiveDataHandler(nullptr);
     fhttp->SetSendDataHandler(nullptr);
+    fhttp->SetCancelCheck(nullptr);
 }
 
 void TNetTransfer::SetDefaultCancelCheck(TCancelCheck check)

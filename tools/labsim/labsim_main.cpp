@@ -1,6 +1,5 @@
 // labsim: the laboratory simulator as a program. Prints the port it listens
 // on, then serves until SIGINT or SIGTERM.
-#include "labservice/net/net_transfer.h"
 #include "tools/labsim/sim/file_transfer_page.h"
 #include "tools/labsim/sim/lab_service_page.h"
 #include "tools/labsim/sim/lab_shop.h"
@@ -36,7 +35,7 @@ int main(int argc, char** argv)
         {"--host", "127.0.0.1"},
         {"--login", "demo"},
         {"--password", "demo"},
-        {"--salt", TNetTransfer::DefaultCredentialSalt().toStdString()},
+        {"--salt", std::string(TLabSimFileTransferPage::kDefaultSalt)},
         {"--shop", ""},
         {"--resources", "no"},
     };

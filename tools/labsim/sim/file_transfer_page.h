@@ -25,6 +25,12 @@ struct TLabSimFileTransferOptions {
 class TLabSimFileTransferPage
 {
 public:
+    // What the laboratory's page mixes into the credential, as the
+    // laboratory has it: written here, never taken from the station, so a
+    // station whose salt changed fails against the simulator as it would
+    // against the laboratory.
+    static constexpr const char* kDefaultSalt = "kvT\xC3\xA9" "42";
+
     explicit TLabSimFileTransferPage(TLabSimFileTransferOptions options);
     void Register(TLabSimServer& server);
 

@@ -1,4 +1,3 @@
-#include "labservice/net/net_transfer.h"
 #include "tools/labsim/sim/file_transfer_page.h"
 #include "tools/labsim/sim/labsim_fixture.h"
 
@@ -31,7 +30,7 @@ protected:
         credential = TLabSimFileTransferPage::Credential(TLabSimFixture::kLogin, TLabSimFixture::kPassword,
                                                          salt());
     }
-    static std::string salt() { return TNetTransfer::DefaultCredentialSalt().toStdString(); }
+    static std::string salt() { return std::string(TLabSimFileTransferPage::kDefaultSalt); }
 
     std::string query(const std::string& file, const std::string& action, bool withCredential = true) const
     {

@@ -1,6 +1,5 @@
 #include "tools/labsim/sim/lab_shop.h"
 
-#include "foundation/tools/app_tools.h"
 #include "tools/labsim/sim/lab_shop_detail.h"
 #include "tools/labsim/sim/lab_shop_files.h"
 
@@ -51,8 +50,10 @@ const TLabSimShop::TAccount& TLabSimShop::admit(const Demandeur2* d) const
         refuse(QStringLiteral("No requester"));
     for (const TAccount& a : fAccounts) {
         // The station sends the password wrapped; a clear one is refused too.
-        if (a.login == d->Login() && a.profile == d->TypeDemandeur() &&
-            d->Password() == TAppTools::CrypterMotDePasseAppelService(a.password))
+        // The wrapping is the laboratory's, written here: never the station's own
+        // function, so a station that changed it fails here as at the laboratory.
+        const QString wrapped = a.password.isEmpty() ? QString() : QStringLiteral("Kzt") + a.password + QStringLiteral("tzK");
+        if (a.login == d->Login() && a.profile == d->TypeDemandeur() && d->Password() == wrapped)
             return a;
     }
     refuse(QStringLiteral("Login failed"));

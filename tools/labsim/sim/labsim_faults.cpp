@@ -21,6 +21,12 @@ void TLabSimFaults::Clear()
     fFaults.clear();
 }
 
+size_t TLabSimFaults::Pending()
+{
+    std::lock_guard lock(fLock);
+    return fFaults.size();
+}
+
 std::optional<TLabSimFault> TLabSimFaults::Take(const std::string& page, const std::string& operation,
                                                 const std::string& file)
 {

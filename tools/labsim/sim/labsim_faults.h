@@ -36,6 +36,8 @@ class TLabSimFaults
 public:
     void Add(TLabSimFault fault);
     void Clear();
+    // Faults not used up yet.
+    size_t Pending();
     // The first fault matching the request, counted as used once.
     std::optional<TLabSimFault> Take(const std::string& page, const std::string& operation,
                                      const std::string& file);

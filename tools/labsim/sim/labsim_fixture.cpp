@@ -1,7 +1,5 @@
 #include "tools/labsim/sim/labsim_fixture.h"
 
-#include "labservice/net/net_transfer.h"
-
 #include <stdexcept>
 
 TLabSimFixture::TLabSimFixture(const std::string& salt)
@@ -23,7 +21,7 @@ TLabSimFixture::TLabSimFixture(const std::string& salt, const TLabSimLimits& lim
     fPage = std::make_unique<TLabSimFileTransferPage>(TLabSimFileTransferOptions{
         fRoot,
         {{kLogin, kPassword}},
-        salt.empty() ? TNetTransfer::DefaultCredentialSalt().toStdString() : salt,
+        salt.empty() ? std::string(TLabSimFileTransferPage::kDefaultSalt) : salt,
     });
     fRoot = std::filesystem::canonical(fRoot);
     const QString shop = fDir.path() + QStringLiteral("/shop");

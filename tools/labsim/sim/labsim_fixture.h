@@ -29,7 +29,7 @@ public:
     static constexpr int kConsumerId = 102;
     static constexpr int kShopId = 1;
 
-    // salt: the one the page expects; empty takes the station's built-in one.
+    // salt: the one the page expects; empty takes the laboratory's.
     explicit TLabSimFixture(const std::string& salt = {});
     // A server with these limits, and the web service's body limit.
     explicit TLabSimFixture(const TLabSimLimits& limits,

@@ -2,7 +2,6 @@
 // over the limit, broken uploads, errors that would show its folders. Real
 // sockets on loopback against a simulator started by each test.
 #include "labservice/contract/records.h"
-#include "labservice/net/net_transfer.h"
 #include "labservice/soap/soap_envelope.h"
 #include "labservice/soap/wvx_lab_client.h"
 #include "labservice/soap/wvx_lab_service.h"
@@ -208,7 +207,7 @@ TEST(LabSimLimits, AMalformedUploadIsABadRequestAndLeavesNothing)
     TLabSimFixture sim;
     fs::create_directories(sim.Root() / "in");
     const std::string credential = TLabSimFileTransferPage::Credential(
-        TLabSimFixture::kLogin, TLabSimFixture::kPassword, TNetTransfer::DefaultCredentialSalt().toStdString());
+        TLabSimFixture::kLogin, TLabSimFixture::kPassword, std::string(TLabSimFileTransferPage::kDefaultSalt));
     httplib::Client client("127.0.0.1", sim.Port());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,7 +223,7 @@ TEST(LabSimLimits, ErrorAnswersNameNoServerPath)
 {
     TLabSimFixture sim;
     const std::string credential = TLabSimFileTransferPage::Credential(
-        TLabSimFixture::kLogin, TLabSimFixture::kPassword, TNetTransfer::DefaultCredentialSalt().toStdString());
+        TLabSimFixture::kLogin, TLabSimFixture::kPassword, std::string(TLabSimFileTransferPage::kDefaultSalt));
 
     // A folder asked for below a file: the file system refuses.
     {

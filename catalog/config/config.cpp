@@ -57,6 +57,7 @@ LC_RTTI_IMPLEMENT(TConfig)
     b.Prop("TransferCredentialSalt", &TConfig::TransferCredentialSalt, &TConfig::SetTransferCredentialSalt);
     b.Prop("BluetoothMaxFileCount", &TConfig::BluetoothMaxFileCount, &TConfig::SetBluetoothMaxFileCount);
     b.Prop("BluetoothMaxFileSizeMB", &TConfig::BluetoothMaxFileSizeMB, &TConfig::SetBluetoothMaxFileSizeMB);
+    b.Prop("BluetoothMaxTotalSizeMB", &TConfig::BluetoothMaxTotalSizeMB, &TConfig::SetBluetoothMaxTotalSizeMB);
     b.Prop("UpdatePublicKey", &TConfig::UpdatePublicKey, &TConfig::SetUpdatePublicKey);
     b.Prop("FacebookAppID", &TConfig::FacebookAppID, &TConfig::SetFacebookAppID);
     b.Prop("FacebookAppSecret", &TConfig::FacebookAppSecretForFile, &TConfig::SetFacebookAppSecretFromFile).Secret();

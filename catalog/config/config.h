@@ -125,12 +125,14 @@ public:
     // empty: the built-in text, which the page expects unless changed there.
     const QString& TransferCredentialSalt() const { return fTransferCredentialSalt; }
     void SetTransferCredentialSalt(const QString& v);
-    // What one Bluetooth reception period may bring in: files stored, and
-    // the size of one file in MB.
+    // What one Bluetooth reception period may bring in: files stored, the
+    // size of one file and of all of them together, in MB.
     qint32 BluetoothMaxFileCount() const { return fBluetoothMaxFileCount; }
     void SetBluetoothMaxFileCount(qint32 v) { SetKey(fBluetoothMaxFileCount, v); }
     qint32 BluetoothMaxFileSizeMB() const { return fBluetoothMaxFileSizeMB; }
     void SetBluetoothMaxFileSizeMB(qint32 v) { SetKey(fBluetoothMaxFileSizeMB, v); }
+    qint32 BluetoothMaxTotalSizeMB() const { return fBluetoothMaxTotalSizeMB; }
+    void SetBluetoothMaxTotalSizeMB(qint32 v) { SetKey(fBluetoothMaxTotalSizeMB, v); }
     // The Ed25519 public key (64 hexadecimal digits) that signs the program
     // updates; empty: no update is installed.
     const QString& UpdatePublicKey() const { return fUpdatePublicKey; }
@@ -355,6 +357,7 @@ private:
     QString fTransferCredentialSalt;
     qint32 fBluetoothMaxFileCount = 1000;
     qint32 fBluetoothMaxFileSizeMB = 200;
+    qint32 fBluetoothMaxTotalSizeMB = 2048;
     QString fUpdatePublicKey;
     QString fFacebookAppID;
     TSecret fFacebookAppSecret;

@@ -25,7 +25,7 @@ const std::vector<std::pair<QString, QString>> kKeys = {
     {"TessarineCoeff", "Double"},      {"UpdateAppOnLoad", "Enumeration"}, {"PopupHelpOpened", "UString"},
     {"FacebookDisabled", "Enumeration"}, {"LastNumCmdUsed", "Int64"},      {"ScrambleKey", "UString"},
     {"TransferCredentialSalt", "UString"}, {"BluetoothMaxFileCount", "Int64"}, {"BluetoothMaxFileSizeMB", "Int64"},
-    {"UpdatePublicKey", "UString"},
+    {"BluetoothMaxTotalSizeMB", "Int64"}, {"UpdatePublicKey", "UString"},
     {"FacebookAppID", "UString"},      {"FacebookAppSecret", "UString"},   {"FacebookGraphUrl", "UString"},
     {"FacebookDialogUrl", "UString"},  {"DirectPrintStaffCode", "UString"},
 };
@@ -96,6 +96,7 @@ TEST_F(ConfigFile, AFreshHomeGetsEveryKeyInOrderWithItsDefault)
     EXPECT_EQ(ValueOf(entries, "Password"), "");
     EXPECT_EQ(ValueOf(entries, "BluetoothMaxFileCount"), "1000");
     EXPECT_EQ(ValueOf(entries, "BluetoothMaxFileSizeMB"), "200");
+    EXPECT_EQ(ValueOf(entries, "BluetoothMaxTotalSizeMB"), "2048");
 }
 
 TEST_F(ConfigFile, ValuesComeBackFromTheFileThroughTheSetters)

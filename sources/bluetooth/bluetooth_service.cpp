@@ -8,6 +8,7 @@ TBluetoothLimits BluetoothLimitsOf(const TConfig& cfg)
     TBluetoothLimits limits;
     limits.maxObjects = cfg.BluetoothMaxFileCount();
     limits.maxObjectBytes = qint64(cfg.BluetoothMaxFileSizeMB()) * 1024 * 1024;
+    limits.maxPeriodBytes = qint64(cfg.BluetoothMaxTotalSizeMB()) * 1024 * 1024;
     return limits;
 }
 
@@ -31,8 +32,10 @@ void TBluetoothServiceBase::SetReceptionEnabled(bool value)
 {
     // Every turn-on starts a new period (a new customer); repeated turn-ons
     // while on do not.
-    if (value && !fReceptionEnabled.exchange(true))
+    if (value && !fReceptionEnabled.exchange(true)) {
         fObjectsStored = 0;
+        fBytesStored = 0;
+    }
     else if (!value)
         fReceptionEnabled = false;
 }

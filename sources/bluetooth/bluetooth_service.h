@@ -15,6 +15,8 @@ struct TBluetoothLimits
 {
     qint32 maxObjects = 1000;
     qint64 maxObjectBytes = 200LL * 1024 * 1024;
+    // All objects together, the partial one included.
+    qint64 maxPeriodBytes = 2048LL * 1024 * 1024;
 };
 TBluetoothLimits BluetoothLimitsOf(const TConfig& cfg);
 
@@ -48,9 +50,14 @@ public:
 
     TBluetoothLimits Limits() const;
     void SetLimits(const TBluetoothLimits& limits);
-    // Objects stored since reception was last turned on.
+    // Objects stored since reception was last turned on, and their bytes.
     qint32 ObjectsStored() const { return fObjectsStored; }
-    void NoteObjectStored() { ++fObjectsStored; }
+    qint64 BytesStored() const { return fBytesStored; }
+    void NoteObjectStored(qint64 bytes)
+    {
+        ++fObjectsStored;
+        fBytesStored += bytes;
+    }
 
     // Offers a failed connection or scan to the target, else logs it under `logText`.
     void ReportConnectionError(const std::exception& error, const QString& logText);
@@ -61,6 +68,7 @@ private:
     std::atomic<bool> fReceptionEnabled{false};
     std::atomic<IBluetoothObexNotif*> fNotif{nullptr};
     std::atomic<qint32> fObjectsStored{0};
+    std::atomic<qint64> fBytesStored{0};
     mutable std::mutex fLock; // the path and the limits
     QString fOutputPath;
     TBluetoothLimits fLimits;

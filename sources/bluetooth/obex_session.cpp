@@ -176,7 +176,8 @@ bool TBluetoothObexBufferServer::putFrame(const QByteArray& packet)
     if (fObjCountToRecv <= 0)
         throw Exception(QStringLiteral("OBEX: unexpected put command"));
     const bool final = quint8(packet[0]) == 0x82;
-    const qint64 maxBytes = fService.Limits().maxObjectBytes;
+    const TBluetoothLimits limits = fService.Limits();
+    const qint64 maxBytes = limits.maxObjectBytes;
     bool hasBody = false;
     bool endOfBody = false;
     qsizetype bodyStart = 0;
@@ -194,6 +195,8 @@ bool TBluetoothObexBufferServer::putFrame(const QByteArray& packet)
             if (length > maxBytes)
                 refuse(kEntityTooLarge,
                        QStringLiteral("OBEX: file too large (%1 bytes announced, %2 allowed)").arg(length).arg(maxBytes));
+            if (fService.BytesStored() + length > limits.maxPeriodBytes)
+                refuse(kEntityTooLarge, periodFull(limits));
             fFileLength = length;
             break;
         }
@@ -228,6 +231,11 @@ bool TBluetoothObexBufferServer::putFrame(const QByteArray& packet)
     return true;
 }
 
+QString TBluetoothObexBufferServer::periodFull(const TBluetoothLimits& limits)
+{
+    return QStringLiteral("OBEX: too many bytes received (%1 allowed)").arg(limits.maxPeriodBytes);
+}
+
 void TBluetoothObexBufferServer::refuse(quint8 code, const QString& why)
 {
     Send(Response(code));
@@ -256,6 +264,8 @@ void TBluetoothObexBufferServer::tempStreamWrite(const char* data, qint32 count)
     }
     if (qint64(fFileWritten) + count > std::min<qint64>(limits.maxObjectBytes, INT_MAX))
         refuse(kEntityTooLarge, QStringLiteral("OBEX: file too large (more than %1 bytes)").arg(limits.maxObjectBytes));
+    if (fService.BytesStored() + fFileWritten + count > limits.maxPeriodBytes)
+        refuse(kEntityTooLarge, periodFull(limits));
     const qint64 written = fFileStm->write(data, count);
     if (written != count)
         throw Exception(QStringLiteral("TFormBluetoothBufferServer.tempStreamWrite: File write failure, not enough disk space (%1<>%2) ?")
@@ -279,7 +289,7 @@ void TBluetoothObexBufferServer::tempStreamFinalize()
         throw Exception(QStringLiteral("TFormBluetoothBufferServer.tempStreamFinalize: received size doesn't match expected size !"));
     const QString finalName = storeAside(fFileStm->fileName());
     fFileStm->setAutoRemove(false);
-    fService.NoteObjectStored();
+    fService.NoteObjectStored(fFileWritten);
     Notify(fService, [&](IBluetoothObexNotif& n) { n.OnRecvFileEnd(&fService, finalName, fFileWritten); });
     tempStreamCancel();
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class TBluetoothServiceBase;
+struct TBluetoothLimits;
 class QTemporaryFile;
 
 // One connection of the object-push server: assembles the peer's packets
@@ -60,6 +61,7 @@ private:
     bool connectFrame(const QByteArray& packet);
     bool putFrame(const QByteArray& packet);
     void refuse(quint8 code, const QString& why);
+    static QString periodFull(const TBluetoothLimits& limits);
     void tempStreamWrite(const char* data, qint32 count);
     void tempStreamFinalize();
     void tempStreamCancel();

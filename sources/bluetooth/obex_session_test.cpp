@@ -409,6 +409,48 @@ TEST_F(ObexSession, TheFileCountIsCappedPerReceptionPeriod)
     EXPECT_EQ(fService.ObjectsStored(), 0);
 }
 
+// The bytes add up over the objects of one period, announced or sent; a new
+// period starts from nothing.
+TEST_F(ObexSession, TheBytesOfAReceptionPeriodAreCapped)
+{
+    struct Case {
+        const char* what;
+        QByteArray third;
+        QByteArray more; // after the third was accepted
+    } cases[] = {
+        {"announced", Put(NameHeader("3.jpg") + LengthHeader(41)), {}},
+        {"sent", Put(NameHeader("3.jpg") + BodyHeader(QByteArray(41, 'x'))), {}},
+        {"sent in parts", Put(NameHeader("3.jpg") + BodyHeader(QByteArray(40, 'x'))), Put(BodyHeader("x"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reopen();
+        for (const QString& f : Stored())
+            QFile::remove(QDir(fFolder.path()).filePath(f));
+        fService.SetReceptionEnabled(false);
+        fService.SetReceptionEnabled(true);
+        fService.SetLimits({10, 100, 100});
+        Connected();
+        EXPECT_TRUE(Feed(PutFinal(NameHeader("1.jpg") + BodyHeader(QByteArray(30, 'x'), true))));
+        EXPECT_TRUE(Feed(PutFinal(NameHeader("2.jpg") + LengthHeader(30) + BodyHeader(QByteArray(30, 'x'), true))));
+        EXPECT_EQ(fService.BytesStored(), 60);
+        Answers();
+        QByteArray last = c.third;
+        if (!c.more.isEmpty()) {
+            EXPECT_TRUE(Feed(c.third));
+            EXPECT_EQ(Answers(), kContinue) << "40 more bytes still fit";
+            last = c.more;
+        }
+        FeedFails(last, "OBEX: too many bytes received (100 allowed)");
+        EXPECT_EQ(Answers(), Bytes({0xCD, 0x00, 0x03}));
+        fSession.reset();
+        EXPECT_EQ(Stored(), (QStringList{"1.jpg", "2.jpg"}));
+    }
+    fService.SetReceptionEnabled(false);
+    fService.SetReceptionEnabled(true);
+    EXPECT_EQ(fService.BytesStored(), 0) << "a new period";
+}
+
 TEST_F(ObexSession, AMissingFolderFailsTheObject)
 {
     fService.SetOutputPath(fFolder.path() + "/gone");

@@ -67,6 +67,7 @@ void TKVfsWPDfolderBase::foldersClear()
         dropped.swap(fFolders);
     }
     fBrowsed[0] = false;
+    fListing[0].Invalidate();
 }
 
 void TKVfsWPDfolderBase::filesClear()
@@ -75,6 +76,7 @@ void TKVfsWPDfolderBase::filesClear()
     std::lock_guard g(*fSect);
     dropped.swap(fFiles);
     fBrowsed[1] = false;
+    fListing[1].Invalidate();
 }
 
 IPortableDeviceContentPtr TKVfsWPDfolderBase::content()
@@ -199,9 +201,25 @@ void TKVfsWPDfolderBase::browseObjects(bool picturePass)
         std::lock_guard g(*fSect);
         if (fBrowsed[k])
             return;
-        if (fInBrowse[k])
+        // Asked again from inside its own listing. Another thread asking
+        // meanwhile (a browse meeting a picture look-up) waits for the
+        // listing in progress and shares it: failing it would lose the
+        // medium's pictures for one of the two.
+        if (fInBrowse[k] && fBrowser[k] == std::this_thread::get_id())
             throw Exception(QStringLiteral("TKVfsWPDfolderBase.browseObjects: double call"));
+    }
+    fListing[k].Ensure([&] { listObjects(picturePass); });
+}
+
+void TKVfsWPDfolderBase::listObjects(bool picturePass)
+{
+    const int k = picturePass ? 1 : 0;
+    {
+        std::lock_guard g(*fSect);
+        if (fBrowsed[k])
+            return;
         fInBrowse[k] = true;
+        fBrowser[k] = std::this_thread::get_id();
     }
     try {
         IPortableDeviceContentPtr ct;
@@ -239,6 +257,7 @@ void TKVfsWPDfolderBase::browseObjects(bool picturePass)
         }
         fBrowsed[k] = true;
         fInBrowse[k] = false;
+        fBrowser[k] = {};
     } catch (...) {
         if (picturePass)
             filesClear();
@@ -246,6 +265,7 @@ void TKVfsWPDfolderBase::browseObjects(bool picturePass)
             foldersClear();
         std::lock_guard g(*fSect);
         fInBrowse[k] = false;
+        fBrowser[k] = {};
         throw;
     }
 }

@@ -4,10 +4,12 @@
 #include "platform/devices/portable_device.h"
 #include "sources/devices/kvfs_wpd_file.h"
 #include "sources/roots/kvfs_cache_root.h"
+#include "sources/tree/kvfs_listing_gate.h"
 
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 class TKVfsWinDrivesRoot;
 
@@ -82,12 +84,16 @@ protected:
     QString fMediaLabelForError;
 
 private:
+    // Once per pass; a second asker waits for the first's listing.
     void browseObjects(bool picturePass);
+    void listObjects(bool picturePass);
     void makeObject(const IPortableDeviceContentPtr& ct, const QString& objectId, bool picturePass);
     bool isSupportedName(const QString& name);
 
     bool fBrowsed[2] = {false, false};
     bool fInBrowse[2] = {false, false};
+    std::thread::id fBrowser[2];
+    TKVfsListingGate fListing[2];
 };
 
 // A storage or folder object of a device.

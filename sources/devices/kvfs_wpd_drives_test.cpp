@@ -425,7 +425,10 @@ TEST_F(Devices, DeviceRemovedWhileItsCheckRunsWaitsServingTheMainThread)
     main.worker = nullptr;
 }
 
-TEST_F(Devices, TwoBrowsesAtOnceFailTheSecondAndLaterOnesReturnAtOnce)
+// A browse of the phone's folder meets a look-up of one of its pictures (an
+// order reloaded, a bitmap asked): the second waits for the listing in
+// progress and finds its picture there; later ones answer from the list.
+TEST_F(Devices, ABrowseMeetingAPictureLookUpSharesOneListing)
 {
     plugPhone();
     auto root = makeRoot();
@@ -444,21 +447,29 @@ TEST_F(Devices, TwoBrowsesAtOnceFailTheSecondAndLaterOnesReturnAtOnce)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         };
     });
-    std::thread first([&] { folder->SubImageByIndice(0); });
+    const int before = fake->enumsOf("o1");
+    TOrderImagePtr browsed, found;
+    std::thread browse([&] { browsed = folder->SubImageByIndice(0); });
     while (!entered)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    try {
-        folder->SubImageByIndice(0);
-        ADD_FAILURE() << "the second browse should fail";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "TKVfsWPDfolderBase.browseObjects: double call");
-    }
+    std::thread lookUp([&] {
+        try {
+            found = picture(*root, "\\s10001\\o1\\o2.JPG");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the look-up lost the phone's pictures: " << e.what();
+        }
+    });
+    // Time for the look-up to come while the listing still runs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     release = true;
-    first.join();
-    const int listed = fake->enumsOf("o1");
-    EXPECT_TRUE(folder->SubImageByIndice(0));
+    browse.join();
+    lookUp.join();
+    ASSERT_TRUE(browsed);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->GetImageID().endsWith("o1\\o2.JPG")) << found->GetImageID().toStdString();
+    EXPECT_EQ(fake->enumsOf("o1"), before + 1) << "listed once, for both";
     EXPECT_TRUE(folder->SubImageByIndice(1));
-    EXPECT_EQ(fake->enumsOf("o1"), listed) << "browsed once, answered from the list";
+    EXPECT_EQ(fake->enumsOf("o1"), before + 1) << "answered from the list";
 }
 
 TEST_F(Devices, DatesComeFromTheDeviceThenFromExif)

@@ -36,6 +36,18 @@ TOrderImageFile::TOrderImageFile(QString imgId, QString imgPath) : fimgid(std::m
 {
 }
 
+QString TOrderImageFile::imgPath() const
+{
+    std::lock_guard lock(fPathLock);
+    return fimgpath;
+}
+
+void TOrderImageFile::setImgPath(const QString& path)
+{
+    std::lock_guard lock(fPathLock);
+    fimgpath = path;
+}
+
 void TOrderImageFile::fileAccessPrepare() const
 {
     TThreadTaskQueueWithoutThread::CheckCancel();
@@ -62,7 +74,7 @@ const std::optional<TSourceExifData>& TOrderImageFile::exif() const
     std::lock_guard lock(fLock);
     if (!fExifDataInit) {
         fileAccessPrepare();
-        fExifData = TSourceExifData::LoadFromGraphic(fimgpath);
+        fExifData = TSourceExifData::LoadFromGraphic(imgPath());
         fExifDataInit = true;
     }
     return fExifData;
@@ -81,7 +93,7 @@ QSizeF TOrderImageFile::GetImageSize() const
     if (fSize.width() >= 0)
         return fSize;
     fileAccessPrepare();
-    QSize s = TBitmapCodecManager::GetImageSize(fimgpath);
+    QSize s = TBitmapCodecManager::GetImageSize(imgPath());
     if (s.width() <= 0 || s.height() <= 0)
         Unsupported(QStringLiteral("Image not accessible or not supported"));
     const qint32 o = ImageOrientationBase();
@@ -104,7 +116,7 @@ QDateTime TOrderImageFile::GetImageDate() const
         fDate = e->DateTime;
     } else {
         fileAccessPrepare();
-        fDate = QFileInfo(fimgpath).lastModified();
+        fDate = QFileInfo(imgPath()).lastModified();
     }
     fDateInit = true;
     return fDate;
@@ -153,17 +165,17 @@ QImage TOrderImageFile::decodeReduced(int w, int h) const
 {
     QImage img;
     if (w >= kEmbeddedThumbnailLimit || h >= kEmbeddedThumbnailLimit) {
-        if (!TBitmapCodecManager::LoadThumbnailFromFile(fimgpath, float(w), float(h), false, img))
+        if (!TBitmapCodecManager::LoadThumbnailFromFile(imgPath(), float(w), float(h), false, img))
             Unsupported(QStringLiteral("TOrderImageFile.LoadBitmap / LoadThumbnailFromFile(4) failed"));
         return img;
     }
-    if (!TBitmapCodecManager::LoadThumbnailFromFile(fimgpath, float(w), float(h), true, img))
+    if (!TBitmapCodecManager::LoadThumbnailFromFile(imgPath(), float(w), float(h), true, img))
         Unsupported(QStringLiteral("TOrderImageFile.LoadBitmap / LoadThumbnailFromFile failed"));
     if (img.width() > w && img.height() > h) {
-        if (!TBitmapCodecManager::LoadThumbnailFromFile(fimgpath, float(w), float(h), false, img))
+        if (!TBitmapCodecManager::LoadThumbnailFromFile(imgPath(), float(w), float(h), false, img))
             Unsupported(QStringLiteral("TOrderImageFile.LoadBitmap / LoadThumbnailFromFile(2) failed"));
     } else if (img.width() < w && img.height() < h) {
-        if (!TBitmapCodecManager::LoadThumbnailFromFile(fimgpath, float(w), float(h), false, img))
+        if (!TBitmapCodecManager::LoadThumbnailFromFile(imgPath(), float(w), float(h), false, img))
             Unsupported(QStringLiteral("TOrderImageFile.LoadBitmap / LoadThumbnailFromFile(3) failed"));
     }
     return img;
@@ -175,7 +187,7 @@ void TOrderImageFile::LoadBitmap(TBitmapSurface& surface, qint32 bitmapWidthMax,
     fileAccessPrepare();
     QImage img;
     if (bitmapWidthMax <= 0) {
-        if (!TBitmapCodecManager::LoadFromFile(fimgpath, img))
+        if (!TBitmapCodecManager::LoadFromFile(imgPath(), img))
             Unsupported(QStringLiteral("TOrderImageFile.LoadFromFile failed"));
         turnUpright(img);
         surface = TBitmapSurface(img);
@@ -191,7 +203,7 @@ void TOrderImageFile::LoadBitmap(TBitmapSurface& surface, qint32 bitmapWidthMax,
     else
         TImageTools::AspectRatioSizeCoerce(w, h, sw, sh);
     if (w >= sw && h >= sh) {
-        if (!TBitmapCodecManager::LoadFromFile(fimgpath, img))
+        if (!TBitmapCodecManager::LoadFromFile(imgPath(), img))
             Unsupported(QStringLiteral("TOrderImageFile.LoadFromFile failed"));
         turnUpright(img);
         if (img.width() > w || img.height() > h)
@@ -211,7 +223,7 @@ void TOrderImageFile::CopyToFile(const QString& fileName)
     fileAccessPrepare();
     QByteArray data;
     try {
-        data = TAppTools::LoadByteArrayFromFile(fimgpath);
+        data = TAppTools::LoadByteArrayFromFile(imgPath());
     } catch (const std::exception& e) {
         LogDebug(QStringLiteral("TOrderImageFile.CopyToFile: read failed"), e);
         throw EMediaEjected(mediaLabelForError(), QStringLiteral("TOrderImageFile.CopyToFile failed"));
@@ -222,17 +234,17 @@ void TOrderImageFile::CopyToFile(const QString& fileName)
 void TOrderImageFile::AddToZipper(IPrintOrderZipper& zipper, const QString& zipPath)
 {
     fileAccessPrepare();
-    zipper.ZipAdd(fimgpath, zipPath);
+    zipper.ZipAdd(imgPath(), zipPath);
 }
 
 void TOrderImageFile::AddToCdBurner(IPrintOrderCdBurner& cdb, const QString& imgName)
 {
     fileAccessPrepare();
-    cdb.FileAdd(fimgpath, imgName);
+    cdb.FileAdd(imgPath(), imgName);
 }
 
 std::unique_ptr<QIODevice> TOrderImageFile::OpenForRead()
 {
     fileAccessPrepare();
-    return TFileTools::StreamOpenForRead(fimgpath);
+    return TFileTools::StreamOpenForRead(imgPath());
 }

@@ -22,7 +22,7 @@ public:
 
     QSizeF GetImageSize() const override;
     QString GetImageID() const override { return fimgid; }
-    QString GetImageUnicID() const override { return fimgpath; }
+    QString GetImageUnicID() const override { return imgPath(); }
     QString GetImageLabel() const override;
     QString GetImageLabelWithoutExtension() const override;
     QString GetImageLabelWithExtension() const override;
@@ -37,7 +37,7 @@ public:
     void AddToZipper(IPrintOrderZipper& zipper, const QString& zipPath) override;
     void AddToCdBurner(IPrintOrderCdBurner& cdb, const QString& imgName) override;
     std::unique_ptr<QIODevice> OpenForRead() override;
-    QString GetPhysicalPath() const override { return fimgpath; }
+    QString GetPhysicalPath() const override { return imgPath(); }
 
     // The medium an ejected-medium error names; none here.
     virtual QString mediaLabelForError() const { return {}; }
@@ -53,12 +53,18 @@ protected:
     // Makes a bitmap in file orientation upright.
     void turnUpright(QImage& img) const;
 
+    // The file read: a cache copy may take the place of the original while
+    // other threads load the picture.
+    QString imgPath() const;
+    void setImgPath(const QString& path);
+
     QString fimgid;
-    QString fimgpath;
 
 private:
     QImage decodeReduced(int w, int h) const;
 
+    mutable std::mutex fPathLock;
+    QString fimgpath;
     mutable std::recursive_mutex fLock;
     mutable QSizeF fSize{-1, -1};
     mutable bool fExifDataInit = false;

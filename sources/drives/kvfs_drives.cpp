@@ -70,7 +70,7 @@ void TKVfsWinDriveImage::cacheStatusCheck()
     if (fCacheStatus != wdic_cacheToCheck || !fCacheRoot)
         return;
     const QString cachePath = fCacheRoot->idToCachePath(fimgid);
-    fCacheStatus = !cachePath.isEmpty() && (fimgpath == cachePath || QFileInfo(cachePath).isFile()) ? wdic_incache
+    fCacheStatus = !cachePath.isEmpty() && (imgPath() == cachePath || QFileInfo(cachePath).isFile()) ? wdic_incache
                                                                                                    : wdic_notincache;
 }
 
@@ -94,7 +94,7 @@ void TKVfsWinDriveImage::copyToCache()
         QFile::remove(partPath);
         throw;
     }
-    fimgpath = cachePath;
+    setImgPath(cachePath);
     fCacheStatus = wdic_incache;
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/texts/exceptions.h"
 #include "order/testsupport/order_test_main_frame.h"
+#include "platform/graphics/bitmap.h"
 #include "sources/drives/testsupport/fake_mount_table.h"
 #include "sources/testsupport/picture_fixtures.h"
 
@@ -233,6 +234,46 @@ TEST_F(Drives, ACopyIsWholeOrAbsentAndThePictureOutlivesItsStick)
     ASSERT_TRUE(again) << "the stored order finds the cached copy";
     EXPECT_EQ(again->GetImageUnicID(), cachePath);
     EXPECT_EQ(dynamic_cast<TKVfsWinDriveImage&>(*again).cacheStatus(), wdic_incache);
+}
+
+// The copy worker puts the cache copy in the place of the stick's file
+// while the bitmap queue loads the picture: the path is read whole, before
+// or after, never in the middle of its change (run under the thread checker).
+TEST_F(Drives, APictureLoadsWhileItsCopyToTheCacheTakesItsPlace)
+{
+    const QString mp = stick("usb0", 1);
+    auto root = makeRoot(true);
+    table->insert(mp, "HOLIDAY", "1");
+    root->refreshNow();
+    TOrderImagePtr img = root->ImageFind(mp + "\\DCIM\\p0.jpg", {}, {});
+    ASSERT_TRUE(img);
+    auto& pic = dynamic_cast<TKVfsWinDriveImage&>(*img);
+    const QString original = pic.GetPhysicalPath();
+    const QString cachePath = root->cacheRoot()->idToCachePath(pic.GetImageID());
+
+    std::atomic<bool> copied{false};
+    std::atomic<int> loads{0};
+    QStringList seen;
+    std::thread loader([&] {
+        while (!copied || loads < 2) {
+            TBitmapSurface surface;
+            pic.LoadBitmap(surface, 8, 6, obm_sizeMax);
+            if (surface.Width() > 0)
+                ++loads;
+            const QString path = pic.GetPhysicalPath();
+            if (seen.isEmpty() || seen.last() != path)
+                seen << path;
+        }
+    });
+    pic.copyToCache();
+    copied = true;
+    loader.join();
+    EXPECT_EQ(pic.GetPhysicalPath(), cachePath);
+    EXPECT_GE(loads, 2);
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.last(), cachePath);
+    for (const QString& p : seen)
+        EXPECT_TRUE(p == original || p == cachePath) << p.toStdString();
 }
 
 // Workers browse the drives while the main thread plugs and pulls them:

@@ -47,13 +47,13 @@ TImageExeResource::TImageExeResource(const QString& resName, TSource source)
 
 TImageExeResource::~TImageExeResource()
 {
-    if (fFileToDel && !QFile::remove(fimgpath) && QFileInfo::exists(fimgpath))
-        LogErrorFmt(QStringLiteral("TImageExeResource.Destroy: cannot delete %s"), {fimgpath});
+    if (fFileToDel && !QFile::remove(imgPath()) && QFileInfo::exists(imgPath()))
+        LogErrorFmt(QStringLiteral("TImageExeResource.Destroy: cannot delete %s"), {imgPath()});
 }
 
 bool TImageExeResource::Exists() const
 {
-    return QFileInfo::exists(fimgpath);
+    return QFileInfo::exists(imgPath());
 }
 
 QString TImageExeResource::DebugLabel() const
@@ -74,11 +74,11 @@ TImageFileResource::TImageFileResource(const QString& resPath, const QString& re
 
 bool TImageFileResource::Exists() const
 {
-    return QFileInfo::exists(fimgpath);
+    return QFileInfo::exists(imgPath());
 }
 
 QString TImageFileResource::DebugLabel() const
 {
     const QString cls = DebugClassName(*this);
-    return cls == QLatin1String("???") ? cls : cls + DebugLabelPart([this] { return QFileInfo(fimgpath).fileName(); });
+    return cls == QLatin1String("???") ? cls : cls + DebugLabelPart([this] { return QFileInfo(imgPath()).fileName(); });
 }

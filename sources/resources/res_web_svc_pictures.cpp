@@ -67,23 +67,23 @@ QString TResWebSvcVignette::DebugLabel() const
 
 bool TResWebSvcVignette::GetIsImageSizeReady() const
 {
-    return TOrderImageFile::GetIsImageSizeReady() && QFileInfo::exists(fimgpath);
+    return TOrderImageFile::GetIsImageSizeReady() && QFileInfo::exists(imgPath());
 }
 
 void TResWebSvcVignette::fileAccessPrepare() const
 {
-    fetchMissing(fimgpath, QStringLiteral("TResWebSvcVignette.checkFile(%1)").arg(fVignetteId),
+    fetchMissing(imgPath(), QStringLiteral("TResWebSvcVignette.checkFile(%1)").arg(fVignetteId),
                  [this](IWebSvcInfo* info) { return TVisualLoadCtx(info).LoadVisualBytes(fVignetteId); });
 }
 
 bool TResScrapImage::GetIsImageSizeReady() const
 {
-    return TOrderImageFile::GetIsImageSizeReady() && QFileInfo::exists(fimgpath);
+    return TOrderImageFile::GetIsImageSizeReady() && QFileInfo::exists(imgPath());
 }
 
 void TResScrapImage::fileAccessPrepare() const
 {
-    fetchMissing(fimgpath, QStringLiteral("TResScrapImage.checkFile(%1)").arg(fimgid), [this](IWebSvcInfo* info) {
+    fetchMissing(imgPath(), QStringLiteral("TResScrapImage.checkFile(%1)").arg(fimgid), [this](IWebSvcInfo* info) {
         return TScrapLoadCtx(info).LoadScrapBytes(fimgid.mid(fimgid.lastIndexOf(QLatin1Char('\\')) + 1));
     });
     TOrderImageFile::fileAccessPrepare();

@@ -249,6 +249,12 @@ bool TKVfsFolderRoot::FolderDemoAvailable()
     return fDemoRoot && fDemoRoot->HasImagesInSubFolders();
 }
 
+void TKVfsFolderRoot::SetExternConfined(bool value)
+{
+    if (fExternRoot)
+        fExternRoot->SetConfined(value);
+}
+
 TOrderImagePtr TKVfsFolderRoot::ExternFile(const QString& path)
 {
     if (!fExternRoot)

@@ -162,6 +162,9 @@ public:
     bool IsReadyToUse() override;
     QString OSpathToVpath(const QString& osPath) override;
     TOrderImagePtr ExternFile(const QString& path) override;
+    // "extern:" ids resolved inside the station's own folders only, while set
+    // (an order read from a customer's archive).
+    void SetExternConfined(bool value);
 
     // While set, a drive hidden at start-up that a lookup reaches is shown again.
     void StartDriveHiddenIfUsedRemove(bool value);

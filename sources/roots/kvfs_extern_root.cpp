@@ -4,6 +4,7 @@
 #include "foundation/texts/lang_text.h"
 #include "foundation/tools/app_tools.h"
 #include "foundation/tools/file_tools.h"
+#include "order/base/config_info.h"
 #include "order/main_frame.h"
 #include "sources/roots/root_containment.h"
 
@@ -21,7 +22,7 @@ const QString kExternPrefix = QStringLiteral("extern:");
 QString TKVfsExternImage::GetImageLabel() const
 {
     if (fimglabel.isEmpty())
-        fimglabel = TFileTools::GetOSinvariantFileNameWithoutExtension(QFileInfo(fimgpath).fileName());
+        fimglabel = TFileTools::GetOSinvariantFileNameWithoutExtension(QFileInfo(imgPath()).fileName());
     return fimglabel;
 }
 
@@ -78,9 +79,25 @@ TOrderImagePtr TKVfsFolderExternRoot::ImageFind(const QString& path, const QStri
     }
     if (!fi.isFile())
         return nullptr;
+    if (fConfined && !insideStationFolders(file)) {
+        TRootContainment::LogRefused(kExternPrefix + kVpathDelimiter + path, QStringLiteral("the station's folders"));
+        return nullptr;
+    }
     auto img = std::make_unique<TKVfsExternImage>(subVpath(path), file);
     img->SetImageLabel(label);
     return img;
+}
+
+bool TKVfsFolderExternRoot::insideStationFolders(const QString& file) const
+{
+    TConfigInfo* cfg = fMainFrame ? fMainFrame->Config() : nullptr;
+    if (!cfg)
+        return false;
+    for (const QString& folder : {cfg->CalcTempPath(), cfg->CalcCachePath(), cfg->CalcLocalOrdersPath(),
+                                  cfg->CalcTessarinePath(), cfg->CalcDemoImagePath()})
+        if (!folder.isEmpty() && TRootContainment::LiesUnder(folder, file))
+            return true;
+    return false;
 }
 
 std::unique_ptr<TKVfsExternImage> TKVfsFolderExternRoot::ExternImage(const QString& path)

@@ -3,6 +3,8 @@
 #include "sources/disk/kvfs_folder_disk.h"
 #include "sources/disk/order_image_file.h"
 
+#include <atomic>
+
 // A file from anywhere, with a stable id that holds its whole path.
 class TKVfsExternImage : public TOrderImageFile
 {
@@ -37,4 +39,15 @@ public:
     TOrderImagePtr newImage(const QString& name) override;
     TOrderImagePtr ImageFind(const QString& path, const QString& label, const QString& data) override;
     std::unique_ptr<TKVfsExternImage> ExternImage(const QString& path);
+
+    // While set, an id resolves only to a file inside the station's own
+    // folders: an order from a customer's archive names no file elsewhere.
+    void SetConfined(bool value) { fConfined = value; }
+    bool Confined() const { return fConfined; }
+
+private:
+    bool insideStationFolders(const QString& file) const;
+
+    // Set by the archive's loader, read by the reload on the main thread.
+    std::atomic<bool> fConfined{false};
 };

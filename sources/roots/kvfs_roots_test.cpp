@@ -117,6 +117,32 @@ TEST_F(SourceRoots, ExternalIdsResolveOnlyToPictureFilesByACleanAbsolutePath)
     }
 }
 
+// An order from a customer's archive: the same ids, but only files the
+// station keeps itself.
+TEST_F(SourceRoots, ConfinedExternalIdsResolveInsideTheStationsFoldersOnly)
+{
+    main.BlankConfig().fTempPath = path("station-temp");
+    Save(path("station-temp/ImagesCache/in.jpg"), Plain(10, 10, Qt::red), "JPG");
+    Save(path("home/out.jpg"), Plain(10, 10, Qt::red), "JPG");
+    QFile::link(path("home/out.jpg"), path("station-temp/link.jpg"));
+    auto root = std::make_shared<TKVfsFolderExternRoot>(&main);
+    const auto find = [&](const QString& file) {
+        return root->ImageFind(TKVfsFolderExternRoot::imgPathToImgId(file).mid(QStringLiteral("extern:\\").size()), {}, {});
+    };
+    const struct {
+        const char* file;
+        bool confined, found;
+    } cases[] = {
+        {"station-temp/ImagesCache/in.jpg", true, true},  {"home/out.jpg", true, false},
+        {"station-temp/link.jpg", true, false},           {"home/out.jpg", false, true},
+        {"station-temp/ImagesCache/in.jpg", false, true},
+    };
+    for (const auto& c : cases) {
+        root->SetConfined(c.confined);
+        EXPECT_EQ(find(path(QString::fromLatin1(c.file))) != nullptr, c.found) << c.file << " confined " << c.confined;
+    }
+}
+
 TEST_F(SourceRoots, ArchivePicturesResolveInsideTheWorkFolderOnly)
 {
     const QString work = path("work");

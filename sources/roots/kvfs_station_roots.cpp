@@ -57,7 +57,7 @@ TKVfsFolderTessarineRoot::TKVfsFolderTessarineRoot(IMainFrame* mainFrame, const 
 
 QString TKVfsZipperImage::GetImageLabel() const
 {
-    return fimglabel.isEmpty() ? TFileTools::GetOSinvariantFileNameWithoutExtension(QFileInfo(fimgpath).fileName())
+    return fimglabel.isEmpty() ? TFileTools::GetOSinvariantFileNameWithoutExtension(QFileInfo(imgPath()).fileName())
                                : fimglabel;
 }
 

@@ -156,6 +156,7 @@ void TKVfsFacebookFolderBase::loadLock()
     if (fInLoad)
         throw Exception(QStringLiteral("TKVfsFacebookFolderBase.loadLock: double call"));
     fInLoad = true;
+    fLoader = std::this_thread::get_id();
 }
 
 void TKVfsFacebookFolderBase::loadUnlock()
@@ -164,6 +165,31 @@ void TKVfsFacebookFolderBase::loadUnlock()
     if (!fInLoad)
         throw Exception(QStringLiteral("TKVfsFacebookFolderBase.loadUnlock: unexpected call"));
     fInLoad = false;
+    fLoader = {};
+}
+
+void TKVfsFacebookFolderBase::loadOnce(const std::function<bool()>& loaded, const std::function<void()>& load)
+{
+    {
+        std::lock_guard lock(fSect);
+        if (fInLoad && fLoader == std::this_thread::get_id())
+            throw Exception(QStringLiteral("TKVfsFacebookFolderBase.loadLock: double call"));
+    }
+    // Emptied since the last load: the gate fills again.
+    if (fListing.Filled() && !loaded())
+        fListing.Invalidate();
+    fListing.Ensure([&] {
+        if (loaded())
+            return;
+        loadLock();
+        try {
+            load();
+        } catch (...) {
+            loadUnlock();
+            throw;
+        }
+        loadUnlock();
+    });
 }
 
 // --- account
@@ -178,18 +204,13 @@ void TKVfsFacebookSession::subFoldersPrepare()
 {
     if (!foldersSnapshot().empty())
         return;
-    loadLock();
-    try {
+    loadOnce([this] { return !foldersSnapshot().empty(); }, [this] {
         fAlbums->Load();
         std::lock_guard lock(fSect);
         if (foldersSnapshot().empty())
             for (const IFacebookAlbumPtr& album : fAlbums->Children())
                 subFolderAdd(std::make_shared<TKVfsFacebookAlbum>(*this, album, album->Id()));
-    } catch (...) {
-        loadUnlock();
-        throw;
-    }
-    loadUnlock();
+    });
 }
 
 // --- album
@@ -204,14 +225,7 @@ void TKVfsFacebookAlbum::ensureLoaded()
 {
     if (fAlbum->Loaded())
         return;
-    loadLock();
-    try {
-        fAlbum->Load();
-    } catch (...) {
-        loadUnlock();
-        throw;
-    }
-    loadUnlock();
+    loadOnce([this] { return fAlbum->Loaded(); }, [this] { fAlbum->Load(); });
 }
 
 TOrderImagePtr TKVfsFacebookAlbum::subImageBySubId(const QString& name)

@@ -3,12 +3,14 @@
 #include "foundation/tasks/thread_task.h"
 #include "sources/roots/kvfs_cache_root.h"
 #include "sources/social/facebook_albums.h"
+#include "sources/tree/kvfs_listing_gate.h"
 #include "sources/tree/kvfs_media_root.h"
 
 #include <QSizeF>
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 // The cache folder of the social-network branch; its lock is the branch's.
 class TKVfsFacebookCacheRoot : public TKVfsCacheRoot
@@ -88,14 +90,21 @@ public:
     bool HasImagesInSubFolders() override { return true; }
     TKVfsFacebookCacheRootPtr FacebookCacheRoot() override { return fCacheRoot; }
 
-    // One load of a folder at a time: a second one is refused.
+    // One load of a folder at a time: a second asker waits for the load in
+    // progress and shares it (a browse meeting a picture look-up); only a
+    // load asked again from inside itself is refused.
     void loadLock();
     void loadUnlock();
 
 protected:
+    // Runs load unless loaded says it ran, one asker at a time.
+    void loadOnce(const std::function<bool()>& loaded, const std::function<void()>& load);
+
     TKVfsFacebookCacheRootPtr fCacheRoot;
     std::recursive_mutex& fSect;
     bool fInLoad = false;
+    std::thread::id fLoader;
+    TKVfsListingGate fListing;
 };
 
 class TKVfsFacebookSession : public TKVfsFacebookFolderBase, public IKVfsFacebookSession

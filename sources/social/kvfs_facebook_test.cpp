@@ -130,7 +130,9 @@ TEST_F(FacebookTree, SmallBitmapsComeFromTheReducedCopyAndBigOnesFromTheFullOne)
     EXPECT_TRUE(QFile::exists(out.filePath("copy.jpg")));
 }
 
-TEST_F(FacebookTree, OneLoadOfAnAlbumAtATime)
+// A browse of the album meets a look-up of one of its pictures: the second
+// waits for the first's load and finds its picture in it.
+TEST_F(FacebookTree, OneLoadOfAnAlbumAtATimeSharedByTheSecondAsker)
 {
     auto root = makeRoot();
     auto g = graph();
@@ -140,8 +142,10 @@ TEST_F(FacebookTree, OneLoadOfAnAlbumAtATime)
     std::mutex m;
     std::condition_variable cv;
     bool inLoad = false, release = false;
+    int requests = 0;
     g->gate = [&](const QString&) {
         std::unique_lock lock(m);
+        ++requests;
         inLoad = true;
         cv.notify_all();
         cv.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
@@ -151,18 +155,31 @@ TEST_F(FacebookTree, OneLoadOfAnAlbumAtATime)
         std::unique_lock lock(m);
         ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return inLoad; }));
     }
-    try {
-        album->ImageGet("p1.jpg");
-        ADD_FAILURE() << "a second load ran";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "TKVfsFacebookFolderBase.loadLock: double call");
-    }
+    int requestsOfTheLoad = 0;
+    std::thread second([&] {
+        try {
+            EXPECT_TRUE(album->ImageGet("p2.jpg"));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the second asker lost the album's pictures: " << e.what();
+        }
+    });
+    // Time for the second to come while the first still loads.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     {
         std::lock_guard lock(m);
         release = true;
     }
     cv.notify_all();
     first.join();
+    {
+        std::lock_guard lock(m);
+        requestsOfTheLoad = requests;
+    }
+    second.join();
+    {
+        std::lock_guard lock(m);
+        EXPECT_EQ(requests, requestsOfTheLoad) << "the second asker loaded again";
+    }
     g->gate = nullptr;
     EXPECT_TRUE(album->ImageGet("p2.jpg")) << "loaded once, usable after";
 }

@@ -10,11 +10,13 @@
 #include "labservice/soap/wvx_lab_client.h"
 #include "listviews/drag/main_frame_drag_seam.h"
 #include "listviews/overview/overview_list.h"
+#include "listviews/styled/style_info_store_link.h"
 #include "listviews/varlist/main_frame_observer_seam.h"
 #include "platform/gui/application.h"
 #include "platform/gui/screenshot.h"
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/styled/virtual_keyboard_service.h"
+#include "popups/social/station_web_popups.h"
 #include "shell/main/main_navi.h"
 #include "shell/sound/station_sound_player.h"
 
@@ -95,6 +97,8 @@ void armScreenshot(TMainNavi& window, const QString& path, const QString& page, 
 
 int ProgramMain(int argc, char** argv)
 {
+    // The browser engine of the web popups shares the window's GL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The configuration reads the command line through the application object.
     QApplication qapp(argc, argv);
     TConfig& cfg = TConfig::Instance();
@@ -120,8 +124,10 @@ int ProgramMain(int argc, char** argv)
             RegisterConnecStep();
             ConnectMainWindowDrag();
             ConnectOverviewsToWorkflows();
+            ConnectStyleInfoStore();
             RegisterVirtualKeyboardService();
             window = TMainNavi::Create(cfg);
+            ConnectWebPopups(*window);
             SetVarListObserverSeam(std::make_shared<TMainFrameListObserverSeam>(window.get()));
             app.SetMainForm(window.get());
             TSingleInstance::SetActivateHandler([w = window.get()] {
@@ -151,6 +157,8 @@ int ProgramMain(int argc, char** argv)
     app.SetMainForm(nullptr);
     SetVarListObserverSeam(nullptr);
     window.reset();
+    DisconnectWebPopups();
+    DisconnectStyleInfoStore();
     DisconnectMainWindowDrag();
     UnregisterVirtualKeyboardService();
     TStationSoundPlayer::Remove();

@@ -7,7 +7,9 @@
 #include "foundation/texts/lang_text.h"
 #include "labservice/contract/records.h"
 #include "order/main_frame.h"
+#include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
+#include "platform/gui/styled/virtual_keyboard.h"
 #include "shell/social/facebook_web_login.h"
 #include "sources/social/facebook_settings.h"
 #include "sources/social/kvfs_facebook.h"
@@ -49,6 +51,14 @@ void TCtrlPopupWebBrowserFacebook::OnOpen(IMainFrame* main)
     ClearCacheNoThrow();
     TCtrlPopupWebBrowserBase::OnOpen(main);
     fMain->orderMarkAsUsed();
+    // The browser is no text field: on a touch station the keyboard is
+    // brought up for it by hand.
+    if (VKAutoShowMode() == TVKAutoShowMode::Always) {
+        if (auto ext = GetVirtualKeyboardServiceExt())
+            ext->ResetVirtualKeyboard(LayoutPopUpWebBrowser);
+        if (auto keyboard = GetVirtualKeyboardService())
+            keyboard->ShowVirtualKeyboard(LayoutPopUpWebBrowser);
+    }
 }
 
 void TCtrlPopupWebBrowserFacebook::OnClose()
@@ -58,6 +68,9 @@ void TCtrlPopupWebBrowserFacebook::OnClose()
     TCtrlPopupWebBrowserBase::OnClose();
     // The retired browsing session goes with its last browser.
     stopBrowser(true);
+    if (VKAutoShowMode() == TVKAutoShowMode::Always)
+        if (auto keyboard = GetVirtualKeyboardService())
+            keyboard->HideVirtualKeyboard();
 }
 
 IKVfsFacebookRoot* TCtrlPopupWebBrowserFacebook::facebookRoot()

@@ -3,6 +3,7 @@
 #include "catalog/config/config.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
+#include "platform/gui/styled/virtual_keyboard.h"
 #include "platform/web/testsupport/browser_test_support.h"
 #include "platform/web/testsupport/local_page_server.h"
 #include "platform/web/web_browser.h"
@@ -203,4 +204,70 @@ TEST_F(FacebookPopup, ALoginWithNoBranchToShowTheAccountInEndsInTheErrorBox)
     EXPECT_TRUE(frame.Errors()[0].startsWith("Connection to Facebook has failed with error"));
     EXPECT_FALSE(hasAccount());
     EXPECT_EQ(cookiesLeftAt(QUrl(sim.RedirectUrl())), "");
+}
+
+namespace {
+
+// Both faces of the keyboard service, recording what the popup asks.
+class TRecordingKeyboard : public IVirtualKeyboardService, public IVirtualKeyboardServiceExt
+{
+public:
+    bool ShowVirtualKeyboard(TControl* control) override
+    {
+        calls << QStringLiteral("show ") + (control ? control->Name() : QStringLiteral("-"));
+        return true;
+    }
+    bool HideVirtualKeyboard() override
+    {
+        calls << QStringLiteral("hide");
+        return true;
+    }
+    void ResetVirtualKeyboard(TControl* control) override
+    {
+        calls << QStringLiteral("reset ") + (control ? control->Name() : QStringLiteral("-"));
+    }
+    TVirtualKeyboardStates VirtualKeyboardState() override { return {}; }
+    void setVirtualKeyboardLang(const QString&) override {}
+    void setAutoHideKeyboard(bool) override {}
+    void setVirtualKeyboardPath(const QString&) override {}
+    void setVirtualKeyboardExe(const QString&) override {}
+    void setVirtualKeyboardClassName(const QString&) override {}
+    void setVirtualKeyboardTitle(const QString&) override {}
+    void setVandrelKeyboard(bool) override {}
+    bool getVandrelKeyboard() override { return false; }
+    void setVirtualKeyboardLogPath(const QString&) override {}
+    void setVirtualKeyboardToDefault() override {}
+    QString getVirtualKeyboardLang() override { return {}; }
+
+    QStringList calls;
+};
+
+} // namespace
+
+// The browser is no text field: on a station whose keyboard always shows,
+// the popup brings it up over the browser and takes it away again.
+TEST_F(FacebookPopup, TheKeyboardFollowsThePopupWhereItAlwaysShows)
+{
+    const TVKAutoShowMode before = VKAutoShowMode();
+    auto keyboard = std::make_shared<TRecordingKeyboard>();
+    SetVirtualKeyboardService(keyboard);
+    const struct {
+        TVKAutoShowMode mode;
+        QStringList expected;
+    } cases[] = {
+        {TVKAutoShowMode::Always, {"reset LayoutPopUpWebBrowser", "show LayoutPopUpWebBrowser", "hide"}},
+        {TVKAutoShowMode::Never, {}},
+        {TVKAutoShowMode::DefinedBySystem, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        SetVKAutoShowMode(c.mode);
+        keyboard->calls.clear();
+        open();
+        popup->Close();
+        EXPECT_FALSE(popup->Opened());
+        EXPECT_EQ(keyboard->calls, c.expected);
+    }
+    SetVirtualKeyboardService(nullptr);
+    SetVKAutoShowMode(before);
 }

@@ -8,6 +8,7 @@
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/app_tools.h"
 #include "labservice/contract/records.h"
+#include "labservice/net/http_client.h"
 #include "labservice/net/net_transfer.h"
 #include "labservice/soap/wvx_lab_client.h"
 #include "order/base/show_ex.h"
@@ -25,6 +26,7 @@
 #include "shell/frame/popup_stack.h"
 #include "shell/main/designed_pictures.h"
 #include "shell/main/main_popup_registry.h"
+#include "shell/main/style_info_store.h"
 #include "shell/steps/connec/ctrl_connec.h"
 #include "shell/workflow/breadcrumb.h"
 #include "shell/workflow/ctrl_workflow.h"
@@ -199,6 +201,8 @@ void TMainNavi::FormCreate()
                                                                        QStringLiteral("WebSvc Queue"));
         // Transfers started by a task of any queue stop when it is cancelled.
         TNetTransfer::SetDefaultCancelCheck(&TThreadTaskQueueWithoutThread::CheckCancel);
+        // And every other request, laboratory calls included, even while the server stalls.
+        THttpClient::SetDefaultCancelCheck(&TThreadTaskQueueWithoutThread::CheckCancel);
         RegisterCatalogueVignetteMaker();
         RegisterPhotoBookVignetteMakers();
         RegisterDesignedPicturesCatalogue();
@@ -212,7 +216,7 @@ void TMainNavi::FormCreate()
         } catch (const std::exception& e) {
             LogFatal(QStringLiteral("TMainNavi.FormCreate/first boot"), e);
         }
-        logLeftOut("the list style information");
+        StyleInfoLoad(fCfg.CalcStyleInfoPath());
         Application().OnException = [this](TComponent*, const std::exception& e) { AppException(e); };
         Application().OnIdle = [this](TComponent*, bool&) { AppIdle(); };
         fTimerQueue->SetInterval(500);
@@ -453,10 +457,13 @@ void TMainNavi::OnBackupAuto(bool final)
     fTimerBackupAuto->SetEnabled(false);
     try {
         fCfg.Save();
+        if (fShopInfo)
+            fShopInfo->Save(&fCfg);
         orderBackupSave();
     } catch (const std::exception& e) {
         LogError(QStringLiteral("TMainNavi.OnBackupAuto"), e);
     }
+    StyleInfoSave();
 }
 
 // ------------------------------------------------------------------ boxes

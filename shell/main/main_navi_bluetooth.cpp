@@ -73,6 +73,7 @@ void TMainNavi::startBluetoothService()
         bt.bluetoothPath = fCfg.CalcBluetoothPath();
         const auto attach = [&] {
             bt.bluetoothService->SetOutputPath(bt.bluetoothPath);
+            bt.bluetoothService->SetLimits(BluetoothLimitsOf(fCfg));
             bt.bluetoothService->SetReceptionEnabled(false);
             bt.bluetoothService->SetNotif(this);
         };
@@ -252,8 +253,11 @@ void TMainNavi::cleanBluetoothServiceTemp()
 {
     try {
         bluetoothReceptionDisable();
-        if (!fPictures->bluetoothPath.isEmpty())
-            TFileTools::DeleteDirFilesRec(fPictures->bluetoothPath);
+        // Also what a run before this one received: the folder outlives the
+        // service, which this run may not have started yet.
+        const QString path = fPictures->bluetoothPath.isEmpty() ? fCfg.CalcBluetoothPath() : fPictures->bluetoothPath;
+        if (QFileInfo(path).isDir())
+            TFileTools::DeleteDirFilesRec(path);
     } catch (const std::exception& e) {
         LogError(QStringLiteral("cleanBluetoothServiceTemp"), e);
     }

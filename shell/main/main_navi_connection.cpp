@@ -38,9 +38,10 @@ const char* const kMainServerPrefixes[] = {
     "https://198.51.100.20/",
     "http://198.51.100.20/",
 };
+// As the connection step's server list writes them.
 const char* const kJapanServerPrefixes[] = {
-    "https://lab.rjm-photo.example/jpn/",
-    "https://test.rjm-photo.example/jpn/",
+    "https://lab.rjm-photo.example/JPN/",
+    "https://test.rjm-photo.example/JPN/",
 };
 
 bool startsWithAny(const QString& url, const char* const* prefixes, size_t count)

@@ -369,6 +369,21 @@ void TMainNavi::goHome()
 void TMainNavi::orderLoad(const QString& path)
 {
     if (TPrintOrderZipper::isZipperFile(path)) {
+        // A customer's archive is made anywhere: its order may name no file
+        // outside the station's own folders.
+        struct TConfine {
+            TKVfsFolderRoot* root;
+            explicit TConfine(TKVfsFolderRoot* r) : root(r)
+            {
+                if (root)
+                    root->SetExternConfined(true);
+            }
+            ~TConfine()
+            {
+                if (root)
+                    root->SetExternConfined(false);
+            }
+        } confine(fRootFolderReady.load());
         progressWaitingStart();
         progressEndAfter(*this, [&] {
             TPrintOrderZipper::loadOrder(this, path,

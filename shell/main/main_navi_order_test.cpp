@@ -1,6 +1,7 @@
 #include "shell/main/main_navi.h"
 
 #include "catalog/shopinfo/product_visibility.h"
+#include "catalog/shopinfo/shop_info.h"
 #include "foundation/tools/file_tools.h"
 #include "labservice/contract/records.h"
 #include "order/orderfile/order_zipper.h"
@@ -10,9 +11,11 @@
 #include "shell/frame/popup_msg_box.h"
 #include "shell/testsupport/station_window_test.h"
 #include "sources/root/kvfs_folder_root.h"
+#include "sources/roots/kvfs_extern_root.h"
 #include "sources/testsupport/picture_fixtures.h"
 
 #include <QDate>
+#include <zip.h>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -110,6 +113,32 @@ TEST_F(MainNaviOrder, TheAutomaticBackupKeepsTheOrderAndAReloadCountsTheOnePictu
     EXPECT_FALSE(w->OrderLoadFailed());
     EXPECT_TRUE(QFileInfo::exists(Backup())) << "a reload keeps the backup";
     EXPECT_EQ(w->WorkflowStep(), wsTileChoiceHomeProducts);
+}
+
+TEST_F(MainNaviOrder, TheAutomaticBackupSavesTheShopInformationWhenItChanged)
+{
+    auto w = Connecting();
+    auto shop = std::make_unique<TShopInfo>(fCfg.get());
+    auto consumer = std::make_unique<KZTconsumer2>();
+    consumer->SetId(101);
+    shop->SetConsumer(std::move(consumer));
+    w->SetWebSvcShopInfo(std::move(shop), false);
+    ASSERT_NE(w->ShopInfo(), nullptr);
+    const QString boot = fCfg->GetShopInfoBootPath();
+    QFile::remove(boot);
+    w->ShopInfo()->SetDirty();
+
+    w->OnBackupAuto(false);
+    EXPECT_TRUE(QFileInfo::exists(boot));
+    EXPECT_FALSE(w->ShopInfo()->Dirty());
+    auto back = TShopInfo::TryLoadCreate(fCfg.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Consumer()->Id(), 101);
+
+    // Unchanged, it is not written again.
+    QFile::remove(boot);
+    w->OnBackupAuto(false);
+    EXPECT_FALSE(QFileInfo::exists(boot));
 }
 
 TEST_F(MainNaviOrder, AResetWithoutReloadStartsAfreshAndReopensTheHomeStep)
@@ -267,6 +296,51 @@ TEST_F(MainNaviOrder, TheSaveAndLoadActionsGoThroughACustomerArchive)
         EXPECT_TRUE(img->IsImageValid()) << "found in the extracted archive";
     }
     EXPECT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsShoppingCart; }));
+}
+
+// An archive is a customer's file: the order inside may name pictures the
+// station keeps, never any other file of the station's account.
+TEST_F(MainNaviOrder, AnArchivesOrderFindsExternalPicturesInsideTheStationsFoldersOnly)
+{
+    auto w = Started();
+    const QString inside = fCfg->CalcLocalOrdersPath() + "/kept.jpg";
+    const QString outside = fDir.filePath("home/private.jpg");
+    for (const QString& file : {inside, outside}) {
+        PictureFixtures::Save(file, PictureFixtures::Plain(200, 150, Qt::red), "JPG");
+        TOrderImageBase* img = w->OrderImageReload(TKVfsFolderExternRoot::imgPathToImgId(file), "p", QString());
+        ASSERT_TRUE(img->IsImageValid()) << "the station's own order finds it: " << qPrintable(file);
+        w->GetOrder()->GlobalImageUsedAdd(img);
+    }
+    w->orderChanged();
+    w->OnBackupAuto(false);
+    const QByteArray order = ReadAll(Backup());
+    ASSERT_TRUE(order.contains("extern:"));
+    const QString archive = fDir.filePath("crafted.kzo");
+    {
+        int code = 0;
+        zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        ASSERT_NE(zip, nullptr);
+        zip_source_t* src = zip_source_buffer(zip, order.constData(), zip_uint64_t(order.size()), 0);
+        ASSERT_GE(zip_file_add(zip, "order.kvo", src, ZIP_FL_ENC_UTF_8), 0);
+        ASSERT_EQ(zip_close(zip), 0);
+    }
+
+    w->orderReset(false);
+    w->orderLoad(archive);
+    ASSERT_NE(w->GetOrder(), nullptr);
+    QStringList valid;
+    for (TOrderImageBase* img : w->GetOrder()->usedImagesList())
+        if (img->IsImageValid())
+            valid << TKVfsFolderExternRoot::imgIdToImgPath(img->ImageID());
+    EXPECT_EQ(w->GetOrder()->ImageUsedCount(), 2);
+    EXPECT_EQ(valid, QStringList{inside});
+    EXPECT_EQ(fLog.Count("the station's folders"), 1) << qPrintable(fLog.Text());
+
+    // The station's own order file is not a customer's: nothing is refused.
+    w->orderReset(false);
+    PictureFixtures::Touch(Backup(), order);
+    w->orderReset(true);
+    EXPECT_EQ(w->GetOrder()->ImageUsedInvalidCount(), 0);
 }
 
 TEST_F(MainNaviOrder, CancellingAsksFirstAndOnYesStartsANewOrder)

@@ -535,6 +535,9 @@ TEST_F(MainNaviPictures, TheBluetoothModeStartsTheServiceTheConfigurationAsksFor
         {"extern", BluetoothExtern, true, "KZ-BT-7", BluetoothEnabled, true, true,
          "TMainNavi.startBluetoothService: BT = extern, watching path "},
     };
+    fCfg->SetBluetoothMaxFileCount(7);
+    fCfg->SetBluetoothMaxFileSizeMB(3);
+    fCfg->SetBluetoothMaxTotalSizeMB(5);
     for (const auto& c : cases) {
         fCfg->SetBluetoothMode(c.config);
         fCfg->SetBluetoothDeviceId(QLatin1String(c.deviceId));
@@ -556,6 +559,9 @@ TEST_F(MainNaviPictures, TheBluetoothModeStartsTheServiceTheConfigurationAsksFor
         if (TBluetoothServiceBase* svc = w->BluetoothService()) {
             EXPECT_EQ(svc->GetOutputPath(), fCfg->CalcBluetoothPath()) << c.name;
             EXPECT_FALSE(svc->ReceptionEnabled()) << c.name;
+            EXPECT_EQ(svc->Limits().maxObjects, 7) << c.name;
+            EXPECT_EQ(svc->Limits().maxObjectBytes, 3 * 1024 * 1024) << c.name;
+            EXPECT_EQ(svc->Limits().maxPeriodBytes, 5 * 1024 * 1024) << c.name;
             EXPECT_EQ(svc->Notif(), static_cast<IBluetoothObexNotif*>(w.get())) << c.name;
             EXPECT_EQ(w->BluetoothDeviceId(), svc->GetAdapterName()) << c.name;
             EXPECT_EQ(w->BluetoothDevicePwd(), c.config == BluetoothExtern ? QStringLiteral("0000") : QString()) << c.name;
@@ -601,6 +607,22 @@ TEST_F(MainNaviPictures, AFailedStartIsShownToTheBluetoothScreenAndRetriedAtTheN
     EXPECT_FALSE(QFile::exists(received));
     EXPECT_FALSE(w->BluetoothService()->ReceptionEnabled());
     w->popupCloseAll();
+}
+
+// Files a run before this one received are a customer's too.
+TEST_F(MainNaviPictures, TheOrderResetEmptiesTheBluetoothFolderThoughThisRunStartedNoService)
+{
+    for (TBluetoothMode mode : {BluetoothAuto, BluetoothDisabled}) {
+        SCOPED_TRACE(int(mode));
+        fCfg->SetBluetoothMode(mode);
+        auto w = Create();
+        FakeBluetooth(*w, true);
+        const QString received = PictureFixtures::Touch(fCfg->CalcBluetoothPath() + "/earlier/photo.jpg");
+        w->cleanBluetoothServiceTemp();
+        EXPECT_FALSE(QFile::exists(received));
+        EXPECT_EQ(w->BluetoothService(), nullptr) << "emptied, not started";
+        EXPECT_TRUE(fModesMade.empty());
+    }
 }
 
 TEST_F(MainNaviPictures, NotificationsFromTheServiceThreadReachTheScreenOnTheMainThread)

@@ -863,6 +863,40 @@ TEST_F(Connection, TheServerAddressIsCheckedAndTheMainServerKnownByWholePrefix)
         EXPECT_EQ(TMainNavi::isMainServerUrl(QLatin1String(url)), main) << url;
 }
 
+// The server list and the address test must agree letter for letter: the
+// test compares case and all.
+TEST_F(Connection, TheJapaneseServiceIsKnownByTheAddressesTheServerListOffers)
+{
+    for (const TCtrlConnec::TServerEntry& entry : TCtrlConnec::ServerList())
+        EXPECT_EQ(TMainNavi::isJapanServerUrl(entry.address), entry.address.contains(QLatin1String("/JPN/")))
+            << qPrintable(entry.address);
+    const std::pair<const char*, bool> urls[] = {
+        {"https://lab.rjm-photo.example/JPN/", true},
+        {"https://test.rjm-photo.example/JPN/", true},
+        {"https://lab.rjm-photo.example/JPN/WVXLabService.svc", true},
+        {"https://lab.rjm-photo.example/USA/", false},
+        {"http://lab.rjm-photo.example/JPN/", false},
+        {"https://lab.rjm-photo.example/JPNX/", false},
+        {"https://lab.rjm-photo.example/", false},
+    };
+    for (const auto& [url, japan] : urls)
+        EXPECT_EQ(TMainNavi::isJapanServerUrl(QLatin1String(url)), japan) << url;
+
+    fCfg->SetAutoLogin(false);
+    auto w = Create();
+    const struct {
+        bool dev;
+        const char* language;
+        bool style;
+    } styles[] = {{false, "fr", true}, {true, "fr", false}, {true, "ja", true}};
+    for (const auto& c : styles) {
+        fCfg->SetDevMode(c.dev);
+        fCfg->SetLanguage(QLatin1String(c.language));
+        EXPECT_EQ(w->isJapanAddressStyle(QStringLiteral("https://lab.rjm-photo.example/JPN/")), c.style)
+            << c.dev << c.language;
+    }
+}
+
 TEST_F(Connection, ATaskCancelledBeforeItStartsEndsTheWait)
 {
     fCfg->SetAutoLogin(false);

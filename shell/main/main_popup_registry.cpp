@@ -63,6 +63,8 @@ const char* MainPopupClassName(TMainPopupKind kind)
         return "TCtrlPopupBackHome";
     case TMainPopupKind::Lang:
         return "TCtrlPopupLangText";
+    case TMainPopupKind::SocialLogin:
+        return "TCtrlPopupWebBrowserFacebook";
     }
     return "?";
 }

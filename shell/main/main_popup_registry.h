@@ -25,6 +25,8 @@ enum class TMainPopupKind {
     MobileMenu,
     BackHome,
     Lang,
+    // The customer's login to the social network (the picture-source choice opens it).
+    SocialLogin,
 };
 
 // The mode the language popup opens in.

@@ -8,7 +8,7 @@
 #include "foundation/log/runtime_hooks.h"
 #include "foundation/tools/app_tools.h"
 #include "labservice/soap/wvx_lab_client.h"
-#include "listviews/drag/main_frame_drag_seam.h"
+#include "listviews/shellseam/main_frame_drag_seam.h"
 #include "listviews/overview/overview_list.h"
 #include "listviews/styled/style_info_store_link.h"
 #include "listviews/varlist/main_frame_observer_seam.h"

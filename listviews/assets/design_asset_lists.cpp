@@ -7,10 +7,12 @@
 #include "order/pages/album_size.h"
 #include "order/pages/frame_border.h"
 #include "order/pages/page_model.h"
+#include "order/workflow/template_catalog.h"
 #include "platform/graphics/canvas.h"
+#include "platform/gui/form.h"
+#include "platform/gui/gui_events.h"
 
 #include <cmath>
-#include <mutex>
 
 namespace {
 
@@ -23,20 +25,14 @@ std::vector<TListElement> asElements(const std::vector<T*>& items)
     return std::vector<TListElement>(items.begin(), items.end());
 }
 
-std::mutex gPictureLock;
-TCalendarGridPicture gGridPicture;
-TCalendarBackgroundPicture gBackgroundPicture;
-
 TOrderImageBase* gridPicture(TTemplateCalendar* grid)
 {
-    std::lock_guard g(gPictureLock);
-    return grid && gGridPicture ? gGridPicture(grid) : nullptr;
+    return grid ? grid->ImgCalendar() : nullptr;
 }
 
 TOrderImageBase* backgroundPicture(TTemplateVandrelData* background)
 {
-    std::lock_guard g(gPictureLock);
-    return background && gBackgroundPicture ? gBackgroundPicture(background) : nullptr;
+    return background ? background->ImgRecto() : nullptr;
 }
 
 bool readyToUse(TOrderImageBase* picture)
@@ -46,40 +42,16 @@ bool readyToUse(TOrderImageBase* picture)
 
 }
 
-void SetCalendarGridPicture(TCalendarGridPicture picture)
-{
-    std::lock_guard g(gPictureLock);
-    gGridPicture = std::move(picture);
-}
-
-void SetCalendarBackgroundPicture(TCalendarBackgroundPicture picture)
-{
-    std::lock_guard g(gPictureLock);
-    gBackgroundPicture = std::move(picture);
-}
-
 // ---------------------------------------------------------------- payload
 
-TClipartObj::TClipartObj(const QString& imgId, IMainFrame* main)
+TClipartObj::TClipartObj(const QString& imgId, IMainFrame* main) : TDraggedImage(main, nullptr, false)
 {
     bool toFree = false;
-    fImage = main->ScrapImageLoad(imgId, toFree);
-    fToFree = fImage && toFree;
+    TOrderImageBase* picture = main->ScrapImageLoad(imgId, toFree);
+    SetImage(picture, toFree);
 }
 
-TClipartObj::TClipartObj(TOrderImageBase* picture, bool owned) : fImage(picture), fToFree(picture && owned) {}
-
-TClipartObj::~TClipartObj()
-{
-    if (fToFree)
-        delete fImage;
-}
-
-void TClipartObj::DraggedImageDetach(TOrderImageBase* picture)
-{
-    if (picture == fImage)
-        fToFree = false;
-}
+TClipartObj::TClipartObj(TOrderImageBase* picture, bool owned) : TDraggedImage(nullptr, picture, owned) {}
 
 // ---------------------------------------------------------------- cell
 
@@ -186,13 +158,53 @@ bool TKZTguiClipart::onItemDragStart(const TKVguiThumbInfo& info)
     try {
         mainFrame()->BeginDrag(this, b ? &b->Data() : nullptr);
     } catch (...) {
-        fIsInDragOp = false;
-        fDragged.reset();
+        dragStateClear();
         throw;
     }
+    // The window's drag runs on after this returns: it ends in DragEnd.
+    if (!Root() || !Root()->IsDragging())
+        dragStateClear();
+    return true;
+}
+
+void TKZTguiClipart::DragEnd()
+{
+    TKZTguiAssetListBase::DragEnd();
+    dragStateClear();
+}
+
+void TKZTguiClipart::dragStateClear()
+{
     fIsInDragOp = false;
     fDragged.reset();
-    return true;
+}
+
+std::shared_ptr<IClipart> TKZTguiClipart::draggedClipartOf(const TDragObject& data)
+{
+    auto* list = dynamic_cast<TKZTguiClipart*>(data.Source);
+    return list ? list->fDragged : nullptr;
+}
+
+TOrderImageBase* TKZTguiClipart::DraggedImage()
+{
+    return fDragged ? fDragged->DraggedImage() : nullptr;
+}
+
+void TKZTguiClipart::DraggedImageDetach(TOrderImageBase* picture)
+{
+    if (fDragged)
+        fDragged->DraggedImageDetach(picture);
+}
+
+void TKZTguiClipart::DropUseEnd()
+{
+    if (fDragged)
+        fDragged->DropUseEnd();
+}
+
+TOrderImageBase* TKZTguiClipart::Image()
+{
+    return fDragged ? fDragged->Image() : nullptr;
 }
 
 // ---------------------------------------------------------------- clip-art frames

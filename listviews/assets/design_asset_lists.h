@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listviews/drag/dragged_images.h"
 #include "listviews/fixedlist/list_view_base.h"
 
 #include <QString>
@@ -16,19 +17,16 @@ class TTemplateCalendar;
 class TTemplateVandrelData;
 class PageModeleKZT;
 
-// One clipart as a drag payload: its picture, owned or borrowed from the
-// clipart cache. The drop takes the picture over with DraggedImageDetach.
-class IClipart
+// One clipart: a picture to drop on a page, so a drag payload of one
+// picture. The drop takes the picture over with DraggedImageDetach.
+class IClipart : public virtual IDragOrderImage
 {
 public:
-    virtual ~IClipart() = default;
-    virtual TOrderImageBase* DraggedImage() = 0;
-    virtual void DraggedImageDetach(TOrderImageBase* picture) = 0;
-    virtual void DropUseEnd() = 0;
     virtual TOrderImageBase* Image() = 0;
 };
 
-class TClipartObj : public IClipart
+// A clipart's picture, owned or borrowed from the clipart cache.
+class TClipartObj : public TDraggedImage, public IClipart
 {
 public:
     // The cached clipart imgId, through the main frame's scrap look-up,
@@ -36,19 +34,9 @@ public:
     TClipartObj(const QString& imgId, IMainFrame* main);
     // A picture the caller gives, owned or not.
     TClipartObj(TOrderImageBase* picture, bool owned);
-    ~TClipartObj() override;
-    TClipartObj(const TClipartObj&) = delete;
-    TClipartObj& operator=(const TClipartObj&) = delete;
 
-    TOrderImageBase* DraggedImage() override { return fImage; }
-    void DraggedImageDetach(TOrderImageBase* picture) override;
-    void DropUseEnd() override {}
-    TOrderImageBase* Image() override { return fImage; }
-    bool ImageToFree() const { return fToFree; }
-
-private:
-    TOrderImageBase* fImage = nullptr;
-    bool fToFree = false;
+    TOrderImageBase* Image() override { return TDraggedImage::Image(); }
+    bool ImageToFree() const { return ToFree(); }
 };
 
 using TClipartList = std::vector<std::shared_ptr<IClipart>>;
@@ -113,13 +101,6 @@ public:
     virtual bool applyToAllPages(TKVguiListViewBase* sender) = 0;
 };
 
-// The pictures of calendar grids and background templates, told by the
-// layer that defines those classes (its sample picture, its recto picture).
-using TCalendarGridPicture = std::function<TOrderImageBase*(TTemplateCalendar*)>;
-using TCalendarBackgroundPicture = std::function<TOrderImageBase*(TTemplateVandrelData*)>;
-void SetCalendarGridPicture(TCalendarGridPicture picture);
-void SetCalendarBackgroundPicture(TCalendarBackgroundPicture picture);
-
 // The cell every asset list shares: a 110 x 110 tile with a 100 x 100
 // picture, 10 around it, two empty text lines of 15 under it.
 class TKZTguiAssetListBase : public TKVguiListViewBase
@@ -145,7 +126,10 @@ protected:
     TSizeF fimgSize{kImg, kImg};
 };
 
-class TKZTguiClipart : public TKZTguiAssetListBase
+// The window's drag runs on after the list started it: the list is the
+// drag's source and, until the drag ends, stands for the clipart it carries
+// (the window hands a drop target the source as the dragged picture).
+class TKZTguiClipart : public TKZTguiAssetListBase, public IClipart
 {
 public:
     using TKZTguiAssetListBase::TKZTguiAssetListBase;
@@ -154,9 +138,18 @@ public:
     void SetNotif(std::shared_ptr<IKZTguiClipartNotif> n) { FNotif = std::move(n); }
     TOrderImageBase* selected() const { return FSelected; }
     void setSelected(TOrderImageBase* picture) { FSelected = picture; }
+    // A tap is adding a clipart, or a drag of one has not ended yet.
     bool IsInDragOp() const { return fIsInDragOp; }
-    // The clipart of the drag in progress (the drop reads it).
+    // The clipart of the drag in progress.
     const std::shared_ptr<IClipart>& DraggedClipart() const { return fDragged; }
+    // The clipart a drag carries, or null for another drag.
+    static std::shared_ptr<IClipart> draggedClipartOf(const TDragObject& data);
+
+    // --- IClipart: the dragged clipart's, none outside a drag
+    TOrderImageBase* DraggedImage() override;
+    void DraggedImageDetach(TOrderImageBase* picture) override;
+    void DropUseEnd() override;
+    TOrderImageBase* Image() override;
 
     std::vector<TListElement> itemList() override;
     int itemCount() override;
@@ -166,8 +159,11 @@ public:
 
 protected:
     IKZTguiAssetNotif* notif() const override { return FNotif.get(); }
+    void DragEnd() override;
 
 private:
+    void dragStateClear();
+
     std::shared_ptr<IKZTguiClipartNotif> FNotif;
     TOrderImageBase* FSelected = nullptr;
     bool fIsInDragOp = false;

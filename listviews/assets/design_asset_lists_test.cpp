@@ -4,6 +4,8 @@
 #include "order/bitmapcache/testsupport/bitmap_cache_fakes.h"
 #include "order/pages/album_size.h"
 #include "order/pages/page_model.h"
+#include "order/testsupport/stub_picture.h"
+#include "order/workflow/template_catalog.h"
 #include "platform/gui/form.h"
 #include "platform/gui/styled/scroll_box.h"
 
@@ -200,7 +202,6 @@ TEST(ClipartFrameList, TappingTheHighlightedFrameAgainTakesTheBorderOff)
 
 namespace {
 
-// Grids are opaque here: the layer that defines them tells their pictures.
 class TGridOwner final : public IKZTguiCalendarGridNotif
 {
 public:
@@ -233,29 +234,45 @@ public:
     }
 };
 
-TEST(CalendarGridList, ATapSelectsTheGridAndGridsSharingItsPictureAreHighlighted)
+TEST(CalendarGridList, ATapSelectsTheGridAndOnlyAGridWithItsPreviewIsHighlighted)
 {
     TListTestFrame frame;
-    TStubPicture january(QStringLiteral("jan"));
-    TStubPicture other(QStringLiteral("other"));
-    // Three grids, the first and the last with the same sample picture.
-    int cells[3] = {};
-    auto* a = reinterpret_cast<TTemplateCalendar*>(&cells[0]);
-    auto* b = reinterpret_cast<TTemplateCalendar*>(&cells[1]);
-    auto* c = reinterpret_cast<TTemplateCalendar*>(&cells[2]);
-    SetCalendarGridPicture([&](TTemplateCalendar* g) -> TOrderImageBase* { return g == b ? &other : &january; });
+    TTemplatesInfo::SetVignetteMaker([](IMainFrame*, qint32 id, bool) {
+        return std::make_unique<TStubPicture>(QStringLiteral("vignette:\\%1").arg(id));
+    });
+    // Two grids with their preview, one without.
+    std::vector<std::unique_ptr<TemplateCalendrier2>> records;
+    std::vector<std::unique_ptr<TTemplateCalendar>> grids;
+    for (qint32 preview : {514, 515, 0}) {
+        auto rec = std::make_unique<TemplateCalendrier2>();
+        if (preview) {
+            auto v = std::make_unique<Vignette2>();
+            v->SetVignetteId(preview);
+            rec->SetVisuelImage(std::move(v));
+        }
+        grids.push_back(std::make_unique<TTemplateCalendar>(&frame, rec.get()));
+        records.push_back(std::move(rec));
+    }
+    TTemplatesInfo::SetVignetteMaker({});
+    TTemplateCalendar* a = grids[0].get();
+    TTemplateCalendar* b = grids[1].get();
+    TTemplateCalendar* bare = grids[2].get();
+    ASSERT_TRUE(a->ImgCalendar() && b->ImgCalendar());
     auto owner = std::make_shared<TGridOwner>(&frame);
-    owner->grids = {a, b, c};
+    owner->grids = {a, b, bare};
     TTestGridList list(nullptr);
     list.SetNotif(owner);
+    EXPECT_FALSE(list.isHighlighted(a)) << "nothing selected";
     EXPECT_FALSE(list.tap(0));
     EXPECT_EQ(list.selected(), a);
-    EXPECT_TRUE(list.isHighlighted(c));
+    EXPECT_TRUE(list.isHighlighted(a));
     EXPECT_FALSE(list.isHighlighted(b));
     list.tap(1);
-    EXPECT_EQ(owner->reported, (std::vector<TTemplateCalendar*>{a, b}));
     EXPECT_FALSE(list.isHighlighted(a));
-    SetCalendarGridPicture(nullptr);
+    EXPECT_TRUE(list.isHighlighted(b));
+    list.tap(2);
+    EXPECT_FALSE(list.isHighlighted(bare)) << "no preview, nothing to compare";
+    EXPECT_EQ(owner->reported, (std::vector<TTemplateCalendar*>{a, b, bare}));
 }
 
 }

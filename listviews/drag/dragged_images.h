@@ -11,8 +11,10 @@
 class IMainFrame;
 struct TDragObject;
 
-// One picture as a single payload and as a set of one.
-class TDraggedImageBase : public IDragOrderImagesSet, public IDragOrderImage
+// One picture as a single payload and as a set of one. Payloads that are
+// more than a picture (a clip-art) extend the single payload as well, so it
+// is a virtual base.
+class TDraggedImageBase : public IDragOrderImagesSet, public virtual IDragOrderImage
 {
 public:
     explicit TDraggedImageBase(IMainFrame* main) : fMain(main) {}
@@ -43,6 +45,14 @@ public:
     TOrderImageBase* Image() const { return fImage; }
     bool ToFree() const { return fToFree; }
     void SetToFree(bool v) { fToFree = v; }
+
+protected:
+    // For payloads that find their picture after construction.
+    void SetImage(TOrderImageBase* img, bool bToFree)
+    {
+        fImage = img;
+        fToFree = img && bToFree;
+    }
 
 private:
     TOrderImageBase* fImage;

@@ -12,7 +12,6 @@
 #include "order/products/product.h"
 #include "order/workflow/product_workflow_data.h"
 #include "platform/gui/gui_hooks.h"
-#include "shell/frame/ctrl_common_base.h"
 #include "sources/media/workflow_data_source.h"
 #include "sources/root/kvfs_folder_root.h"
 
@@ -57,7 +56,7 @@ TWorkflowDataProductBase* ImgSelProductWorkflowData(IMainFrame* main)
     if (getter)
         return getter(main);
     try {
-        return dynamic_cast<TWorkflowDataProductBase*>(TCtrlCommonBase::workflowDataProduct(main).get());
+        return dynamic_cast<TWorkflowDataProductBase*>(WorkflowDataProductOf(main).get());
     } catch (const Exception&) {
         return nullptr; // a workflow without product data
     }

@@ -669,7 +669,7 @@ void TKVguiVarSizeListViewBase::calcSizeStep()
         fResizeCtx->fbInResize = false;
 }
 
-bool TKVguiVarSizeListViewBase::isGuiReady() const
+bool TKVguiVarSizeListViewBase::isGuiReady()
 {
     TGuard g(fLock);
     return !(fToPaint || fToCalcSize || fResizeCtx || !fAskGuiOpLst.empty() || fbFeedEndNotif);
@@ -700,6 +700,9 @@ void TKVguiVarSizeListViewBase::onTimer()
             } catch (const std::exception& e) {
                 LogFatal(QStringLiteral("TKVguiVarSizeListViewBase.onTimer/resize"), e);
                 fResizeCtx.reset();
+                // The failed pass already cleared the marks of what it placed
+                // (the root's header first): the next one starts from scratch.
+                RootFolder()->RecalcAllSize();
                 TGuard g(fLock);
                 fToCalcSize = true;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/tasks/macro_gui_feedback.h"
 #include "listviews/varlist/var_size_item.h"
 #include "platform/gui/control.h"
 
@@ -44,7 +45,8 @@ void SetVarListObserverSeam(std::shared_ptr<IVarListObserverSeam> seam);
 // Any thread may feed it (lookups, element setters, feedStart/feedEnd,
 // selection, RootDetach); the state they touch is under the list's lock.
 // Layout, painting, hit tests, focus and scrolling are the main thread's.
-class TKVguiVarSizeListViewBase : public TControl
+// A macro replay waits while it has work pending (isGuiReady).
+class TKVguiVarSizeListViewBase : public TControl, public IMacroGuiFeedBack
 {
 public:
     static constexpr int kTimerMs = 300;
@@ -91,7 +93,8 @@ public:
     void invalidate();
     void invalidate(const TRectF& rect);
     TKVguiVarThumbInfo getThumbInfoByMousePos(const TPointF& point);
-    bool isGuiReady() const;
+    // Nothing pending: no repaint, layout pass, GUI operation or end of feeding.
+    bool isGuiReady() override;
     void calcSizeStep();
     void onTimer();
     void paintBegin();

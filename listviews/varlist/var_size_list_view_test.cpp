@@ -1,5 +1,6 @@
 #include "foundation/tasks/main_thread.h"
 #include "foundation/texts/exceptions.h"
+#include "foundation/tools/testsupport/log_capture.h"
 #include "listviews/testsupport/list_fixture.h"
 #include "listviews/varlist/var_resize_ctx.h"
 #include "platform/graphics/canvas.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -148,6 +150,88 @@ TEST_F(VarListView, IsGuiReadyOnlyOnceEveryPassAndOperationIsDone)
     EXPECT_TRUE(list->isGuiReady());
     EXPECT_EQ(item->ops, 1);
     EXPECT_TRUE(item->onMain);
+}
+
+// A list whose size callbacks raise once, at the n-th call of one of them.
+class TFailOnceList : public TKVguiVarSizeThumbList
+{
+public:
+    enum TWhere { leafSize, folderStartSize };
+    TFailOnceList(TComponent* owner, IMainFrame* main, TThreadTaskQueueBase* queue, TWhere where, int call)
+        : TKVguiVarSizeThumbList(owner, main, queue), fWhere(where), fCall(call)
+    {
+    }
+    TSizeF calcItemSize(TKVguiVarResizeCalcCtx* pass, const TVarItemRef& item) override
+    {
+        failHere(leafSize);
+        return TKVguiVarSizeThumbList::calcItemSize(pass, item);
+    }
+    TSizeF calcFolderStartSize(TKVguiVarResizeCalcCtx* pass, const TVarFolderRef& folder, bool expanded) override
+    {
+        failHere(folderStartSize);
+        return TKVguiVarSizeThumbList::calcFolderStartSize(pass, folder, expanded);
+    }
+
+private:
+    void failHere(TWhere where)
+    {
+        if (where == fWhere && ++fCalls == fCall)
+            throw Exception(QStringLiteral("size callback failed"));
+    }
+    TWhere fWhere;
+    int fCall;
+    int fCalls = 0;
+};
+
+TEST_F(VarListView, AFailedPassStartsAgainAtTheNextTickAndPlacesEveryLeaf)
+{
+    // 1200 leaves in the root, then an open folder of 300: more than one slice.
+    const auto fill = [this](TKVguiVarSizeListViewBase* list, std::vector<std::shared_ptr<TKVguiVarSizeItem>>& out) {
+        for (int i = 0; i < 1200; ++i)
+            out.push_back(leaf(list, QStringLiteral("p%1").arg(i, 4, 10, QLatin1Char('0'))));
+        for (int i = 0; i < 300; ++i)
+            out.push_back(leaf(list, TVarListFixture::path({QStringLiteral("zdir"), QStringLiteral("q%1").arg(i)})));
+        list->folderByPath(QStringLiteral("zdir"), vf_required)->SetExpanded(true);
+    };
+    TVarListFixture reference;
+    std::vector<std::shared_ptr<TKVguiVarSizeItem>> expected;
+    fill(reference.list, expected);
+    reference.settle();
+    ASSERT_TRUE(std::all_of(expected.begin(), expected.end(), [](const auto& e) { return e->FinalRectCalc(); }));
+
+    const struct {
+        const char* name;
+        TFailOnceList::TWhere where;
+        int call;
+    } cases[] = {
+        {"the root's header", TFailOnceList::folderStartSize, 1},
+        // The first leaf is sized again once it closed the header's line.
+        {"the first leaf, once the root's header is placed", TFailOnceList::leafSize, 2},
+        {"a leaf of the second slice", TFailOnceList::leafSize, 1100},
+        {"a folder's header", TFailOnceList::folderStartSize, 2},
+    };
+    for (const auto& c : cases) {
+        TLogCapture log;
+        TVarListFixture f;
+        auto* list = new TFailOnceList(&f.form, &f.frame, &f.queue, c.where, c.call);
+        list->SetBounds(0, 0, 1000, 600);
+        list->SetParent(f.box);
+        std::vector<std::shared_ptr<TKVguiVarSizeItem>> items;
+        fill(list, items);
+        int ticks = 0;
+        while (!list->isGuiReady() && ticks++ < 100)
+            list->onTimer();
+        EXPECT_EQ(log.Count(QStringLiteral("TKVguiVarSizeListViewBase.onTimer/resize")), 1) << c.name;
+        EXPECT_TRUE(list->isGuiReady()) << c.name;
+        ASSERT_EQ(items.size(), expected.size());
+        int misplaced = 0;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (!items[i]->FinalRectCalc()
+                || items[i]->FinalViewRect(vrt_Item) != expected[i]->FinalViewRect(vrt_Item))
+                misplaced += 1;
+        EXPECT_EQ(misplaced, 0) << c.name;
+        EXPECT_FLOAT_EQ(list->Height(), reference.list->Height()) << c.name;
+    }
 }
 
 TEST_F(VarListView, AlignmentChangesRelayOutOnlyWhenTheyChangeSomething)

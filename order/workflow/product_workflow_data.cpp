@@ -7,10 +7,15 @@
 #include "labservice/contract/records.h"
 #include "order/effects/image_effects.h"
 #include "order/images/order_image.h"
+#include "order/base/ctrl_screen_base.h"
 #include "order/main_frame.h"
+#include "order/order/print_order.h"
 #include "order/pages/customized_frame.h"
 #include "order/pages/customized_page.h"
 #include "order/products/product.h"
+#include "order/workflow/designed_workflow_data.h"
+#include "order/workflow/media_save_workflow_data.h"
+#include "order/workflow/print_workflow_data.h"
 
 #include <deque>
 #include <vector>
@@ -253,4 +258,26 @@ void TWorkflowDataProductBase::ReplacePage(int idxPageSource, int idxPageTarget)
     if (TProduct* prod = CurrentProduct(); prod && prod->GetPagesList())
         prod->GetPagesList()->Exchange(idxPageSource, idxPageTarget);
     UpdatePages();
+}
+
+std::shared_ptr<TWorkflowData> WorkflowDataProductOf(IMainFrame* main)
+{
+    switch (main->getWorkflowType()) {
+    case TWorkflowPrint:
+        return TCtrlScreenBase::WorkflowData<TWorkflowDataProductPrint>(main);
+    case TWorkflowCard:
+    case TWorkflowDesignerPrint:
+        return TCtrlScreenBase::WorkflowData<TWorkflowDataProductCard>(main);
+    case TWorkflowCalendarMonthly:
+    case TWorkflowCalendarAnnual:
+        return TCtrlScreenBase::WorkflowData<TWorkflowDataProductCalendar>(main);
+    case TWorkflowAlbum:
+        return TCtrlScreenBase::WorkflowData<TWorkflowDataProductAlbum>(main);
+    case TWorkflowMediaSave:
+        return TCtrlScreenBase::WorkflowData<TWorkflowDataProductMediaSave>(main);
+    case TWorkflowNone:
+    case TWorkflowGift:
+        break;
+    }
+    throw Exception(QStringLiteral("TCtrlCommonBase.workflowDataProduct: invalid workflow"));
 }

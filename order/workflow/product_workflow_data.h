@@ -76,3 +76,7 @@ private:
     TPhotoSourceGroupBy fImgAvailableGroupBy = psgb_date;
     bool fAutofillUserFramesToDo = false;
 };
+
+// The product workflow data of the main frame's workflow, made when missing;
+// raises for a workflow without products.
+std::shared_ptr<TWorkflowData> WorkflowDataProductOf(IMainFrame* main);

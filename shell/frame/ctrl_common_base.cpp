@@ -206,24 +206,7 @@ std::shared_ptr<TWorkflowData> TCtrlCommonBase::workflowDataProduct()
 
 std::shared_ptr<TWorkflowData> TCtrlCommonBase::workflowDataProduct(IMainFrame* main)
 {
-    switch (main->getWorkflowType()) {
-    case TWorkflowPrint:
-        return WorkflowData<TWorkflowDataProductPrint>(main);
-    case TWorkflowCard:
-    case TWorkflowDesignerPrint:
-        return WorkflowData<TWorkflowDataProductCard>(main);
-    case TWorkflowCalendarMonthly:
-    case TWorkflowCalendarAnnual:
-        return WorkflowData<TWorkflowDataProductCalendar>(main);
-    case TWorkflowAlbum:
-        return WorkflowData<TWorkflowDataProductAlbum>(main);
-    case TWorkflowMediaSave:
-        return WorkflowData<TWorkflowDataProductMediaSave>(main);
-    case TWorkflowNone:
-    case TWorkflowGift:
-        break;
-    }
-    throw Exception(QStringLiteral("TCtrlCommonBase.workflowDataProduct: invalid workflow"));
+    return WorkflowDataProductOf(main);
 }
 
 QString TCtrlCommonBase::memoryTextForLog()

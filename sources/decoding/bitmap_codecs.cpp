@@ -304,7 +304,9 @@ bool TBitmapCodecManager::LoadThumbnailFromFile(const QString& path, float fitWi
         TJpegHeader hdr;
         if (data.isEmpty() || !t.h || !ReadJpegHeader(t.h, data, hdr)) {
             LogStepFailed(QString(), path, QStringLiteral("not a JPEG stream"));
-            return false;
+            // Another format under a JPEG name (a shop picture saved as
+            // "<id>.jpg"): Qt's reader goes by the content.
+            return DecodeWithQt(path, fitWidth, fitHeight, bitmap);
         }
         // libjpeg-turbo does not turn CMYK into RGB; Qt's reader does.
         if (!IsCmyk(hdr.colorspace))

@@ -5,6 +5,7 @@
 #include "sources/decoding/source_exif.h"
 #include "sources/testsupport/picture_fixtures.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -39,6 +40,23 @@ TEST_F(BitmapCodecs, PicturesFitTheBoxKeepingTheirRatioAndAreNeverScaledUp)
         }
     }
     EXPECT_EQ(TBitmapCodecManager::GetImageSize(path("a.jpg")), QSize(400, 300));
+}
+
+TEST_F(BitmapCodecs, APictureUnderAJpegNameIsDecodedByItsContent)
+{
+    // The laboratory's pictures are kept as "<id>.jpg" whatever they are.
+    Save(path("514.jpg"), Quadrants(400, 300), "PNG");
+    QImage out;
+    ASSERT_TRUE(TBitmapCodecManager::LoadThumbnailFromFile(path("514.jpg"), 100, 100, false, out));
+    EXPECT_EQ(out.size(), QSize(100, 75));
+    EXPECT_EQ(TBitmapCodecManager::GetImageSize(path("514.jpg")), QSize(400, 300));
+    // Neither JPEG nor anything else: still refused.
+    {
+        QFile f(path("junk.jpg"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture at all");
+    }
+    EXPECT_FALSE(TBitmapCodecManager::LoadThumbnailFromFile(path("junk.jpg"), 100, 100, false, out));
 }
 
 TEST_F(BitmapCodecs, TheStoredThumbnailKeepsItsOwnSize)

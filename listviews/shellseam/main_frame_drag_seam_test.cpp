@@ -1,4 +1,4 @@
-#include "listviews/drag/main_frame_drag_seam.h"
+#include "listviews/shellseam/main_frame_drag_seam.h"
 
 #include "catalog/config/config.h"
 #include "foundation/tools/testsupport/log_capture.h"

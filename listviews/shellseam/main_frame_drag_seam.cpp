@@ -1,4 +1,4 @@
-#include "listviews/drag/main_frame_drag_seam.h"
+#include "listviews/shellseam/main_frame_drag_seam.h"
 
 #include "order/images/order_image.h"
 #include "order/main_frame.h"

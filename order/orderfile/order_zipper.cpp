@@ -427,7 +427,8 @@ QString TPrintOrderZipper::extractAll()
                     throw EInOutError(QStringLiteral("Cannot read file \"%1\". %2: %3")
                                           .arg(fZipFile->path, name, QString::fromUtf8(zip_strerror(zip))));
                 QFile out(target);
-                bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+                // Unbuffered: the write that meets a full disk tells why.
+                bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
                 char buffer[64 * 1024];
                 zip_int64_t read = 0;
                 // What is inflated is counted: a stream that inflates past
@@ -441,7 +442,13 @@ QString TPrintOrderZipper::extractAll()
                         overran = true;
                         break;
                     }
-                    ok = out.write(buffer, read) == read;
+                    // A short write says nothing; the next one meets the
+                    // reason (a full disk).
+                    for (qint64 done = 0; ok && done < read;) {
+                        const qint64 n = out.write(buffer + done, read - done);
+                        ok = n > 0;
+                        done += n;
+                    }
                 }
                 const QString readWhy = read < 0 ? QString::fromUtf8(zip_file_strerror(entry)) : QString();
                 zip_fclose(entry);

@@ -3,6 +3,7 @@
 #include "foundation/tasks/main_thread.h"
 #include "foundation/tools/app_tools.h"
 #include "foundation/tools/testsupport/log_capture.h"
+#include "foundation/tools/testsupport/small_file_system.h"
 #include "labservice/contract/records.h"
 #include "order/order/print_order.h"
 #include "order/testsupport/blank_config_info.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <thread>
@@ -420,6 +423,34 @@ TEST_F(OrderZipper, AnEntryInflatingPastItsDirectorySizeIsRefusedAndTheExtracted
         ADD_FAILURE() << "loaded";
     } catch (const EUser& e) {
         EXPECT_EQ(e.Message(), "This order archive is refused: \"liar.jpg\" is not the size its directory gives.");
+    }
+    EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_TRUE(main.loaded.isEmpty());
+}
+
+// A disk that fills while extracting: the system's reason, and no half
+// archive left for the next load.
+TEST_F(OrderZipper, AFullDiskWhileExtractingSaysSoAndLeavesNothing)
+{
+    TSmallFileSystem fs("256k");
+    if (!fs.Mounted())
+        GTEST_SKIP() << fs.Why().toStdString();
+    const QString work = fs.FilePath(QStringLiteral("Zipper"));
+    QDir().mkpath(work);
+    main.BlankConfig().fZipperPath = work;
+    QByteArray noise(400 * 1024, '\0');
+    quint32 x = 12345;
+    for (char& c : noise) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    const QString kzo = path("big.kzo");
+    WriteDeflated(kzo, {{"order.kvo", "<order/>"}, {"a.jpg", "small"}, {"noise.jpg", noise}});
+    try {
+        TPrintOrderZipper::loadOrder(&main, kzo, {});
+        ADD_FAILURE() << "loaded";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << qPrintable(e.Message());
     }
     EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     EXPECT_TRUE(main.loaded.isEmpty());

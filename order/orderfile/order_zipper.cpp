@@ -83,9 +83,11 @@ QByteArray ReadAt(QFile& f, quint64 offset, quint64 count)
     return f.read(qint64(count));
 }
 
-void RefuseDamaged(const char* why)
+// What was found goes to the log; the customer reads libzip's own word for it.
+[[noreturn]] void RefuseDamaged(const char* why)
 {
-    Refuse(DefaultTexts().txArchiveInconsistent, {QString::fromLatin1(why)});
+    LogWarn(QStringLiteral("TPrintOrderZipper.extractAll: archive refused: %1").arg(QLatin1String(why)));
+    Refuse(DefaultTexts().txArchiveInconsistent, {zipErrorText(ZIP_ER_INCONS)});
 }
 
 std::vector<TDirEntry> ReadDirectory(const QString& path)
@@ -172,8 +174,8 @@ std::vector<TDirEntry> ReadDirectory(const QString& path)
     return entries;
 }
 
-// An entry this much smaller than its content is refused only past this
-// size: a small text file may well shrink a thousand times.
+// The ratio counts only for entries past this size: a small text file may
+// well shrink a thousand times.
 constexpr quint64 kRatioFloor = quint64(1) << 20;
 
 qint32 ToMB(qint64 bytes)

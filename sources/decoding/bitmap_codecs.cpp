@@ -169,8 +169,10 @@ bool JpegStreamComplete(const QByteArray& data)
     return false;
 }
 
-// A warning stops the decode: a whole stream then goes to Qt's reader, which
-// takes what libjpeg only warns about (stray bytes, data after the scan).
+// A warning stops the decode (libjpeg-turbo's error code cannot tell a
+// warning from a later fatal error): a whole stream then goes to Qt's reader,
+// which takes what libjpeg only warns about (stray bytes, data after the
+// scan) and refuses the rest.
 enum class TTurboResult { Decoded, Failed, Warned };
 
 TTurboResult DecodeJpeg(const QString& path, const QByteArray& data, const TJpegHeader& hdr, QSize target, QImage& out)

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 #include <unistd.h>
 
 LC_RTTI_IMPLEMENT(TConfig)
@@ -58,6 +59,9 @@ LC_RTTI_IMPLEMENT(TConfig)
     b.Prop("BluetoothMaxFileCount", &TConfig::BluetoothMaxFileCount, &TConfig::SetBluetoothMaxFileCount);
     b.Prop("BluetoothMaxFileSizeMB", &TConfig::BluetoothMaxFileSizeMB, &TConfig::SetBluetoothMaxFileSizeMB);
     b.Prop("BluetoothMaxTotalSizeMB", &TConfig::BluetoothMaxTotalSizeMB, &TConfig::SetBluetoothMaxTotalSizeMB);
+    b.Prop("ZipperMaxTotalMB", &TConfig::ZipperMaxTotalMB, &TConfig::SetZipperMaxTotalMB);
+    b.Prop("ZipperMaxEntryMB", &TConfig::ZipperMaxEntryMB, &TConfig::SetZipperMaxEntryMB);
+    b.Prop("ZipperMaxRatio", &TConfig::ZipperMaxRatio, &TConfig::SetZipperMaxRatio);
     b.Prop("UpdatePublicKey", &TConfig::UpdatePublicKey, &TConfig::SetUpdatePublicKey);
     b.Prop("FacebookAppID", &TConfig::FacebookAppID, &TConfig::SetFacebookAppID);
     b.Prop("FacebookAppSecret", &TConfig::FacebookAppSecretForFile, &TConfig::SetFacebookAppSecretFromFile).Secret();
@@ -167,12 +171,21 @@ QString TConfig::DefaultServerUrl()
 
 // ----------------------------------------------------------------- setters
 
+// A value that is no number (a file saying "NAN" or "INF") is refused: the key
+// keeps what it holds, so a file's value is as good as missing.
 void TConfig::SetClamped(float& field, float value, float low, float high)
 {
-    if (field == value)
+    if (!std::isfinite(value) || field == value)
         return;
     field = std::clamp(value, low, high);
     fDirty = true;
+}
+
+TConfigInfo::TZipperLimits TConfig::GetZipperLimits()
+{
+    const auto mb = [](qint32 v, qint32 fallback) { return qint64(v > 0 ? v : fallback) << 20; };
+    return {mb(fZipperMaxTotalMB, kZipperMaxTotalMB), mb(fZipperMaxEntryMB, kZipperMaxEntryMB),
+            fZipperMaxRatio > 0 ? fZipperMaxRatio : kZipperMaxRatio};
 }
 
 void TConfig::SetPopupHelpOpened(const QString& v)

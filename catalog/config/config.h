@@ -133,6 +133,15 @@ public:
     void SetBluetoothMaxFileSizeMB(qint32 v) { SetKey(fBluetoothMaxFileSizeMB, v); }
     qint32 BluetoothMaxTotalSizeMB() const { return fBluetoothMaxTotalSizeMB; }
     void SetBluetoothMaxTotalSizeMB(qint32 v) { SetKey(fBluetoothMaxTotalSizeMB, v); }
+    // What a customer's order archive may take once extracted: in all and
+    // per entry in MB, and how many times over an entry may be compressed.
+    // 0 or less: the default.
+    qint32 ZipperMaxTotalMB() const { return fZipperMaxTotalMB; }
+    void SetZipperMaxTotalMB(qint32 v) { SetKey(fZipperMaxTotalMB, v); }
+    qint32 ZipperMaxEntryMB() const { return fZipperMaxEntryMB; }
+    void SetZipperMaxEntryMB(qint32 v) { SetKey(fZipperMaxEntryMB, v); }
+    qint32 ZipperMaxRatio() const { return fZipperMaxRatio; }
+    void SetZipperMaxRatio(qint32 v) { SetKey(fZipperMaxRatio, v); }
     // The Ed25519 public key (64 hexadecimal digits) that signs the program
     // updates; empty: no update is installed.
     const QString& UpdatePublicKey() const { return fUpdatePublicKey; }
@@ -244,6 +253,7 @@ public:
     QStringList getPopupHelpOpenedList() override { return fPopupHelpOpenedList; }
     void popupHelpOpenedListAdd(const QString& name) override;
     QString GetOverridableResPath(const QString& resId) override;
+    TZipperLimits GetZipperLimits() override;
 
     // The configuration file's folder.
     QString CalcConfigPath() const;
@@ -279,6 +289,10 @@ public:
 
     // The laboratory's default server; an installation names its own.
     static QString DefaultServerUrl();
+
+    static constexpr qint32 kZipperMaxTotalMB = 4096;
+    static constexpr qint32 kZipperMaxEntryMB = 1024;
+    static constexpr qint32 kZipperMaxRatio = 200;
 
 private:
     // A protected key: the plain value, and a sealed text that could not be
@@ -358,6 +372,9 @@ private:
     qint32 fBluetoothMaxFileCount = 1000;
     qint32 fBluetoothMaxFileSizeMB = 200;
     qint32 fBluetoothMaxTotalSizeMB = 2048;
+    qint32 fZipperMaxTotalMB = kZipperMaxTotalMB;
+    qint32 fZipperMaxEntryMB = kZipperMaxEntryMB;
+    qint32 fZipperMaxRatio = kZipperMaxRatio;
     QString fUpdatePublicKey;
     QString fFacebookAppID;
     TSecret fFacebookAppSecret;

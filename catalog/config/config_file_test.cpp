@@ -5,7 +5,9 @@
 #include "xml/serializer/xml_serializer.h"
 
 #include <QFileInfo>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -25,7 +27,9 @@ const std::vector<std::pair<QString, QString>> kKeys = {
     {"TessarineCoeff", "Double"},      {"UpdateAppOnLoad", "Enumeration"}, {"PopupHelpOpened", "UString"},
     {"FacebookDisabled", "Enumeration"}, {"LastNumCmdUsed", "Int64"},      {"ScrambleKey", "UString"},
     {"TransferCredentialSalt", "UString"}, {"BluetoothMaxFileCount", "Int64"}, {"BluetoothMaxFileSizeMB", "Int64"},
-    {"BluetoothMaxTotalSizeMB", "Int64"}, {"UpdatePublicKey", "UString"},
+    {"BluetoothMaxTotalSizeMB", "Int64"},
+    {"ZipperMaxTotalMB", "Int64"},     {"ZipperMaxEntryMB", "Int64"},      {"ZipperMaxRatio", "Int64"},
+    {"UpdatePublicKey", "UString"},
     {"FacebookAppID", "UString"},      {"FacebookAppSecret", "UString"},   {"FacebookGraphUrl", "UString"},
     {"FacebookDialogUrl", "UString"},  {"DirectPrintStaffCode", "UString"},
 };
@@ -97,6 +101,19 @@ TEST_F(ConfigFile, AFreshHomeGetsEveryKeyInOrderWithItsDefault)
     EXPECT_EQ(ValueOf(entries, "BluetoothMaxFileCount"), "1000");
     EXPECT_EQ(ValueOf(entries, "BluetoothMaxFileSizeMB"), "200");
     EXPECT_EQ(ValueOf(entries, "BluetoothMaxTotalSizeMB"), "2048");
+    EXPECT_EQ(ValueOf(entries, "ZipperMaxTotalMB"), "4096");
+    EXPECT_EQ(ValueOf(entries, "ZipperMaxEntryMB"), "1024");
+    EXPECT_EQ(ValueOf(entries, "ZipperMaxRatio"), "200");
+    const TConfigInfo::TZipperLimits limits = cfg.GetZipperLimits();
+    EXPECT_EQ(limits.totalBytes, qint64(4096) << 20);
+    EXPECT_EQ(limits.entryBytes, qint64(1024) << 20);
+    EXPECT_EQ(limits.ratio, 200);
+    cfg.SetZipperMaxEntryMB(0);
+    cfg.SetZipperMaxRatio(-3);
+    cfg.SetZipperMaxTotalMB(8);
+    EXPECT_EQ(cfg.GetZipperLimits().entryBytes, qint64(1024) << 20) << "0: the default";
+    EXPECT_EQ(cfg.GetZipperLimits().ratio, 200);
+    EXPECT_EQ(cfg.GetZipperLimits().totalBytes, qint64(8) << 20);
 }
 
 TEST_F(ConfigFile, ValuesComeBackFromTheFileThroughTheSetters)
@@ -160,6 +177,46 @@ TEST_F(ConfigFile, ClampingSettersCompareTheUnclampedValue)
         c.set(c.in); // the same out-of-range value again differs from the stored one
         EXPECT_FLOAT_EQ(c.get(), c.stored);
         EXPECT_TRUE(cfg.Dirty());
+    }
+}
+
+// A hand-edited file or one of another program may hold a real that is no
+// number; std::clamp lets NaN through, and an infinite one would end at a
+// bound nobody chose.
+TEST_F(ConfigFile, AClampedKeyThatIsNoNumberIsTakenAsMissing)
+{
+    struct Key {
+        const char* name;
+        void (TConfig::*set)(float);
+        float (TConfig::*get)() const;
+    };
+    const Key keys[] = {
+        {"ZoomFactor", &TConfig::SetZoomFactor, &TConfig::ZoomFactor},
+        {"ThumbnailsFactor", &TConfig::SetThumbnailsFactor, &TConfig::ThumbnailsFactor},
+        {"ThumbnailsBigFactor", &TConfig::SetThumbnailsBigFactor, &TConfig::ThumbnailsBigFactor},
+        {"ThumbnailsOvwFactor", &TConfig::SetThumbnailsOvwFactor, &TConfig::ThumbnailsOvwFactor},
+    };
+    for (const char* text : {"NAN", "nan", "INF", "-INF", "+inf"}) {
+        QByteArray body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<XmlSerializerV1_0><Config>";
+        for (const Key& k : keys)
+            body += QByteArray("<Config.") + k.name + " type=\"Double\">" + text + "</Config." + k.name + ">";
+        body += "<Config.LogFileMax type=\"Int64\">9</Config.LogFileMax></Config></XmlSerializerV1_0>";
+        Write(UserConfigFile(), body);
+        TConfig cfg(Env());
+        SCOPED_TRACE(text);
+        EXPECT_EQ(cfg.IOerrorMsg(), "");
+        EXPECT_EQ(cfg.LogFileMax(), 9) << "the rest of the file is read";
+        for (const Key& k : keys)
+            EXPECT_EQ((cfg.*k.get)(), 100.0f) << k.name;
+        for (const Key& k : keys) {
+            // Set directly, the value held stays and nothing is to save.
+            (cfg.*k.set)(120.0f);
+            cfg.Save();
+            (cfg.*k.set)(std::nanf(""));
+            (cfg.*k.set)(-std::numeric_limits<float>::infinity());
+            EXPECT_EQ((cfg.*k.get)(), 120.0f) << k.name;
+            EXPECT_FALSE(cfg.Dirty()) << k.name;
+        }
     }
 }
 

@@ -95,26 +95,26 @@ const TSample kSamples[] = {
     {424, LC_ENTRY(txPrintFinishDescriptions), QStringLiteral("Common.GroupeProduitPhotographe.Tirages.TypePapierDesc001")},
     {425, LC_ENTRY(txPrintGroupNames), QStringLiteral("Common.GroupeProduitPhotographe.Tirages.Format001")},
     {426, LC_ENTRY(txWithBorders), QStringLiteral("w/borders")},
-    {485, LC_ENTRY(txNavigation), QStringLiteral("&Navigation")},
-    {503, LC_ENTRY(txOK), QStringLiteral("OK")},
-    {523, LC_ENTRY(txOKEditText), QStringLiteral("OK")},
-    {547, LC_ENTRY(txImageResolutionTooSmall),
+    {493, LC_ENTRY(txNavigation), QStringLiteral("&Navigation")},
+    {511, LC_ENTRY(txOK), QStringLiteral("OK")},
+    {531, LC_ENTRY(txOKEditText), QStringLiteral("OK")},
+    {555, LC_ENTRY(txImageResolutionTooSmall),
      QStringLiteral("The resolution of the image is too small for print and may produce poor results :\n\n"
                     "Film: %0:s\nPPI: %1:d\nSize: %2:.0f x %3:.0f")},
-    {567, LC_ENTRY(txOKHelpInfo), QStringLiteral("OK")},
-    {587, LC_ENTRY(txConditionsKioskUseDefault), QStringLiteral("Common.ConditionsKioskUse.Default")},
-    {588, LC_ENTRY(txMinimumPages), QStringLiteral("Minimum\n%d pages")},
-    {593, LC_ENTRY(txOKMyAccount), QStringLiteral("OK")},
-    {594, LC_ENTRY(txBytePerSec), QStringLiteral("B/s")},
-    {598, LC_ENTRY(txMonthYear), QStringLiteral("%s %d")},
-    {599, LC_ENTRY(txFunctionNotYetSupported), QStringLiteral("This function is not yet supported")},
+    {575, LC_ENTRY(txOKHelpInfo), QStringLiteral("OK")},
+    {595, LC_ENTRY(txConditionsKioskUseDefault), QStringLiteral("Common.ConditionsKioskUse.Default")},
+    {596, LC_ENTRY(txMinimumPages), QStringLiteral("Minimum\n%d pages")},
+    {601, LC_ENTRY(txOKMyAccount), QStringLiteral("OK")},
+    {602, LC_ENTRY(txBytePerSec), QStringLiteral("B/s")},
+    {606, LC_ENTRY(txMonthYear), QStringLiteral("%s %d")},
+    {607, LC_ENTRY(txFunctionNotYetSupported), QStringLiteral("This function is not yet supported")},
 };
 
 TEST_F(DefaultTextsTest, SampleEntriesHoldTheirEnglishTextsAtTheirPlaceInCreationOrder)
 {
     const TDefaultTexts& texts = DefaultTexts();
     // One reference per entry and nothing else.
-    EXPECT_EQ(sizeof(TDefaultTexts), 599 * sizeof(void*));
+    EXPECT_EQ(sizeof(TDefaultTexts), 607 * sizeof(void*));
     for (const auto& s : kSamples) {
         SCOPED_TRACE(s.entry);
         EXPECT_EQ(textOf(s.get(texts)), s.english);

@@ -80,6 +80,15 @@ public:
     virtual void popupHelpOpenedListAdd(const QString& popupHelpOpended) = 0;
     // The installation's own file replacing a built-in picture, or empty.
     virtual QString GetOverridableResPath(const QString& resId) = 0;
+    // What a customer's order archive may take once extracted, in all and
+    // per entry, and how many times over an entry may be compressed.
+    struct TZipperLimits
+    {
+        qint64 totalBytes;
+        qint64 entryBytes;
+        qint32 ratio;
+    };
+    virtual TZipperLimits GetZipperLimits() = 0;
 
     // "ShopTplInfo-%s.kvinf": "*" for theme -1, "CM" for -2, "CA" for -3,
     // else the theme id (1 or less is refused); a width or height above 0

@@ -24,14 +24,6 @@ void exivToProcessLog(int level, const char* message)
     }
 }
 
-void routeExivMessages()
-{
-    static const bool installed = [] {
-        Exiv2::LogMsg::setHandler(&exivToProcessLog);
-        return true;
-    }();
-    (void)installed;
-}
 
 float ResolutionOf(const Exiv2::ExifData& exif, const char* key)
 {
@@ -80,7 +72,7 @@ QTransform TExifOrientation::UprightTransform() const
 
 std::optional<TSimplifiedExifData> TImageExif::Read(const QString& path)
 {
-    routeExivMessages();
+    RouteLibraryMessages();
     try {
         auto image = Exiv2::ImageFactory::open(LocalPath(path).toStdString());
         if (image.get() == nullptr)
@@ -106,7 +98,7 @@ std::optional<TSimplifiedExifData> TImageExif::Read(const QString& path)
 
 void TImageExif::WriteSoftwareAndDate(const QString& path, const QString& software, const QDateTime& date)
 {
-    routeExivMessages();
+    RouteLibraryMessages();
     try {
         auto image = Exiv2::ImageFactory::open(LocalPath(path).toStdString());
         if (image.get() == nullptr)
@@ -120,6 +112,15 @@ void TImageExif::WriteSoftwareAndDate(const QString& path, const QString& softwa
     } catch (const Exiv2::AnyError& e) {
         throw Exception(QStringLiteral("Exif of %1: %2").arg(path, QString::fromLocal8Bit(e.what())));
     }
+}
+
+void TImageExif::RouteLibraryMessages()
+{
+    static const bool installed = [] {
+        Exiv2::LogMsg::setHandler(&exivToProcessLog);
+        return true;
+    }();
+    (void)installed;
 }
 
 const QString TImageExif::kSoftware = QStringLiteral("VANDREL Lumacraft");

@@ -45,4 +45,8 @@ public:
     static void SaveForSentFile(bool orderPrintsDates, bool hasExifDate, const QDateTime& imageDate,
                                 const QString& imageId, const QString& imgpath);
     static const QString kSoftware;
+    // Sends the Exif library's messages to the process log instead of the
+    // standard error; every caller of the library calls it first (once is
+    // enough, again is cheap).
+    static void RouteLibraryMessages();
 };

@@ -3,8 +3,10 @@
 #include "foundation/tasks/main_thread.h"
 #include "foundation/tools/app_tools.h"
 #include "foundation/tools/testsupport/log_capture.h"
+#include "foundation/tools/testsupport/small_file_system.h"
 #include "labservice/contract/records.h"
 #include "order/order/print_order.h"
+#include "order/testsupport/blank_config_info.h"
 #include "order/testsupport/order_test_main_frame.h"
 #include "order/testsupport/stub_picture.h"
 
@@ -12,6 +14,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <thread>
@@ -71,6 +75,114 @@ void WriteArchive(const QString& path, const std::vector<std::pair<QByteArray, Q
         ASSERT_GE(zip_file_add(zip, name.constData(), src, ZIP_FL_ENC_UTF_8), 0) << name.constData();
     }
     ASSERT_EQ(zip_close(zip), 0);
+}
+
+// Writes one entry deflated from memory (libzip compresses it).
+void WriteDeflated(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& entries)
+{
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(zip, nullptr);
+    for (const auto& [name, content] : entries) {
+        zip_source_t* src = zip_source_buffer(zip, content.constData(), zip_uint64_t(content.size()), 0);
+        const zip_int64_t index = zip_file_add(zip, name.constData(), src, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(index, 0);
+        ASSERT_EQ(zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 9), 0);
+    }
+    ASSERT_EQ(zip_close(zip), 0);
+}
+
+quint32 Crc32(const QByteArray& data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : data) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutLe(QByteArray& b, quint64 v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        b += char((v >> (8 * i)) & 0xFF);
+}
+
+// A stored (not compressed) archive written byte by byte, so that it can say
+// what libzip would never write: a local header other than its directory
+// entry, a name with a NUL, one entry lying inside another.
+struct TRawEntry
+{
+    QByteArray name;
+    QByteArray data;
+    QByteArray localName;   // empty: `name`
+    qint64 offsetOf = -1;   // >= 0: the directory points at that byte of the file
+};
+QByteArray RawZip(const std::vector<TRawEntry>& entries)
+{
+    QByteArray file, dir;
+    for (const TRawEntry& e : entries) {
+        const QByteArray local = e.localName.isEmpty() ? e.name : e.localName;
+        const quint64 offset = e.offsetOf >= 0 ? quint64(e.offsetOf) : quint64(file.size());
+        if (e.offsetOf < 0) {
+            file += QByteArray("PK\x03\x04", 4);
+            PutLe(file, 20, 2);
+            PutLe(file, 0, 2);  // flags
+            PutLe(file, 0, 2);  // stored
+            PutLe(file, 0, 4);  // time and date
+            PutLe(file, Crc32(e.data), 4);
+            PutLe(file, quint64(e.data.size()), 4);
+            PutLe(file, quint64(e.data.size()), 4);
+            PutLe(file, quint64(local.size()), 2);
+            PutLe(file, 0, 2);
+            file += local + e.data;
+        }
+        dir += QByteArray("PK\x01\x02", 4);
+        PutLe(dir, 20, 2);
+        PutLe(dir, 20, 2);
+        PutLe(dir, 0, 2);
+        PutLe(dir, 0, 2);
+        PutLe(dir, 0, 4);
+        PutLe(dir, Crc32(e.data), 4);
+        PutLe(dir, quint64(e.data.size()), 4);
+        PutLe(dir, quint64(e.data.size()), 4);
+        PutLe(dir, quint64(e.name.size()), 2);
+        PutLe(dir, 0, 2);
+        PutLe(dir, 0, 2);
+        PutLe(dir, 0, 2);
+        PutLe(dir, 0, 2);
+        PutLe(dir, 0, 4);
+        PutLe(dir, offset, 4);
+        dir += e.name;
+    }
+    const quint64 dirOffset = quint64(file.size());
+    file += dir;
+    file += QByteArray("PK\x05\x06", 4);
+    PutLe(file, 0, 4);
+    PutLe(file, entries.size(), 2);
+    PutLe(file, entries.size(), 2);
+    PutLe(file, quint64(dir.size()), 4);
+    PutLe(file, dirOffset, 4);
+    PutLe(file, 0, 2);
+    return file;
+}
+
+// A local header for `name` holding `data`, stored: what an entry lying
+// inside another one quotes.
+QByteArray LocalBlock(const QByteArray& name, const QByteArray& data)
+{
+    QByteArray b("PK\x03\x04", 4);
+    PutLe(b, 20, 2);
+    PutLe(b, 0, 2);
+    PutLe(b, 0, 2);
+    PutLe(b, 0, 4);
+    PutLe(b, Crc32(data), 4);
+    PutLe(b, quint64(data.size()), 4);
+    PutLe(b, quint64(data.size()), 4);
+    PutLe(b, quint64(name.size()), 2);
+    PutLe(b, 0, 2);
+    return b + name + data;
 }
 
 // The order frame with the archive's folders and the loads it was asked for.
@@ -239,6 +351,159 @@ TEST_F(OrderZipper, AnArchiveWithoutOrderFileOrNoArchiveAtAllIsRefused)
     WriteAll(path("not-a-zip.kzo"), "plain text");
     EXPECT_THROW(TPrintOrderZipper::loadOrder(&main, path("not-a-zip.kzo"), {}), EInOutError);
     EXPECT_TRUE(main.loaded.isEmpty());
+}
+
+// A few MB of zeros deflate to a few kB: a small archive would fill the disk.
+// Each limit refuses it on its own, before the work folder is touched (the
+// current order may have been loaded from it).
+TEST_F(OrderZipper, AnArchiveBombIsRefusedByEachLimitWithNothingWritten)
+{
+    const QString work = main.BlankConfig().fZipperPath;
+    const QString kzo = path("bomb.kzo");
+    WriteDeflated(kzo, {{"order.kvo", "<order/>"}, {"zeros.jpg", QByteArray(6 << 20, '\0')}});
+    ASSERT_LT(QFileInfo(kzo).size(), 100 * 1024);
+    constexpr qint64 MB = qint64(1) << 20;
+    struct Case {
+        const char* what;
+        TConfigInfo::TZipperLimits limits;
+        QString message;
+    };
+    const Case cases[] = {
+        {"in all", {4 * MB, 1024 * MB, 100000},
+         "This order archive is refused: once extracted, it would take more than 4 MB."},
+        {"one entry", {4096 * MB, 5 * MB, 100000},
+         "This order archive is refused: \"zeros.jpg\" would take more than 5 MB once extracted."},
+        {"ratio, the default", TBlankConfigInfo().fZipperLimits,
+         "This order archive is refused: \"zeros.jpg\" is compressed more than 200 times."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(work + "/current.jpg", "the current order's picture");
+        main.BlankConfig().fZipperLimits = c.limits;
+        try {
+            TPrintOrderZipper::loadOrder(&main, kzo, {});
+            ADD_FAILURE() << "loaded";
+        } catch (const EUser& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"current.jpg"});
+        EXPECT_TRUE(main.loaded.isEmpty());
+    }
+    // Within the limits it loads.
+    main.BlankConfig().fZipperLimits = {4096 * MB, 1024 * MB, 100000};
+    TPrintOrderZipper::loadOrder(&main, kzo, {});
+    EXPECT_EQ(QFileInfo(work + "/zeros.jpg").size(), 6 << 20);
+    EXPECT_EQ(main.loaded, QStringList{work + "/order.kvo"});
+}
+
+// The directory says 1000 bytes; the stream inflates to far more. What was
+// extracted before it goes too.
+TEST_F(OrderZipper, AnEntryInflatingPastItsDirectorySizeIsRefusedAndTheExtractedOnesRemoved)
+{
+    const QString kzo = path("liar.kzo");
+    const QByteArray content(300 * 1024, 'z');
+    WriteDeflated(kzo, {{"first.jpg", "extracted first"}, {"order.kvo", "<order/>"}, {"liar.jpg", content}});
+    QByteArray bytes = ReadAll(kzo);
+    // Both headers of "liar.jpg" say 1000 as its size (they agree: the
+    // consistency checks pass).
+    for (const auto& [signature, sizeAt] : {std::pair{QByteArray("PK\x03\x04", 4), 22}, {QByteArray("PK\x01\x02", 4), 24}}) {
+        const int nameAt = signature.at(2) == '\x03' ? 30 : 46;
+        for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 1))
+            if (bytes.mid(at + nameAt, 8) == "liar.jpg") {
+                QByteArray size;
+                PutLe(size, 1000, 4);
+                bytes.replace(at + sizeAt, 4, size);
+            }
+    }
+    WriteAll(kzo, bytes);
+    main.BlankConfig().fZipperLimits = {qint64(1) << 30, qint64(1) << 30, 100000};
+    const QString work = main.BlankConfig().fZipperPath;
+    try {
+        TPrintOrderZipper::loadOrder(&main, kzo, {});
+        ADD_FAILURE() << "loaded";
+    } catch (const EUser& e) {
+        EXPECT_EQ(e.Message(), "This order archive is refused: \"liar.jpg\" is not the size its directory gives.");
+    }
+    EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_TRUE(main.loaded.isEmpty());
+}
+
+// A disk that fills while extracting: the system's reason, and no half
+// archive left for the next load.
+TEST_F(OrderZipper, AFullDiskWhileExtractingSaysSoAndLeavesNothing)
+{
+    TSmallFileSystem fs("256k");
+    if (!fs.Mounted())
+        GTEST_SKIP() << fs.Why().toStdString();
+    const QString work = fs.FilePath(QStringLiteral("Zipper"));
+    QDir().mkpath(work);
+    main.BlankConfig().fZipperPath = work;
+    QByteArray noise(400 * 1024, '\0');
+    quint32 x = 12345;
+    for (char& c : noise) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    const QString kzo = path("big.kzo");
+    WriteDeflated(kzo, {{"order.kvo", "<order/>"}, {"a.jpg", "small"}, {"noise.jpg", noise}});
+    try {
+        TPrintOrderZipper::loadOrder(&main, kzo, {});
+        ADD_FAILURE() << "loaded";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << qPrintable(e.Message());
+    }
+    EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_TRUE(main.loaded.isEmpty());
+}
+
+TEST_F(OrderZipper, AnInconsistentArchiveIsRefusedBeforeAnythingIsWritten)
+{
+    const QByteArray inner = LocalBlock("inner.jpg", "quoted");
+    struct Case {
+        const char* what;
+        std::vector<TRawEntry> entries;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a name twice",
+         {{"order.kvo", "<order/>", {}, -1}, {"a.jpg", "one", {}, -1}, {"a.jpg", "two", {}, -1}},
+         "This order archive is refused: two of its entries have the same name."},
+        {"a NUL in a name",
+         {{"order.kvo", "<order/>", {}, -1}, {QByteArray("a\0/../../x.kvo", 14), "nul", {}, -1}},
+         "This order archive is refused: the name of an entry holds a NUL character."},
+        {"local header of another name",
+         {{"order.kvo", "<order/>", {}, -1}, {"a.jpg", "one", "b.jpg", -1}},
+         QString()},
+        // "outer.jpg" stores inner's whole local entry: its directory entry
+        // points into outer's data.
+        {"overlapping entries",
+         {{"order.kvo", "<order/>", {}, -1}, {"outer.jpg", inner, {}, -1},
+          {"inner.jpg", "quoted", {}, 30 + 9 + 8 + 30 + 9}},
+         "This order archive is refused: its entries overlap."},
+    };
+    const QString work = main.BlankConfig().fZipperPath;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(work + "/current.jpg", "the current order's picture");
+        const QString kzo = path("raw.kzo");
+        WriteAll(kzo, RawZip(c.entries));
+        try {
+            TPrintOrderZipper::loadOrder(&main, kzo, {});
+            ADD_FAILURE() << "loaded";
+        } catch (const EUser& e) {
+            if (c.message.isEmpty())
+                EXPECT_TRUE(e.Message().startsWith("This order archive is refused: it is damaged (")) << qPrintable(e.Message());
+            else
+                EXPECT_EQ(e.Message(), c.message);
+        }
+        EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"current.jpg"});
+        EXPECT_FALSE(QFileInfo::exists(path("x.kvo")));
+        EXPECT_TRUE(main.loaded.isEmpty());
+    }
+    // The writer itself is sound: the same form without a fault loads.
+    WriteAll(path("raw.kzo"), RawZip({{"order.kvo", "<order/>", {}, -1}, {"a.jpg", "one", {}, -1}}));
+    TPrintOrderZipper::loadOrder(&main, path("raw.kzo"), {});
+    EXPECT_EQ(ReadAll(work + "/a.jpg"), "one");
 }
 
 TEST_F(OrderZipper, ArchiveFilesAreKnownByTheirExtensionInAnyCase)

@@ -52,6 +52,7 @@ public:
     QStringList getPopupHelpOpenedList() override { return {}; }
     void popupHelpOpenedListAdd(const QString&) override {}
     QString GetOverridableResPath(const QString& resId) override { return fResOverrides.value(resId); }
+    TZipperLimits GetZipperLimits() override { return fZipperLimits; }
 
     QString fTempPath;
     QString fZipperPath;
@@ -63,4 +64,6 @@ public:
     double fTessarineCoeff = 0;
     // Installation files replacing built-in pictures, by resource name.
     QHash<QString, QString> fResOverrides;
+    // The station's defaults.
+    TZipperLimits fZipperLimits{qint64(4096) << 20, qint64(1024) << 20, 200};
 };

@@ -608,7 +608,7 @@ private:
     void waitingIndicatorShow();
     void waitingIndicatorHide();
     void waitingIndicatorHitTestUpdate();
-    void factorSet(float& field, float value, float low, float high);
+    bool factorSet(float& field, float value, float low, float high);
     bool kioskWithShop() const;
     std::shared_ptr<TWorkflowDataSource> workflowDataSource();
 

@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cmath>
 #include <typeindex>
 
 namespace {
@@ -202,17 +203,20 @@ bool TMainNavi::kioskWithShop() const
     return fShopInfoLoaded && fCfg.KVuseMode() == Kiosk;
 }
 
-void TMainNavi::factorSet(float& field, float value, float low, float high)
+// No number (NaN, infinite) is refused: the factor held stays.
+bool TMainNavi::factorSet(float& field, float value, float low, float high)
 {
+    if (!std::isfinite(value))
+        return false;
     field = value <= low ? low : value >= high ? high : value;
+    return true;
 }
 
 void TMainNavi::SetZoomFactor(float fact)
 {
     mainThreadCheck();
-    if (fact == fZoomFactor)
+    if (fact == fZoomFactor || !factorSet(fZoomFactor, fact, 50, 150))
         return;
-    factorSet(fZoomFactor, fact, 50, 150);
     component<TAction>("ActionZoomDec")->SetEnabled(fZoomFactor > 50);
     component<TAction>("ActionZoomInc")->SetEnabled(fZoomFactor < 150);
     ZoomApply();
@@ -221,9 +225,8 @@ void TMainNavi::SetZoomFactor(float fact)
 void TMainNavi::SetThumbnailsFactor(float fact)
 {
     mainThreadCheck();
-    if (fact == fThumbFactor)
+    if (fact == fThumbFactor || !factorSet(fThumbFactor, fact, 50, 400))
         return;
-    factorSet(fThumbFactor, fact, 50, 400);
     EventObservedRaise(moe_thumbnailsSize, nullptr);
     if (!kioskWithShop())
         fCfg.SetThumbnailsFactor(fThumbFactor);
@@ -232,9 +235,8 @@ void TMainNavi::SetThumbnailsFactor(float fact)
 void TMainNavi::SetThumbnailsBigFactor(float fact)
 {
     mainThreadCheck();
-    if (fact == fThumbBigFactor)
+    if (fact == fThumbBigFactor || !factorSet(fThumbBigFactor, fact, 50, 400))
         return;
-    factorSet(fThumbBigFactor, fact, 50, 400);
     EventObservedRaise(moe_thumbnailsSize, nullptr);
     if (!kioskWithShop())
         fCfg.SetThumbnailsBigFactor(fThumbBigFactor);
@@ -243,9 +245,8 @@ void TMainNavi::SetThumbnailsBigFactor(float fact)
 void TMainNavi::SetThumbnailsOvwFactor(float fact)
 {
     mainThreadCheck();
-    if (fact == fThumbOvwFactor)
+    if (fact == fThumbOvwFactor || !factorSet(fThumbOvwFactor, fact, 50, 400))
         return;
-    factorSet(fThumbOvwFactor, fact, 50, 400);
     EventObservedRaise(moe_thumbnailsSize, nullptr);
     if (!kioskWithShop())
         fCfg.SetThumbnailsOvwFactor(fThumbOvwFactor);

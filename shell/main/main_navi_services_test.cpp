@@ -21,7 +21,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -128,6 +130,9 @@ TEST_F(MainNaviServices, SizeFactorsAreClampedAndAnUnchangedValueDoesNothing)
     Action(*w, "ActionZoomDec").SetEnabled(true);
     w->SetZoomFactor(50); // the value held: not even the action changes
     EXPECT_TRUE(Action(*w, "ActionZoomDec").Enabled());
+    w->SetZoomFactor(std::nanf(""));
+    EXPECT_EQ(w->GetZoomFactor(), 50);
+    EXPECT_TRUE(Action(*w, "ActionZoomDec").Enabled()) << "refused before anything changes";
 
     auto sizes = std::make_shared<TRecordingObserver>();
     w->EventObserverRegister(sizes, moe_thumbnailsSize);
@@ -150,6 +155,13 @@ TEST_F(MainNaviServices, SizeFactorsAreClampedAndAnUnchangedValueDoesNothing)
         }
         (w.get()->*f.set)(120);
         EXPECT_EQ(sizes->Count(moe_thumbnailsSize), raised);
+        // No number is refused: neither held, nor told, nor stored.
+        for (const float nan : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+            (w.get()->*f.set)(nan);
+            EXPECT_EQ((w.get()->*f.get)(), 120) << nan;
+            EXPECT_EQ((fCfg.get()->*f.stored)(), 120) << nan;
+            EXPECT_EQ(sizes->Count(moe_thumbnailsSize), raised) << nan;
+        }
     }
 
     // A kiosk customer's sizes are not kept once the shop is loaded.

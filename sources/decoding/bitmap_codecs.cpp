@@ -2,6 +2,7 @@
 
 #include "foundation/log/log_file.h"
 #include "foundation/texts/exceptions.h"
+#include "order/images/image_exif.h"
 #include "platform/graphics/bitmap.h"
 
 #include <QFile>
@@ -54,10 +55,16 @@ void LogStepFailed(const QString& step, const QString& path, const QString& why)
 }
 
 // The box fit: divided by the larger ratio when the picture is larger on
-// either side, never scaled up; sides truncated, at least one pixel.
+// either side, never scaled up; sides truncated, at least one pixel. No box
+// at all (both sides 0) is the whole picture; a box with one side 0 is one
+// pixel on that side, never the whole picture.
 QSize FitInto(QSize s, float fitWidth, float fitHeight)
 {
-    if (fitWidth <= 0 || fitHeight <= 0 || (s.width() <= fitWidth && s.height() <= fitHeight))
+    if (!(fitWidth > 0) && !(fitHeight > 0))
+        return s;
+    fitWidth = fitWidth > 1 ? fitWidth : 1;
+    fitHeight = fitHeight > 1 ? fitHeight : 1;
+    if (s.width() <= fitWidth && s.height() <= fitHeight)
         return s;
     const double f = std::max(s.width() / double(fitWidth), s.height() / double(fitHeight));
     // The small epsilon keeps 400 / (400 / 30) from truncating to 29.
@@ -123,14 +130,57 @@ tjscalingfactor ScaleFor(const TJpegHeader& hdr, QSize target)
     return best;
 }
 
-// Any warning (a cut-off file) counts as broken: the picture is shown as such.
-bool DecodeJpeg(const QString& path, const QByteArray& data, QSize target, QImage& out)
+// The stream reaches its end marker after its first scan. A file cut short
+// does not (the coded data never holds that marker); a whole one does, also
+// when bytes it should not hold lie before a marker or after the scan.
+// Markers are found as the JPEG reader finds them: other bytes are skipped.
+bool JpegStreamComplete(const QByteArray& data)
+{
+    const auto* d = reinterpret_cast<const unsigned char*>(data.constData());
+    const qsizetype n = data.size();
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
+        return false;
+    qsizetype i = 2;
+    while (i < n) {
+        if (d[i] != 0xFF) {
+            ++i;
+            continue;
+        }
+        while (i < n && d[i] == 0xFF)
+            ++i;
+        if (i >= n)
+            return false;
+        const unsigned char marker = d[i++];
+        if (marker == 0xDA)
+            break;
+        if (marker == 0xD9)
+            return false; // an end before any scan
+        const bool standalone = marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
+        if (standalone)
+            continue;
+        if (i + 2 > n)
+            return false;
+        i += (qsizetype(d[i]) << 8 | d[i + 1]);
+    }
+    // From the end: the marker is nearly always the file's last two bytes.
+    for (qsizetype j = n - 2; j >= i; --j)
+        if (d[j] == 0xFF && d[j + 1] == 0xD9)
+            return true;
+    return false;
+}
+
+// A warning stops the decode (libjpeg-turbo's error code cannot tell a
+// warning from a later fatal error): a whole stream then goes to Qt's reader,
+// which takes what libjpeg only warns about (stray bytes, data after the
+// scan) and refuses the rest.
+enum class TTurboResult { Decoded, Failed, Warned };
+
+TTurboResult DecodeJpeg(const QString& path, const QByteArray& data, const TJpegHeader& hdr, QSize target, QImage& out)
 {
     TTurboHandle t;
-    TJpegHeader hdr;
-    if (!t.h || !ReadJpegHeader(t.h, data, hdr)) {
+    if (!t.h) {
         LogStepFailed(QString(), path, QString::fromLatin1(tjGetErrorStr2(t.h)));
-        return false;
+        return TTurboResult::Failed;
     }
     if (target.isEmpty())
         target = QSize(hdr.width, hdr.height);
@@ -147,12 +197,12 @@ bool DecodeJpeg(const QString& path, const QByteArray& data, QSize target, QImag
                       TJFLAG_STOPONWARNING)
         != 0) {
         LogStepFailed(QStringLiteral(".frame"), path, QString::fromLatin1(tjGetErrorStr2(t.h)));
-        return false;
+        return TTurboResult::Warned;
     }
     if (img.size() != target)
         img = img.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     out = ToBgra(std::move(img));
-    return true;
+    return TTurboResult::Decoded;
 }
 
 QByteArray ReadWhole(const QString& path)
@@ -231,6 +281,7 @@ bool DecodeRaw(const QString& path, float fitWidth, float fitHeight, QImage& out
 
 bool LoadEmbeddedThumbnail(const QString& path, QImage& out)
 {
+    TImageExif::RouteLibraryMessages();
     try {
         auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
         if (image.get() == nullptr)
@@ -300,17 +351,29 @@ bool TBitmapCodecManager::LoadThumbnailFromFile(const QString& path, float fitWi
         return DecodeRaw(path, fitWidth, fitHeight, bitmap);
     if (IsJpegExtension(ext)) {
         const QByteArray data = ReadWhole(path);
-        TTurboHandle t;
-        TJpegHeader hdr;
-        if (data.isEmpty() || !t.h || !ReadJpegHeader(t.h, data, hdr)) {
+        if (data.size() < 2 || uchar(data[0]) != 0xFF || uchar(data[1]) != 0xD8) {
             LogStepFailed(QString(), path, QStringLiteral("not a JPEG stream"));
             // Another format under a JPEG name (a shop picture saved as
             // "<id>.jpg"): Qt's reader goes by the content.
             return DecodeWithQt(path, fitWidth, fitHeight, bitmap);
         }
-        // libjpeg-turbo does not turn CMYK into RGB; Qt's reader does.
-        if (!IsCmyk(hdr.colorspace))
-            return DecodeJpeg(path, data, FitInto(QSize(hdr.width, hdr.height), fitWidth, fitHeight), bitmap);
+        // Qt's reader would show a cut-off file with a grey end: a file cut
+        // short is broken whichever reader takes it.
+        if (!JpegStreamComplete(data)) {
+            LogStepFailed(QString(), path, QStringLiteral("not a whole JPEG stream"));
+            return false;
+        }
+        TTurboHandle t;
+        TJpegHeader hdr;
+        if (!t.h || !ReadJpegHeader(t.h, data, hdr)) {
+            // A sampling or header libjpeg-turbo cannot name: Qt's reader next.
+            LogStepFailed(QStringLiteral(".header"), path, QString::fromLatin1(tjGetErrorStr2(t.h)));
+        } else if (!IsCmyk(hdr.colorspace)) { // libjpeg-turbo does not turn CMYK into RGB; Qt's reader does
+            const TTurboResult r =
+                DecodeJpeg(path, data, hdr, FitInto(QSize(hdr.width, hdr.height), fitWidth, fitHeight), bitmap);
+            if (r != TTurboResult::Warned)
+                return r == TTurboResult::Decoded;
+        }
     }
     return DecodeWithQt(path, fitWidth, fitHeight, bitmap);
 }

@@ -2,12 +2,21 @@
 
 #include "foundation/log/log_file.h"
 #include "foundation/texts/exceptions.h"
+#include "foundation/tools/testsupport/log_capture.h"
 #include "sources/decoding/source_exif.h"
 #include "sources/testsupport/picture_fixtures.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <unistd.h>
 
 using namespace PictureFixtures;
 
@@ -57,6 +66,70 @@ TEST_F(BitmapCodecs, APictureUnderAJpegNameIsDecodedByItsContent)
         f.write("not a picture at all");
     }
     EXPECT_FALSE(TBitmapCodecManager::LoadThumbnailFromFile(path("junk.jpg"), 100, 100, false, out));
+}
+
+// A box with no pixel on one side (a long picture's short side rounded down)
+// is not "no box": the whole picture would come back.
+TEST_F(BitmapCodecs, ABoxWithOneEmptySideKeepsOnePixelThere)
+{
+    Save(path("strip.jpg"), Plain(6400, 10, Qt::red), "JPG");
+    Save(path("strip.png"), Plain(10, 6400, Qt::red), "PNG");
+    struct Case {
+        const char* file;
+        float w, h;
+        QSize expected;
+    };
+    for (const Case& c : {Case{"strip.jpg", 160, 0, {160, 1}}, Case{"strip.png", 0, 160, {1, 160}},
+                          Case{"strip.png", -1, 160, {1, 160}}, Case{"strip.jpg", 0, 0, {6400, 10}}}) {
+        QImage out;
+        ASSERT_TRUE(TBitmapCodecManager::LoadThumbnailFromFile(path(c.file), c.w, c.h, false, out)) << c.file;
+        EXPECT_EQ(out.size(), c.expected) << c.file << " " << c.w << "x" << c.h;
+    }
+}
+
+// Made from testdata/good.jpg by make_jpeg_fixtures.sh; each differs from it
+// in one way only. libjpeg-turbo only warns about the stray bytes and refuses
+// the sampling; Qt's reader takes them all, as other viewers do.
+TEST_F(BitmapCodecs, WholeJpegsOtherReadersOpenAreOpenedFullSizeAndAsThumbnails)
+{
+    const QDir data(QStringLiteral(LC_TESTDATA_DIR));
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) < 48 && std::abs(qGreen(a) - qGreen(b)) < 48
+               && std::abs(qBlue(a) - qBlue(b)) < 48;
+    };
+    // good.jpg's quadrants: red, green / blue, yellow.
+    const auto quadrantsShown = [&](const QImage& img) {
+        const int x0 = img.width() / 4, x1 = img.width() * 3 / 4, y0 = img.height() / 4, y1 = img.height() * 3 / 4;
+        return near(img.pixel(x0, y0), qRgb(255, 0, 0)) && near(img.pixel(x1, y0), qRgb(0, 255, 0))
+               && near(img.pixel(x0, y1), qRgb(0, 0, 255)) && near(img.pixel(x1, y1), qRgb(255, 255, 0));
+    };
+    for (const char* name : {"good.jpg", "stray-byte-before-dqt.jpg", "junk-before-first-marker.jpg",
+                             "junk-after-scan.jpg", "cmyk-2x2-1x1.jpg"}) {
+        SCOPED_TRACE(name);
+        const QString file = data.filePath(QLatin1String(name));
+        ASSERT_TRUE(QFileInfo(file).isFile());
+        EXPECT_EQ(TBitmapCodecManager::GetImageSize(file), QSize(96, 64));
+        QImage full;
+        ASSERT_TRUE(TBitmapCodecManager::LoadFromFile(file, full));
+        EXPECT_EQ(full.size(), QSize(96, 64));
+        EXPECT_TRUE(quadrantsShown(full));
+        for (const bool embedded : {false, true}) {
+            QImage thumb;
+            ASSERT_TRUE(TBitmapCodecManager::LoadThumbnailFromFile(file, 48, 48, embedded, thumb)) << embedded;
+            EXPECT_EQ(thumb.size(), QSize(48, 32));
+            EXPECT_TRUE(quadrantsShown(thumb));
+        }
+
+        // The same file cut inside its coded data is still broken.
+        QFile whole(file);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        const QString cut = Touch(path(QStringLiteral("cut-") + QLatin1String(name)), bytes.left(bytes.size() - 40));
+        QImage none;
+        EXPECT_FALSE(TBitmapCodecManager::LoadFromFile(cut, none));
+        EXPECT_FALSE(TBitmapCodecManager::LoadThumbnailFromFile(cut, 48, 48, true, none));
+        EXPECT_FALSE(TBitmapCodecManager::LoadThumbnailFromFile(cut, 48, 48, false, none));
+    }
 }
 
 TEST_F(BitmapCodecs, TheStoredThumbnailKeepsItsOwnSize)
@@ -180,6 +253,94 @@ TEST_F(BitmapCodecs, ExifRecordTakesTheMainDateWithoutADigitisedOne)
     Touch(path("junk.jpg"), "nothing");
     EXPECT_FALSE(TSourceExifData::LoadFromGraphic(path("junk.jpg")));
 }
+
+namespace {
+
+// A JPEG whose Exif block holds an entry of a type the Exif library does not
+// know: it reads the block and warns.
+QString JpegWithOddExifEntry(const QString& file)
+{
+    const QByteArray jpeg = JpegBytes(Plain(64, 48, Qt::red));
+    const QByteArray tiff("II\x2a\x00\x08\x00\x00\x00"        // header, first directory at 8
+                          "\x01\x00"                                // one entry
+                          "\x12\x01\x63\x00\x01\x00\x00\x00\x01\x00\x00\x00" // orientation, type 99
+                          "\x00\x00\x00\x00",
+                          8 + 2 + 12 + 4);
+    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray app1("\xff\xe1", 2);
+    app1 += char((body.size() + 2) >> 8);
+    app1 += char((body.size() + 2) & 0xff);
+    return Touch(file, jpeg.left(2) + app1 + body + jpeg.mid(2));
+}
+
+// The standard error of the process, read back while it is held.
+class TStderrCapture
+{
+public:
+    TStderrCapture() : fFile(fDir.filePath(QStringLiteral("stderr.txt")))
+    {
+        std::fflush(stderr);
+        fSaved = ::dup(2);
+        const int fd = ::open(QFile::encodeName(fFile).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~TStderrCapture() { Release(); }
+    QByteArray Release()
+    {
+        if (fSaved >= 0) {
+            std::fflush(stderr);
+            std::cerr.flush();
+            ::dup2(fSaved, 2);
+            ::close(fSaved);
+            fSaved = -1;
+        }
+        QFile f(fFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir fDir;
+    QString fFile;
+    int fSaved = -1;
+};
+
+using TExifReaderCall = std::function<void(const QString& file)>;
+
+class ExivMessages : public ::testing::TestWithParam<std::pair<const char*, TExifReaderCall>>
+{
+};
+
+}  // namespace
+
+// Each reader is the process's first user of the Exif library (each test runs
+// in a process of its own): whichever comes first routes its messages.
+TEST_P(ExivMessages, AWarningOfTheExifLibraryGoesToTheProcessLogNotTheErrorOutput)
+{
+    QTemporaryDir dir;
+    TLogCapture log;
+    const QString file = JpegWithOddExifEntry(dir.filePath(QStringLiteral("odd.jpg")));
+    TStderrCapture err;
+    GetParam().second(file);
+    const QByteArray errText = err.Release();
+    EXPECT_EQ(log.Count(QStringLiteral("Exiv2: Directory Image, entry 0x0112 has unknown Exif (TIFF) type 99")), 1)
+        << qPrintable(log.Text());
+    EXPECT_FALSE(errText.contains("unknown Exif")) << errText.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, ExivMessages,
+    ::testing::Values(std::pair<const char*, TExifReaderCall>{"thumbnail",
+                                                              [](const QString& file) {
+                                                                  QImage out;
+                                                                  EXPECT_TRUE(TBitmapCodecManager::LoadThumbnailFromFile(
+                                                                      file, 32, 32, true, out));
+                                                              }},
+                      std::pair<const char*, TExifReaderCall>{"exif",
+                                                              [](const QString& file) {
+                                                                  EXPECT_TRUE(TSourceExifData::LoadFromGraphic(file));
+                                                              }}),
+    [](const auto& info) { return std::string(info.param.first); });
 
 TEST_F(BitmapCodecs, TheDecoderListGoesToTheLog)
 {

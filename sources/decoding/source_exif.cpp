@@ -29,6 +29,7 @@ QDateTime DateOf(const Exiv2::ExifData& exif, const char* key)
 
 std::optional<TSourceExifData> TSourceExifData::LoadFromGraphic(const QString& imgpath)
 {
+    TImageExif::RouteLibraryMessages();
     try {
         auto image = Exiv2::ImageFactory::open(QFile::encodeName(imgpath).toStdString());
         if (image.get() == nullptr)

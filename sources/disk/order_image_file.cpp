@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -202,6 +203,10 @@ void TOrderImageFile::LoadBitmap(TBitmapSurface& surface, qint32 bitmapWidthMax,
         TImageTools::AspectRatioSizeCoerceMin(w, h, sw, sh);
     else
         TImageTools::AspectRatioSizeCoerce(w, h, sw, sh);
+    // A long picture's short side rounds to 0 in a small box; 0 would mean
+    // no limit to the decoder, which would then decode it whole.
+    w = std::max(w, 1);
+    h = std::max(h, 1);
     if (w >= sw && h >= sh) {
         if (!TBitmapCodecManager::LoadFromFile(imgPath(), img))
             Unsupported(QStringLiteral("TOrderImageFile.LoadFromFile failed"));

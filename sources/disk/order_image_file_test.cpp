@@ -117,6 +117,32 @@ TEST_F(OrderImageFile, ARequestLargerThanThePictureNeverUpscales)
     EXPECT_GE(crop.width(), 67);
 }
 
+// Past 320:1 the short side of a 160 box rounds to no pixel at all, which the
+// decoder took for no limit: the whole strip came back.
+TEST_F(OrderImageFile, AVeryLongPictureKeepsOnePixelAndStaysInsideItsBox)
+{
+    struct Case {
+        const char* file;
+        const char* format;
+        QSize picture;
+        int w, h;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {"wide.jpg", "JPG", {6400, 10}, 160, 160, {160, 1}},
+        {"wide321.jpg", "JPG", {3210, 10}, 160, 160, {160, 1}},
+        {"tall.png", "PNG", {10, 3300}, 120, 120, {1, 120}},
+        {"tall-big.png", "PNG", {10, 6700}, 300, 300, {1, 300}},
+    };
+    for (const Case& c : cases) {
+        Save(path(QString::fromLatin1(c.file)), Plain(c.picture.width(), c.picture.height(), Qt::green), c.format);
+        TOrderImageFile img = picture(QString::fromLatin1(c.file));
+        const QImage out = Load(img, c.w, c.h);
+        EXPECT_EQ(out.size(), c.expected) << c.file;
+        EXPECT_TRUE(Near(out.pixel(0, 0), qRgb(0, 255, 0))) << c.file;
+    }
+}
+
 TEST_F(OrderImageFile, BrokenFilesAreListedAndShownAsBrokenNeverFatal)
 {
     TruncatedJpeg(path("cut.jpg"), 400, 300);

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <chrono>
 
 LC_RTTI_IMPLEMENT(TKVfsFacebookImage) {}
@@ -440,6 +441,9 @@ void TKVfsFacebookImage::LoadBitmap(TBitmapSurface& surface, qint32 bitmapWidthM
         TImageTools::AspectRatioSizeCoerceMin(w, h, sw, sh);
     else
         TImageTools::AspectRatioSizeCoerce(w, h, sw, sh);
+    // A long picture's short side may round to 0: it keeps one pixel.
+    w = std::max(w, 1);
+    h = std::max(h, 1);
     if (sw <= w && sh <= h) {
         if (!TBitmapCodecManager::LoadFromFile(fullFile(), img))
             unsupported(QStringLiteral("TKVfsFacebookImage.LoadFromFile failed"));

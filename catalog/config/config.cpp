@@ -10,11 +10,16 @@
 #include "xml/serializer/xml_persistent.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 LC_RTTI_IMPLEMENT(TConfig)
@@ -112,6 +117,29 @@ QString LegacySetting(const TXmlElement& settings, const QString& name)
     if (TXmlElement value = TXMLSerializer::FindNodeByTag(el, QStringLiteral("value")))
         el = value;
     return TrimLow(TXMLSerializer::GetNodeValue(el));
+}
+
+// A file that does not load is kept beside the new one, time-stamped, so
+// that the shop's settings and sealed values in it can still be recovered.
+void KeepDamagedFileAside(const QString& path)
+{
+    const QString stem =
+        path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 0; n < 100; ++n) {
+        const QString aside = n == 0 ? stem : stem + QLatin1Char('-') + QString::number(n);
+        const QByteArray from = QFile::encodeName(path);
+        const QByteArray to = QFile::encodeName(aside);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+            LogError(QStringLiteral("TConfig.Load: damaged configuration file kept as ") + aside);
+            return;
+        }
+        if (errno != EEXIST) {
+            LogError(QStringLiteral("TConfig.Load: the damaged configuration file cannot be kept as %1: %2")
+                         .arg(aside, QString::fromLocal8Bit(std::strerror(errno))));
+            return;
+        }
+    }
+    LogError(QStringLiteral("TConfig.Load: no free name to keep the damaged configuration file ") + path);
 }
 
 } // namespace
@@ -324,7 +352,19 @@ void TConfig::Load()
     TXMLSerializer s;
     FileForm(s);
     s.LoadFromFile(fFilePath);
-    s.LoadObject(*this);
+    try {
+        s.LoadObject(*this);
+    } catch (const std::exception&) {
+        KeepDamagedFileAside(fFilePath);
+        // The file at its place again, so the next start chooses the same one.
+        fDirty = true;
+        try {
+            Save();
+        } catch (const std::exception& e) {
+            LogError(QStringLiteral("TConfig.Load: the configuration cannot be written again"), e);
+        }
+        throw;
+    }
     fDirty = fSecretNeedsSealing;
     if (!fSecretError.isEmpty() && fIOerrorMsg.isEmpty())
         fIOerrorMsg = fSecretError;

@@ -1,11 +1,13 @@
 #include "catalog/config/config.h"
 #include "catalog/config/testsupport/fresh_home.h"
 #include "foundation/tools/app_tools.h"
+#include "foundation/tools/testsupport/log_capture.h"
 #include "labservice/net/net_transfer.h"
 #include "xml/serializer/xml_serializer.h"
 
 #include <QFileInfo>
 #include <cmath>
+#include <QRegularExpression>
 #include <functional>
 #include <limits>
 
@@ -299,16 +301,58 @@ TEST_F(ConfigFile, OutsideNormalModeTheUserFileIsUsedAndNoLegacyFileRead)
     EXPECT_FALSE(QFileInfo::exists(ProgramConfigFile()));
 }
 
-TEST_F(ConfigFile, AFileThatCannotBeParsedLeavesTheDefaultsAndTheMessage)
+// A file that does not load is kept beside, time-stamped and logged, and
+// the values in force are written at its place at once: the shop's settings
+// (sealed values too) can be recovered, and the next start chooses the same
+// file, so the data folders beside it stay where they were.
+TEST_F(ConfigFile, ADamagedFileIsKeptAsideAndTheValuesInForceWrittenAtItsPlace)
 {
-    Write(UserConfigFile(), "<XmlSerializerV1_0><Config><Config.Login type=\"UString\">half</Config.Login>");
-    TConfig cfg(Env());
-    EXPECT_NE(cfg.IOerrorMsg(), "");
-    EXPECT_TRUE(cfg.Dirty());
-    EXPECT_EQ(cfg.ServerUrl(), TConfig::DefaultServerUrl());
-    cfg.Save(); // the next save replaces the broken file
-    TConfig back(Env());
-    EXPECT_EQ(back.IOerrorMsg(), "");
+    const struct {
+        const char* what;
+        QString file;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut short in the user's folder", UserConfigFile(),
+         "<XmlSerializerV1_0><Config><Config.Login type=\"UString\">half</Config.Login>"},
+        {"a value of another type beside the program", ProgramConfigFile(),
+         "<XmlSerializerV1_0><Config><Config.Login type=\"UString\">shop-7</Config.Login>"
+         "<Config.LogFileMax type=\"Int64\">many</Config.LogFileMax></Config></XmlSerializerV1_0>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(UserConfigFile());
+        QFile::remove(ProgramConfigFile());
+        Write(c.file, c.bytes);
+        TLogCapture log;
+        QString path;
+        bool near = false;
+        {
+            TConfig cfg(Env());
+            EXPECT_NE(cfg.IOerrorMsg(), "");
+            EXPECT_EQ(cfg.ServerUrl(), TConfig::DefaultServerUrl());
+            EXPECT_EQ(cfg.FilePath(), c.file);
+            path = cfg.FilePath();
+            near = cfg.AllFilesNearCfgFile();
+        }
+        const QFileInfo info(c.file);
+        const QStringList aside =
+            info.absoluteDir().entryList({info.fileName() + QStringLiteral(".damaged-*")}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << info.absoluteDir().entryList().join(' ').toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Lumacraft\\.kvcfg\\.damaged-\\d{8}-\\d{6}$")).match(aside[0]).hasMatch())
+            << aside[0].toStdString();
+        const QString kept = info.absoluteDir().filePath(aside[0]);
+        EXPECT_EQ(Read(kept), c.bytes);
+        EXPECT_EQ(log.Count(QStringLiteral("TConfig.Load: damaged configuration file kept as ") + kept), 1)
+            << log.Text().toStdString();
+
+        TConfig back(Env());
+        EXPECT_EQ(back.IOerrorMsg(), "");
+        EXPECT_EQ(back.FilePath(), path);
+        EXPECT_EQ(back.AllFilesNearCfgFile(), near);
+        EXPECT_EQ(info.absoluteDir().entryList({info.fileName() + QStringLiteral(".damaged-*")}, QDir::Files).size(), 1)
+            << "the file written in its place loads";
+        QFile::remove(kept);
+    }
 }
 
 TEST_F(ConfigFile, TheClassNameIsAcceptedAsTheObjectElement)

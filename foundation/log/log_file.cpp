@@ -10,6 +10,7 @@
 #include <QIODevice>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QSet>
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +20,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,6 +136,7 @@ struct TLogFile::Impl {
     const QString fAppInfo;
     bool fStarted = false;
     bool fLineOpen = false; // a failed entry left a line without its end
+    QSet<QString> fTailChecked; // day files whose last entry this process has looked at
     std::atomic<bool> fDebugMode{false};
     // Re-entrant: the header asks for the device texts, which may log.
     std::recursive_mutex fFileSync;
@@ -242,6 +245,15 @@ struct TLogFile::Impl {
         if (fd < 0)
             throw Exception(QStringLiteral("Cannot open \"") + path + QStringLiteral("\": ") + qt_error_string(errno));
         auto closer = qScopeGuard([fd] { ::close(fd); });
+        // Shared among writers (appends do not mix); the cut of a torn tail
+        // takes it alone.
+        if (!fTailChecked.contains(path)) {
+            fTailChecked.insert(path);
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                cutTornTail(fd, path);
+        }
+        while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+        }
         struct stat st;
         if (::fstat(fd, &st) != 0)
             throw Exception(QStringLiteral("Cannot open \"") + path + QStringLiteral("\": ") + qt_error_string(errno));
@@ -265,6 +277,51 @@ struct TLogFile::Impl {
             done += n;
         }
         fLineOpen = false;
+    }
+
+    // A process killed while it wrote an entry left part of it: everything
+    // behind the last line end goes (a character cut in two with it), so
+    // the entries that follow start on a line of their own and the file
+    // stays UTF-8.
+    static void cutTornTail(int fd, const QString& path)
+    {
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
+            return;
+        const off_t size = st.st_size;
+        // The entries' descriptor only writes.
+        const int in = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (in < 0)
+            return;
+        auto closer = qScopeGuard([in] { ::close(in); });
+        constexpr off_t kChunk = 65536;
+        QByteArray chunk;
+        off_t keep = -1;
+        // Backwards a chunk at a time; one byte of overlap so a CR LF across
+        // two chunks is seen.
+        for (off_t end = size; end > 0 && keep < 0;) {
+            const off_t start = end > kChunk ? end - kChunk : 0;
+            const off_t readEnd = end < size ? end + 1 : end;
+            chunk.resize(qsizetype(readEnd - start));
+            const ssize_t n = ::pread(in, chunk.data(), size_t(chunk.size()), start);
+            if (n != ssize_t(chunk.size()))
+                return;
+            const qsizetype at = chunk.lastIndexOf("\r\n");
+            if (at >= 0)
+                keep = start + at + 2;
+            end = start;
+        }
+        if (keep < 0) {
+            // No whole line at all: only the byte-order mark stays.
+            char bom[3] = {};
+            keep = size >= 3 && ::pread(in, bom, 3, 0) == 3 && QByteArray(bom, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+        }
+        if (keep == size)
+            return;
+        if (::ftruncate(fd, keep) == 0)
+            debugOutput(QStringLiteral("LOG: %1 bytes of a torn last entry cut from %2.      ")
+                            .arg(qint64(size - keep))
+                            .arg(path));
     }
 
     void logRotate() const

@@ -445,6 +445,43 @@ TEST_F(LogFileTest, AnEntryThatDoesNotFitLeavesNoPartOfItself)
                                 QStringLiteral("\": No space left on device.      "));
 }
 
+// A run killed while it wrote an entry left part of it: the next run cuts
+// it (and the character it split) before its own header, so the file holds
+// whole lines of UTF-8 only. A whole last line is left alone.
+TEST_F(LogFileTest, TheNextRunCutsATornLastEntryBeforeItAppends)
+{
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray whole = bom + "INFO 2024-03-05 14:00:00.000:0000ABCD:first\r\n";
+    const struct {
+        const char* what;
+        QByteArray before;
+        QByteArray kept;
+    } cases[] = {
+        {"a character cut in two", whole + "INFO 2024-03-05 14:00:01.000:0000ABCD:caf\xC3", whole},
+        {"cut between CR and LF", whole + "INFO 2024-03-05 14:00:01.000:0000ABCD:x\r", whole},
+        {"a second line of an entry cut", whole + "ERROR 2024-03-05 14:00:01.000:0000ABCD:x\r\n[EOrder]bo", whole + "ERROR 2024-03-05 14:00:01.000:0000ABCD:x\r\n"},
+        {"a torn entry longer than one read", whole + QByteArray(70000, 'z'), whole},
+        {"no whole line at all", bom + "INFO 2024-03-05 14:00:00", bom},
+        {"the byte-order mark cut", "\xEF\xBB", ""},
+        {"nothing torn", whole, whole},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(fFolder).removeRecursively();
+        QDir().mkpath(fFolder);
+        {
+            QFile f(dayFile());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.before);
+        }
+        open();
+        LogInfo(QStringLiteral("next"));
+        TLogFile::GlobalClose();
+        const QByteArray start = c.kept.isEmpty() ? bom : c.kept;
+        EXPECT_EQ(bytes(dayFile()), start + headerBytes(QStringLiteral("Lumacraft 1.2.3")) + prefix("INFO") + "next\r\n");
+    }
+}
+
 TEST_F(LogFileTest, DumpCopiesTheWholeStreamAndRestoresItsPosition)
 {
     open(TLogLevel::Info);

@@ -71,6 +71,14 @@ bool IsUsedListPicture(const TXmlElement& node)
     return prop && prop->tagName().endsWith(QLatin1String(".A00Images"), Qt::CaseInsensitive);
 }
 
+// A clip-art border's decorating picture: the border's own, no picture of
+// the customer's.
+bool IsClipartPicture(const TXmlElement& node)
+{
+    const TqrxDOMElement* prop = qrxAsElement(node->parentRaw());
+    return prop && prop->tagName().compare(QLatin1String("ClipartFrame.Image"), Qt::CaseInsensitive) == 0;
+}
+
 bool IsFramePicture(const TXmlElement& node)
 {
     const TqrxDOMElement* prop = qrxAsElement(node->parentRaw());
@@ -232,7 +240,8 @@ TxsOnStartObjectLoad OrderImageLoadHandler(TPrintOrder& order, IMainFrame* main,
             TOrderImageBase* img = main->OrderImageReload(id, label, node->getAttribute(QStringLiteral("data")));
             if (!img->IsImageValid())
                 ++report.ImageUsedInvalidCount;
-            if (usedList) {
+            // The used list and a border's clip-art own what they read.
+            if (usedList || IsClipartPicture(node)) {
                 obj = img;
                 return;
             }

@@ -8,6 +8,7 @@
 #include "order/order/print_order.h"
 #include "order/pages/customized_frame.h"
 #include "order/pages/customized_page.h"
+#include "order/pages/frame_border.h"
 #include "order/orderfile/testsupport/order_file_fixtures.h"
 #include "order/products/print_product.h"
 #include "order/products/template_product.h"
@@ -491,6 +492,21 @@ TEST_F(OrderFile, AListOfAnotherTypeOrPicturesOutOfPlaceRefuseTheFile)
         {"photo books as a number",
          OrderText("<PrintOrder.AlbumProducts type=\"Int64\"><AlbumProduct/></PrintOrder.AlbumProducts>"),
          "property TPrintOrder.AlbumProducts holds a list"},
+        {"media saves as text in place of their items",
+         OrderText("<PrintOrder.MediaSaveProducts type=\"Array\">USB stick</PrintOrder.MediaSaveProducts>"),
+         "property TPrintOrder.MediaSaveProducts holds text, not a list of items"},
+        {"templates as text in place of their items",
+         OrderText("<PrintOrder.TemplateProducts type=\"Array\">2 cards</PrintOrder.TemplateProducts>"),
+         "property TPrintOrder.TemplateProducts holds text, not a list of items"},
+        {"photo books as text in place of their items",
+         OrderText("<PrintOrder.AlbumProducts type=\"Array\">book</PrintOrder.AlbumProducts>"),
+         "property TPrintOrder.AlbumProducts holds text, not a list of items"},
+        {"print entries as text in place of their items",
+         OrderText(UsedText({"p"}) + kGlossyProduct +
+                   GroupsText("<ImagePrintGroupData><ImagePrintGroupData.Formats type=\"Array\">2 x 10"
+                              "</ImagePrintGroupData.Formats><ImagePrintGroupData.Image type=\"Object\">" +
+                              PictureText("p") + "</ImagePrintGroupData.Image></ImagePrintGroupData>")),
+         "property TImageTirageGroupData.Formats holds text, not a list of items"},
         {"the address as text", OrderText("<PrintOrder.PostalAddress type=\"UString\">x</PrintOrder.PostalAddress>"),
          "property TPrintOrder.PostalAddress holds an object"},
         {"used pictures after a group that names one",
@@ -622,6 +638,69 @@ TEST_F(OrderFile, AFramePictureMissingFromTheUsedPicturesJoinsThem)
     ASSERT_NE(reloadedPage, nullptr);
     ASSERT_EQ(reloadedPage->CustomizedFrameList().GetCount(), 1);
     EXPECT_EQ(reloadedPage->CustomizedFrameList().GetItem(0)->Image(), back->usedImagesList()[0]);
+}
+
+// A clip-art border's decorating picture is the border's: reloaded (once
+// and again) it stays with the border, never one of the customer's pictures
+// and no repair. One the order does hold is shared, as any frame's picture.
+TEST_F(OrderFile, AClipartBordersPictureStaysTheBorders)
+{
+    for (const bool orderHoldsIt : {false, true}) {
+        SCOPED_TRACE(orderHoldsIt ? "also among the used pictures" : "the border's own");
+        auto o = std::make_unique<TPrintOrder>(&main);
+        TTemplateProduct* tpl = o->TemplateProductAdd(&card, 1);
+        auto page = std::make_unique<TCustomizedPage>();
+        page->SetProduct(tpl);
+        page->SetTplVandrel(&cardTemplate);
+        page->SetPageNum(1);
+        auto frame = std::make_unique<TCustomizedFrame>(page.get());
+        TOrderImageBase* pic = o->GlobalImageUsedAdd(picture(QStringLiteral("framed")));
+        kept.back().release();
+        frame->SetImage(pic);
+        auto border = std::make_unique<TFrameBorder>(frame.get(), nullptr, nullptr);
+        auto clipart = std::make_unique<TClipartFrame>();
+        auto deco = FilePicture(QStringLiteral("scrap:deco"), QStringLiteral("deco.png"), QStringLiteral("scrap:deco"), true);
+        if (orderHoldsIt)
+            clipart->SetImage(o->GlobalImageUsedAdd(deco.release()));
+        else
+            clipart->SetImageOwned(std::move(deco));
+        border->SetClipartFrame(std::move(clipart));
+        frame->SetFrameBorder(std::move(border));
+        page->FrameAdd(std::move(frame));
+        std::vector<std::unique_ptr<TCustomizedPageBase>> pages;
+        pages.push_back(std::move(page));
+        tpl->SetPages(std::move(pages));
+        const QString file = path(QStringLiteral("OrderBackup.kvo"));
+        OrderFileForceSave(*o, file);
+
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "first reload" : "saved and reloaded again");
+            std::unique_ptr<TPrintOrder> back = reload(file);
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(report.Repairs, QStringList());
+            EXPECT_FALSE(back->Dirty());
+            ASSERT_EQ(back->ImageUsedCount(), orderHoldsIt ? 2 : 1);
+            EXPECT_EQ(back->usedImagesList()[0]->ImageID(), QStringLiteral("framed"));
+            ASSERT_EQ(back->TemplatesProducts().Count(), 1);
+            TCustomizedPageBase* reloadedPage = back->TemplatesProducts()[0]->GetPageByNum(1);
+            ASSERT_NE(reloadedPage, nullptr);
+            ASSERT_EQ(reloadedPage->CustomizedFrameList().GetCount(), 1);
+            TCustomizedFrame* reloadedFrame = reloadedPage->CustomizedFrameList().GetItem(0);
+            ASSERT_NE(reloadedFrame->FrameBorder(), nullptr);
+            TClipartFrame* reloadedClipart = reloadedFrame->FrameBorder()->ClipartFrame();
+            ASSERT_NE(reloadedClipart, nullptr);
+            ASSERT_NE(reloadedClipart->Image(), nullptr);
+            EXPECT_EQ(reloadedClipart->Image()->ImageID(), QStringLiteral("scrap:deco"));
+            if (orderHoldsIt) {
+                EXPECT_EQ(reloadedClipart->Image(), back->usedImagesList()[1]);
+                EXPECT_FALSE(reloadedClipart->ImageToFree());
+            } else {
+                EXPECT_FALSE(back->IsImageUsed(QStringLiteral("scrap:deco")));
+                EXPECT_TRUE(reloadedClipart->ImageToFree());
+            }
+            OrderFileForceSave(*back, file);
+        }
+    }
 }
 
 // A save cut short between its temporary file and the rename leaves a whole

@@ -182,7 +182,10 @@ public:
     {
         const std::pair<const char*, float TBounds::*> sides[] = {
             {"Left", &TBounds::Left}, {"Top", &TBounds::Top}, {"Right", &TBounds::Right}, {"Bottom", &TBounds::Bottom}};
-        for (const auto& [side, member] : sides)
+        // Plain variables, not a structured binding: clang 14 cannot capture one.
+        for (const auto& entry : sides) {
+            const char* side = entry.first;
+            float TBounds::*member = entry.second;
             Float(
                 prefix + QLatin1Char('.') + QLatin1String(side),
                 [get, member](const T& o) { return (o.*get)().*member; },
@@ -192,6 +195,7 @@ public:
                     (o.*set)(b);
                 },
                 0);
+        }
         return *this;
     }
     // The two coordinates of a point value: "Position.X", "Position.Y".

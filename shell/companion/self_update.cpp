@@ -12,9 +12,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -34,21 +38,70 @@ void sodiumReady()
         throw Exception(QStringLiteral("libsodium cannot be initialised"));
 }
 
-QByteArray readWhole(const QString& path)
+// Opened only when it is a regular file of its own (no link, FIFO or
+// device, which could hang the check or stand for something else); -1
+// otherwise. Without O_NONBLOCK the open of a FIFO waits for a writer.
+int openRegular(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Feeds the whole file to `take`; false when it is no regular file or a
+// read fails.
+template <class F>
+bool readRegular(const QString& path, F take)
+{
+    const int fd = openRegular(path);
+    if (fd < 0)
+        return false;
+    char buf[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ok = false;
+        if (n <= 0)
+            break;
+        if (!take(buf, qsizetype(n))) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+// A manifest or signature: small, so a huge file is refused rather than read.
+constexpr qsizetype kMaxManifestBytes = 16 * 1024 * 1024;
+
+QByteArray readSmall(const QString& path, bool& regular)
+{
+    QByteArray out;
+    regular = readRegular(path, [&](const char* data, qsizetype n) {
+        out.append(data, n);
+        return out.size() <= kMaxManifestBytes;
+    });
+    return regular ? out : QByteArray();
 }
 
 QString sha256Of(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
     QCryptographicHash h(QCryptographicHash::Sha256);
-    if (!h.addData(&f))
+    if (!readRegular(path, [&](const char* data, qsizetype n) {
+            h.addData(QByteArrayView(data, n));
+            return true;
+        }))
         return {};
     return QString::fromLatin1(h.result().toHex());
 }
@@ -76,9 +129,6 @@ QStringList packageFiles(const QString& folder)
     while (it.hasNext()) {
         const QFileInfo info(it.next());
         const QString rel = root.relativeFilePath(info.filePath());
-        // What the copy leaves out is no part of the package.
-        if (kNotCopied.contains(rel.section(QLatin1Char('/'), 0, 0), Qt::CaseInsensitive))
-            continue;
         if (info.isSymLink())
             refuse(QStringLiteral("the package holds a link: ") + rel);
         if (info.isDir())
@@ -92,40 +142,98 @@ QStringList packageFiles(const QString& folder)
     return out;
 }
 
-QByteArray publicKeyOf(const QString& hex)
+QByteArray keyOfHex(const QString& hex)
 {
-    if (hex.trimmed().isEmpty())
-        refuse(QStringLiteral("no update signing key is configured (UpdatePublicKey)"));
     const QString clean = hex.trimmed();
     bool hexOnly = clean.size() == 2 * int(crypto_sign_PUBLICKEYBYTES);
     for (QChar c : clean)
         hexOnly = hexOnly && QStringLiteral("0123456789abcdefABCDEF").contains(c);
-    if (!hexOnly)
-        refuse(QStringLiteral("the configured UpdatePublicKey is not an Ed25519 public key in hexadecimal"));
-    return QByteArray::fromHex(clean.toLatin1());
+    return hexOnly ? QByteArray::fromHex(clean.toLatin1()) : QByteArray();
 }
+
+// The keys a package may be signed with: the publisher's, built in, and the
+// one the configuration adds. A setting never takes the built-in key's
+// place, and an empty or unusable one adds nothing.
+QList<QByteArray> signingKeys(const QString& configuredHex)
+{
+    QList<QByteArray> keys;
+    for (const char* builtIn : TSelfUpdate::kBuiltInKeys)
+        keys << keyOfHex(QString::fromLatin1(builtIn));
+    if (!configuredHex.trimmed().isEmpty()) {
+        const QByteArray added = keyOfHex(configuredHex);
+        if (added.isEmpty())
+            LogError(QStringLiteral("TSelfUpdate: the configured UpdatePublicKey is not an Ed25519 public key in "
+                                    "hexadecimal; only the built-in key is used"));
+        else
+            keys << added;
+    }
+    return keys;
+}
+
+bool signedByOneOf(const QByteArray& manifest, const QByteArray& signature, const QList<QByteArray>& keys)
+{
+    if (signature.size() != int(crypto_sign_BYTES))
+        return false;
+    for (const QByteArray& key : keys)
+        if (key.size() == int(crypto_sign_PUBLICKEYBYTES)
+            && crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.constData()),
+                                           reinterpret_cast<const unsigned char*>(manifest.constData()),
+                                           quint64(manifest.size()),
+                                           reinterpret_cast<const unsigned char*>(key.constData()))
+                   == 0)
+            return true;
+    return false;
+}
+
+// "a.b.c.d", four numbers.
+bool isVersion(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QString& p : parts) {
+        bool ok = false;
+        if (p.isEmpty() || p.size() > 9 || p.toUInt(&ok) > 999999999u || !ok)
+            return false;
+    }
+    return true;
+}
+
+const QByteArray kVersionLine = "version ";
 
 } // namespace
 
-void TSelfUpdate::VerifyPackage(const QString& folder, const QString& publicKeyHex)
+QString TSelfUpdate::VerifyPackage(const QString& folder, const QString& addedKeyHex)
 {
-    const QByteArray key = publicKeyOf(publicKeyHex);
     sodiumReady();
+    const QList<QByteArray> keys = signingKeys(addedKeyHex);
     const QDir dir(folder);
-    const QByteArray manifest = readWhole(dir.filePath(kManifestName));
-    const QByteArray signature = readWhole(dir.filePath(kSignatureName));
+    // Not there at all is "not signed"; there but no regular file (a FIFO,
+    // a device, a link) is refused without opening it for reading.
+    const auto readPart = [&](const char* name, const char* what) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        bool regular = false;
+        const QByteArray bytes = readSmall(path, regular);
+        const QFileInfo info(path);
+        if (!regular && (info.exists() || info.isSymLink()))
+            refuse(QStringLiteral("the %1 of the package in %2 is no regular file (of 16 MB at most)")
+                       .arg(QLatin1String(what), folder));
+        return bytes;
+    };
+    const QByteArray manifest = readPart(kManifest, "manifest");
+    const QByteArray signature = readPart(kSignature, "signature");
     if (manifest.isEmpty() || signature.isEmpty())
         refuse(QStringLiteral("the package in %1 is not signed").arg(folder));
-    if (signature.size() != int(crypto_sign_BYTES)
-        || crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.constData()),
-                                       reinterpret_cast<const unsigned char*>(manifest.constData()),
-                                       quint64(manifest.size()),
-                                       reinterpret_cast<const unsigned char*>(key.constData()))
-               != 0)
+    if (!signedByOneOf(manifest, signature, keys))
         refuse(QStringLiteral("the signature of the package in %1 does not match its key").arg(folder));
 
+    QList<QByteArray> lines = manifest.split('\n');
+    if (lines.isEmpty() || !lines.first().startsWith(kVersionLine)
+        || !isVersion(QString::fromLatin1(lines.first().mid(kVersionLine.size()))))
+        refuse(QStringLiteral("the package's manifest does not name its version"));
+    const QString version = QString::fromLatin1(lines.takeFirst().mid(kVersionLine.size()));
     QHash<QString, QString> listed;
-    for (const QByteArray& line : manifest.split('\n')) {
+    for (const QByteArray& line : lines) {
         if (line.isEmpty())
             continue;
         const int blank = line.indexOf(' ');
@@ -147,19 +255,26 @@ void TSelfUpdate::VerifyPackage(const QString& folder, const QString& publicKeyH
         for (auto it = listed.constBegin(); it != listed.constEnd(); ++it)
             if (!files.contains(it.key()))
                 refuse(QStringLiteral("the package is incomplete: ") + it.key());
+    return version;
 }
 
-void TSelfUpdate::SignPackage(const QString& folder, const QByteArray& secretKey)
+void TSelfUpdate::SignPackage(const QString& folder, const QByteArray& secretKey, const QString& version)
 {
     if (secretKey.size() != int(crypto_sign_SECRETKEYBYTES))
         throw EArgumentException(QStringLiteral("SignPackage: not an Ed25519 secret key"));
+    if (!isVersion(version))
+        throw EArgumentException(QStringLiteral("SignPackage: not a version: ") + version);
     sodiumReady();
     const QDir dir(folder);
     QFile::remove(dir.filePath(kManifestName));
     QFile::remove(dir.filePath(kSignatureName));
-    QByteArray manifest;
-    for (const QString& rel : packageFiles(folder))
+    QByteArray manifest = kVersionLine + version.toLatin1() + '\n';
+    for (const QString& rel : packageFiles(folder)) {
+        // The installer never copies them: a package holding them is a mistake.
+        if (kNotCopied.contains(rel.section(QLatin1Char('/'), 0, 0), Qt::CaseInsensitive))
+            throw EArgumentException(QStringLiteral("SignPackage: the installed station's own file in the package: ") + rel);
         manifest += sha256Of(dir.filePath(rel)).toLatin1() + ' ' + rel.toUtf8() + '\n';
+    }
     QByteArray signature(int(crypto_sign_BYTES), '\0');
     crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
                          reinterpret_cast<const unsigned char*>(manifest.constData()), quint64(manifest.size()),
@@ -231,15 +346,34 @@ void TSelfUpdate::PurgeUpdateFolder()
     }
 }
 
+// The signed version must be the program's own and newer than what runs: an
+// older package, signed once, is never installed again.
 bool TSelfUpdate::UpdateVerifies()
 {
     try {
-        VerifyPackage(GetFolderUpdatePathWithOs(), fCfg.UpdatePublicKey());
+        const QString folder = GetFolderUpdatePathWithOs();
+        const QString version = VerifyPackage(folder, fCfg.UpdatePublicKey());
+        requireProgramVersion(folder, version);
+        const QString running = TAppTools::GetAppVersionStr();
+        if (TAppTools::VersionCompare(version, running) <= 0)
+            refuse(QStringLiteral("the package's version %1 is not newer than the running %2").arg(version, running));
         return true;
     } catch (const std::exception& ex) {
         LogError(QStringLiteral("TMainNavi.LaunchUpdate"), ex);
         return false;
     }
+}
+
+void TSelfUpdate::requireProgramVersion(const QString& folder, const QString& version) const
+{
+    QString own;
+    try {
+        own = TAppTools::GetAppVersionStr(QDir(folder).filePath(programName()));
+    } catch (const std::exception&) {
+        refuse(QStringLiteral("the package's program has no version"));
+    }
+    if (own != version)
+        refuse(QStringLiteral("the package's program is version %1, its manifest names %2").arg(own, version));
 }
 
 bool TSelfUpdate::LaunchUpdate()
@@ -263,8 +397,19 @@ void TSelfUpdate::DoUpdate()
     const QString from = fCfg.ProgramFolder();
     const QString to = fCfg.UpdatePath();
     LogInfo(QStringLiteral("TMainNavi.DoUpdate: START: update from ") + from + QStringLiteral(" to ") + to);
-    // The copy replaces the installed program: only what the key signed.
-    VerifyPackage(from, fCfg.UpdatePublicKey());
+    // The copy replaces the installed program: only what the key signed,
+    // and never an older version than the one installed (a damaged
+    // installation whose version cannot be read is replaced).
+    const QString version = VerifyPackage(from, fCfg.UpdatePublicKey());
+    requireProgramVersion(from, version);
+    QString installed;
+    try {
+        installed = TAppTools::GetAppVersionStr(QDir(to).filePath(programName()));
+    } catch (const std::exception& ex) {
+        LogWarn(QStringLiteral("TMainNavi.DoUpdate: the installed version cannot be read"), ex);
+    }
+    if (!installed.isEmpty() && TAppTools::VersionCompare(version, installed) < 0)
+        refuse(QStringLiteral("the package's version %1 is older than the installed %2").arg(version, installed));
     const int killed = TAppTools::KillProcess(QStringLiteral("ZUVezirovi.exe"));
     if (killed > 0)
         LogInfoFmt(QStringLiteral("TMainNavi.DoUpdate: ZUVezirovi killed(%d)"), {killed});

@@ -21,11 +21,14 @@ LC_EXCEPTION_CLASS(EUpdateRefused, Exception);
 // which copies its own folder over the installed one and starts it.
 //
 // Nothing downloaded runs or is copied unless it is verified: the package
-// carries "update.manifest" (one line per file: SHA-256 in hexadecimal, a
-// blank, the path relative to the package folder with "/") and its detached
-// Ed25519 signature "update.manifest.sig" (64 bytes), checked against the
-// configuration's UpdatePublicKey; every file of the folder must be listed
-// with its digest and every listed file present.
+// carries "update.manifest" (a first line "version a.b.c.d", then one line
+// per file: SHA-256 in hexadecimal, a blank, the path relative to the
+// package folder with "/") and its detached Ed25519 signature
+// "update.manifest.sig" (64 bytes), made with the publisher's key built in
+// here or with the one the configuration's UpdatePublicKey adds; every file
+// of the folder must be listed with its digest, every listed file present,
+// and the signed version must be the package program's own and newer than
+// what it replaces.
 class TSelfUpdate
 {
 public:
@@ -58,18 +61,26 @@ public:
     // True when the waiting version's package verifies (logged when not).
     bool UpdateVerifies();
 
-    // Raises EUpdateRefused with the reason.
-    static void VerifyPackage(const QString& folder, const QString& publicKeyHex);
-    // Writes the manifest of a folder and signs it (the packaging side and
-    // the tests); the secret key is libsodium's 64 bytes.
-    static void SignPackage(const QString& folder, const QByteArray& secretKey);
+    // The signed version; raises EUpdateRefused with the reason.
+    // `addedKeyHex` (the setting, possibly empty) is a key besides the
+    // built-in ones.
+    static QString VerifyPackage(const QString& folder, const QString& addedKeyHex);
+    // Writes the manifest of a folder for `version` and signs it (the
+    // packaging side and the tests); the secret key is libsodium's 64 bytes.
+    static void SignPackage(const QString& folder, const QByteArray& secretKey, const QString& version);
 
+    // The publisher's Ed25519 public keys, in hexadecimal.
+    static constexpr const char* kBuiltInKeys[] = {
+        "c9f85bf8c9ac555595d95a57abc16683ba1372a5ecfaea2fad4736734569bf7c",
+    };
     static constexpr const char* kManifest = "update.manifest";
     static constexpr const char* kSignature = "update.manifest.sig";
     static constexpr int kCopyAttempts = 101;
 
 private:
     QString programName() const;
+    // Raises unless the program in `folder` carries `version`.
+    void requireProgramVersion(const QString& folder, const QString& version) const;
 
     TConfig& fCfg;
     TStarter fStart;

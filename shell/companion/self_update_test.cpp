@@ -5,10 +5,12 @@
 #include "foundation/tools/app_tools.h"
 #include "foundation/tools/testsupport/log_capture.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sodium.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,7 +48,21 @@ protected:
         Write(Waiting() + QStringLiteral("/lumacraft"), "ELF... LUMACRAFT-VERSION:" + version + ";...");
         Write(Waiting() + QStringLiteral("/lib/libx.so"), "library");
         if (sign)
-            TSelfUpdate::SignPackage(Waiting(), fSecret);
+            TSelfUpdate::SignPackage(Waiting(), fSecret, QString::fromLatin1(version));
+    }
+    // Signs `manifest` as it is, with the test's key.
+    void SignManifest(const QByteArray& manifest)
+    {
+        QByteArray signature(crypto_sign_BYTES, '\0');
+        crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
+                             reinterpret_cast<const unsigned char*>(manifest.constData()), quint64(manifest.size()),
+                             reinterpret_cast<const unsigned char*>(fSecret.constData()));
+        Write(Waiting() + QStringLiteral("/update.manifest"), manifest);
+        Write(Waiting() + QStringLiteral("/update.manifest.sig"), signature);
+    }
+    static QByteArray Digest(const QByteArray& bytes)
+    {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
     }
     void SetMode(const QByteArray& text) { Write(QDir(fConfig->CalcTempPath()).filePath(QStringLiteral("updateMode")), text); }
 
@@ -100,6 +116,7 @@ TEST_F(SelfUpdate, UnsignedAlteredOrUnkeyedPackagesAreRefused)
         const char* name;
         std::function<void()> spoil;
         const char* reason;
+        bool packageRefused = true; // false: a whole signed package, of a version not to run
     };
     const TCase cases[] = {
         {"unsigned",
@@ -121,12 +138,55 @@ TEST_F(SelfUpdate, UnsignedAlteredOrUnkeyedPackagesAreRefused)
          [&] {
              QByteArray pk(crypto_sign_PUBLICKEYBYTES, '\0'), sk(crypto_sign_SECRETKEYBYTES, '\0');
              crypto_sign_keypair(reinterpret_cast<unsigned char*>(pk.data()), reinterpret_cast<unsigned char*>(sk.data()));
-             TSelfUpdate::SignPackage(Waiting(), sk);
+             TSelfUpdate::SignPackage(Waiting(), sk, QStringLiteral("99.0.0.1"));
          },
          "signature of the package"},
         {"link", [&] { QFile::link(QStringLiteral("/etc/passwd"), Waiting() + QStringLiteral("/lib/passwd")); }, "holds a link"},
-        {"no key", [&] { fConfig->SetUpdatePublicKey(QString()); }, "no update signing key is configured"},
-        {"bad key", [&] { fConfig->SetUpdatePublicKey(QStringLiteral("abcd")); }, "not an Ed25519 public key"},
+        // The setting adds a key: empty or unusable, only the built-in one is left.
+        {"no key added", [&] { fConfig->SetUpdatePublicKey(QString()); }, "signature of the package"},
+        {"bad key added", [&] { fConfig->SetUpdatePublicKey(QStringLiteral("abcd")); }, "not an Ed25519 public key"},
+        // The copy leaves them out, but they are no part of what was signed.
+        {"a configuration file at the top",
+         [&] { Write(Waiting() + QStringLiteral("/Lumacraft.kvcfg"), "<XmlSerializerV1_0/>"); },
+         "not signed: Lumacraft.kvcfg"},
+        {"a Logs folder at the top", [&] { Write(Waiting() + QStringLiteral("/Logs/KV-20240305.log"), "x"); },
+         "not signed: Logs/KV-20240305.log"},
+        // Opened for reading, a FIFO would wait for a writer for ever.
+        {"a FIFO as the manifest",
+         [&] {
+             QFile::remove(Waiting() + QStringLiteral("/update.manifest"));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(Waiting() + QStringLiteral("/update.manifest")).constData(), 0600), 0);
+         },
+         "manifest of the package in"},
+        {"a FIFO as the signature",
+         [&] {
+             QFile::remove(Waiting() + QStringLiteral("/update.manifest.sig"));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(Waiting() + QStringLiteral("/update.manifest.sig")).constData(), 0600), 0);
+         },
+         "signature of the package in"},
+        {"a FIFO as a listed file",
+         [&] {
+             QFile::remove(Waiting() + QStringLiteral("/lib/libx.so"));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(Waiting() + QStringLiteral("/lib/libx.so")).constData(), 0600), 0);
+         },
+         "something that is no file: lib/libx.so"},
+        {"the manifest a link to a signed one",
+         [&] {
+             const QString m = Waiting() + QStringLiteral("/update.manifest");
+             QFile::rename(m, Waiting() + QStringLiteral("/../signed.manifest"));
+             QFile::link(Waiting() + QStringLiteral("/../signed.manifest"), m);
+         },
+         "manifest of the package in"},
+        {"an older version, signed", [&] { Package("0.0.0.1"); }, "version 0.0.0.1 is not newer than the running", false},
+        {"a manifest naming another version than its program's",
+         [&] { TSelfUpdate::SignPackage(Waiting(), fSecret, QStringLiteral("99.0.0.2")); },
+         "program is version 99.0.0.1, its manifest names 99.0.0.2", false},
+        {"a manifest without its version",
+         [&] {
+             SignManifest(Digest(Read(Waiting() + QStringLiteral("/lib/libx.so"))) + " lib/libx.so\n" +
+                          Digest(Read(Waiting() + QStringLiteral("/lumacraft"))) + " lumacraft\n");
+         },
+         "does not name its version"},
     };
     const QString key = fConfig->UpdatePublicKey();
     for (const TCase& c : cases) {
@@ -139,7 +199,9 @@ TEST_F(SelfUpdate, UnsignedAlteredOrUnkeyedPackagesAreRefused)
         update.SetStarter([this](const QString& p, const QStringList& a) { fStarted.append({p, a}); });
         EXPECT_FALSE(update.LaunchUpdate()) << c.name;
         EXPECT_TRUE(log.Text().contains(QString::fromLatin1(c.reason))) << c.name << ": " << log.Text().toStdString();
-        EXPECT_THROW(TSelfUpdate::VerifyPackage(Waiting(), fConfig->UpdatePublicKey()), EUpdateRefused) << c.name;
+        if (c.packageRefused) {
+            EXPECT_THROW(TSelfUpdate::VerifyPackage(Waiting(), fConfig->UpdatePublicKey()), EUpdateRefused) << c.name;
+        }
     }
     EXPECT_TRUE(fStarted.isEmpty());
 }
@@ -189,12 +251,38 @@ TEST_F(SelfUpdate, TheInstallerCopiesOnlyAVerifiedPackageAndRetriesWhileFilesAre
     EXPECT_THROW(installer.DoUpdate(), EInOutError);
     EXPECT_EQ(attempts, TSelfUpdate::kCopyAttempts);
 
+    // An older package, signed, is never copied over a newer installed one.
+    Write(installed + QStringLiteral("/lumacraft"), "ELF... LUMACRAFT-VERSION:99.0.0.5;...");
+    installer.SetCopy([&](const QString&, const QString&, const QStringList&) { ADD_FAILURE() << "copied"; });
+    try {
+        installer.DoUpdate();
+        ADD_FAILURE() << "an older package was installed";
+    } catch (const EUpdateRefused& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("version 99.0.0.1 is older than the installed 99.0.0.5")))
+            << e.Message().toStdString();
+    }
+    EXPECT_TRUE(Read(installed + QStringLiteral("/lumacraft")).contains("99.0.0.5"));
+
     // An altered package is never copied over the program.
     Write(Waiting() + QStringLiteral("/lib/libx.so"), "evil");
     installer.SetCopy([&](const QString&, const QString&, const QStringList&) { ADD_FAILURE() << "copied"; });
     EXPECT_THROW(installer.DoUpdate(), EUpdateRefused);
     EXPECT_EQ(Read(installed + QStringLiteral("/lib/libx.so")), "library");
     EXPECT_EQ(fStarted.size(), 1);
+}
+
+// The publisher's keys are built in whole: a key that is no point of the
+// curve would leave every package refused but those of an added key.
+TEST(SelfUpdateKeys, TheBuiltInKeysAreEd25519PublicKeys)
+{
+    ASSERT_GE(sodium_init(), 0);
+    ASSERT_GT(std::size(TSelfUpdate::kBuiltInKeys), 0u);
+    for (const char* hex : TSelfUpdate::kBuiltInKeys) {
+        const QByteArray key = QByteArray::fromHex(hex);
+        ASSERT_EQ(key.size(), int(crypto_sign_PUBLICKEYBYTES)) << hex;
+        EXPECT_EQ(key.toHex(), QByteArray(hex)) << "only hexadecimal digits";
+        EXPECT_EQ(crypto_core_ed25519_is_valid_point(reinterpret_cast<const unsigned char*>(key.constData())), 1) << hex;
+    }
 }
 
 TEST_F(SelfUpdate, PurgeEmptiesTheUpdateFolderOnlyWhenAnUpdateWasAnnounced)

@@ -47,22 +47,14 @@ TMacroBase::~TMacroBase()
 void TMacroBase::Load(const QString& path)
 {
     LogDebugFmt(QStringLiteral("TMacroBase.Load: path= %s (ram: %s): START"), {path, memory()});
-    TXMLSerializer serializer;
-    TMacroDesc::SerializerRegister(serializer);
-    serializer.LoadFromFile(path);
-    LogDebugFmt(QStringLiteral("TMacroBase.Load: path= %s (ram: %s): MID"), {path, memory()});
-    fDesc = serializer.LoadObjectAs<TMacroDesc>();
+    fDesc = TMacroDesc::LoadFromFile(path);
     LogDebugFmt(QStringLiteral("TMacroBase.Load: path= %s (ram: %s): END"), {path, memory()});
 }
 
 void TMacroBase::Save(const QString& path, QIODevice& stream)
 {
     LogDebugFmt(QStringLiteral("TMacroBase.Save: path= %s (ram: %s): START"), {path, memory()});
-    TXMLSerializer serializer;
-    TMacroDesc::SerializerRegister(serializer);
-    serializer.SetAddType(true);
-    serializer.SaveObject(fDesc.get());
-    serializer.SaveToStream(stream);
+    fDesc->SaveToStream(stream);
     LogDebugFmt(QStringLiteral("TMacroBase.Save: path= %s (ram: %s): END"), {path, memory()});
 }
 
@@ -199,15 +191,52 @@ void TMacroBase::Stop(IMainFrame* main)
     TMacroRecord::StopRecord(main);
 }
 
+namespace {
+
+// The path with the links of its existing part resolved: the deepest part
+// that exists, made canonical, and the rest as written. Empty when a link
+// on the way leads nowhere (it could be made to lead anywhere later).
+QString ResolvedPath(const QString& cleanAbsolute)
+{
+    QString existing = cleanAbsolute;
+    QString rest;
+    for (;;) {
+        const QFileInfo info(existing);
+        if (info.exists())
+            break;
+        if (info.isSymLink())
+            return {};
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0) {
+            existing = QStringLiteral("/");
+            rest = cleanAbsolute.mid(1);
+            break;
+        }
+        rest = rest.isEmpty() ? existing.mid(slash + 1) : existing.mid(slash + 1) + QLatin1Char('/') + rest;
+        existing.truncate(slash);
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    if (canonical.isEmpty())
+        return {};
+    if (rest.isEmpty())
+        return canonical;
+    return canonical == QLatin1String("/") ? canonical + rest : canonical + QLatin1Char('/') + rest;
+}
+
+} // namespace
+
 QString MacroFolderUnderArchive(const QString& path, const QString& archiveRoot)
 {
     const QString root = QDir::cleanPath(QDir(archiveRoot).absolutePath());
     const QString abs = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : root + QLatin1Char('/') + path);
     bool inside = !archiveRoot.isEmpty() && abs.startsWith(root + QLatin1Char('/'));
-    // A link inside the archive may lead out of it.
-    if (inside && QFileInfo::exists(abs)) {
-        const QString realRoot = QFileInfo(root).canonicalFilePath();
-        inside = !realRoot.isEmpty() && QFileInfo(abs).canonicalFilePath().startsWith(realRoot + QLatin1Char('/'));
+    // Links of the archive, of the folder or of any parent on the way may
+    // lead out of the archive, also one the folder will only be made in.
+    if (inside) {
+        const QString realRoot = ResolvedPath(root);
+        const QString realAbs = ResolvedPath(abs);
+        inside = !realRoot.isEmpty() && !realAbs.isEmpty() &&
+                 realAbs.startsWith(realRoot == QLatin1String("/") ? realRoot : realRoot + QLatin1Char('/'));
     }
     if (!inside)
         throw EMacro(QStringLiteral("Macro player: the output folder must lie inside the order archive folder: ") +

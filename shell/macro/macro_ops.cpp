@@ -202,6 +202,23 @@ void TMacroDesc::SerializerRegister(TXMLSerializer& serializer)
     serializer.ClassRegister<TMacroOpImageUnselect>();
 }
 
+std::unique_ptr<TMacroDesc> TMacroDesc::LoadFromFile(const QString& path)
+{
+    TXMLSerializer serializer;
+    SerializerRegister(serializer);
+    serializer.LoadFromFile(path);
+    return serializer.LoadObjectAs<TMacroDesc>();
+}
+
+void TMacroDesc::SaveToStream(QIODevice& stream) const
+{
+    TXMLSerializer serializer;
+    SerializerRegister(serializer);
+    serializer.SetAddType(true);
+    serializer.SaveObject(this);
+    serializer.SaveToStream(stream);
+}
+
 QString MacroControllerName(const TMacroController& controller)
 {
     if (!controller)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
 class TMacroBase;
 class TMacroPlay;
 class TMacroRecord;
@@ -258,6 +259,10 @@ public:
 
     // The operations' classes under their file names.
     static void SerializerRegister(TXMLSerializer& serializer);
+    // A macro file ".kzmc" read whole; raises on any fault of the file.
+    static std::unique_ptr<TMacroDesc> LoadFromFile(const QString& path);
+    // The typed form the recorder writes.
+    void SaveToStream(QIODevice& stream) const;
 };
 
 // The class name of a screen controller as a macro names it.

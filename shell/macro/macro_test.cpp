@@ -489,13 +489,27 @@ TEST_F(Macro, AnOutputFolderOutsideTheArchiveIsRefusedAndLeftAlone)
     QDir().mkpath(outside);
     writeFile(outside + "/keep.txt", "data");
     ASSERT_TRUE(QFile::link(outside, cfg.archive + "/link"));
+    // A link to a place that does not exist yet: made later, it could lead anywhere.
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("not-yet")), cfg.archive + "/dangling"));
+    ASSERT_TRUE(QDir().mkpath(cfg.archive + "/real"));
+    ASSERT_TRUE(QFile::link(outside, cfg.archive + "/real/deeper-link"));
+    // Folders not made yet, below a link that leads out, are refused too.
     for (const QString& path : {outside, QStringLiteral("../precious"), QStringLiteral("."), QString(".."),
-                                cfg.archive, QStringLiteral("link"), QStringLiteral("link/")}) {
+                                cfg.archive, QStringLiteral("link"), QStringLiteral("link/"), QStringLiteral("link/new"),
+                                QStringLiteral("link/new/deeper"), QStringLiteral("real/deeper-link/new"),
+                                QStringLiteral("dangling"), QStringLiteral("dangling/new")}) {
         TMacroOpGeneratedFileOutput out;
         out.OutputPath = path;
         EXPECT_THROW(out.Reset(cfg.archive), EMacro) << path.toStdString();
     }
     EXPECT_TRUE(QFile::exists(outside + "/keep.txt"));
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("keep.txt")});
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("not-yet"))));
+    // A folder not made yet below real folders of the archive is made.
+    TMacroOpGeneratedFileOutput inside;
+    inside.OutputPath = QStringLiteral("real/new/deeper");
+    inside.Reset(cfg.archive);
+    EXPECT_TRUE(QFileInfo(cfg.archive + "/real/new/deeper").isDir());
     TMacroOpGeneratedFileOutput placeholder;
     EXPECT_FALSE(placeholder.Enabled());
     TMacroOpGeneratedFileCompare compare;

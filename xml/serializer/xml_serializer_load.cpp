@@ -527,6 +527,25 @@ TLoadedObject TXMLSerializer::LoadObjectChild(TRttiObject* parent, const TXmlEle
     return obj;
 }
 
+namespace {
+
+// A list holds its items as elements; text beside them (a damaged file, or
+// a value written in place of the list) would be dropped and the list read
+// as empty, and lost at the next save.
+void RefuseTextAmongItems(const TXmlElement& element, const QString& where)
+{
+    for (int i = 0; i < element->childCount(); ++i) {
+        TqrxDOMNodeBase* c = element->childAt(i);
+        if (c->nodeType() != TqrxNodeType::Text && c->nodeType() != TqrxNodeType::CDataSection)
+            continue;
+        if (!qrxAsCharacterData(c)->data().trimmed().isEmpty())
+            throw EXSSerializationException(
+                QStringLiteral("XML invalid: property %1 holds text, not a list of items").arg(where));
+    }
+}
+
+} // namespace
+
 void TXMLSerializer::LoadDynArray(const QString& propName, const TXmlElement& element, TRttiObject& instance,
                                   const TRttiProperty& prop, const QString& elementType)
 {
@@ -542,6 +561,7 @@ void TXMLSerializer::LoadDynArray(const QString& propName, const TXmlElement& el
     if (elementType.compare(QLatin1String("Object"), Qt::CaseInsensitive) == 0) {
         if (elem.kind != TRttiKind::Object)
             unsupported("(Obj)");
+        RefuseTextAmongItems(element, where);
         std::vector<TLoadedObject> loaded; // the serializer's freed together when one fails
         for (int i = 0; i < element->childCount(); ++i)
             if (TqrxDOMElement* child = qrxAsElement(element->childAt(i)))
@@ -603,6 +623,7 @@ void TXMLSerializer::LoadDynArray(const QString& propName, const TXmlElement& el
     if (elementType.compare(QLatin1String("String"), Qt::CaseInsensitive) == 0) {
         if (elem.kind != TRttiKind::UString)
             unsupported("(String)");
+        RefuseTextAmongItems(element, where);
         QStringList values;
         for (int i = 0; i < element->childCount(); ++i)
             if (TqrxDOMElement* child = qrxAsElement(element->childAt(i)))

@@ -206,6 +206,7 @@ void TMainNavi::FormCreate()
         RegisterClipartCatalogueReader();
         workflowCreate();
         designUpdate();
+        useModeFullScreenAtStart();
         try {
             if (fCfg.DoOpOnFirstAppVersionBoot())
                 LogInfo(QStringLiteral("First boot of this version of application."));

@@ -4,6 +4,7 @@
 #include "catalog/config/config.h"
 
 #include <QCoreApplication>
+#include <QTextStream>
 #include <cstdio>
 #include <vector>
 
@@ -15,7 +16,9 @@ const char* const kUsage =
     "existing one; the keys not named keep their values (defaults for a new file).\n"
     "Keys:\n"
     "  ServerUrl=http://host:port/   the laboratory's web service\n"
-    "  Login=NAME Password=SECRET    the shop's account (the password is stored sealed)\n"
+    "  Login=NAME Password=SECRET    the shop's account (the password is stored sealed;\n"
+    "                                Password=- reads it from the standard input, out of\n"
+    "                                the process list)\n"
     "  AutoLogin=true|false          log in at start with the stored account\n"
     "  KVuseMode=Std|TouchScreen|FullScreen|FullTouchScreen|Kiosk|Mobile\n"
     "  DebugMode=true|false          debug mode (log at DEBUG, the technician's fields)\n"
@@ -65,6 +68,10 @@ int main(int argc, char** argv)
             return 2;
         }
         pairs.push_back({pair.left(eq), pair.mid(eq + 1)});
+        if (pairs.back().key == QLatin1String("Password") && pairs.back().value == QLatin1String("-")) {
+            QTextStream in(stdin);
+            pairs.back().value = in.readLine();
+        }
     }
     // Each pair is applied to a configuration, or only checked without one.
     const auto apply = [](TConfig* cfg, const TPair& p) -> int {

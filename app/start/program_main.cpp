@@ -94,7 +94,7 @@ void armScreenshot(TMainNavi& window, const QString& path, const QString& page, 
     const QString wanted = page.isEmpty() ? TMainNavi::ConnecStepName() : page;
     constexpr int kTicksPerSecond = 5;
     constexpr int kBoxWaitTicks = 5 * kTicksPerSecond;
-    constexpr int kMaxTries = 90 * kTicksPerSecond;
+    constexpr int kMaxTries = 60 * kTicksPerSecond;
     QObject::connect(timer, &QTimer::timeout, [&window, timer, progress, path, wanted, verify, &status] {
         ++progress->tries;
         if (TCtrlPopupMsgBox* box = window.MsgBox()) {

@@ -191,10 +191,15 @@ TEST_F(Station, TheConfigurationToolWritesOnlyWhatItIsToldAndSaysHow)
         EXPECT_TRUE(out.contains(c.says)) << qPrintable(c.args.join(' ')) << ": " << out.constData();
         EXPECT_FALSE(QFile::exists(file)) << qPrintable(c.args.join(' '));
     }
-    // Accepted keys land in the file; a kiosk's use mode is stored by name.
+    // Accepted keys land in the file; a kiosk's use mode is stored by name,
+    // a password read from the input sealed.
     QProcess tool;
     tool.setProcessEnvironment(fEnv);
-    tool.start(LC_STATION_CONFIG_EXE, {file, "KVuseMode=Kiosk", "DebugMode=true", "KioskTurnOverTimer=0"});
+    tool.start(LC_STATION_CONFIG_EXE,
+               {file, "KVuseMode=Kiosk", "DebugMode=true", "KioskTurnOverTimer=0", "Password=-"});
+    ASSERT_TRUE(tool.waitForStarted(10000));
+    tool.write("s3cret w0rd\n");
+    tool.closeWriteChannel();
     ASSERT_TRUE(tool.waitForFinished(30000));
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
     QFile written(file);
@@ -204,6 +209,8 @@ TEST_F(Station, TheConfigurationToolWritesOnlyWhatItIsToldAndSaysHow)
                                 "<Config.DebugMode type=\"Enumeration\">true</Config.DebugMode>",
                                 "<Config.KioskTurnOverTimer type=\"Int64\">0</Config.KioskTurnOverTimer>"})
         EXPECT_TRUE(text.contains(element)) << element << "\n" << text.constData();
+    EXPECT_FALSE(text.contains("s3cret")) << text.constData();
+    EXPECT_TRUE(text.contains("sbox1:")) << "the password from the input is stored sealed";
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 # Makes a Debian 12 machine a Lumacraft kiosk, once the station is installed
 # (cmake --install ... --prefix PREFIX --strip). Run as root from the
 # installed copy (PREFIX/share/lumacraft/install-kiosk.sh):
-#   install-kiosk.sh [--user NAME] [--server URL --login NAME --password SECRET] [--dry-run]
+#   install-kiosk.sh [--user NAME] [--server URL --login NAME] [--dry-run]   (the password is asked)
 # It installs what the kiosk session needs (X server, xinit, onboard, udev
 # and CUPS), makes the kiosk account, puts the device rules and the kiosk
 # service in place, writes the station's configuration when an account is
@@ -17,9 +17,8 @@ while [ $# -gt 0 ]; do
     --user) user=$2; shift 2 ;;
     --server) server=$2; shift 2 ;;
     --login) login=$2; shift 2 ;;
-    --password) password=$2; shift 2 ;;
     --dry-run) dry=1; shift ;;
-    -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "install-kiosk: unknown argument $1 (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -38,8 +37,9 @@ fi
 
 # What the session and the devices need at run time.
 run apt-get install -y --no-install-recommends xserver-xorg-core xserver-xorg-input-libinput xinit x11-xserver-utils \
-  dbus-user-session onboard cups udev systemd-container libqt6webenginecore6 libqt6multimedia6 libqt6svg6 \
-  libmtp9 libgphoto2-6 libburn4 libexiv2-27 libturbojpeg0 libraw20 libsodium23 fonts-dejavu-core
+  dbus dbus-user-session onboard cups udev qt6-qpa-plugins libqt6widgets6 libqt6printsupport6 libqt6network6 \
+  libqt6bluetooth6 libqt6dbus6 libqt6svg6 libqt6multimedia6 libmtp9 libgphoto2-6 libburn4 libexiv2-27 \
+  libturbojpeg0 libraw20 libsodium23 libzip4 libcurl4 fonts-dejavu-core
 
 # The kiosk account: phones and cameras through plugdev, the X server on its
 # own terminal through video and input.
@@ -63,11 +63,23 @@ run update-mime-database "$prefix/share/mime"
 
 # The configuration, when an account is given; else the technician writes
 # it later with lc_station_config (see its --help).
+# The password is read from the terminal (or standard input), never taken
+# from the command line, where every account of the machine could read it.
 if [ -n "$login" ]; then
-  [ -n "$server" ] && [ -n "$password" ] || { echo "install-kiosk: --login needs --server and --password" >&2; exit 2; }
+  [ -n "$server" ] || { echo "install-kiosk: --login needs --server" >&2; exit 2; }
+  if [ "$dry" = 1 ]; then
+    password="***"
+  else
+    read -rsp "Password of $login: " password
+    echo
+  fi
   run install -d -o "$user" -g "$user" "$home/Lumacraft"
-  run runuser -u "$user" -- "$prefix/bin/lc_station_config" "$cfg" "ServerUrl=$server" "Login=$login" \
-    "Password=$password" AutoLogin=true KVuseMode=Kiosk
+  if [ "$dry" = 1 ]; then
+    echo "runuser -u $user -- $prefix/bin/lc_station_config $cfg ServerUrl=$server Login=$login Password=- AutoLogin=true KVuseMode=Kiosk"
+  else
+    printf '%s\n' "$password" | runuser -u "$user" -- "$prefix/bin/lc_station_config" "$cfg" \
+      "ServerUrl=$server" "Login=$login" Password=- AutoLogin=true KVuseMode=Kiosk
+  fi
 fi
 
 # The service, with the account and its configuration.

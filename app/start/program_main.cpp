@@ -136,12 +136,15 @@ void armScreenshot(TMainNavi& window, const QString& path, const QString& page, 
                     shot.height(), size.width(), size.height());
         if (cut)
             std::printf("lumacraft: the window does not fit its screen: the page is cut\n");
-        if (verify) {
+        if (verify && !shot.isNull() && !diff.SameSize) {
+            std::printf("lumacraft: the picture is %dx%d, the offscreen render %dx%d\n", shot.width(), shot.height(),
+                        size.width(), size.height());
+        } else if (verify) {
             std::printf("lumacraft: %lld of %lld pixels differ from the offscreen render (max %d)\n",
                         diff.PixelsOverTolerance, diff.PixelCount, diff.MaxChannelDelta);
-            if (status == 0 && !same)
-                status = 4;
         }
+        if (verify && status == 0 && !same)
+            status = 4;
         window.closeConfirmed();
     });
     timer->start(1000 / kTicksPerSecond);

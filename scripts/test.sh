@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The one test command: installs what is missing, builds, and runs every test
 # (normal build, then the sanitizer builds of the targets that ask for them,
-# then a short run of each fuzz target).
+# then a short run of each fuzz target). Among the normal tests, the build is
+# installed into a temporary prefix and the installed station started to its
+# connection step (scripts/check-install.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,6 +1,7 @@
 #include "app/start/program_main.h"
 
 #include "app/start/os_exception_hook.h"
+#include "app/start/stop_signals.h"
 #include "catalog/config/config.h"
 #include "catalog/config/single_instance.h"
 #include "catalog/pictures/picture_load_ctx.h"
@@ -17,6 +18,7 @@
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/styled/virtual_keyboard_service.h"
 #include "popups/social/station_web_popups.h"
+#include "shell/frame/popup_msg_box.h"
 #include "shell/main/main_navi.h"
 #include "shell/sound/station_sound_player.h"
 
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
@@ -57,40 +60,96 @@ QString argumentValue(const QStringList& args, const QString& key)
     return {};
 }
 
-// Saves the X screen once the page shows (the connection step unless
-// named), then closes the station.
+// The window's own picture as the screen shows it: its client area, cut
+// where the screen ends (a window larger than its screen shows a cut page).
+QImage windowOnScreen(TMainNavi& window, QSize& wanted)
+{
+    QWidget* widget = window.Widget();
+    wanted = widget->size();
+    QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QRect client(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    const QRect shown = client.intersected(screen->geometry());
+    if (shown.isEmpty())
+        return {};
+    return screen->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height()).toImage();
+}
+
+// Saves the window's picture once the page shows and the window has
+// settled: nothing waits, no page is sliding in, nothing is left to lay out
+// or paint, two checks in a row. A message box over the window is waited for a while, then
+// closed as its outside click would, and the output says which. Then the
+// station closes. With verify the picture must be what the window paints
+// offscreen: a page cut by the screen fails.
 void armScreenshot(TMainNavi& window, const QString& path, const QString& page, bool verify, int& status)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     auto* timer = new QTimer(window.Widget());
-    auto tries = std::make_shared<int>(0);
+    struct TProgress
+    {
+        int tries = 0;
+        int boxTicks = 0;
+        int settled = 0;
+    };
+    auto progress = std::make_shared<TProgress>();
     const QString wanted = page.isEmpty() ? TMainNavi::ConnecStepName() : page;
-    QObject::connect(timer, &QTimer::timeout, [&window, timer, tries, path, wanted, verify, &status] {
+    constexpr int kTicksPerSecond = 5;
+    constexpr int kBoxWaitTicks = 5 * kTicksPerSecond;
+    constexpr int kMaxTries = 60 * kTicksPerSecond;
+    QObject::connect(timer, &QTimer::timeout, [&window, timer, progress, path, wanted, verify, &status] {
+        ++progress->tries;
+        if (TCtrlPopupMsgBox* box = window.MsgBox()) {
+            progress->settled = 0;
+            if (++progress->boxTicks == 1)
+                std::printf("lumacraft: screenshot: waiting for the message box \"%s\" (%s)\n",
+                            qPrintable(box->Title()), qPrintable(box->Message().simplified()));
+            if (progress->boxTicks >= kBoxWaitTicks) {
+                std::printf("lumacraft: screenshot: message box \"%s\" still open after %d s, closed\n",
+                            qPrintable(box->Title()), kBoxWaitTicks / kTicksPerSecond);
+                progress->boxTicks = 0;
+                box->Close();
+            }
+            if (progress->tries < kMaxTries)
+                return;
+        }
         TTabItem* tab = window.TabControlMain().ActiveTab();
-        const bool onStart = tab && tab->Name() == wanted && window.Widget()->isVisible() && window.IsGuiReady();
-        QScreen* screen = QGuiApplication::primaryScreen();
-        const QPixmap shot = onStart && screen ? screen->grabWindow(0) : QPixmap();
+        const bool ready = tab && tab->Name() == wanted && window.Widget()->isVisible() && window.IsGuiReady() &&
+                           !window.TabControlMain().TransitionRunning() && !window.IsUpdating() &&
+                           window.UpdateRects().empty();
+        progress->settled = ready ? progress->settled + 1 : 0;
+        QSize size;
+        const QImage shot = progress->settled >= 2 ? windowOnScreen(window, size) : QImage();
         TImageDiff diff{};
         bool same = !shot.isNull();
         if (verify && same) {
-            const QPoint at = window.Widget()->mapToGlobal(QPoint(0, 0));
-            diff = CompareImages(shot.toImage().copy(QRect(at, window.Widget()->size())), RenderForm(window), 48);
+            diff = CompareImages(shot, RenderForm(window), 48);
             same = diff.SameSize && diff.FractionOver() <= 0.01;
         }
-        if (!same && ++*tries < 100)
+        const bool cut = !shot.isNull() && shot.size() != size;
+        if (!same && !cut && progress->tries < kMaxTries)
             return;
         timer->stop();
+        if (shot.isNull())
+            std::printf("lumacraft: screenshot: %s did not settle within %d s (active page %s)\n", qPrintable(wanted),
+                        kMaxTries / kTicksPerSecond, qPrintable(tab ? tab->Name() : QString()));
         status = !shot.isNull() && shot.save(path, "PNG") ? 0 : 3;
-        std::printf("lumacraft: screenshot %s %dx%d\n", qPrintable(path), shot.width(), shot.height());
-        if (verify) {
+        std::printf("lumacraft: screenshot %s %dx%d of the window's %dx%d\n", qPrintable(path), shot.width(),
+                    shot.height(), size.width(), size.height());
+        if (cut)
+            std::printf("lumacraft: the window does not fit its screen: the page is cut\n");
+        if (verify && !shot.isNull() && !diff.SameSize) {
+            std::printf("lumacraft: the picture is %dx%d, the offscreen render %dx%d\n", shot.width(), shot.height(),
+                        size.width(), size.height());
+        } else if (verify) {
             std::printf("lumacraft: %lld of %lld pixels differ from the offscreen render (max %d)\n",
                         diff.PixelsOverTolerance, diff.PixelCount, diff.MaxChannelDelta);
-            if (status == 0 && !same)
-                status = 4;
         }
+        if (verify && status == 0 && !same)
+            status = 4;
         window.closeConfirmed();
     });
-    timer->start(200);
+    timer->start(1000 / kTicksPerSecond);
 }
 
 } // namespace
@@ -137,6 +196,11 @@ int ProgramMain(int argc, char** argv)
             if (!screenshot.isEmpty())
                 armScreenshot(*window, screenshot, argumentValue(args, QStringLiteral("screenshot-page")),
                               args.contains(QStringLiteral("verify")), status);
+            // A service manager's stop is a close: the same ordered end.
+            TStopSignals stopSignals([w = window.get()](int signo) {
+                LogInfoFmt(QStringLiteral("Stop requested by signal %d"), {signo});
+                w->closeConfirmed();
+            });
             window->Show();
             app.Run();
             LogDebugFmt(QStringLiteral("%s stopping (%s)..."),

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -120,6 +121,96 @@ TEST_F(Station, TheStationEndsInOrderWhenItsWindowCloses)
     ASSERT_GE(stopping, 0) << log.toStdString();
     EXPECT_GT(destroyed, stopping); // the window goes after the loop and its hooks
     EXPECT_TRUE(FindFile("KZTrunning").isEmpty()); // the marker went with the configuration
+}
+
+TEST_F(Station, ASigtermStopsTheStationAsClosingItsWindowDoes)
+{
+    Start(fFirst);
+    ASSERT_TRUE(WaitFor([&] { return LogText().contains("TMainNavi.startLangLoad"); }))
+        << LogText().toStdString() << fFirst.readAllStandardError().constData();
+    fFirst.terminate(); // SIGTERM, as a service manager stops it
+    ASSERT_TRUE(fFirst.waitForFinished(30000));
+    EXPECT_EQ(fFirst.exitStatus(), QProcess::NormalExit) << "killed by the signal";
+    EXPECT_EQ(fFirst.exitCode(), 0);
+    const QString log = LogText();
+    EXPECT_EQ(log.count("Stop requested by signal 15"), 1) << log.toStdString();
+    const qsizetype stopping = log.indexOf("Lumacraft stopping (");
+    ASSERT_GE(stopping, 0) << log.toStdString();
+    EXPECT_GT(log.indexOf("TMainNavi.FormDestroy called"), stopping);
+    EXPECT_EQ(log.count("Do you really want to exit"), 0) << "a stop asks nobody";
+    EXPECT_TRUE(FindFile("KZTrunning").isEmpty());
+}
+
+TEST_F(Station, TheScreenshotClosesAStartUpBoxThatWouldKeepTheWindowWaitingAndSaysSo)
+{
+    // A configuration that cannot be read: its box opens before the start.
+    QFile broken(fCfg);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("<XmlSerializerV1_0><Config>");
+    broken.close();
+    const QString shot = fDir.filePath("shot.png");
+    fFirst.setProcessEnvironment(fEnv);
+    fFirst.start(LC_LUMACRAFT_EXE, {"cfg=" + fCfg, "screenshot=" + shot});
+    ASSERT_TRUE(fFirst.waitForFinished(60000));
+    const QString out = QString::fromUtf8(fFirst.readAllStandardOutput());
+    EXPECT_EQ(fFirst.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("waiting for the message box \"Error !\" (Configuration file problem :")) << out.toStdString();
+    EXPECT_TRUE(out.contains("message box \"Error !\" still open after 5 s, closed")) << out.toStdString();
+    EXPECT_TRUE(QFileInfo(shot).size() > 0);
+    // Closed as its outside click would: the start went on to the connection step.
+    EXPECT_TRUE(LogText().contains("TMainNavi.startLangLoad")) << LogText().toStdString();
+}
+
+// The configuration tool: what it is asked, and that a refused call leaves
+// no file behind.
+TEST_F(Station, TheConfigurationToolWritesOnlyWhatItIsToldAndSaysHow)
+{
+    struct TCase
+    {
+        QStringList args;
+        int exitCode;
+        const char* says; // on its output (0) or error output (else)
+    };
+    const QString file = fDir.filePath("other/Lumacraft.kvcfg");
+    const TCase cases[] = {
+        {{"--help"}, 0, "usage: lc_station_config <file.kvcfg>"},
+        {{}, 2, "usage: lc_station_config"},
+        {{file, "Colour=red"}, 2, "unknown key Colour"},
+        {{file, "KVuseMode=Kiosque"}, 2, "bad value for KVuseMode"},
+        {{file, "AutoLogin=yes"}, 2, "bad value for AutoLogin"},
+        {{file, "LogFileLevel=loud"}, 2, "bad value for LogFileLevel"},
+        {{file, "ServerUrl"}, 2, "not a Key=value pair"},
+    };
+    for (const TCase& c : cases) {
+        QProcess tool;
+        tool.setProcessEnvironment(fEnv);
+        tool.start(LC_STATION_CONFIG_EXE, c.args);
+        ASSERT_TRUE(tool.waitForFinished(30000));
+        const QByteArray out = c.exitCode == 0 ? tool.readAllStandardOutput() : tool.readAllStandardError();
+        EXPECT_EQ(tool.exitCode(), c.exitCode) << qPrintable(c.args.join(' '));
+        EXPECT_TRUE(out.contains(c.says)) << qPrintable(c.args.join(' ')) << ": " << out.constData();
+        EXPECT_FALSE(QFile::exists(file)) << qPrintable(c.args.join(' '));
+    }
+    // Accepted keys land in the file; a kiosk's use mode is stored by name,
+    // a password read from the input sealed.
+    QProcess tool;
+    tool.setProcessEnvironment(fEnv);
+    tool.start(LC_STATION_CONFIG_EXE,
+               {file, "KVuseMode=Kiosk", "DebugMode=true", "KioskTurnOverTimer=0", "Password=-"});
+    ASSERT_TRUE(tool.waitForStarted(10000));
+    tool.write("s3cret w0rd\n");
+    tool.closeWriteChannel();
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    for (const char* element : {"<Config.KVuseMode type=\"Enumeration\">Kiosk</Config.KVuseMode>",
+                                "<Config.DebugMode type=\"Enumeration\">true</Config.DebugMode>",
+                                "<Config.KioskTurnOverTimer type=\"Int64\">0</Config.KioskTurnOverTimer>"})
+        EXPECT_TRUE(text.contains(element)) << element << "\n" << text.constData();
+    EXPECT_FALSE(text.contains("s3cret")) << text.constData();
+    EXPECT_TRUE(text.contains("sbox1:")) << "the password from the input is stored sealed";
 }
 
 } // namespace

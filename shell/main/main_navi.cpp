@@ -210,6 +210,7 @@ void TMainNavi::FormCreate()
         RegisterClipartCatalogueReader();
         workflowCreate();
         designUpdate();
+        useModeFullScreenAtStart();
         try {
             if (fCfg.DoOpOnFirstAppVersionBoot())
                 LogInfo(QStringLiteral("First boot of this version of application."));

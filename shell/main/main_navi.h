@@ -241,6 +241,8 @@ public:
     void setConnecStatus(TConnecStatus status);
     void setUseMode(TKVUseMode mode);
     void useModeApply();
+    bool useModeFullScreen() const;
+    void useModeFullScreenAtStart();
     void designUpdate();
     // The connection line of the help popup, in the window's language.
     void connecStatusShow();

@@ -276,11 +276,23 @@ void TMainNavi::setUseMode(TKVUseMode mode)
     useModeApply();
 }
 
+bool TMainNavi::useModeFullScreen() const
+{
+    const TKVUseMode mode = fCfg.KVuseMode();
+    return fCfg.GetLaunchMode() == Normal && (mode == TKVUseMode::FullScreen || mode == FullTouchScreen || mode == Kiosk);
+}
+
+void TMainNavi::useModeFullScreenAtStart()
+{
+    // A kiosk never shows a window on its desktop, not even for its login.
+    if (useModeFullScreen())
+        SetFullScreen(true);
+}
+
 void TMainNavi::useModeApply()
 {
     const TKVUseMode mode = fCfg.KVuseMode();
-    const bool full = fCfg.GetLaunchMode() == Normal && (mode == TKVUseMode::FullScreen || mode == FullTouchScreen || mode == Kiosk);
-    SetFullScreen(full);
+    SetFullScreen(useModeFullScreen());
     if (auto* a = dynamic_cast<TAction*>(FindComponent(QStringLiteral("ActionFullScreen")))) {
         a->SetChecked(FullScreen());
         setActionActivatedStatus(a, mode != Kiosk && mode != Mobile);

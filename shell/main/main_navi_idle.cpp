@@ -82,7 +82,11 @@ void TMainNavi::userIdleTimeout()
 void TMainNavi::userIdlePopupOpen()
 {
     if (!fIdlePopupFactory) {
-        LogWarn(QStringLiteral("TMainNavi.userIdleTimeout: no idle popup in this station"));
+        // Without the countdown the turn-over still happens: the next
+        // customer must not find this one's order.
+        LogInfo(QStringLiteral("TMainNavi.userIdleTimeout: no idle popup in this station, order reset at once"));
+        orderCancelAndUserPrefReset();
+        userIdleTimerUpdate();
         return;
     }
     popupAdd(fIdlePopupFactory(this));

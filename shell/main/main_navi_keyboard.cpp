@@ -6,14 +6,22 @@
 #include "catalog/config/config.h"
 #include "catalog/shopinfo/shop_info.h"
 #include "labservice/contract/records.h"
+#include "platform/gui/control.h"
+#include "platform/gui/styled/virtual_keyboard_service.h"
 #include "platform/gui/styled/vkb_number_pad.h"
 #include "shell/main/keyboard_choice.h"
 
 #include <QCoreApplication>
+#include <cmath>
 
 void TMainNavi::vkbProviderStart()
 {
     TVkbProvider::Start(this);
+    // The desktop keyboard leaves the top bar (the title with its hidden
+    // clicks, the buttons) uncovered.
+    if (const auto service = std::dynamic_pointer_cast<TVirtualKeyboardWin>(GetVirtualKeyboardService()))
+        if (auto* bar = dynamic_cast<TControl*>(FindComponent(QStringLiteral("TopToolBar"))))
+            service->SetTopReserved(int(std::ceil(bar->Height() * bar->Scale().y())));
 }
 
 void TMainNavi::vkbProviderStop()

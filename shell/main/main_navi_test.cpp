@@ -1,6 +1,7 @@
 #include "shell/main/main_navi.h"
 
 #include "catalog/config/config.h"
+#include "foundation/texts/default_texts.h"
 #include "foundation/tools/app_tools.h"
 #include "foundation/tools/testsupport/log_capture.h"
 #include "labservice/soap/wvx_lab_client.h"
@@ -460,7 +461,11 @@ TEST_F(Workflow, ThePlaceholderStepsAreWalkedWithNextAndPrevious)
     auto w = Started();
     EXPECT_FALSE(Control(*w, "TabItem_0000appStart")->Visible());
     EXPECT_TRUE(Control(*w, "LayoutStepPlaceholder")->Visible());
-    EXPECT_TRUE(dynamic_cast<TText*>(Control(*w, "TextStepPlaceholder"))->Text().contains("TCtrlConnec"));
+    // A customer reads the translatable notice, never a class or page name.
+    const QString notice = dynamic_cast<TText*>(Control(*w, "TextStepPlaceholder"))->Text();
+    EXPECT_EQ(notice, DefaultTexts().txFunctionNotYetSupported.Text());
+    for (const QString& shown : {notice, dynamic_cast<TTabItem*>(Control(*w, "TabItem_8000shoppingCart"))->Text()})
+        EXPECT_FALSE(shown.contains("TCtrl") || shown.contains("TabItem_")) << qPrintable(shown);
     EXPECT_TRUE(w->hasActionNextClick());
     EXPECT_EQ(w->TabControlMain().TabCount(), 51); // the start page, 49 steps, the gift categories
 

@@ -1,5 +1,6 @@
 #include "shell/workflow/step_placeholder.h"
 
+#include "foundation/texts/default_texts.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/text.h"
@@ -23,9 +24,8 @@ void TCtrlStepPlaceholder::BindFields(TFieldBinder& b)
 
 QString TCtrlStepPlaceholder::PlaceholderText() const
 {
-    const TStepRegistryRow& row = StepRegistryRow(fStep);
-    return QStringLiteral("Step %1 (%2): its screen comes in a later version")
-        .arg(QLatin1String(row.className), QLatin1String(row.page));
+    // A customer sees no class or page names, only the translated notice.
+    return DefaultTexts().txFunctionNotYetSupported.Text();
 }
 
 void TCtrlStepPlaceholder::OnOpen(IMainFrame* main)
@@ -45,21 +45,14 @@ TTabItem* TCtrlStepPlaceholder::CreatePage(TTabControl& tabs, const TStepRegistr
 {
     auto* page = new TTabItem(tabs.Owner() ? tabs.Owner() : &tabs);
     page->SetName(QLatin1String(row.page));
-    page->SetText(QLatin1String(row.className));
+    page->SetText(DefaultTexts().txFunctionNotYetSupported.Text());
     tabs.AddObject(page);
-    auto* title = new TText(page->Owner());
-    title->SetText(QLatin1String(row.className));
-    title->SetFontSize(30);
-    title->SetColor(0xFF263238);
-    title->SetAlign(TAlignLayout::Top);
-    title->SetHeight(80);
-    title->SetMargins(TBounds{0, 40, 0, 0});
-    page->AddObject(title);
     auto* note = new TText(page->Owner());
-    note->SetText(QStringLiteral("%1 - this step's screen comes in a later version.").arg(QLatin1String(row.page)));
-    note->SetFontSize(18);
+    note->SetText(DefaultTexts().txFunctionNotYetSupported.Text());
+    note->SetFontSize(24);
     note->SetColor(0xFF52606D);
     note->SetAlign(TAlignLayout::Client);
+    note->SetMargins(TBounds{0, 40, 0, 0});
     note->SetVertTextAlign(TTextAlign::Leading);
     page->AddObject(note);
     return page;

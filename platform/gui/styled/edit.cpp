@@ -54,6 +54,7 @@ void TEdit::setTextInternal(const QString& text, int caret)
     if (fMaxLength > 0 && t.size() > fMaxLength)
         t.truncate(fMaxLength);
     fCaret = std::clamp(caret, 0, int(t.size()));
+    fSelStart = fSelLength = 0;
     if (t == fText) {
         updateParts();
         return;
@@ -91,7 +92,25 @@ void TEdit::SetPassword(bool p)
 void TEdit::SetCaretPosition(int pos)
 {
     fCaret = std::clamp(pos, 0, int(fText.size()));
+    fSelStart = fSelLength = 0;
     updateParts();
+}
+
+void TEdit::SelectAll()
+{
+    fSelStart = 0;
+    fSelLength = int(fText.size());
+    fCaret = fSelLength;
+    updateParts();
+}
+
+QString TEdit::withoutSelection(int& caret) const
+{
+    caret = fCaret;
+    if (fSelLength <= 0)
+        return fText;
+    caret = fSelStart;
+    return QString(fText).remove(fSelStart, fSelLength);
 }
 
 QString TEdit::DisplayText() const
@@ -106,11 +125,12 @@ void TEdit::insertText(const QString& s)
 {
     if (fReadOnly)
         return;
-    QString t = fText;
-    t.insert(fCaret, s);
+    int caret = 0;
+    QString t = withoutSelection(caret);
+    t.insert(caret, s);
     if (fMaxLength > 0 && t.size() > fMaxLength)
         return; // refused whole, as typing would be cut in the middle
-    setTextInternal(t, fCaret + int(s.size()));
+    setTextInternal(t, caret + int(s.size()));
 }
 
 void TEdit::KeyDown(quint16& key, QChar& keyChar, TShiftState shift)
@@ -118,6 +138,22 @@ void TEdit::KeyDown(quint16& key, QChar& keyChar, TShiftState shift)
     TStyledControl::KeyDown(key, keyChar, shift);
     if (key == 0 && keyChar.isNull())
         return;
+    const TShiftState mods = shift & (TShiftFlag::Shift | TShiftFlag::Alt | TShiftFlag::Ctrl);
+    if (key == 'A' && mods == TShiftState(TShiftFlag::Ctrl)) {
+        SelectAll();
+        key = 0;
+        keyChar = QChar();
+        return;
+    }
+    if ((key == vk::Back || key == vk::Delete) && fSelLength > 0) {
+        if (!fReadOnly) {
+            int caret = 0;
+            const QString t = withoutSelection(caret);
+            setTextInternal(t, caret);
+        }
+        key = 0;
+        return;
+    }
     switch (key) {
     case vk::Back:
         if (!fReadOnly && fCaret > 0) {
@@ -171,6 +207,9 @@ void TEdit::InputMethod(QInputMethodEvent& event)
     }
     const QString commit = event.commitString();
     fPreedit = event.preeditString();
+    if (!commit.isEmpty() && fSelLength > 0 && event.replacementLength() == 0) {
+        t = withoutSelection(caret);
+    }
     if (!commit.isEmpty()) {
         t.insert(caret, commit);
         caret += int(commit.size());
@@ -189,7 +228,7 @@ QVariant TEdit::InputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImEnabled: return !fReadOnly;
     case Qt::ImSurroundingText: return fPassword ? QString() : fText;
     case Qt::ImCursorPosition: return fCaret;
-    case Qt::ImAnchorPosition: return fCaret;
+    case Qt::ImAnchorPosition: return fSelLength > 0 ? fSelStart : fCaret;
     case Qt::ImCursorRectangle: return QRectF(0, 0, 1, Height());
     case Qt::ImHints:
         return int(fPassword ? Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText
@@ -252,7 +291,44 @@ void TEdit::updateParts()
             caret->SetPosition(TPointF(origin.x() + w, caret->Position().y()));
         }
     }
+    updateSelectionMark(text);
     Repaint();
+}
+
+void TEdit::updateSelectionMark(TText* text)
+{
+    const bool shown = fSelLength > 0 && text && !Multiline();
+    if (!shown) {
+        if (fSelectionMark)
+            fSelectionMark->SetVisible(false);
+        return;
+    }
+    if (!fSelectionMark) {
+        auto* mark = new TRectangle(this);
+        mark->SetFillColor(0x663D7EDB);
+        mark->SetStrokeKind(TBrushKind::None);
+        mark->SetHitTest(false);
+        mark->SetStored(false);
+        AddObject(mark);
+        fSelectionMark = mark;
+    }
+    const QString shownText = fPassword ? QString(fText.size(), kBullet) : fText;
+    const auto widthOf = [&](const QString& s) {
+        if (s.isEmpty())
+            return 0.f;
+        TText probe;
+        probe.SetFont(text->Font());
+        probe.SetWordWrap(false);
+        probe.SetText(s);
+        return float(probe.MeasureSize().width());
+    };
+    const float from = widthOf(shownText.left(fSelStart));
+    const float to = widthOf(shownText.left(fSelStart + fSelLength));
+    const TPointF origin = text->ConvertLocalPointTo(this, TPointF(0, 0));
+    const float top = float(origin.y()) + std::max(0.f, (text->Height() - text->Font().Size * 1.4f) / 2);
+    fSelectionMark->SetBounds(float(origin.x()) + from, top, std::max(1.f, to - from),
+                              std::min(text->Height(), text->Font().Size * 1.4f));
+    fSelectionMark->SetVisible(true);
 }
 
 // --- TMemo

@@ -34,6 +34,12 @@ public:
 
     int CaretPosition() const { return fCaret; }
     void SetCaretPosition(int pos);
+    // The selected span (Ctrl+A selects the whole text); typing or deleting
+    // replaces it, moving the caret or a new text drops it.
+    int SelStart() const { return fSelStart; }
+    int SelLength() const { return fSelLength; }
+    QString SelText() const { return fText.mid(fSelStart, fSelLength); }
+    void SelectAll();
     // Text being composed by an input method, not yet part of Text.
     const QString& PreeditText() const { return fPreedit; }
     // What the text part shows: bullets for a password, the composition at the caret.
@@ -59,6 +65,9 @@ protected:
 private:
     void setTextInternal(const QString& text, int caret);
     void changeDone();
+    // The text without the selected span, the caret where it began.
+    QString withoutSelection(int& caret) const;
+    void updateSelectionMark(TText* text);
 
     QString fText;
     QString fPrompt;
@@ -70,6 +79,9 @@ private:
     TVirtualKeyboardType fKeyboardType = TVirtualKeyboardType::Default;
     TImeMode fImeMode = TImeMode::imDontCare;
     int fCaret = 0;
+    int fSelStart = 0;
+    int fSelLength = 0;
+    TControl* fSelectionMark = nullptr; // owned by the field, over the text part
 };
 
 // Several lines; wraps at the width with WordWrap. The style's text part is

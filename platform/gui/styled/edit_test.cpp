@@ -5,6 +5,7 @@
 #include "platform/gui/testsupport/macro_record_stub.h"
 
 #include <QInputMethodEvent>
+#include <functional>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -115,6 +116,52 @@ TEST_F(EditTest, EnterReportsTheChangeAndTheCaretKeysMoveWithinTheText)
     key(vk::Delete);
     EXPECT_EQ(edit->Text(), QStringLiteral("123"));
     EXPECT_EQ(edit->CaretPosition(), 0);
+}
+
+TEST_F(EditTest, CtrlASelectsTheTextAndTheNextKeyActsOnTheSelection)
+{
+    // What follows Ctrl+A on "hello" (caret in the middle).
+    struct TCase
+    {
+        const char* name;
+        std::function<void()> then;
+        const char* text;
+        int caret;
+    };
+    const TCase cases[] = {
+        {"typing replaces it", [this] { type(QStringLiteral("X")); }, "X", 1},
+        {"backspace deletes it", [this] { key(vk::Back); }, "", 0},
+        {"delete deletes it", [this] { key(vk::Delete); }, "", 0},
+        {"a caret key drops it", [this] {
+             key(vk::Home);
+             type(QStringLiteral("X"));
+         }, "Xhello", 1},
+    };
+    edit->SetFocus();
+    for (const TCase& c : cases) {
+        edit->SetText(QStringLiteral("hello"));
+        edit->SetCaretPosition(2);
+        quint16 a = 'A';
+        QChar ctrlA(0x01);
+        form.KeyDown(a, ctrlA, TShiftFlag::Ctrl);
+        EXPECT_EQ(edit->SelText(), "hello") << c.name;
+        EXPECT_EQ(edit->Text(), "hello") << c.name << ": the control character is not typed";
+        c.then();
+        EXPECT_EQ(edit->Text(), QLatin1String(c.text)) << c.name;
+        EXPECT_EQ(edit->CaretPosition(), c.caret) << c.name;
+        EXPECT_EQ(edit->SelLength(), 0) << c.name;
+    }
+    // With Shift or Alt held too it is no select-all.
+    edit->SetText(QStringLiteral("abc"));
+    quint16 a = 'A';
+    QChar ch(0x01);
+    form.KeyDown(a, ch, TShiftFlag::Ctrl | TShiftFlag::Shift);
+    EXPECT_EQ(edit->SelLength(), 0);
+    // A read-only field can be selected but not emptied.
+    edit->SetReadOnly(true);
+    edit->SelectAll();
+    key(vk::Back);
+    EXPECT_EQ(edit->Text(), "abc");
 }
 
 TEST_F(EditTest, APasswordShowsBulletsAndIsNotOfferedToInputMethods)

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QInputMethod>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
 #include <xcb/xcb.h>
@@ -165,6 +166,17 @@ public:
 
     bool Launch(const QString& program, const QStringList& arguments, const QString& workingFolder) override
     {
+        // Onboard keeps its settings and its window on the session bus; a
+        // kiosk without a desktop session has none, so it gets one of its own.
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+            const QString runSession = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+            if (!runSession.isEmpty()) {
+                LogInfo(QStringLiteral("TVirtualKeyboardWin: no session bus, %1 started with one of its own").arg(program));
+                return QProcess::startDetached(runSession, QStringList{QStringLiteral("--"), program} + arguments,
+                                               workingFolder);
+            }
+            LogWarn(QStringLiteral("TVirtualKeyboardWin: no session bus and no dbus-run-session for ") + program);
+        }
         return QProcess::startDetached(program, arguments, workingFolder);
     }
 

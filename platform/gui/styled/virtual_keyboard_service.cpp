@@ -377,7 +377,11 @@ void TVirtualKeyboardWin::vkbExecute()
     }
     if (vkbHandle())
         return;
-    const QString program = programPath();
+    QString program = programPath();
+    if (!fFinder->ProgramExists(program) && (fExeName != DefaultExeName || fPath != DefaultPath)) {
+        fallBackToDesktopKeyboard(program);
+        program = programPath();
+    }
     if (!fFinder->ProgramExists(program)) {
         LogError(QStringLiteral("TVirtualKeyboardWin: keyboard program not found: ") + program);
         fError = true;
@@ -385,11 +389,12 @@ void TVirtualKeyboardWin::vkbExecute()
         return;
     }
     QStringList arguments;
-    if (fVandrelKb) {
-        QWidget* form = fFormHandle.data();
+    QWidget* form = fFormHandle.data();
+    if (fVandrelKb)
         arguments = BuildKeyboardArguments(form ? fFinder->FormScreenRect(form) : QRect(),
                                            form ? fFinder->FormWindowId(form) : 0);
-    }
+    else if (form && fExeName == DefaultExeName)
+        arguments = DesktopKeyboardArguments(fFinder->FormScreenRect(form));
     fInst = fFinder->Launch(program, arguments, QFileInfo(program).absolutePath()) ? kLaunchedByUs : 0;
     if (fInst < kLaunchedByUs) {
         LogError(QStringLiteral("TVirtualKeyboardWin: keyboard program could not be started: ") + program);
@@ -404,6 +409,49 @@ void TVirtualKeyboardWin::vkbExecute()
     LogError(QStringLiteral("TVirtualKeyboardWin: no window of the keyboard program: ") + program);
     fInst = 0;
     fError = true;
+}
+
+// The account asked for a keyboard program this system does not have (the
+// station's own keyboard is a Windows program): the desktop's keyboard
+// types instead, and the log says why.
+void TVirtualKeyboardWin::fallBackToDesktopKeyboard(const QString& missing)
+{
+    LogWarn(QStringLiteral("TVirtualKeyboardWin: keyboard program not found: %1; the desktop keyboard %2 is used instead")
+                .arg(missing, DefaultPath + QLatin1Char('/') + DefaultExeName));
+    fPath = DefaultPath;
+    fExeName = DefaultExeName;
+    fWndClassName = DefaultWndClassName;
+    fWndWinTitle.clear();
+    fVandrelKb = false;
+    fLogPath.clear();
+}
+
+QRect TVirtualKeyboardWin::DesktopKeyboardRect(const QRect& formRect) const
+{
+    if (formRect.isEmpty())
+        return {};
+    const int width = std::min(formRect.width(), OwnKeyboardWidth);
+    const int height = std::min(DesktopKeyboardHeight, std::max(1, (formRect.height() - fTopReserved) / 2));
+    const int left = formRect.left() + (formRect.width() - width) / 2;
+    QRect keyboard(left, formRect.top() + formRect.height() - height, width, height);
+    if (fLastCtrlRect.isEmpty() || !overlaps(fLastCtrlRect, keyboard))
+        return keyboard;
+    // The field is low: the keyboard goes up, under the top bar, or just
+    // below the field when the field is high enough to leave room there.
+    const int underTopBar = formRect.top() + fTopReserved;
+    keyboard.moveTop(underTopBar);
+    if (overlaps(fLastCtrlRect, keyboard))
+        keyboard.moveTop(std::max(underTopBar, fLastCtrlRect.top() - height));
+    return keyboard;
+}
+
+QStringList TVirtualKeyboardWin::DesktopKeyboardArguments(const QRect& formRect) const
+{
+    const QRect r = DesktopKeyboardRect(formRect);
+    if (r.isEmpty())
+        return {};
+    return {QStringLiteral("-s"), QStringLiteral("%1x%2").arg(r.width()).arg(r.height()), QStringLiteral("-x"),
+            QString::number(r.left()), QStringLiteral("-y"), QString::number(r.top())};
 }
 
 // An argument list, never one command line: a blank or a quote in the log

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "platform/gui/styled/keyboard_desktop.h"
 #include "platform/gui/styled/virtual_keyboard.h"
 
@@ -73,6 +75,16 @@ public:
     // field, the station window's screen rectangle and window id (none unless
     // that program is chosen).
     QStringList BuildKeyboardArguments(const QRect& formRect, quint64 formWindowId) const;
+    // The desktop keyboard's place and size for the last field in the
+    // station window's screen rectangle: along the window's bottom, or under
+    // its top bar when the field is down there, never over the field or the
+    // top bar (the window's top `TopReserved` pixels).
+    QRect DesktopKeyboardRect(const QRect& formRect) const;
+    // The desktop keyboard's arguments for that place (onboard's).
+    QStringList DesktopKeyboardArguments(const QRect& formRect) const;
+    void SetTopReserved(int pixels) { fTopReserved = std::max(0, pixels); }
+    int TopReserved() const { return fTopReserved; }
+    static constexpr int DesktopKeyboardHeight = 280;
 
 private:
     struct TCaptured
@@ -99,6 +111,7 @@ private:
     void logTimer(const char* text) const;
     bool visibleTick();
     QString programPath() const;
+    void fallBackToDesktopKeyboard(const QString& missing);
 
     std::unique_ptr<IKeyboardWindowFinder> fFinder;
     std::unique_ptr<IKeyboardClock> fClock;
@@ -129,6 +142,7 @@ private:
     QRect fLastCtrlRect;
     TVirtualKeyboardType fLastCtrlKbType = TVirtualKeyboardType::Default;
     TImeMode fLastCtrlImeMode = TImeMode::imDontCare;
+    int fTopReserved = 0;
 };
 
 // The process's one keyboard service over the desktop and the main thread's

@@ -1,5 +1,6 @@
 #include "platform/gui/styled/virtual_keyboard_service.h"
 
+#include "foundation/tools/testsupport/log_capture.h"
 #include "platform/gui/form.h"
 #include "platform/gui/gui_hooks.h"
 #include "platform/gui/styled/controls.h"
@@ -82,7 +83,8 @@ TEST_F(VirtualKeyboardService, AFocusedTextFieldStartsTheDesktopKeyboardOnceAndA
     settle();
     ASSERT_EQ(count(QStringLiteral("launch")), 1) << fFinder->Log.join(',').toStdString();
     EXPECT_EQ(fFinder->Log.front(), QStringLiteral("launch %1 in /usr/bin").arg(kOnboard));
-    EXPECT_TRUE(fFinder->LastArguments.isEmpty()); // the desktop's keyboard gets no arguments
+    // The desktop's keyboard gets its place: along the window's bottom, clear of the field.
+    EXPECT_EQ(fFinder->LastArguments, (QStringList{"-s", "1024x280", "-x", "128", "-y", "744"}));
     EXPECT_TRUE(visible());
     EXPECT_FALSE(fClock->TimerRunning(TVkbTimer::Visible)) << "the visibility timer runs only until the state is reached";
     // The activation steps: the keyboard's window, then two waits, then the station's window back.
@@ -231,6 +233,77 @@ TEST_F(VirtualKeyboardService, AnUnusableKeyboardRefusesEveryRequestUntilSetBack
         EXPECT_FALSE(fService->VirtualKeyboardState().testFlag(TVirtualKeyboardState::Error));
         form.SetFocused(nullptr);
         settle();
+    }
+}
+
+TEST_F(VirtualKeyboardService, AProgramThisSystemLacksGivesWayToTheDesktopKeyboardAndTheLogSaysWhy)
+{
+    TLogCapture log;
+    const QString own = QStringLiteral("/opt/station/ScreenKeyboard.exe");
+    fService->setVirtualKeyboardPath(QStringLiteral("/opt/station"));
+    fService->setVirtualKeyboardExe(QStringLiteral("ScreenKeyboard.exe"));
+    fService->setVirtualKeyboardTitle(QStringLiteral("ScreenKeyboard"));
+    fService->setVandrelKeyboard(true);
+    fService->setVirtualKeyboardLogPath(QStringLiteral("/var/log/station"));
+    fFinder->MissingPrograms << own;
+    form.SetFocused(text);
+    settle();
+    EXPECT_EQ(count(QStringLiteral("launch %1 in /usr/bin").arg(kOnboard)), 1) << fFinder->Log.join(',').toStdString();
+    EXPECT_EQ(count(QStringLiteral("launch ") + own), 0);
+    EXPECT_TRUE(visible());
+    EXPECT_FALSE(fService->getVandrelKeyboard());
+    EXPECT_EQ(fService->WndWinTitle(), QString()) << "the desktop keyboard is found by its class";
+    EXPECT_EQ(fService->LogPath(), QString());
+    EXPECT_EQ(fFinder->LastArguments.value(0), "-s") << "onboard's arguments, not the own program's";
+    EXPECT_EQ(log.Count(QStringLiteral("keyboard program not found: %1; the desktop keyboard %2 is used instead")
+                            .arg(own, kOnboard)),
+              1)
+        << qPrintable(log.Text());
+
+    // Without the desktop keyboard either, the keyboard is unusable, as before.
+    form.SetFocused(nullptr);
+    settle();
+    fService->setVirtualKeyboardToDefault();
+    fFinder->Windows.clear();
+    fService->setVirtualKeyboardPath(QStringLiteral("/opt/station"));
+    fService->setVirtualKeyboardExe(QStringLiteral("ScreenKeyboard.exe"));
+    fFinder->MissingPrograms << kOnboard;
+    form.SetFocused(other);
+    settle();
+    EXPECT_TRUE(fService->VirtualKeyboardState().testFlag(TVirtualKeyboardState::Error));
+    EXPECT_EQ(log.Count(QStringLiteral("keyboard program not found: ") + kOnboard), 1) << qPrintable(log.Text());
+}
+
+TEST_F(VirtualKeyboardService, TheDesktopKeyboardCoversNeitherTheTopBarNorTheFocusedField)
+{
+    struct TCase
+    {
+        const char* name;
+        QRect window;
+        int topBar;
+        QRect field; // screen rectangle
+        QRect keyboard;
+    };
+    const TCase cases[] = {
+        {"field high: along the bottom", {0, 0, 1280, 1024}, 80, {20, 100, 200, 40}, {128, 744, 1024, 280}},
+        {"field low: under the top bar", {0, 0, 1280, 1024}, 80, {20, 900, 200, 40}, {128, 80, 1024, 280}},
+        {"field just above the keyboard", {0, 0, 1280, 1024}, 80, {20, 700, 200, 44}, {128, 744, 1024, 280}},
+        {"field one pixel lower", {0, 0, 1280, 1024}, 80, {20, 701, 200, 44}, {128, 80, 1024, 280}},
+        {"small window, moved", {100, 50, 800, 600}, 80, {120, 100, 200, 40}, {100, 390, 800, 260}},
+        {"field low in a small window: under the top bar", {0, 0, 800, 600}, 60, {0, 330, 200, 260}, {0, 60, 800, 270}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fService->SetTopReserved(c.topBar);
+        form.SetFocused(nullptr);
+        fFinder->FormRect = c.window; // the form itself lies at the screen's origin
+        auto* field = addEdit(float(c.field.left()), float(c.field.top()), TVirtualKeyboardType::Default);
+        field->SetSize(float(c.field.width()), float(c.field.height()));
+        fService->ShowVirtualKeyboard(field);
+        const QRect got = fService->DesktopKeyboardRect(c.window);
+        EXPECT_EQ(got, c.keyboard) << got.x() << "," << got.y() << " " << got.width() << "x" << got.height();
+        EXPECT_FALSE(got.intersects(QRect(c.window.left(), c.window.top(), c.window.width(), c.topBar)));
+        fService->HideVirtualKeyboard();
     }
 }
 

@@ -375,7 +375,10 @@ void TCtrlConnec::OnStepResize(TControl* tabControl)
     }
     if (bh > ah && ah > 0)
         s = std::min(s, ah / bh);
-    const float h = initData ? gbConnecSteps->Height() : stepLayoutHeight(w);
+    // The rows lie on the login page, below the page's own top margin in the
+    // box: the box grows by it, or its lowest rows would be cut off.
+    const float pageTop = TabControlStepLogin->Margins().Top;
+    const float h = initData ? gbConnecSteps->Height() : stepLayoutHeight(w) + pageTop;
     const float gap = 30;
     // On a phone the form stays at the top, with room to scroll it above the keyboard.
     const bool mobile = fMain->KZTdesign() == kztd_mobile && !initData;

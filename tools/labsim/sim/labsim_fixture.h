@@ -20,9 +20,13 @@ class TLabSimFixture
 public:
     static constexpr const char* kLogin = "station";
     static constexpr const char* kPassword = "p\xC3\xA4ss w0rd";
-    // The demonstration shop's accounts: the kiosk, a consumer, the shop.
+    // The demonstration shop's accounts: the station account most tests log
+    // in with (a customer-mode account), the shop's kiosk, a consumer, the shop.
     static constexpr const char* kKioskLogin = "kiosk";
     static constexpr const char* kKioskPassword = "demo";
+    static constexpr const char* kShopKioskLogin = "shop-kiosk";
+    static constexpr const char* kShopKioskPassword = "demo";
+    static constexpr int kShopKioskId = 103;
     static constexpr const char* kConsumerLogin = "alice";
     static constexpr const char* kConsumerPassword = "alice";
     static constexpr int kKioskId = 101;

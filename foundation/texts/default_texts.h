@@ -133,6 +133,7 @@ struct TDefaultTexts
     const TLangText& txLoadingTemplatesFrames; // Loading templates frames (%0:d/%1:d)...
     const TLangText& txNoProductAvailable; // No product available
     const TLangText& txConnected; // Connected
+    const TLangText& txConnectionNotEncrypted; // (connection not encrypted)
     const TLangText& txLoadingShopInformation; // Loading shop information...
     const TLangText& txOfflineMode; // Offline mode
     const TLangText& txWaitDownloadingInstallation; // Please wait while downloading installation datas
@@ -509,7 +510,9 @@ struct TDefaultTexts
     const TLangText& txZoomPlus; // Zoom +
     const TLangText& txZoomMinus; // Zoom -
     const TLangText& txExitApplication; // Exit application
+    const TLangText& txCacheCleared; // Cache cleared !
     const TLangText& txError; // Error !
+    const TLangText& txConfigFileProblem; // Configuration file problem :
     const TLangText& txOrderImagesNotFound; // Your order contains %0:d/%1:d images not found
     const TLangText& txOrderProductsWithErrors; // Your order contains the following products with errors: /...
     const TLangText& txConfirmCancelOrder; // Do you really want to cancel your order ?
@@ -518,7 +521,9 @@ struct TDefaultTexts
     const TLangText& txAppOffline; // {APP} is in offline mode.
     const TLangText& txAppNotConnected; // {APP} is not connected to the server.
     const TLangText& txAppConnecting; // {APP} is connecting to the server...
+    const TLangText& txPrintSizeLimit; // Print size limit: %dmm (%dpx / %ddpi)
     const TLangText& txConnectionError; // There was an error during connection.
+    const TLangText& txServerUrlInvalid; // Server url is invalid: it should start with 'http://' or ...
     const TLangText& txOK; // OK
     const TLangText& txRetryImgCopy; // Retry
     const TLangText& txCancel; // Cancel
@@ -561,6 +566,7 @@ struct TDefaultTexts
     const TLangText& txTotalPayment; // Total: %s
     const TLangText& txRedirectedToPaypal; // Your photos have been sent, you will be redirected to pay...
     const TLangText& txRedirectedToPayment; // Your photos have been sent, you will be redirected to %0:...
+    const TLangText& txNoStaffCode; // No staff code is set on this station: direct print and bu...
     const TLangText& txOrderAlreadyPaid; // Your order has been already paid !
     const TLangText& txImageSourceInvalid; // The image source is invalid (not found, ...)
     const TLangText& txImageResolutionTooSmall; // The resolution of the image is too small for print and ma...

@@ -17,7 +17,7 @@ using TEntry = std::function<const TLangTextBase&(const TDefaultTexts&)>;
 // and how many keys it holds. A re-translation passes every key of a family
 // through the translation procedure, one call each.
 struct TFamilyPlace { int entry; int keys; };
-constexpr TFamilyPlace kFamilies[] = {{260, 47}, {261, 50}, {423, 47}, {424, 47}, {425, 99}};
+constexpr TFamilyPlace kFamilies[] = {{261, 47}, {262, 50}, {424, 47}, {425, 47}, {426, 99}};
 
 // How many calls of a re-translation of the whole registry come between the
 // first default text and the first text of entry `n` (1-based).
@@ -81,40 +81,40 @@ const TSample kSamples[] = {
     {94, LC_ENTRY(txCheckoutRecap), QStringLiteral("Checkout")},
     {106, LC_ENTRY(txServerNotAvailable),
      QStringLiteral("Connection to ") + kApp + QStringLiteral(" server not available.\nPlease connect to internet.")},
-    {259, LC_ENTRY(txRemoveExtraSet), QStringLiteral("Remove extra set")},
-    {260, LC_ENTRY(txCardThemeNames), QStringLiteral("Common.TypeTemplateVandrel.Type001")},
-    {261, LC_ENTRY(txCardThemeNamesAbove100), QStringLiteral("Common.TypeTemplateVandrel.Type101")},
-    {262, LC_ENTRY(txConfirmDeleteCard), QStringLiteral("Do you want to delete the current card before creating the new one ?")},
-    {301, LC_ENTRY(txRotateFrame90), QStringLiteral("Rotate frame 90\u00b0")},
-    {314, LC_ENTRY(txSelectPictureToSwap), QStringLiteral("Select the picture that will be swapped ")},
-    {402, LC_ENTRY(txTheNthPage), QStringLiteral("the %0:s %1:d page")},
-    {420, LC_ENTRY(txReinsertDeviceNamed),
+    {260, LC_ENTRY(txRemoveExtraSet), QStringLiteral("Remove extra set")},
+    {261, LC_ENTRY(txCardThemeNames), QStringLiteral("Common.TypeTemplateVandrel.Type001")},
+    {262, LC_ENTRY(txCardThemeNamesAbove100), QStringLiteral("Common.TypeTemplateVandrel.Type101")},
+    {263, LC_ENTRY(txConfirmDeleteCard), QStringLiteral("Do you want to delete the current card before creating the new one ?")},
+    {302, LC_ENTRY(txRotateFrame90), QStringLiteral("Rotate frame 90\u00b0")},
+    {315, LC_ENTRY(txSelectPictureToSwap), QStringLiteral("Select the picture that will be swapped ")},
+    {403, LC_ENTRY(txTheNthPage), QStringLiteral("the %0:s %1:d page")},
+    {421, LC_ENTRY(txReinsertDeviceNamed),
      QStringLiteral("Please reinsert/reconnect your device named \"%s\".\r\n") + kApp +
          QStringLiteral(" needs it to place the images you ordered in cache.")},
-    {423, LC_ENTRY(txPrintFinishNames), QStringLiteral("Common.GroupeProduitPhotographe.Tirages.TypePapier001")},
-    {424, LC_ENTRY(txPrintFinishDescriptions), QStringLiteral("Common.GroupeProduitPhotographe.Tirages.TypePapierDesc001")},
-    {425, LC_ENTRY(txPrintGroupNames), QStringLiteral("Common.GroupeProduitPhotographe.Tirages.Format001")},
-    {426, LC_ENTRY(txWithBorders), QStringLiteral("w/borders")},
-    {493, LC_ENTRY(txNavigation), QStringLiteral("&Navigation")},
-    {511, LC_ENTRY(txOK), QStringLiteral("OK")},
-    {531, LC_ENTRY(txOKEditText), QStringLiteral("OK")},
-    {555, LC_ENTRY(txImageResolutionTooSmall),
+    {424, LC_ENTRY(txPrintFinishNames), QStringLiteral("Common.GroupeProduitPhotographe.Tirages.TypePapier001")},
+    {425, LC_ENTRY(txPrintFinishDescriptions), QStringLiteral("Common.GroupeProduitPhotographe.Tirages.TypePapierDesc001")},
+    {426, LC_ENTRY(txPrintGroupNames), QStringLiteral("Common.GroupeProduitPhotographe.Tirages.Format001")},
+    {427, LC_ENTRY(txWithBorders), QStringLiteral("w/borders")},
+    {494, LC_ENTRY(txNavigation), QStringLiteral("&Navigation")},
+    {516, LC_ENTRY(txOK), QStringLiteral("OK")},
+    {536, LC_ENTRY(txOKEditText), QStringLiteral("OK")},
+    {561, LC_ENTRY(txImageResolutionTooSmall),
      QStringLiteral("The resolution of the image is too small for print and may produce poor results :\n\n"
                     "Film: %0:s\nPPI: %1:d\nSize: %2:.0f x %3:.0f")},
-    {575, LC_ENTRY(txOKHelpInfo), QStringLiteral("OK")},
-    {595, LC_ENTRY(txConditionsKioskUseDefault), QStringLiteral("Common.ConditionsKioskUse.Default")},
-    {596, LC_ENTRY(txMinimumPages), QStringLiteral("Minimum\n%d pages")},
-    {601, LC_ENTRY(txOKMyAccount), QStringLiteral("OK")},
-    {602, LC_ENTRY(txBytePerSec), QStringLiteral("B/s")},
-    {606, LC_ENTRY(txMonthYear), QStringLiteral("%s %d")},
-    {607, LC_ENTRY(txFunctionNotYetSupported), QStringLiteral("This function is not yet supported")},
+    {581, LC_ENTRY(txOKHelpInfo), QStringLiteral("OK")},
+    {601, LC_ENTRY(txConditionsKioskUseDefault), QStringLiteral("Common.ConditionsKioskUse.Default")},
+    {602, LC_ENTRY(txMinimumPages), QStringLiteral("Minimum\n%d pages")},
+    {607, LC_ENTRY(txOKMyAccount), QStringLiteral("OK")},
+    {608, LC_ENTRY(txBytePerSec), QStringLiteral("B/s")},
+    {612, LC_ENTRY(txMonthYear), QStringLiteral("%s %d")},
+    {613, LC_ENTRY(txFunctionNotYetSupported), QStringLiteral("This function is not yet supported")},
 };
 
 TEST_F(DefaultTextsTest, SampleEntriesHoldTheirEnglishTextsAtTheirPlaceInCreationOrder)
 {
     const TDefaultTexts& texts = DefaultTexts();
     // One reference per entry and nothing else.
-    EXPECT_EQ(sizeof(TDefaultTexts), 607 * sizeof(void*));
+    EXPECT_EQ(sizeof(TDefaultTexts), 613 * sizeof(void*));
     for (const auto& s : kSamples) {
         SCOPED_TRACE(s.entry);
         EXPECT_EQ(textOf(s.get(texts)), s.english);
@@ -128,7 +128,7 @@ TEST_F(DefaultTextsTest, SampleEntriesHoldTheirEnglishTextsAtTheirPlaceInCreatio
         EXPECT_EQ(textOf(s.get(texts)), QString::number(base + firstCallOf(s.entry)) + kSep + s.english);
     }
     // The last family's last key comes right before the entries after it.
-    EXPECT_EQ(texts.txPrintGroupNames.Text(99), QString::number(base + firstCallOf(426) - 1) + kSep +
+    EXPECT_EQ(texts.txPrintGroupNames.Text(99), QString::number(base + firstCallOf(427) - 1) + kSep +
                                                     QStringLiteral("Common.GroupeProduitPhotographe.Tirages.Format099"));
 }
 

@@ -1,12 +1,12 @@
 #include "listviews/drag/dragged_images.h"
 
 #include "foundation/log/log_file.h"
+#include "foundation/texts/default_texts.h"
 #include "foundation/tools/file_tools.h"
 #include "order/images/order_image.h"
 #include "order/main_frame.h"
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/gui_events.h"
-#include "foundation/texts/translate_hook.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -192,7 +192,7 @@ std::shared_ptr<IDragOrderImagesSet> TDraggedFileSystemFiles::getImagesSetFromSe
 {
     TFileDialogRequest request;
     request.Kind = TFileDialogRequest::Open;
-    request.Filter = TranslateText(QStringLiteral("Pictures")) + QLatin1Char('|') +
+    request.Filter = DefaultTexts().txPictures.Text() + QLatin1Char('|') +
                      (main ? main->imageSupportedOnlyExtList() : QStringList()).join(QLatin1Char(';')) +
                      QStringLiteral("||");
     request.Options = TFileDialogOption::HideReadOnly | TFileDialogOption::AllowMultiSelect |

@@ -1,6 +1,6 @@
 #include "listviews/imgsel/img_grouping.h"
 
-#include "foundation/texts/translate_hook.h"
+#include "foundation/texts/default_texts.h"
 #include "order/images/order_image.h"
 
 #include <QLocale>
@@ -20,7 +20,7 @@ QString TKVguiVarSizeImgFolderDate::DateToStrID() const
 QString TKVguiVarSizeImgFolderDate::DateToStrLabel() const
 {
     if (!fDate.isValid() || fDate == kZeroDay)
-        return TranslateText(QStringLiteral("Images without date"));
+        return DefaultTexts().txImagesWithoutDate.Text();
     return QLocale::system().toString(fDate, QLocale::ShortFormat);
 }
 

@@ -3,7 +3,6 @@
 #include "foundation/log/log_file.h"
 #include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
-#include "foundation/texts/lang_text.h"
 #include "labservice/contract/records.h"
 #include "order/catalogue/catalogue_lists.h"
 #include "order/catalogue/tarif_list.h"
@@ -17,8 +16,6 @@
 #include <atomic>
 
 namespace {
-TLangText& kFromPrice = TLangText::Create(QStringLiteral("From %s"));
-TLangText& kFromToPrice = TLangText::Create(QStringLiteral("From %s to %s"));
 
 // Formats without a finish group, in a shop whose other formats have one.
 constexpr qint32 kFinishGroupOfUngrouped = 11;
@@ -146,11 +143,11 @@ QString TGroupIdChoice::FullDescription(IMainFrame* main) const
         return {};
     QString txt;
     if (MinPrice->TypeDeTarif() == Tarif_TypeTarif::Packs)
-        txt = kFromPrice.Text({main->pricePackToStr(MinPrice->CoutEnPacks(), true)});
+        txt = DefaultTexts().txFromPrice.Text({main->pricePackToStr(MinPrice->CoutEnPacks(), true)});
     else if (IsMoney(MinPrice->TypeDeTarif())) {
         const QString low = main->priceToStr(TMoney::FromDouble(MinPrice->CoutEnPrix()), true);
         txt = MinPrice->CoutEnPrix() != MaxPrice
-                  ? kFromToPrice.Text({low, main->priceToStr(TMoney::FromDouble(MaxPrice), false)})
+                  ? DefaultTexts().txFromToPrice.Text({low, main->priceToStr(TMoney::FromDouble(MaxPrice), false)})
                   : low;
     }
     const QString desc = Description();

@@ -5,6 +5,7 @@
 #include "catalog/shopinfo/shop_common_info.h"
 #include "catalog/shopinfo/shop_info.h"
 #include "foundation/log/log_file.h"
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/app_tools.h"
 #include "labservice/contract/records.h"
@@ -248,7 +249,7 @@ void TMainNavi::FormCreate()
             fTimerBackupAuto->SetEnabled(false);
         }
         if (!fCfg.IOerrorMsg().isEmpty())
-            ShowError(QStringLiteral("Configuration file problem :\r\n") + fCfg.IOerrorMsg(), [this] { startLangLoad(); });
+            ShowError(DefaultTexts().txConfigFileProblem.Text() + QStringLiteral("\r\n") + fCfg.IOerrorMsg(), [this] { startLangLoad(); });
         else
             startLangLoad();
         if (fCfg.GetLaunchMode() == InitData)
@@ -536,7 +537,7 @@ void TMainNavi::FormClose(TCloseAction& action)
 {
     if (fCloseMode == TCloseMode::CloseToAsk && fCfg.GetLaunchMode() == Normal) {
         macroRecordStopAppli();
-        ConfirmYesNo(QStringLiteral("Do you really want to exit %1 application ?").arg(TAppTools::GetAppNameStr()),
+        ConfirmYesNo(DefaultTexts().txConfirmExitApplication.Text({TAppTools::GetAppNameStr()}),
                      [this] { ActionExitAppExecuteYes(); }, nullptr, TMainPopupSize(0));
         action = TCloseAction::None;
         return;

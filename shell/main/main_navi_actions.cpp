@@ -3,8 +3,8 @@
 
 #include "catalog/config/config.h"
 #include "foundation/log/log_file.h"
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
-#include "foundation/texts/lang_text.h"
 #include "order/base/main_controller.h"
 #include "order/bitmapcache/order_bitmap_cache.h"
 #include "shell/main/main_popup_registry.h"
@@ -15,8 +15,6 @@
 #include <cmath>
 
 namespace {
-
-TLangText& kCacheCleared = TLangText::Create(QStringLiteral("Cache cleared !"));
 
 // The actions that open a popup, with the panel it is made on.
 const struct {
@@ -138,7 +136,7 @@ void TMainNavi::ActionClearCacheExecute()
     fBitmapCache->memoryDebugDump();
     memoryCleanUp();
     // Shown as a warning by whoever ran the action, not logged as an error.
-    throw EUser(nullptr, kCacheCleared);
+    throw EUser(nullptr, DefaultTexts().txCacheCleared);
 }
 
 void TMainNavi::ActionZoomIncExecute()

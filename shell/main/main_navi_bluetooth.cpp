@@ -3,7 +3,7 @@
 #include "catalog/config/config.h"
 #include "foundation/log/log_file.h"
 #include "foundation/tasks/main_thread.h"
-#include "foundation/texts/lang_text.h"
+#include "foundation/texts/default_texts.h"
 #include "foundation/tools/file_tools.h"
 #include "order/base/ctrl_screen_base.h"
 #include "platform/gui/gui_hooks.h"
@@ -16,9 +16,6 @@
 #include <thread>
 
 namespace {
-
-TLangText& kBluetoothCannotStart = TLangText::Create(
-    QStringLiteral("{APP} can't start bluetooth sever !\n\nCheck if there is no other applications launched using bluetooth"));
 
 // A service's destructor joins its thread, which may be waiting for the main
 // thread in a notification: the main thread serves such calls meanwhile.
@@ -139,7 +136,7 @@ void TMainNavi::checkBluetoothService()
         if (!bt.bluetoothService || bt.bluetoothError) {
             startBluetoothService();
             if (bt.bluetoothError)
-                throw EUser(nullptr, kBluetoothCannotStart);
+                throw EUser(nullptr, DefaultTexts().txBluetoothServerFailed);
             screen->OnServiceReady();
         }
         bluetoothReceptionEnable();

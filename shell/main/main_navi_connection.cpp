@@ -26,10 +26,6 @@
 
 namespace {
 
-TLangText& kServerUrlInvalid =
-    TLangText::Create(QStringLiteral("Server url is invalid: it should start with 'http://' or 'https://'"));
-TLangText& kPrintSizeLimit = TLangText::Create(QStringLiteral("Print size limit: %dmm (%dpx / %ddpi)"));
-
 // Whole address prefixes, so that a host merely starting with the same
 // letters is not taken for the main server.
 const char* const kMainServerPrefixes[] = {
@@ -223,7 +219,7 @@ void TMainNavi::SetWebSvcRootUrlChecked(const QString& url, TKVUseMode useMode)
 {
     if (!url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
         && !url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-        throw EUser(nullptr, kServerUrlInvalid);
+        throw EUser(nullptr, DefaultTexts().txServerUrlInvalid);
     QString stored = url;
     if (!stored.endsWith(QLatin1Char('/')))
         stored += QLatin1Char('/');
@@ -438,7 +434,7 @@ QString TMainNavi::PrintSizeLimitInfo()
             return QStringLiteral("\n(?1)");
         const quint32 px = MaxBitmapSizeSupported();
         const double mm = std::nearbyint(double(px) / dpi * 25.4); // halves to even
-        return QStringLiteral("\n") + TLangText::Format(kPrintSizeLimit.Text(), {qint32(mm), qint32(px), dpi});
+        return QStringLiteral("\n") + TLangText::Format(DefaultTexts().txPrintSizeLimit.Text(), {qint32(mm), qint32(px), dpi});
     } catch (const std::exception& e) {
         LogFatal(QStringLiteral("TMainNavi.PrintSizeLimitInfo"), e);
         return QStringLiteral("\n(?2)");

@@ -7,6 +7,7 @@
 #include "catalog/config/config.h"
 #include "catalog/shopinfo/product_visibility.h"
 #include "foundation/log/log_file.h"
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/texts/lang_text.h"
 #include "foundation/tools/app_tools.h"
@@ -27,13 +28,6 @@
 #include <QLocale>
 
 namespace {
-
-TLangText& kImagesNotFound = TLangText::Create(QStringLiteral("Your order contains %0:d/%1:d images not found"));
-TLangText& kProductsWithErrors =
-    TLangText::Create(QStringLiteral("Your order contains the following products with errors:\n%0:s"));
-TLangText& kOrderBackuped = TLangText::Create(QStringLiteral("Your order is now backuped in \"%s\""));
-TLangText& kCancelQuestion = TLangText::Create(QStringLiteral("Do you really want to cancel your order ?"));
-TLangText& kOrderBackupFilter = TLangText::Create(QStringLiteral("KZT order backup (*.kzo)"));
 
 // The whole file is written beside the backup and renamed over it: a copy
 // that fails leaves the backup as it was.
@@ -159,12 +153,12 @@ void TMainNavi::orderReset(bool reload)
             if (fOrder) {
                 QString message;
                 if (fOrder->ImageUsedInvalidCount() > 0)
-                    message = TLangText::Format(kImagesNotFound.Text(),
+                    message = TLangText::Format(DefaultTexts().txOrderImagesNotFound.Text(),
                                                 {qint32(fOrder->ImageUsedInvalidCount()), qint32(fOrder->ImageUsedCount())});
                 if (!fOrder->ProductReloadMessage().isEmpty()) {
                     if (!message.isEmpty())
                         message += QStringLiteral("\n\n");
-                    message += TLangText::Format(kProductsWithErrors.Text(), {fOrder->ProductReloadMessage()});
+                    message += TLangText::Format(DefaultTexts().txOrderProductsWithErrors.Text(), {fOrder->ProductReloadMessage()});
                 }
                 if (!message.isEmpty())
                     throw EUser(nullptr, message);
@@ -409,7 +403,7 @@ void TMainNavi::orderLoad(const QString& path)
 
 void TMainNavi::ActionLoadOrderExecute()
 {
-    const QString path = OpenOrderFileDialog(kOrderBackupFilter.Text());
+    const QString path = OpenOrderFileDialog(DefaultTexts().txKztOrderBackupFilter.Text());
     if (path.isEmpty())
         return;
     progressWaitingStart();
@@ -421,7 +415,7 @@ void TMainNavi::ActionSaveOrderExecute()
     if (!fOrder || fOrder->IsEmpty())
         return;
     fOrder->Save(fCfg.GetFileOrderBackupPath());
-    QString path = SaveFileDialog(QString(), kOrderBackupFilter.Text() + QStringLiteral("|*.kzo||"), QStringLiteral("kzo"),
+    QString path = SaveFileDialog(QString(), DefaultTexts().txKztOrderBackupFilter.Text() + QStringLiteral("|*.kzo||"), QStringLiteral("kzo"),
                                   QString(),
                                   TFileDialogOption::HideReadOnly | TFileDialogOption::PathMustExist |
                                       TFileDialogOption::NoReadOnlyReturn);
@@ -435,14 +429,14 @@ void TMainNavi::ActionSaveOrderExecute()
             TPrintOrderZipper::saveOrder(this, path,
                                          [this](IPrintOrderZipper& z) { progressWaitingValue(float(z.ProgressPercent())); });
             TThreadTaskQueueWithoutThread::MainThreadSynchro(
-                [this, path] { ShowInfo(TLangText::Format(kOrderBackuped.Text(), {path}), nullptr); });
+                [this, path] { ShowInfo(TLangText::Format(DefaultTexts().txOrderBackedUp.Text(), {path}), nullptr); });
         });
     });
 }
 
 void TMainNavi::ActionCancelOrderExecute()
 {
-    ConfirmYesNo(kCancelQuestion.Text(), [this] { ActionCancelOrderExecuteYes(); }, nullptr, TMainPopupSize(0));
+    ConfirmYesNo(DefaultTexts().txConfirmCancelOrder.Text(), [this] { ActionCancelOrderExecuteYes(); }, nullptr, TMainPopupSize(0));
 }
 
 void TMainNavi::ActionCancelOrderExecuteYes()

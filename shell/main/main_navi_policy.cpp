@@ -10,6 +10,7 @@
 #include "catalog/shopinfo/shop_common_info.h"
 #include "catalog/shopinfo/shop_info.h"
 #include "foundation/log/log_file.h"
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/lang_text.h"
 #include "labservice/contract/records.h"
 #include "labservice/soap/wvx_lab_service.h"
@@ -20,16 +21,6 @@
 #include <QFile>
 
 namespace {
-
-TLangText& kShopCannotTakeOrders = TLangText::Create(
-    QStringLiteral("Currently this shop cannot take any internet order. Please contact the shop for details.\n%0:s"));
-TLangText& kPaymentNotSupported = TLangText::Create(
-    QStringLiteral("You can't send any order to your shop, the web payment mode (%1:s) is not supported by your "
-                   "version of {APP}.\nPlease update {APP} or contact the shop for details.\n%0:s"));
-TLangText& kPaymentInvalid = TLangText::Create(
-    QStringLiteral("You can't send any order to your shop, the web payment mode is invalid.\nPlease try to restart "
-                   "{APP} or contact the shop for details.\n%0:s"));
-TLangText& kShopMessage = TLangText::Create(QStringLiteral("Message from %0:s :\n\n%1:s"));
 
 QString dateText(const TXSDateTime* t)
 {
@@ -73,7 +64,7 @@ bool TMainNavi::checkPhotographer()
             false, {});
     };
     if (!takesOrders) {
-        warnLater(TLangText::Format(kShopCannotTakeOrders.Text(), {shopName}));
+        warnLater(TLangText::Format(DefaultTexts().txShopCannotTakeOrders.Text(), {shopName}));
         return false;
     }
     Consommateur2* full = GetWebSvcConsumerFull();
@@ -81,8 +72,8 @@ bool TMainNavi::checkPhotographer()
         const TWebPaymentSupport payment = WebPaymentSupport(this);
         if (!payment.supported) {
             warnLater(payment.paymentMode.isEmpty()
-                          ? TLangText::Format(kPaymentInvalid.Text(), {shopName})
-                          : TLangText::Format(kPaymentNotSupported.Text(), {shopName, payment.paymentMode}));
+                          ? TLangText::Format(DefaultTexts().txWebPaymentModeInvalid.Text(), {shopName})
+                          : TLangText::Format(DefaultTexts().txWebPaymentModeUnsupported.Text(), {shopName, payment.paymentMode}));
             return false;
         }
     }
@@ -253,7 +244,7 @@ void TMainNavi::showPhotographerMessage(TCtrlScreenBase*, const QString& message
     // A kiosk's customers do not see the message the shop leaves for the staff.
     if (fromStartup && KZTdesign() == kztd_kiosk)
         return;
-    const QString text = TLangText::Format(kShopMessage.Text(), {WebSvcPhotographerName(), message});
+    const QString text = TLangText::Format(DefaultTexts().txMessageFrom.Text(), {WebSvcPhotographerName(), message});
     GuiQueueAddCall(
         [this, text, fromStartup] {
             if (fromStartup)

@@ -21,11 +21,6 @@
 
 namespace {
 
-TLangText& kRedirectedToPayment = TLangText::Create(
-    QStringLiteral("Your photos have been sent, you will be redirected to %0:s to proceed to the payment."));
-TLangText& kNoStaffCode =
-    TLangText::Create(QStringLiteral("No staff code is set on this station: direct print and burning are locked."));
-
 // The shop's "*": no code is asked.
 const QString kNoCodeAsked = QStringLiteral("*");
 
@@ -123,7 +118,7 @@ void TMainNavi::onCtrlPaymentToDo()
             return;
         }
         const TDefaultTexts& tx = DefaultTexts();
-        const QString message = TLangText::Format(kRedirectedToPayment.Text(), {popup->PaymentModeLabel()});
+        const QString message = TLangText::Format(tx.txRedirectedToPayment.Text(), {popup->PaymentModeLabel()});
         MessageDlgCusto(
             QStringLiteral("msgbox_info"), tx.txInformation.Text(), message, tx.txOK.Text(),
             [popup, failed, add] {
@@ -215,7 +210,7 @@ QString TMainNavi::PasswordForDirectPrintOrBurn()
     }
     // An empty answer would mean that no code is asked.
     LogWarn(QStringLiteral("Password for direct print or burn: no code set, locked"));
-    throw EUser(nullptr, kNoStaffCode);
+    throw EUser(nullptr, DefaultTexts().txNoStaffCode);
 }
 
 bool TMainNavi::IsDirectPrintAvailable()

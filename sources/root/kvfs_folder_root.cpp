@@ -20,11 +20,6 @@ LC_RTTI_IMPLEMENT(TOrderImageNotFound) {}
 
 namespace {
 
-TLangText& kDesktop = TLangText::Create(QStringLiteral("Desktop"));
-TLangText& kPictures = TLangText::Create(QStringLiteral("Pictures"));
-TLangText& kDocuments = TLangText::Create(QStringLiteral("Documents"));
-TLangText& kDownloads = TLangText::Create(QStringLiteral("Downloads"));
-
 std::mutex gFactoryLock;
 TKVfsFolderRoot::TSocialRootFactory gSocialRootFactory;
 TKVfsFolderRoot::TDevicesRootFactory gDevicesRootFactory;
@@ -174,11 +169,11 @@ void TKVfsFolderRoot::build(TOptions options)
                 merge->folderAdd(std::make_shared<TKVfsFolderDisk>(main, merge.get(), QStringLiteral("shared"), shared));
             return merge;
         };
-        subFolderAdd(std::make_shared<TKVfsFolderDiskRoot>(main, QStringLiteral("desktop:"), known.desktop, &kDesktop, 6));
-        subFolderAdd(merged(QStringLiteral("pictures:"), kPictures, 0, known.picturesMy, known.picturesShared));
-        subFolderAdd(merged(QStringLiteral("documents:"), kDocuments, 5, known.documentsMy, known.documentsShared));
+        subFolderAdd(std::make_shared<TKVfsFolderDiskRoot>(main, QStringLiteral("desktop:"), known.desktop, &DefaultTexts().txDesktop, 6));
+        subFolderAdd(merged(QStringLiteral("pictures:"), DefaultTexts().txPictures, 0, known.picturesMy, known.picturesShared));
+        subFolderAdd(merged(QStringLiteral("documents:"), DefaultTexts().txDocuments, 5, known.documentsMy, known.documentsShared));
         subFolderAdd(
-            std::make_shared<TKVfsFolderDiskRoot>(main, QStringLiteral("download:"), known.downloads, &kDownloads, 5));
+            std::make_shared<TKVfsFolderDiskRoot>(main, QStringLiteral("download:"), known.downloads, &DefaultTexts().txDownloads, 5));
     }
 
     IMountTablePtr table = options.mountTable ? options.mountTable : std::make_shared<TMountTableLinux>();

@@ -1,7 +1,7 @@
 #include "sources/roots/kvfs_extern_root.h"
 
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
-#include "foundation/texts/lang_text.h"
 #include "foundation/tools/app_tools.h"
 #include "foundation/tools/file_tools.h"
 #include "order/base/config_info.h"
@@ -15,7 +15,6 @@
 LC_RTTI_IMPLEMENT(TKVfsExternImage) {}
 
 namespace {
-TLangText& kExternalFiles = TLangText::Create(QStringLiteral("External files"));
 const QString kExternPrefix = QStringLiteral("extern:");
 }  // namespace
 
@@ -37,7 +36,7 @@ void TKVfsExternImage::SetImageLabel(const QString& label)
 }
 
 TKVfsFolderExternRoot::TKVfsFolderExternRoot(IMainFrame* mainFrame)
-    : TKVfsFolderDiskRoot(mainFrame, kExternPrefix, QString(), &kExternalFiles, 0)
+    : TKVfsFolderDiskRoot(mainFrame, kExternPrefix, QString(), &DefaultTexts().txExternalFiles, 0)
 {
 }
 

@@ -1,7 +1,7 @@
 #include "sources/roots/kvfs_station_roots.h"
 
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
-#include "foundation/texts/lang_text.h"
 #include "foundation/tools/file_tools.h"
 #include "order/base/config_info.h"
 #include "order/main_frame.h"
@@ -15,7 +15,6 @@ LC_RTTI_IMPLEMENT(TImageTessarine) {}
 LC_RTTI_IMPLEMENT(TKVfsZipperImage) {}
 
 namespace {
-TLangText& kKzoFiles = TLangText::Create(QStringLiteral("KZO files"));
 const QString kKzoPrefix = QStringLiteral("kzo:");
 }  // namespace
 
@@ -67,7 +66,7 @@ QString TKVfsZipperImage::GetImagePathForSort() const
 }
 
 TKVfsFolderZipperRoot::TKVfsFolderZipperRoot(IMainFrame* mainFrame)
-    : TKVfsFolderDiskRoot(mainFrame, kKzoPrefix, QString(), &kKzoFiles, 0)
+    : TKVfsFolderDiskRoot(mainFrame, kKzoPrefix, QString(), &DefaultTexts().txKZOFiles, 0)
 {
 }
 

@@ -1,7 +1,7 @@
 #include "sources/tree/kvfs_folder.h"
 
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
-#include "foundation/texts/lang_text.h"
 #include "order/images/order_image.h"
 #include "order/main_frame.h"
 
@@ -9,7 +9,6 @@
 #include <algorithm>
 
 namespace {
-TLangText& kFileNotFound = TLangText::Create(QStringLiteral("File '%s' not found"));
 }
 
 // --- TKVfsFolderBase
@@ -45,7 +44,7 @@ IKVfsFolderPtr TKVfsFolderBase::FolderGet(const QString& path)
 {
     IKVfsFolderPtr f = FolderFind(path);
     if (!f)
-        throw ENotFound(kFileNotFound.Text({path}));
+        throw ENotFound(DefaultTexts().txFileNotFound.Text({path}));
     return f;
 }
 
@@ -53,7 +52,7 @@ TOrderImagePtr TKVfsFolderBase::ImageGet(const QString& path)
 {
     TOrderImagePtr img = ImageFind(path, QString(), QString());
     if (!img)
-        throw ENotFound(kFileNotFound.Text({path}));
+        throw ENotFound(DefaultTexts().txFileNotFound.Text({path}));
     return img;
 }
 

@@ -25,12 +25,7 @@
 
 namespace {
 
-TLangText& kPlainHttp = TLangText::Create(QStringLiteral("(connection not encrypted)"));
-
 constexpr float kLabelWidth = 180;
-
-TLangText& kLoadingTemplatesFrames = TLangText::Create(QStringLiteral("Loading templates frames (%0:d/%1:d)..."));
-TLangText& kLoadingLanguages = TLangText::Create(QStringLiteral("Loading languages..."));
 
 std::mutex& initDataLoadersLock()
 {
@@ -426,7 +421,7 @@ void TCtrlConnec::StartConnect()
         }
         const QString server = EditConnecServer->Text().trimmed();
         const bool plain = isPlainHttp(server);
-        status(plain ? DefaultTexts().txConnecting.Text() + QLatin1Char(' ') + kPlainHttp.Text()
+        status(plain ? DefaultTexts().txConnecting.Text() + QLatin1Char(' ') + DefaultTexts().txConnectionNotEncrypted.Text()
                      : DefaultTexts().txConnecting.Text());
         fMain->SetWebSvcAskerClearLogin(EditLogin->Text());
         fMain->SetWebSvcAskerClearPassword(EditPassword->Text());
@@ -532,7 +527,7 @@ void TCtrlConnec::ShopInfoLoadOnLine(std::unique_ptr<TShopInfo>& shopInfo)
         handed->productInfoLoadNow(queueMain, this);
         if (KZTconsumer2* c = handed->Consumer(); c && (c->HasCard() || c->HasPhotoProduct() || c->HasCalendar()))
             loadTemplatesFrames(handed->fTSprodTplInfo.value);
-        status(kLoadingLanguages.Text());
+        status(DefaultTexts().txLoadingLanguages.Text());
         loadAllLanguages();
     }
     status(DefaultTexts().txConnected.Text());
@@ -580,7 +575,7 @@ void TCtrlConnec::loadTemplatesFrames(double timeStamp)
         return;
     }
     const auto loads = loaders.templateFrames(fMain);
-    const QString text = kLoadingTemplatesFrames.Text();
+    const QString text = DefaultTexts().txLoadingTemplatesFrames.Text();
     const int count = int(loads.size());
     updateProgressBar(0, 1, text);
     updateProgressBar(0, count, text);

@@ -6,9 +6,11 @@
 #include "sources/disk/kvfs_folder_disk.h"
 #include "sources/testsupport/picture_fixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace PictureFixtures;
 
@@ -140,6 +142,26 @@ TEST_F(OrderImageFile, AVeryLongPictureKeepsOnePixelAndStaysInsideItsBox)
         const QImage out = Load(img, c.w, c.h);
         EXPECT_EQ(out.size(), c.expected) << c.file;
         EXPECT_TRUE(Near(out.pixel(0, 0), qRgb(0, 255, 0))) << c.file;
+    }
+}
+
+// The decoders' fixtures (whole files libjpeg-turbo only warns about or
+// cannot read) through the file picture, as the lists and the order load them.
+TEST_F(OrderImageFile, WholeJpegsOtherReadersOpenLoadAtEverySize)
+{
+    const QDir data(QStringLiteral(LC_SOURCE_DIR "/sources/decoding/testdata"));
+    for (const char* name : {"stray-byte-before-dqt.jpg", "junk-before-first-marker.jpg", "junk-after-scan.jpg",
+                             "cmyk-2x2-1x1.jpg"}) {
+        SCOPED_TRACE(name);
+        TOrderImageFile img(QStringLiteral("root:\\") + QLatin1String(name), data.filePath(QLatin1String(name)));
+        EXPECT_EQ(img.ImageSize(), QSizeF(96, 64));
+        for (const auto& [w, h, expected] : {std::tuple{0, 0, QSize(96, 64)}, std::tuple{48, 48, QSize(48, 32)},
+                                             std::tuple{300, 300, QSize(96, 64)}}) {
+            const QImage out = Load(img, w, h);
+            EXPECT_EQ(out.size(), expected) << w;
+            EXPECT_TRUE(Near(Corner(out, 0), qRgb(255, 0, 0))) << w;
+            EXPECT_TRUE(Near(Corner(out, 3), qRgb(255, 255, 0))) << w;
+        }
     }
 }
 

@@ -10,7 +10,9 @@ class QIODevice;
 // Turns a node into XML text, into a string or into a byte stream in the
 // document's encoding (byte order mark first). The writer owns the lines:
 // a line is indented by (level - 1) x 2 spaces and ends with CR LF; each node
-// writes itself through the output operations.
+// writes itself through the output operations. What the reader would change
+// is escaped: every CR as "&#13;", the first blank of an all-blank text as a
+// reference; a text marked setLayoutLineEnds (Base64 lines) keeps CR LF.
 class TqrxDomToXmlParser : public TqrxParserBase, public IqrxDomToXmlOutput
 {
 public:

@@ -10,7 +10,8 @@
 // instruction, an abort). While the hook is installed each one leaves one
 // FATAL line "KZTgetExceptionProc: os exception created(code: C0000005)" in
 // the process log (and on the error output), then takes the course it would
-// take without the hook.
+// take without the hook. The handler makes only signal-safe calls: it writes
+// the line and hands it through a pipe to a thread that logs it (2 s at most).
 
 // The exception code a signal stands for, in the codes the log shows.
 std::uint32_t OsExceptionCode(int signo, int code);

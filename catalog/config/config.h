@@ -13,7 +13,8 @@ class TSingleInstance;
 
 // The station's one configuration: every setting that survives a restart is
 // a published property (a key) saved in "Lumacraft.kvcfg", and every data
-// folder and file path is named here. It belongs to the main thread.
+// folder and file path is named here. It belongs to the main thread. Every
+// key is always written, in declaration order, so files compare line by line.
 class TConfig : public TConfigInfo
 {
     LC_RTTI_CLASS(TConfig, TConfigInfo)

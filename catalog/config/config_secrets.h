@@ -10,7 +10,9 @@ LC_EXCEPTION_CLASS(EConfigSecret, Exception);
 // Values the configuration file keeps sealed (secretbox) under a random key
 // of this installation. The key file lies in the configuration folder, is
 // made on first need with mode 0600 and is refused when it belongs to
-// another account or others may read or write it.
+// another account or others may read or write it. A sealed value is
+// "sbox1:" + Base64(nonce + box); a plain one from an older file is resealed
+// at once, and one that does not open is kept as it is, never lost.
 class TConfigSecrets
 {
 public:

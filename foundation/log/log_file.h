@@ -17,6 +17,10 @@ enum class TKVLogDest { MsgBox = 0, EventLog = 1, FileLog = 2 };
 
 // The one process log: a daily UTF-8 file, written from any thread through
 // the Log... procedures below. At most one instance, reached through Global...
+// The file of a day is "KV-yyyymmdd.log". Logging must never be what fails:
+// a failed rotation or format still writes the entry, then an ERROR line. An
+// entry is written whole or cut off again, so the next one starts on its own
+// line and no UTF-8 character is split. GlobalClose waits for the last writer.
 class TLogFile
 {
 public:

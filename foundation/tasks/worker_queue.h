@@ -11,6 +11,10 @@
 // after the other from creation to destruction; it can be paused. It answers
 // IWebSvcInfo for its tasks, with its own laboratory proxy.
 //
+// A cancelled running task never runs again; dropped tasks end cancelled. An
+// idle worker waits at most 200 ms. Each worker builds its own laboratory
+// client (WebSvcInit) and keeps it until the address changes.
+//
 // Worker queues are made by Create, which starts the thread once the object
 // is whole, and freed by TDeleter, which stops it before the object is taken
 // apart: the thread calls the queue's virtual operations all along.

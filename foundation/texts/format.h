@@ -38,6 +38,8 @@ private:
 
 using TFormatArgs = std::initializer_list<TFormatArg>;
 
+// %[index:][-][width][.precision]type with d u x f s p; an argument keeps its
+// type. Widths above 9999 are refused: formats come from translations.
 // Formats with the runtime's syntax; raises EConvertError when the format and
 // its arguments do not match. Decimal point is always "." whatever the locale.
 QString FormatText(const QString& format, TFormatArgs args);

@@ -60,7 +60,8 @@ public:
 
     // --- versions
     static TAppVersion GetAppVersion();
-    // Read from the version mark a Lumacraft program file carries.
+    // Read from the version mark a Lumacraft program file carries,
+    // "LUMACRAFT-VERSION:a.b.c.d;", so a file's version needs no running of it.
     static TAppVersion GetAppVersion(const QString& filepath);
     static QString GetAppVersionStr();
     static QString GetAppVersionStr(const QString& filepath);
@@ -77,6 +78,7 @@ public:
     static QString AppMemoryUsageStr();
     // Ends, by force, the processes of this user whose program file is named
     // `ExeFileName` (file name or full path); non-zero when the last one ended.
+    // Each is held by a pidfd while checked, so a reused process id is never hit.
     static int KillProcess(const QString& ExeFileName);
     static bool IsOutOfMem(const std::exception& ex);
 

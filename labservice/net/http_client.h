@@ -68,7 +68,9 @@ private:
 };
 
 // Blocking HTTP(S) client over one libcurl easy handle, reused across requests
-// so a series of requests keeps its connection. One thread at a time.
+// so a series of requests keeps its connection. One thread at a time. http and
+// https only, no redirect followed, certificates checked; the time-out counts
+// from the last byte that moved, so a slow transfer that progresses is not cut.
 class THttpClient
 {
 public:

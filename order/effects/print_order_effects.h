@@ -55,8 +55,9 @@ public:
     static qint64 valRndInt(float value);
     static QString rectsToStr(const QPointF* points, int highIndex);
 
-    // Draws the surface through the placement into a new bitmap of the frame
-    // size; with rotate90 the result is a surface turned a quarter instead.
+    // Draws, in the caller's thread, the surface through the placement into
+    // a new bitmap of the frame size; with rotate90 the result is a surface
+    // turned a quarter instead.
     // The variables always get back what is left in them, also on failure.
     static void GenerateFinalBitmap(IMainFrame* main, std::unique_ptr<TBitmapSurface>& surface,
                                     bool& surfaceReadOnly, std::unique_ptr<TKZTbitmap>& bitmap,

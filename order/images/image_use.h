@@ -68,7 +68,8 @@ private:
 
 // A use of one source picture with its edit operations: rendered through
 // the bitmap cache, sent as a file, shown as the main window's replacement
-// picture while its source cannot be loaded.
+// picture while its source cannot be loaded. A render never writes the
+// cache's pixels: the edits replay on a read-only shallow copy.
 class TImageWithEffects : public TImageToTransfer
 {
     LC_RTTI_CLASS(TImageWithEffects, TImageToTransfer)

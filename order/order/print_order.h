@@ -315,7 +315,8 @@ private:
     // The used pictures by id and the print groups by picture, for orders of
     // thousands of pictures: rebuilt when their list changed otherwise than
     // by the order's own add. Readers share the order's lock, so the
-    // look-ups have a lock of their own.
+    // look-ups have a lock of their own. The first picture of an id wins; an
+    // id must not change while its picture is in the order.
     struct TLookups;
     using TLookupsRef = std::unique_ptr<TLookups, void (*)(TLookups*)>;
     static TLookupsRef makeLookups();

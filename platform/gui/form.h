@@ -62,7 +62,8 @@ public:
     void Close();
     // Frees the form once the current event is handled.
     void Release();
-    // Full screen on the window's screen, and back to the size it had.
+    // Full screen on the window's screen, and back to the size it had. The
+    // geometry is set before the state: kiosks may run without a window manager.
     bool FullScreen() const { return fFullScreen; }
     void SetFullScreen(bool fullScreen);
     TFmxFormBorderStyle BorderStyle() const { return fBorderStyle; }

@@ -5,7 +5,7 @@
 #include <QFile>
 
 // Records what the user does into a macro file, while registered as the
-// hook registry's recorder.
+// hook registry's recorder. Password fields are never recorded.
 class TMacroRecord : public TMacroBase, public IMacroRecord
 {
 public:

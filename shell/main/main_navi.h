@@ -229,6 +229,7 @@ public:
     bool GetAutoLogin(TCtrlScreenBase*) override { return fAutoLogin; }
     void SetAutoLogin(TCtrlScreenBase*, bool value) override { fAutoLogin = value; }
     void SetWebSvcRootUrlChecked(const QString& url, TKVUseMode useMode) override;
+    // A refused shop leaves the old shop, order and mode as they were.
     void SetWebSvcShopInfo(std::unique_ptr<TShopInfo> shopInfo, bool online) override;
     void kioskInit() override;
     // With the time the folders' ages are counted to.
@@ -446,6 +447,8 @@ public:
     // Main thread; never raises: a payment that cannot start is shown and cancelled.
     void onCtrlPaymentToDo();
     // Raises EUser while neither the shop nor the station sets a staff code.
+    // Locked (EUser) until the shop or the sealed setting DirectPrintStaffCode
+    // gives a staff code: an empty code would mean none is asked.
     QString PasswordForDirectPrintOrBurn() override;
     bool IsDirectPrintAvailable() override;
     bool IsKioskCdBurningOptionAvailable() override;
@@ -573,6 +576,8 @@ private:
     void TabControlMainChange();
     void _tabControlMainChange();
     std::shared_ptr<IMainStepController> stepControllerCreate(TTabItem* tabItem);
+    // A step change is a blocking GUI-queue task; a newer one cancels the one
+    // still waiting, so the screen ends where the last request said.
     void naviTaskCancel();
     void naviQueue(TProc move);
     void workflowStepToHideApply();

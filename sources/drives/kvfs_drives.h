@@ -66,7 +66,9 @@ protected:
     QString fMediaLabelForError;
 };
 
-// One mounted file system; its sub-id is its mount point.
+// One mounted file system; its sub-id is its mount point. Its id is
+// "mountpoint;label;UUID": another medium at the same mount point is another
+// drive.
 class TKVfsWinDrive : public TKVfsWinDriveFolder, public IKVfsRootDrive
 {
 public:

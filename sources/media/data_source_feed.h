@@ -7,6 +7,9 @@
 #include <memory>
 #include <mutex>
 
+// The feed serves one picture per list per pass, so no list starves the
+// others; a change arriving while a pass winds down gives one more pass.
+//
 // A picture list fed by the media-source data. Calls come from the feed
 // worker, never under the owner's lock, except the ImageFeedEnd of an
 // unregistering.

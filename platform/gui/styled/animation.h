@@ -24,8 +24,8 @@ public:
     virtual void Step(qint64 nowMs) = 0;
 };
 
-// Steps every running animation on the main thread: a timer ticks while one
-// runs; Tick does one step now (at the clock's time).
+// Steps every running animation on the main thread: one 16 ms timer ticks
+// while one runs; Tick does one step now (at the clock's time).
 class TAnimator
 {
 public:

@@ -11,7 +11,7 @@
 #include "labservice/soap/wvx_lab_client.h"
 #include "listviews/shellseam/main_frame_drag_seam.h"
 #include "listviews/overview/overview_list.h"
-#include "listviews/styled/style_info_store_link.h"
+#include "listviews/shellseam/style_info_store_link.h"
 #include "listviews/varlist/main_frame_observer_seam.h"
 #include "platform/gui/application.h"
 #include "platform/gui/screenshot.h"

@@ -342,6 +342,8 @@ TShopCommonInfo* TShopInfo::Common() const
 
 void TShopInfo::CommonLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl)
 {
+    // Read again on this thread once the publish returned.
+    const std::shared_ptr<bool> alive = fAlive;
     TConfigInfo* cfg = main->Config();
     std::unique_ptr<TShopCommonInfo> part;
     try {
@@ -369,14 +371,19 @@ void TShopInfo::CommonLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl)
             part->Save(cfg);
         }
         publishOnMain([&] {
+            // What the window does with a visibility may free this object:
+            // nothing of it is read after the first call.
+            const Photographe2* shop = part->Photographer();
+            const bool webLink = shop && shop->WebLink() && shop->WebLink()->Enabled();
             fCommon = std::move(part);
             main->setProductVisibility(pvt_common, pvm_visible);
-            const Photographe2* shop = fCommon->Photographer();
-            if (shop && shop->WebLink() && shop->WebLink()->Enabled())
+            if (webLink)
                 main->setProductVisibility(pvt_otherproducts, pvm_visible);
         });
     } catch (const std::exception& ex) {
         part.reset();
+        if (!*alive)
+            throw; // freed while it published: nothing of it is left to mark
         loadErrorHandle(QStringLiteral("TShopInfo.Common"), pvt_common, ex, main);
         throw;
     }
@@ -414,6 +421,7 @@ void TShopInfo::partLoadForce(const QString& label, TProductVisibilityType kind,
                               TDateTime ts, IMainFrame* main, const std::function<void(P&)>& fill,
                               const std::function<void(P&)>& publish)
 {
+    const std::shared_ptr<bool> alive = fAlive;
     TConfigInfo* cfg = main->Config();
     std::unique_ptr<P> part;
     try {
@@ -430,7 +438,7 @@ void TShopInfo::partLoadForce(const QString& label, TProductVisibilityType kind,
         });
     } catch (const std::exception& ex) {
         part.reset();
-        if (!loadErrorHandle(label, kind, ex, main))
+        if (!*alive || !loadErrorHandle(label, kind, ex, main))
             throw;
     }
 }
@@ -441,8 +449,9 @@ void TShopInfo::ProdPrintLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl)
         QStringLiteral("TShopInfo.ProdPrint"), pvt_print, fProdPrint, fTSprodPrintInfo, main,
         [&](TShopProdPrintInfo& p) { p.loadInfoFromWebSvc(main, Common(), ctrl); },
         [&](TShopProdPrintInfo& p) {
+            const bool mediaSaves = p.hasMediaSaves();
             main->setProductVisibility(pvt_print, p.hasPrints() ? pvm_visible : pvm_hidden);
-            main->setProductVisibility(pvt_mediaSave, p.hasMediaSaves() ? pvm_visible : pvm_hidden);
+            main->setProductVisibility(pvt_mediaSave, mediaSaves ? pvm_visible : pvm_hidden);
         });
 }
 
@@ -454,9 +463,10 @@ void TShopInfo::ProdTplLoadForce(IMainFrame* main, TCtrlScreenBase* ctrl, bool& 
         [&](TShopProdTplInfo& p) {
             if (p.hasProducts())
                 bLoadScrapData = true;
+            const bool photoprod = p.hasPhotoprod(), calendars = p.hasCalendars();
             main->setProductVisibility(pvt_card, p.hasCards() ? pvm_visible : pvm_hidden);
-            main->setProductVisibility(pvt_photoprod, p.hasPhotoprod() ? pvm_visible : pvm_hidden);
-            main->setProductVisibility(pvt_calendar, p.hasCalendars() ? pvm_visible : pvm_hidden);
+            main->setProductVisibility(pvt_photoprod, photoprod ? pvm_visible : pvm_hidden);
+            main->setProductVisibility(pvt_calendar, calendars ? pvm_visible : pvm_hidden);
         });
 }
 

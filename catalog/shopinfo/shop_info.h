@@ -160,7 +160,8 @@ private:
     void loadTemplateVandrelInfoAsync(IMainFrame* main, quint64 request);
     // Worker: runs publish on the main thread, unless this object is gone
     // by then (a cancel from the main thread returns at once while the
-    // worker waits for it).
+    // worker waits for it). A publish reads nothing of this object after
+    // its first call into the window, which may free it.
     void publishOnMain(const std::function<void()>& publish);
     bool offers(TProductVisibilityType kind) const;
     template <class P>

@@ -705,6 +705,7 @@ TEST_F(ShopLoad, CancelWhileTheTaskCallsTheMainThreadDoesNotFreeze)
 // a freed shop information nor the request it no longer answers.
 TEST_F(ShopLoad, AFrameLoadCancelledWhileItWaitsToPublishPublishesNothing)
 {
+    TMainThread::SetMainThreadId(std::this_thread::get_id()); // before the worker asks who it is
     auto card = std::make_unique<KZTtemplateVandrel2>();
     card->SetId(3002);
     card->SetType_(2);
@@ -735,15 +736,41 @@ TEST_F(ShopLoad, AFrameLoadCancelledWhileItWaitsToPublishPublishesNothing)
         else
             EXPECT_FALSE(info->LoadTemplateVandrelInfo(5, 100, 150, fFrame.get()));
         worker->waitEnd(); // serves the call the first load left
+        if (info) { // the second load to its end
+            EXPECT_TRUE(TMainThread::WaitUntil([&] { return info->LoadTemplateVandrelInfo(5, 150, 100, fFrame.get()); },
+                                               std::chrono::seconds(30)));
+        }
         TMainThread::SetWakeMainThread({});
         EXPECT_EQ(raisedLoaded(), before + (destroyed ? 0 : 1)) << "only the second load publishes";
         if (info) {
             EXPECT_EQ(info->GetTemplateVandrelInfo(card.get()), nullptr) << "frames of the theme left";
-            EXPECT_TRUE(info->LoadTemplateVandrelInfo(5, 150, 100, fFrame.get()));
         }
         info.reset();
         fFrame->worker = nullptr;
     }
+}
+
+// The window's answer to a published part may free the shop information (a
+// new connection installs another): the publish reads nothing of it after.
+TEST_F(ShopLoad, TheShopInformationFreedWhileItsLoadPublishesIsLeftAlone)
+{
+    TMainThread::SetMainThreadId(std::this_thread::get_id());
+    Connect(); // the part files are valid: the next load goes straight to publishing
+    auto worker = TThreadTaskQueue::Create(nullptr, fFrame.get(), QStringLiteral("WebSvc Queue"));
+    fFrame->worker = worker.get();
+    std::unique_ptr<TShopInfo> info = TShopInfo::TryLoadCreate(fConfig.get());
+    ASSERT_NE(info, nullptr);
+    fFrame->onVisibility = [&](TProductVisibilityType kind, TProductVisibilityMode mode) {
+        if (kind == pvt_common && mode == pvm_visible && TMainThread::IsMainThread())
+            info.reset();
+    };
+    info->productInfoLoad(fFrame.get());
+    EXPECT_TRUE(TMainThread::WaitUntil([&] { return info == nullptr; }, std::chrono::seconds(30)));
+    worker->waitEnd();
+    fFrame->onVisibility = nullptr;
+    fFrame->worker = nullptr;
+    EXPECT_EQ(fFrame->getProductVisibility(pvt_common), pvm_visible);
+    EXPECT_EQ(fFrame->getProductVisibility(pvt_print), pvm_loading) << "the load ended with its object";
 }
 
 }

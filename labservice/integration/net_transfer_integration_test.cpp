@@ -454,6 +454,12 @@ TEST(NetTransferSalt, ThePageAndTheStationMustShareTheSalt)
     EXPECT_THROW(transfer.DirectoryList("", false), ENetTransferHttp);
     TNetTransfer::SetCredentialSalt(QString::fromStdString(salt));
     EXPECT_EQ(transfer.DirectoryList("", false), QStringList());
+
+    // Back to the laboratory's own salt, which the station's built-in one must be.
+    sim.SetCredentialSalt({});
+    EXPECT_THROW(transfer.DirectoryList("", false), ENetTransferHttp);
+    TNetTransfer::SetCredentialSalt(TNetTransfer::DefaultCredentialSalt());
+    EXPECT_EQ(transfer.DirectoryList("", false), QStringList());
 }
 
 // --- logs -------------------------------------------------------------------

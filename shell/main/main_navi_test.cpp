@@ -4,6 +4,7 @@
 #include "foundation/texts/default_texts.h"
 #include "foundation/tools/app_tools.h"
 #include "foundation/tools/testsupport/log_capture.h"
+#include "labservice/net/net_transfer.h"
 #include "labservice/soap/wvx_lab_client.h"
 #include "labservice/soap/wvx_lab_service.h"
 #include "order/bitmapcache/order_bitmap_cache.h"
@@ -89,6 +90,21 @@ TEST_F(MainNavi, CreationShowsTheStartPageThenTheConnectionStepAndReachesTheLab)
     ASSERT_TRUE(PumpUntil(*w, [&] { return answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     EXPECT_FALSE(answered.get().isEmpty());
     EXPECT_EQ(fLog.Count("Connecting to webService: " + fLab.ServiceUrl()), 1) << qPrintable(fLog.Text());
+}
+
+// The simulator follows the station's configuration: a station whose salt
+// is configured reaches the laboratory's transfer with it.
+TEST_F(MainNavi, TheSimulatorTakesTheSaltOfTheStationsConfiguration)
+{
+    const QString saved = TNetTransfer::CredentialSalt();
+    fCfg->SetTransferCredentialSalt(QStringLiteral("pepper"));
+    LabFromStationConfig();
+    TNetTransfer transfer("http", fLab.Address(), TLabSimFixture::kLogin, QString::fromUtf8(TLabSimFixture::kPassword));
+    EXPECT_EQ(transfer.DirectoryList("", false), QStringList());
+    fCfg->SetTransferCredentialSalt({});
+    LabFromStationConfig();
+    EXPECT_EQ(transfer.DirectoryList("", false), QStringList()) << "the built-in salt is the laboratory's";
+    TNetTransfer::SetCredentialSalt(saved);
 }
 
 TEST_F(MainNavi, OperationsOfLaterPartsSayTheyAreNotAvailableYet)

@@ -72,7 +72,12 @@ protected:
     {
         TStationFolderTest::SetUp();
         fCfg->SetServerUrl(fLab.ServerUrl());
+        LabFromStationConfig();
     }
+
+    // The simulator takes what the station's configuration says, never the
+    // station's built-in values (empty salt: the laboratory's own).
+    void LabFromStationConfig() { fLab.SetCredentialSalt(fCfg->TransferCredentialSalt().toStdString()); }
 
     TLabSimFixture fLab;
 };

@@ -45,8 +45,11 @@ QString TOrderImageFile::imgPath() const
 
 void TOrderImageFile::setImgPath(const QString& path)
 {
+    // Swapped in place, not assigned: the change stays in code the thread
+    // checker sees (the assignment is inside the Qt library).
+    QString next = path;
     std::lock_guard lock(fPathLock);
-    fimgpath = path;
+    fimgpath.swap(next);
 }
 
 void TOrderImageFile::fileAccessPrepare() const

@@ -265,6 +265,8 @@ TEST_F(Drives, APictureLoadsWhileItsCopyToTheCacheTakesItsPlace)
                 seen << path;
         }
     });
+    while (loads == 0) // loading already when the copy starts
+        std::this_thread::yield();
     pic.copyToCache();
     copied = true;
     loader.join();

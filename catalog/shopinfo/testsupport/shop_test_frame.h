@@ -12,6 +12,7 @@
 #include "labservice/soap/wvx_lab_proxy.h"
 #include "testsupport/fake_main_frame.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -83,8 +84,12 @@ public:
     void setProductVisibility(TProductVisibilityType prod, TProductVisibilityMode mode) override
     {
         record("setProductVisibility");
-        std::lock_guard g(fLock);
-        fVisibility[prod] = mode;
+        {
+            std::lock_guard g(fLock);
+            fVisibility[prod] = mode;
+        }
+        if (onVisibility)
+            onVisibility(prod, mode);
     }
     TProductVisibilityMode getProductVisibility(TProductVisibilityType prod) override
     {
@@ -121,6 +126,8 @@ public:
     // The configured login, when it is not the requester's.
     QString clearLogin;
     TThreadTaskQueueWithoutThread* worker = nullptr;
+    // Called after each visibility is recorded, on the caller's thread.
+    std::function<void(TProductVisibilityType, TProductVisibilityMode)> onVisibility;
     // A laboratory called in process instead of the proxy.
     std::shared_ptr<IWVXLabService> service;
 

@@ -87,11 +87,25 @@ std::optional<fs::path> TLabSimFileTransferPage::Resolve(const std::string& dir,
     return target;
 }
 
+void TLabSimFileTransferPage::SetSalt(const std::string& salt)
+{
+    std::lock_guard lock(fCredentialsLock);
+    fOptions.salt = salt;
+    fCredentials.clear();
+    for (const auto& account : fOptions.accounts)
+        fCredentials.push_back(Credential(account.login, account.password, fOptions.salt));
+}
+
 bool TLabSimFileTransferPage::admitted(TLabSimExchange& ex, fs::path& target)
 {
-    if (!fCredentials.empty()) {
+    std::vector<std::string> credentials;
+    {
+        std::lock_guard lock(fCredentialsLock);
+        credentials = fCredentials;
+    }
+    if (!credentials.empty()) {
         const std::string cred = ex.req.get_param_value("logincred");
-        if (std::find(fCredentials.begin(), fCredentials.end(), cred) == fCredentials.end()) {
+        if (std::find(credentials.begin(), credentials.end(), cred) == credentials.end()) {
             ex.DrainBody();
             ex.Answer(403, "access denied");
             return false;

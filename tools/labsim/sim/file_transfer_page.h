@@ -3,6 +3,7 @@
 #include "tools/labsim/sim/labsim_server.h"
 
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ public:
 
     explicit TLabSimFileTransferPage(TLabSimFileTransferOptions options);
     void Register(TLabSimServer& server);
+    // The salt of a station's configuration, for the requests from now on.
+    void SetSalt(const std::string& salt);
 
     // The credential the page expects: MD5 of password + salt + login, in hex.
     static std::string Credential(const std::string& login, const std::string& password,
@@ -50,5 +53,6 @@ private:
     void rename(TLabSimExchange& ex, const std::filesystem::path& source);
 
     TLabSimFileTransferOptions fOptions;
+    mutable std::mutex fCredentialsLock;
     std::vector<std::string> fCredentials;
 };

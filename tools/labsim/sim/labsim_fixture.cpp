@@ -35,6 +35,11 @@ TLabSimFixture::TLabSimFixture(const std::string& salt, const TLabSimLimits& lim
     fShop->SetTransferServer(Address(), QString::fromUtf8(kLogin), QString::fromUtf8(kPassword));
 }
 
+void TLabSimFixture::SetCredentialSalt(const std::string& salt)
+{
+    fPage->SetSalt(salt.empty() ? std::string(TLabSimFileTransferPage::kDefaultSalt) : salt);
+}
+
 void TLabSimFixture::PublishResources()
 {
     fShop->PublishResources(QString::fromStdString(fRoot.string()));

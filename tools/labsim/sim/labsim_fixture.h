@@ -54,6 +54,8 @@ public:
     const TLabSimServer& Server() const { return fServer; }
     TLabSimFaults& Faults() { return fServer.Faults(); }
     const TLabSimFileTransferPage& Page() const { return *fPage; }
+    // A station's configured salt from now on; empty: the laboratory's.
+    void SetCredentialSalt(const std::string& salt);
     TLabSimShop& Shop() { return *fShop; }
     // The shop's catalogue pictures copied into the transfer folder under
     // "resource/" (again after a test changed them); not done unasked, so

@@ -338,11 +338,11 @@ void TKZTguiOverviewBaseItemCtrl::onFmxImgPainting(TCanvas& canvas, TLayout* lay
 
 namespace {
 
+// Made when missing: a calendar or a card reaches its overview before any
+// picture source was opened, and its pages must still load.
 TThreadTaskQueueBase* overviewBitmapQueue(IMainFrame* main)
 {
-    if (auto src = TCtrlScreenBase::WorkflowDataIfExists<TWorkflowDataSource>(main))
-        return &src->bitmapTaskQueue();
-    return nullptr;
+    return &TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(main)->bitmapTaskQueue();
 }
 
 std::mutex gQueueLock;

@@ -7,10 +7,14 @@
 #include "foundation/tasks/task_queue.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/texts/format.h"
+#include "order/images/image_cache_life.h"
 #include "order/main_frame.h"
 #include "platform/graphics/bitmap.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 #include <cxxabi.h>
 #include <thread>
 #include <typeinfo>
@@ -31,11 +35,33 @@ QString demangledClassName(const std::type_info& type)
 
 // ---- the cache
 
+namespace {
+
+// The pictures each cache attached and that are still there.
+std::mutex gAttachedLock;
+std::unordered_map<const TOrderBitmapCache*, std::unordered_set<TImageSource*>>& attachedSources()
+{
+    static std::unordered_map<const TOrderBitmapCache*, std::unordered_set<TImageSource*>> sources;
+    return sources;
+}
+
+} // namespace
+
 TOrderBitmapCache::TOrderBitmapCache(IMainFrame* main) : fMain(main) {}
 
 TOrderBitmapCache::~TOrderBitmapCache()
 {
     ClearAll();
+    std::unordered_set<TImageSource*> attached;
+    {
+        std::lock_guard g(gAttachedLock);
+        if (auto it = attachedSources().find(this); it != attachedSources().end()) {
+            attached.swap(it->second);
+            attachedSources().erase(it);
+        }
+    }
+    for (TImageSource* src : attached)
+        ImageSourceCacheGone(src);
     std::unordered_map<TComponent*, TCtrlUse> left;
     {
         TLock l(Lock());
@@ -66,6 +92,10 @@ std::shared_ptr<IOrderBitmap> TOrderBitmapCache::Access(TImageSource* imageSourc
         // Attached first: a picture of another cache raises before anything
         // is counted here.
         src->onImageCacheAttached(this);
+        {
+            std::lock_guard g(gAttachedLock);
+            attachedSources()[this].insert(src);
+        }
         item = TItemRef(new TOrderBitmapCacheItem(this, fMain, src, bitmapWidthMax, bitmapHeightMax, bitmapMode, key),
                         std::default_delete<TOrderBitmapCacheItem>(),
                         TOrderBitmapCacheRefAllocator<TOrderBitmapCacheItem>());
@@ -243,6 +273,11 @@ std::vector<TOrderBitmapCache::TItemRef> TOrderBitmapCache::takeEntriesOf(TImage
 
 void TOrderBitmapCache::onImageSourceDestroyed(TImageSource* src)
 {
+    {
+        std::lock_guard g(gAttachedLock);
+        if (auto it = attachedSources().find(this); it != attachedSources().end())
+            it->second.erase(src);
+    }
     for (auto& item : takeEntriesOf(src, nullptr))
         item->CacheDetach(true);
 }

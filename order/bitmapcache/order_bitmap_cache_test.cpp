@@ -2,6 +2,7 @@
 
 #include "foundation/tasks/testsupport/queue_recorders.h"
 #include "foundation/tasks/worker_queue.h"
+#include "order/images/image_cache_life.h"
 #include "order/bitmapcache/testsupport/bitmap_cache_fakes.h"
 #include "platform/graphics/bitmap.h"
 #include "testsupport/fake_main_frame.h"
@@ -65,6 +66,28 @@ protected:
         return bmp;
     }
 };
+
+TEST(BitmapCacheLife, APictureFreedAfterItsCacheHasNoCacheToTell)
+{
+    TMainThread::SetMainThreadId(std::this_thread::get_id());
+    TFakeMainFrame main;
+    // As the window's placeholders: attached to the cache, freed after it.
+    auto placeholder = std::make_unique<TFakeImageSource>();
+    auto moved = std::make_unique<TFakeImageSource>();
+    {
+        TOrderBitmapCache cache(&main);
+        cache.Access(placeholder.get(), 32, 32, obm_sizeMax);
+        cache.Access(moved.get(), 32, 32, obm_sizeMax);
+    }
+    placeholder.reset(); // told the freed cache before (the sanitizer build saw it)
+    // Drawn again through a new cache, a picture tells that one.
+    TOrderBitmapCache next(&main);
+    next.Access(moved.get(), 32, 32, obm_sizeMax);
+    EXPECT_EQ(moved->cache(), &next);
+    EXPECT_EQ(next.ItemCountActual(), 1u);
+    moved.reset();
+    EXPECT_EQ(next.ItemCountActual(), 0u);
+}
 
 TEST_F(BitmapCache, LimitsHaveDefaultsAndFloors)
 {

@@ -2,12 +2,41 @@
 
 #include "foundation/log/log_file.h"
 #include "foundation/texts/exceptions.h"
+#include "order/images/image_cache_life.h"
+
+#include <mutex>
+#include <unordered_set>
 
 LC_RTTI_IMPLEMENT(TImageSource) {}
 
+namespace {
+
+std::mutex gGoneLock;
+std::unordered_set<TImageSource*>& goneSources()
+{
+    static std::unordered_set<TImageSource*> sources;
+    return sources;
+}
+
+// Whether src was marked, the mark taken off.
+bool takeGoneMark(TImageSource* src)
+{
+    std::lock_guard g(gGoneLock);
+    return goneSources().erase(src) != 0;
+}
+
+} // namespace
+
+void ImageSourceCacheGone(TImageSource* src)
+{
+    std::lock_guard g(gGoneLock);
+    goneSources().insert(src);
+}
+
 TImageSource::~TImageSource()
 {
-    if (TImageCache* c = fcache.load()) {
+    const bool cacheGone = takeGoneMark(this);
+    if (TImageCache* c = fcache.load(); c && !cacheGone) {
         try {
             c->onImageSourceDestroyed(this);
         } catch (const std::exception& e) {
@@ -24,6 +53,8 @@ void TImageSource::CacheInvalidate(const std::shared_ptr<IOrderBitmap>& exceptBm
 
 void TImageSource::onImageCacheAttached(TImageCache* cache)
 {
+    if (takeGoneMark(this))
+        fcache = nullptr;
     TImageCache* expected = nullptr;
     if (fcache.compare_exchange_strong(expected, cache) || expected == cache)
         return;

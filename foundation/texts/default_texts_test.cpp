@@ -97,24 +97,24 @@ const TSample kSamples[] = {
     {426, LC_ENTRY(txWithBorders), QStringLiteral("w/borders")},
     {485, LC_ENTRY(txNavigation), QStringLiteral("&Navigation")},
     {503, LC_ENTRY(txOK), QStringLiteral("OK")},
-    {523, LC_ENTRY(txOKEditText), QStringLiteral("OK")},
-    {547, LC_ENTRY(txImageResolutionTooSmall),
+    {525, LC_ENTRY(txOKEditText), QStringLiteral("OK")},
+    {549, LC_ENTRY(txImageResolutionTooSmall),
      QStringLiteral("The resolution of the image is too small for print and may produce poor results :\n\n"
                     "Film: %0:s\nPPI: %1:d\nSize: %2:.0f x %3:.0f")},
-    {567, LC_ENTRY(txOKHelpInfo), QStringLiteral("OK")},
-    {587, LC_ENTRY(txConditionsKioskUseDefault), QStringLiteral("Common.ConditionsKioskUse.Default")},
-    {588, LC_ENTRY(txMinimumPages), QStringLiteral("Minimum\n%d pages")},
-    {593, LC_ENTRY(txOKMyAccount), QStringLiteral("OK")},
-    {594, LC_ENTRY(txBytePerSec), QStringLiteral("B/s")},
-    {598, LC_ENTRY(txMonthYear), QStringLiteral("%s %d")},
-    {599, LC_ENTRY(txFunctionNotYetSupported), QStringLiteral("This function is not yet supported")},
+    {569, LC_ENTRY(txOKHelpInfo), QStringLiteral("OK")},
+    {589, LC_ENTRY(txConditionsKioskUseDefault), QStringLiteral("Common.ConditionsKioskUse.Default")},
+    {590, LC_ENTRY(txMinimumPages), QStringLiteral("Minimum\n%d pages")},
+    {595, LC_ENTRY(txOKMyAccount), QStringLiteral("OK")},
+    {596, LC_ENTRY(txBytePerSec), QStringLiteral("B/s")},
+    {600, LC_ENTRY(txMonthYear), QStringLiteral("%s %d")},
+    {601, LC_ENTRY(txFunctionNotYetSupported), QStringLiteral("This function is not yet supported")},
 };
 
 TEST_F(DefaultTextsTest, SampleEntriesHoldTheirEnglishTextsAtTheirPlaceInCreationOrder)
 {
     const TDefaultTexts& texts = DefaultTexts();
     // One reference per entry and nothing else.
-    EXPECT_EQ(sizeof(TDefaultTexts), 599 * sizeof(void*));
+    EXPECT_EQ(sizeof(TDefaultTexts), 601 * sizeof(void*));
     for (const auto& s : kSamples) {
         SCOPED_TRACE(s.entry);
         EXPECT_EQ(textOf(s.get(texts)), s.english);

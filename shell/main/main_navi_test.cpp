@@ -6,6 +6,7 @@
 #include "labservice/soap/wvx_lab_client.h"
 #include "labservice/soap/wvx_lab_service.h"
 #include "order/bitmapcache/order_bitmap_cache.h"
+#include "order/products/product_size_text.h"
 #include "platform/gui/application.h"
 // The kiosk window starts the phones and cameras source, and with it libgphoto2.
 #include "platform/devices/testsupport/gphoto_leak_suppressions.h"
@@ -90,23 +91,21 @@ TEST_F(MainNavi, CreationShowsTheStartPageThenTheConnectionStepAndReachesTheLab)
     EXPECT_EQ(fLog.Count("Connecting to webService: " + fLab.ServiceUrl()), 1) << qPrintable(fLog.Text());
 }
 
-TEST_F(MainNavi, OperationsOfLaterPartsSayTheyAreNotAvailableYet)
+TEST_F(MainNavi, SizeLabelsComeFromTheWindowAlsoThroughTheWebServiceQueue)
 {
     auto w = Create();
-    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-        {"printFmtSizeLabel", [&] { w->printFmtSizeLabel(nullptr, nullptr, TProductLabelMode{}); }},
-        {"albumFmtSizeLabel", [&] { w->albumFmtSizeLabel(nullptr); }},
-    };
-    for (const auto& [name, call] : cases) {
-        try {
-            call();
-            ADD_FAILURE() << name << " answered";
-        } catch (const ENotAvailableYet& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("TMainNavi.%1: not available yet").arg(QLatin1String(name)));
-        }
-    }
-    // Through the web-service queue, which passes it on to the window.
-    EXPECT_THROW(w->WebSvcQueue().albumFmtSizeLabel(nullptr), ENotAvailableYet);
+    Tirage2 print;
+    print.SetLargeur(15); // wider than long: shown smaller side first
+    print.SetLongueur(10);
+    print.SetPrefixe(QStringLiteral("Classic"));
+    AlbumPhotographe2 book;
+    book.SetLargeurPage(300);
+    book.SetHauteurPage(215);
+    EXPECT_EQ(w->printFmtSizeLabel(&print, nullptr, plm_std), "10x15 Classic");
+    EXPECT_EQ(w->WebSvcQueue().printFmtSizeLabel(&print, nullptr, plm_full), "10 x 15 cm Classic");
+    EXPECT_EQ(w->WebSvcQueue().albumFmtSizeLabel(&book), "30.0 x 21.5 cm");
+    EXPECT_THROW(w->printFmtSizeLabel(nullptr, nullptr, plm_std), Exception);
+    EXPECT_THROW(w->albumFmtSizeLabel(nullptr), Exception);
 }
 
 TEST_F(MainNavi, StoredOrderPicturesComeThroughThePictureSources)

@@ -768,6 +768,55 @@ TEST_F(Connection, AChangedCatalogueStampReloadsOnlyItsPart)
     EXPECT_EQ(fLog.Count("      -> books: no change"), 1);
 }
 
+// Tells how often the product visibility changed.
+class TVisibilityObserver : public IMainObserver
+{
+public:
+    void EventObserved(TMainObservedEvent evtype, void*) override { count += evtype == moe_productVisibility; }
+    int count = 0;
+};
+
+TEST_F(Connection, TheCatalogueOfAShopWithoutProductsSaysSoAndTheObserversAreToldAllTheSame)
+{
+    fCfg->SetAutoLogin(false);
+    auto w = Create();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsConnec && w->IsGuiReady(); }));
+    auto shop = ShopWithMode(*fCfg, QChar::fromLatin1('H'));
+    // A common part with the currency, and no product part at all.
+    auto common = std::make_unique<TShopCommonInfo>();
+    auto photographer = std::make_unique<Photographe2>();
+    auto currency = std::make_unique<Monnaie2>();
+    currency->SetDecimals(2);
+    currency->SetSymbole(QStringLiteral("EUR"));
+    photographer->SetPhotMonnaie(std::move(currency));
+    common->SetPhotographer(std::move(photographer));
+    auto customer = std::make_unique<Consommateur2>();
+    customer->SetTypeTarif(Tarif_TypeTarif::EurosMagasin);
+    common->SetConsumer(std::move(customer));
+    shop->SetCommon(std::move(common));
+    w->SetWebSvcShopInfo(std::move(shop), true);
+    w->orderReset(false);
+    ASSERT_NE(w->GetOrder(), nullptr);
+    auto observer = std::make_shared<TVisibilityObserver>();
+    w->EventObserverRegister(observer, moe_productVisibility);
+    w->setProductVisibility(pvt_all, pvm_loading);
+    EXPECT_FALSE(Action(*w, "ActionCart").Visible());
+    EXPECT_FALSE(Action(*w, "ActionLoadOrder").Visible());
+    try {
+        w->setProductVisibility(pvt_all, pvm_visible);
+        ADD_FAILURE() << "a shop without products answered";
+    } catch (const EUser& e) {
+        EXPECT_EQ(e.Message(), "No product available");
+    }
+    EXPECT_EQ(observer->count, 2) << "the failure reaches the caller after the observers";
+    EXPECT_TRUE(Action(*w, "ActionCart").Visible());
+    EXPECT_TRUE(Action(*w, "ActionLoadOrder").Visible());
+    EXPECT_EQ(Action(*w, "ActionCart").Text(), "0.00 EUR") << "the empty order's total";
+    // Once shown, the cart is not activated again: nothing more is raised.
+    EXPECT_NO_THROW(w->EventObservedRaise(moe_productVisibility, nullptr));
+    w->EventObserverUnregister(observer, moe_productVisibility);
+}
+
 TEST_F(Connection, TheAccountsModeLetterChoosesConnectionAndUseMode)
 {
     fCfg->SetAutoLogin(false);

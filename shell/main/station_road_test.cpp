@@ -9,6 +9,7 @@
 #include "shell/frame/popup_msg_box.h"
 
 #include <QFile>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,6 +94,31 @@ TEST_F(StationRoad, EachWorkflowOfTheRealCatalogueReachesItsFirstStep)
         ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsTileChoiceHomeProducts && w->IsGuiReady(); }));
     }
     EXPECT_TRUE(w->isAltPrintWorkflow());
+}
+
+TEST_F(StationRoad, AFamilyToldVisibleIsHiddenWithoutProductsToShow)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    // The demonstration catalogue has calendars but neither cards nor designer prints.
+    for (TProductVisibilityType family : {pvt_card, pvt_photoprod}) {
+        w->setProductVisibility(family, pvm_visible);
+        EXPECT_EQ(int(w->getProductVisibility(family)), int(pvm_hidden)) << int(family);
+    }
+    EXPECT_EQ(int(w->getProductVisibility(pvt_calendar)), int(pvm_visible));
+    // A state other than visible is answered as stored.
+    w->setProductVisibility(pvt_card, pvm_error);
+    EXPECT_EQ(int(w->getProductVisibility(pvt_card)), int(pvm_error));
+    // From another thread the question is refused.
+    bool refused = false;
+    std::thread([&] {
+        try {
+            w->getProductVisibility(pvt_print);
+        } catch (const std::exception&) {
+            refused = true;
+        }
+    }).join();
+    EXPECT_TRUE(refused);
 }
 
 TEST_F(StationRoad, TheConnectedShopAnswersItsAccessorsAndItsInformationIsExported)

@@ -11,11 +11,13 @@
 #include "platform/gui/styled/styled_control.h"
 #include "platform/gui/svg_image.h"
 #include "platform/gui/text.h"
+#include "shell/frame/ctrl_popup_base.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/testsupport/station_config.h"
 #include "shell/testsupport/station_window_test.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -259,6 +261,64 @@ TEST_F(MainNaviTopBar, ThePointerStandingStillFollowsWhatComesUnderItOnceNoGuiTa
     ASSERT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady(); }));
     EXPECT_TRUE(markedInTask);
     EXPECT_FALSE(w->UpdateCursorAndHoveredTodo());
+}
+
+// A popup that names itself in the mobile top bar.
+class TTitledPopup : public TCtrlPopupBase
+{
+public:
+    TTitledPopup(IMainFrame* main, qint32 level, QString title, QString subtitle)
+        : TCtrlPopupBase(main, nullptr), fLevel(level), fTitle(std::move(title)), fSubtitle(std::move(subtitle))
+    {
+    }
+    qint32 PopupLevel() override { return fLevel; }
+    QString TopBarTitle() override { return fTitle; }
+    QString TopBarSubTitle() override { return fSubtitle; }
+
+private:
+    qint32 fLevel;
+    QString fTitle;
+    QString fSubtitle;
+};
+
+TEST_F(MainNaviTopBar, TheMobileBarShowsTheLowestTitledPopupWithTheSubtitleBelowIt)
+{
+    fCfg->SetKVuseMode(Mobile);
+    auto w = Create();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return ActiveTabName(*w) == TMainNavi::ConnecStepName() && w->IsGuiReady(); }));
+    ApplyPendingStyles(w.get());
+    w->updateTopBarInfo();
+    ASSERT_NE(w->TopBarTextMobileAlt(), nullptr);
+    // Without a title: the application's texts, the idle line light grey and small.
+    EXPECT_FALSE(w->TopBarTextAlt()->Visible());
+    EXPECT_TRUE(w->TopBarTextApp1()->Visible());
+    EXPECT_EQ(w->TopBarTextMobileAlt()->Color(), TAlphaColor(0xFFD3D3D3));
+    EXPECT_EQ(w->TopBarTextMobileAlt()->Text(), w->DebugInfoText());
+    // The bottom popup with a subtitle, a titled one above it, another titled one on top.
+    w->popupAdd(std::make_shared<TTitledPopup>(w.get(), -1, QString(), QStringLiteral("Step 2 of 4")));
+    w->popupAdd(std::make_shared<TTitledPopup>(w.get(), -1, QStringLiteral("Photos"), QString()));
+    w->popupAdd(std::make_shared<TTitledPopup>(w.get(), -1, QStringLiteral("Zoom"), QStringLiteral("ignored")));
+    EXPECT_TRUE(w->TopBarTextAlt()->Visible());
+    EXPECT_EQ(w->TopBarTextAlt()->Text(), "Photos");
+    EXPECT_FALSE(w->TopBarTextApp1()->Visible());
+    EXPECT_EQ(w->TopBarTextMobileAlt()->Text(), "Step 2 of 4");
+    EXPECT_EQ(w->TopBarTextMobileAlt()->Color(), TAlphaColor(0xFFFFFFFF));
+    EXPECT_EQ(w->TopBarTextMobileAlt()->Font().Size, 24);
+    // Closed again: back to the application's texts.
+    w->popupCloseAll();
+    EXPECT_FALSE(w->TopBarTextAlt()->Visible());
+    EXPECT_TRUE(w->TopBarTextApp1()->Visible());
+    EXPECT_EQ(w->TopBarTextMobileAlt()->Color(), TAlphaColor(0xFFD3D3D3));
+    // The right margin leaves 80 for each mobile button shown on the right, and follows them.
+    int shown = 0;
+    for (const char* name : {"ButtonMobileCart", "ButtonMobileShopInfo", "ButtonMobileDone"})
+        shown += part<TControl>(*w, name)->Visible();
+    EXPECT_EQ(w->TopBarLayout()->Margins().Right, 5 + 80 * shown);
+    part<TControl>(*w, "ButtonMobileCart")->SetVisible(!part<TControl>(*w, "ButtonMobileCart")->Visible());
+    const int cartShown = part<TControl>(*w, "ButtonMobileCart")->Visible() ? 1 : -1;
+    w->topBarMobileMarginUpdate();
+    EXPECT_EQ(w->TopBarLayout()->Margins().Right, 5 + 80 * (shown + cartShown));
+    EXPECT_EQ(w->TopBarTextMobileAlt()->Width(), std::max(0, 220 - (5 + 80 * (shown + cartShown))));
 }
 
 TEST_F(MainNaviTopBar, AStoredZoomIsAppliedAtStart)

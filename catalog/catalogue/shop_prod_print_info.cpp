@@ -138,8 +138,8 @@ void TShopProdPrintInfo::loadInfoFromWebSvc(IMainFrame* main, TShopCommonInfo* s
     }
     logRam("Connection: Loading print prices (ram: %s)");
     status(ctrl, "Loading prints prices...");
-    fPrintTarifLst = TShopCommonInfo::tarifFromFlatArray(
-        main->GetWebSvcWVX()->GetPrintsTarifs(main->GetWebSvcAsker(), ids));
+    fPrintTarifLst = TShopCommonInfo::tarifFromFlatArray(TShopCommonInfo::tarifOfConsumerKind(
+        main->GetWebSvcWVX()->GetPrintsTarifs(main->GetWebSvcAsker(), ids), *consumer));
     if (fPrintTarifLst->Count() == 0)
         LogError(QStringLiteral("Connection: All prints without price"));
     ProductClean(*shopCommon);

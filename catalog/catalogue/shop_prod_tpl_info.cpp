@@ -231,8 +231,8 @@ void TShopProdTplInfo::loadInfoFromWebSvc(IMainFrame* main, TShopCommonInfo* sho
         listOf<TTemplateVandrelList>(main->GetWebSvcWVX()->GetKZTtemplatesVandrelBase(main->GetWebSvcAsker()));
     logRam("Connection: Loading templates prices (ram: %s)");
     status(ctrl, "Loading templates prices...");
-    fTemplateTarifLst =
-        TShopCommonInfo::tarifFromFlatArray(main->GetWebSvcWVX()->GetPrintsTarifs(main->GetWebSvcAsker(), ids));
+    fTemplateTarifLst = TShopCommonInfo::tarifFromFlatArray(TShopCommonInfo::tarifOfConsumerKind(
+        main->GetWebSvcWVX()->GetPrintsTarifs(main->GetWebSvcAsker(), ids), *consumer));
     if (fTemplateTarifLst->Count() == 0)
         LogError(QStringLiteral("Connection: All templates without price"));
     if (monthly) {

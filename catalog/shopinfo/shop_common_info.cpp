@@ -381,6 +381,18 @@ void TShopCommonInfo::tirageWithoutPriceOrChannelRemove(TTirageList& tirageLst, 
     }
 }
 
+ArrayOfTarif TShopCommonInfo::tarifOfConsumerKind(ArrayOfTarif arr, const Consommateur2& consumer)
+{
+    const Tarif_TypeTarif kind = consumer.TypeTarif();
+    if (kind != Tarif_TypeTarif::Packs && kind != Tarif_TypeTarif::EurosMagasin && kind != Tarif_TypeTarif::EurosCB)
+        return arr;
+    ArrayOfTarif kept;
+    for (auto& tarif : arr)
+        if (tarif && tarif->TypeDeTarif() == kind)
+            kept.push_back(std::move(tarif));
+    return kept;
+}
+
 std::unique_ptr<TPrintTarifList> TShopCommonInfo::tarifFromFlatArray(ArrayOfTarif arr)
 {
     auto out = std::make_unique<TPrintTarifList>();

@@ -45,6 +45,10 @@ public:
     // output; those bound to the station itself unless this is a kiosk.
     void tirageWithoutPriceOrChannelRemove(TTirageList& tirageLst, const TPrintTarifList& tarifLst) const;
     static std::unique_ptr<TPrintTarifList> tarifFromFlatArray(ArrayOfTarif arr);
+    // The prices of the consumer's kind (packs, shop or card money); all of
+    // them for a consumer of no known kind. Prices of two kinds cannot be
+    // compared, and the consumer pays in one.
+    static ArrayOfTarif tarifOfConsumerKind(ArrayOfTarif arr, const Consommateur2& consumer);
     static std::vector<Tarif2*> tarifToFlatArray(TPrintTarifList& lst);
 
     // Serializer set-up of the part file.

@@ -104,6 +104,33 @@ TEST(ShopCommonInfo, PricesGoToAndFromTheirFlatArray)
     EXPECT_EQ(lists->TmpArr->size(), 3u);
 }
 
+TEST(ShopCommonInfo, OnlyThePricesOfTheConsumersKindAreKept)
+{
+    using K = Tarif_TypeTarif;
+    const struct {
+        K consumerKind;
+        std::vector<qint32> kept;
+    } cases[] = {
+        {K::EurosMagasin, {2}}, {K::EurosCB, {3}}, {K::Packs, {1, 4}}, {K::Undef, {1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        ArrayOfTarif flat;
+        for (auto [id, kind] : {std::pair{1, K::Packs}, {2, K::EurosMagasin}, {3, K::EurosCB}, {4, K::Packs}}) {
+            auto p = Price(id, 20);
+            p->SetTypeDeTarif(kind);
+            flat.push_back(std::move(p));
+        }
+        flat.push_back(nullptr);
+        Consommateur2 consumer;
+        consumer.SetTypeTarif(c.consumerKind);
+        std::vector<qint32> ids;
+        for (const auto& t : TShopCommonInfo::tarifOfConsumerKind(std::move(flat), consumer))
+            if (t)
+                ids.push_back(t->Id());
+        EXPECT_EQ(ids, c.kept) << int(c.consumerKind);
+    }
+}
+
 TEST(ShopCommonInfo, KioskAccountsReadTheirDeliveryAddressesAsPickUpShops)
 {
     auto kiosk = Common(u'L');

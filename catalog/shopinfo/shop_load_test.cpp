@@ -211,7 +211,11 @@ TEST_F(ShopLoad, ThePrintCatalogueIsFetchedOnceThenServedFromItsFile)
     EXPECT_EQ(Calls("GetConsumerPrintProducts"), 0);
     EXPECT_EQ(idsOf(*info->ProdPrint()->PrintList()), (std::vector<qint32>{1001, 1002, 1003, 1004, 1005}));
     EXPECT_EQ(info->ProdPrint()->PrintList()->byId(1003)->PositionAffichage(), 1002);
-    EXPECT_EQ(info->ProdPrint()->PrintTarifList()->Items(1002)->Count(), 6);
+    // Its two quantity ranges in the consumer's kind of price, of the three kinds the laboratory sends.
+    TTarifList* prices = info->ProdPrint()->PrintTarifList()->Items(1002);
+    ASSERT_EQ(prices->Count(), 2);
+    for (const Tarif2* t : *prices)
+        EXPECT_EQ(t->TypeDeTarif(), info->Common()->Consumer()->TypeTarif());
 }
 
 // The print screens' choices over the demonstration shop's catalogue.

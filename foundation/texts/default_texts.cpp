@@ -533,6 +533,8 @@ TDefaultTexts::TDefaultTexts()
       txWebPaymentModeInvalid(TLangText::Create(QStringLiteral("You can't send any order to your shop, the web payment mode is invalid.\nPlease try to restart {APP} or contact the shop for details.\n%0:s"))),
       txWebPaymentModeUnsupported(TLangText::Create(QStringLiteral("You can't send any order to your shop, the web payment mode (%1:s) is not supported by your version of {APP}.\nPlease update {APP} or contact the shop for details.\n%0:s"))),
       txShopInfo(TLangText::Create(QStringLiteral("Shop Info"))),
+      txShopInfoExported(TLangText::Create(QStringLiteral("Shop info exported to %s !"))),
+      txMoreActionsButton(TLangText::Create(QStringLiteral("More..."))),
       txBluetoothError(TLangText::Create(QStringLiteral("Bluetooth error !"))),
       txBluetoothConnectionStarted(TLangText::Create(QStringLiteral("Bluetooth connection started..."))),
       txBluetoothReceptionStarted(TLangText::Create(QStringLiteral("Bluetooth reception started..."))),

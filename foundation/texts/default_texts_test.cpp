@@ -97,24 +97,24 @@ const TSample kSamples[] = {
     {427, LC_ENTRY(txWithBorders), QStringLiteral("w/borders")},
     {494, LC_ENTRY(txNavigation), QStringLiteral("&Navigation")},
     {516, LC_ENTRY(txOK), QStringLiteral("OK")},
-    {536, LC_ENTRY(txOKEditText), QStringLiteral("OK")},
-    {561, LC_ENTRY(txImageResolutionTooSmall),
+    {538, LC_ENTRY(txOKEditText), QStringLiteral("OK")},
+    {563, LC_ENTRY(txImageResolutionTooSmall),
      QStringLiteral("The resolution of the image is too small for print and may produce poor results :\n\n"
                     "Film: %0:s\nPPI: %1:d\nSize: %2:.0f x %3:.0f")},
-    {581, LC_ENTRY(txOKHelpInfo), QStringLiteral("OK")},
-    {601, LC_ENTRY(txConditionsKioskUseDefault), QStringLiteral("Common.ConditionsKioskUse.Default")},
-    {602, LC_ENTRY(txMinimumPages), QStringLiteral("Minimum\n%d pages")},
-    {607, LC_ENTRY(txOKMyAccount), QStringLiteral("OK")},
-    {608, LC_ENTRY(txBytePerSec), QStringLiteral("B/s")},
-    {612, LC_ENTRY(txMonthYear), QStringLiteral("%s %d")},
-    {613, LC_ENTRY(txFunctionNotYetSupported), QStringLiteral("This function is not yet supported")},
+    {583, LC_ENTRY(txOKHelpInfo), QStringLiteral("OK")},
+    {603, LC_ENTRY(txConditionsKioskUseDefault), QStringLiteral("Common.ConditionsKioskUse.Default")},
+    {604, LC_ENTRY(txMinimumPages), QStringLiteral("Minimum\n%d pages")},
+    {609, LC_ENTRY(txOKMyAccount), QStringLiteral("OK")},
+    {610, LC_ENTRY(txBytePerSec), QStringLiteral("B/s")},
+    {614, LC_ENTRY(txMonthYear), QStringLiteral("%s %d")},
+    {615, LC_ENTRY(txFunctionNotYetSupported), QStringLiteral("This function is not yet supported")},
 };
 
 TEST_F(DefaultTextsTest, SampleEntriesHoldTheirEnglishTextsAtTheirPlaceInCreationOrder)
 {
     const TDefaultTexts& texts = DefaultTexts();
     // One reference per entry and nothing else.
-    EXPECT_EQ(sizeof(TDefaultTexts), 613 * sizeof(void*));
+    EXPECT_EQ(sizeof(TDefaultTexts), 615 * sizeof(void*));
     for (const auto& s : kSamples) {
         SCOPED_TRACE(s.entry);
         EXPECT_EQ(textOf(s.get(texts)), s.english);

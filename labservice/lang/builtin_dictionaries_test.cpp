@@ -27,8 +27,8 @@ QStringList defaultTextKeys()
     });
     TLangTextBase::CollectConstTranslate();
     SetTranslateProc(nullptr);
-    // 613 texts and five families of 290 keys in all.
-    EXPECT_EQ(last - first + 1, 898);
+    // 615 texts and five families of 290 keys in all.
+    EXPECT_EQ(last - first + 1, 900);
     return seen.mid(first, last - first + 1);
 }
 
@@ -64,7 +64,7 @@ TEST_F(BuiltInDictionaries, TheEnglishPartsHoldEveryDefaultTextOnce)
         const bool zero = dico->LastUpdate()->AsDateTime() == TDateTime(0);
         EXPECT_EQ(zero, part == kLangCommonPart);
     }
-    EXPECT_EQ(appKeys.size(), 583);
+    EXPECT_EQ(appKeys.size(), 585);
     // The five families and the named key of the kiosk-use conditions.
     EXPECT_EQ(commonKeys.size(), 47 + 50 + 47 + 47 + 99 + 1);
 }

@@ -339,7 +339,8 @@ TGroupIdChoiceList* TWorkflowDataProductPrint::getPrintGroupList()
 {
     if (fPrintGroupList)
         return fPrintGroupList.get();
-    fPrintGroupList = std::make_unique<TGroupIdChoiceList>(true);
+    // Built aside: a catalogue still loading raises before the list is kept.
+    auto groups = std::make_unique<TGroupIdChoiceList>(true);
     auto formats = getPrintProductListNoFilter();
     bool anyGroup = false;
     for (const Tirage2* t : *formats)
@@ -352,11 +353,12 @@ TGroupIdChoiceList* TWorkflowDataProductPrint::getPrintGroupList()
                 if (t->NumeroGroupeFormat() == g->NumeroRessource())
                     choice->Accumulate(fMain, t);
             if (choice->MinPrice)
-                fPrintGroupList->Add(std::move(choice));
+                groups->Add(std::move(choice));
         }
     }
-    if (fPrintGroupList->IsEmpty())
-        fPrintGroupList->Add(std::make_unique<TGroupIdChoicePrintGroup>(0, nullptr, 0));
+    if (groups->IsEmpty())
+        groups->Add(std::make_unique<TGroupIdChoicePrintGroup>(0, nullptr, 0));
+    fPrintGroupList = std::move(groups);
     return fPrintGroupList.get();
 }
 

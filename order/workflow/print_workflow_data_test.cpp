@@ -178,6 +178,18 @@ TEST_F(PrintWorkflow, ProductGroupsFilterAndChoose)
     EXPECT_EQ(ids(*data.getPrintProductListForSizeChoice()), (std::vector<qint32>{1, 2}));
 }
 
+TEST_F(PrintWorkflow, GroupsAskedWhileTheCatalogueLoadsAreAskedAgainOnceItIsThere)
+{
+    add({1, 10, 15, 0, 5});
+    add({2, 13, 18, 0, 6});
+    addGroup(main.printGroups, 5);
+    addGroup(main.printGroups, 6);
+    main.SetCatalogueNotReady(true);
+    EXPECT_THROW(data.getPrintGroupList(), ETaskNotReady);
+    main.SetCatalogueNotReady(false);
+    EXPECT_EQ(ids(*data.getPrintGroupList()), (std::vector<qint32>{5, 6})) << "no empty list kept from the first ask";
+}
+
 TEST_F(PrintWorkflow, AShopWithoutGroupsHasTheSingleChoice)
 {
     add({1, 10, 15});

@@ -79,10 +79,18 @@ void TForm::SetCaption(const QString& caption)
     fView->setWindowTitle(caption);
 }
 
+void TForm::SetMinClientSize(float width, float height)
+{
+    fMinClientSize = TSizeF(std::max(0.0f, width), std::max(0.0f, height));
+    fView->setMinimumSize(int(std::lround(fMinClientSize.width())), int(std::lround(fMinClientSize.height())));
+    if (fClientWidth < fMinClientSize.width() || fClientHeight < fMinClientSize.height())
+        SetClientSize(fClientWidth, fClientHeight);
+}
+
 void TForm::SetClientSize(float width, float height)
 {
-    width = std::max(0.0f, width);
-    height = std::max(0.0f, height);
+    width = std::max({0.0f, float(fMinClientSize.width()), width});
+    height = std::max({0.0f, float(fMinClientSize.height()), height});
     if (width != fClientWidth || height != fClientHeight)
         fView->resize(int(std::lround(width)), int(std::lround(height)));
     // A hidden window gets its resize event only when shown: take the size now.

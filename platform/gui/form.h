@@ -51,6 +51,10 @@ public:
     void SetClientSize(float width, float height);
     void SetClientWidth(float w) { SetClientSize(w, fClientHeight); }
     void SetClientHeight(float h) { SetClientSize(fClientWidth, h); }
+    // The smallest client size: a smaller one asked is raised to it, and the
+    // window cannot be made smaller (0 by 0: no limit).
+    void SetMinClientSize(float width, float height);
+    TSizeF MinClientSize() const { return fMinClientSize; }
     TAlphaColor Fill() const { return fFill; }
     void SetFill(TAlphaColor color);
     const TBounds& Padding() const { return fPadding; }
@@ -104,7 +108,8 @@ public:
     // --- input of the window, in form coordinates. The window's own events
     // arrive here; tests and the macro player may call them too.
     void MouseDown(TMouseButton button, TShiftState shift, float x, float y);
-    void MouseMove(TShiftState shift, float x, float y);
+    // A window may record the pointer before the usual handling.
+    virtual void MouseMove(TShiftState shift, float x, float y);
     void MouseUp(TMouseButton button, TShiftState shift, float x, float y);
     void MouseWheel(TShiftState shift, int wheelDelta, float x, float y);
     void MouseLeave();
@@ -176,6 +181,7 @@ private:
     float fClientHeight = 480;
     TAlphaColor fFill = TAlphaColors::White;
     TBounds fPadding;
+    TSizeF fMinClientSize{0, 0};
     bool fFullScreen = false;
     QRect fNormalGeometry;
     TFmxFormBorderStyle fBorderStyle = TFmxFormBorderStyle::Sizeable;

@@ -137,7 +137,16 @@ TMainNavi::TMainNavi(TConfig& cfg, TOptions options) : fCfg(cfg), fOptions(std::
     if (auto* content = component<TControl>("LayoutAppContent"))
         content->OnResize = [this](TComponent*) { LayoutAppContentResize(); };
     OnKeyDown = [this](TComponent*, quint16& key, QChar& keyChar, TShiftState shift) { FormKeyDown(key, keyChar, shift); };
-    OnKeyUp = [this](TComponent*, quint16& key, QChar&, TShiftState) { fKeysHeld.erase(key); };
+    OnKeyUp = [this](TComponent*, quint16& key, QChar& keyChar, TShiftState shift) { FormKeyUp(key, keyChar, shift); };
+    component<TStyledControl>("TopToolBar")->OnApplyStyleLookup = [this](TComponent*) {
+        TopToolBarApplyStyleLookup(true);
+    };
+    component<TControl>("Image_lang_selected")->OnClick = [this](TComponent*) { langPopupOpen(LangChoose); };
+    component<TControl>("ButtonToolBarMenu")->OnClick = [this](TComponent*) {
+        // The help popup's "More actions..." comes with the popups.
+        ShowEx(ENotAvailableYet(NotAvailableText("TCtrlPopupHelp")), nullptr);
+    };
+    component<TControl>("ButtonMobileCart")->OnClick = [this](TComponent*) { ActionCartExecute(); };
     fTimerPopUpHiddenClick = component<TTimer>("TimerPopUpHiddenClick");
     fTimerPopUpHiddenClick->OnTimer = [this](TComponent*) { TimerPopUpHiddenClickTimer(); };
     auto* title = component<TControl>("LayoutBarTitle");
@@ -170,6 +179,7 @@ void TMainNavi::FormCreate()
     SetCaption(TAppTools::GetAppNameStr() + QStringLiteral(" ") + TAppTools::GetAppVersionStr());
     for (const char* name : kHiddenAtStart)
         setActionActivatedStatus(component<TAction>(name), false);
+    component<TControl>("svgImageForTests")->SetVisible(false);
     fLanguage = fCfg.Language();
     fAutoLogin = fCfg.AutoLogin() || fCfg.GetLaunchMode() == InitData;
     fZoomFactor = fCfg.ZoomFactor();
@@ -229,6 +239,7 @@ void TMainNavi::FormCreate()
         else
             LogInfo(QStringLiteral("IFMXApplicationEventService not supported"));
         LayoutAppContentResize();
+        minimumSizeUpdate();
         if (fCfg.GetLaunchMode() == Update || fCfg.GetLaunchMode() == InitData) {
             SetBorderStyle(TFmxFormBorderStyle::None);
             SetClientSize(600, 110);
@@ -254,9 +265,10 @@ void TMainNavi::FormCreate()
             startLangLoad();
         if (fCfg.GetLaunchMode() == InitData)
             fCfg.SetLanguage(QString());
-        imageInitAdditionalCodecs();
-        logLeftOut("the zoom at creation");
+        if (fZoomFactor != 100)
+            ZoomApply();
         vkbLangUpdate();
+        imageInitAdditionalCodecs();
     } catch (const std::exception& e) {
         LogFatal(QStringLiteral("TMainNavi.FormCreate"), e);
         throw;
@@ -300,8 +312,7 @@ void TMainNavi::LayoutAppContentResize()
 
 void TMainNavi::topBarScaleUpdate()
 {
-    // The mobile design comes with the use modes; until then the reference is the desktop's.
-    const float reference = 1200;
+    const float reference = KZTdesign() == kztd_mobile ? 600 : 1200;
     const float available = component<TControl>("LayoutAppContent")->Width() - 5;
     float scale = 1;
     if (reference > available && available / reference < 1)
@@ -324,6 +335,7 @@ void TMainNavi::LayoutBarTitleClick()
         return;
     }
     fCptHiddenPanelClick = 0;
+    currentTaskWaitingCancel();
     // The maintenance popup comes with a later part of the shell.
     ShowEx(ENotAvailableYet(NotAvailableText("TCtrlPopupHiddenBck")), nullptr);
 }
@@ -366,7 +378,7 @@ void TMainNavi::ctrlKShortcut()
     } table[] = {
         {'L', "ExportDevLangToXmlFile"}, {'M', "RestoreDevLang"},  {'E', "langPopupOpen"},
         {'C', "ActionDisconnectExecute"}, {'D', nullptr},           {'R', nullptr},
-        {'Z', "ActionClearCacheExecute"}, {'I', "ExportShopInfoToXmlFile"}, {'T', "StartRecord"},
+        {'Z', "ActionClearCacheExecute"}, {'I', nullptr},           {'T', "StartRecord"},
         {'U', "StartRecord"},             {'P', "StartPlay"},
     };
     for (const auto& entry : table) {
@@ -386,7 +398,19 @@ void TMainNavi::ctrlKShortcut()
             langPopupOpen(LangsExport);
             return;
         }
-        // D needs the media root and R an active step: neither exists yet.
+        if (entry.key == 'D') {
+            if (fRootFolderReady.load())
+                fRootFolder->MarkStartupDrivesAsShown();
+            return;
+        }
+        if (entry.key == 'R') {
+            useModeToggleShortcut();
+            return;
+        }
+        if (entry.key == 'I') {
+            shopInfoExport();
+            return;
+        }
         if (entry.operation)
             throw ENotAvailableYet(NotAvailableText(entry.operation));
         return;
@@ -407,6 +431,8 @@ void TMainNavi::pumpOneTask(const char* where)
             if (fMaxBitmapSizeSupported == 0)
                 MaxBitmapSizeSupported();
             fGuiTaskQueue->onProcessTask();
+            if (fUpdateCursorAndHoveredTodo)
+                updateCursorAndHovered();
         }
     } catch (const std::exception& e) {
         LogFatal(QLatin1String(where), e);
@@ -466,6 +492,8 @@ void TMainNavi::OnBackupAuto(bool final)
         LogError(QStringLiteral("TMainNavi.OnBackupAuto"), e);
     }
     StyleInfoSave();
+    if (!final)
+        updateAtBackup();
 }
 
 // ------------------------------------------------------------------ boxes
@@ -542,8 +570,14 @@ void TMainNavi::FormClose(TCloseAction& action)
         action = TCloseAction::None;
         return;
     }
+    macroStopAll();
+    if (fCfg.GetLaunchMode() == Normal)
+        updateAtClose();
     LogDebug(QStringLiteral("TMainNavi.FormClose called"));
     vkbProviderStop();
+    naviTaskCancel();
+    if (fShopInfo)
+        fShopInfo->productInfoLoadCancel();
     languageTasksCancel();
     if (fPopupLst)
         popupCloseAll();
@@ -612,6 +646,7 @@ void TMainNavi::FormDestroy()
     TNetTransfer::SetDefaultCancelCheck({});
     fAsker.reset();
     fBitmapCache.reset();
+    resImgFree();
     eventsClear();
     fNaviTask.reset();
     // After the cache, whose entries may still name its placeholders.

@@ -29,7 +29,11 @@
 #include <set>
 #include <vector>
 
+class TBitmap;
+class TCanvas;
 class TConfig;
+class TLayout;
+class TText;
 class TTimer;
 class TTabControl;
 class TTabItem;
@@ -272,6 +276,24 @@ public:
     Monnaie2* GetWebSvcCurrency() override;
     QString WebSvcPhotographerName() override;
     TPrintTarifList* GetWebSvcPrintPrices() override;
+    Adresse2* GetWebSvcAddressHome() override;
+    Adresse2* GetWebSvcAddressInvoice() override;
+    Adresse2* GetWebSvcAddressPhotographer() override;
+    TAdresseList* GetWebSvcAddressesDelivery() override;
+    TAdresseList* GetWebSvcAltShopAddresses() override;
+    // Empty without shop information.
+    QString GetWebSvcPhotographerCgu() override;
+    QString GetWebSvcPhotographerCgv() override;
+    QString GetWebSvcPhotographerPriceFilename() override;
+    // Empty without shop information.
+    QString GetWebSvcPhotographerPriceFilepath() override;
+    ConditionsKioskUse2* GetWebSvcCondKioskUse() override;
+    // ETaskNotReady "Template info not ready" while the template's theme loads.
+    KZTtemplateVandrelFrameInfo* GetWebSvcTemplateVandrelInfo(KZTtemplateVandrel2* tpl) override;
+    bool LoadWebSvcTemplateVandrelInfo(qint32 themeId, qint32 tplWidth, qint32 tplHeight) override;
+    // The print workflow offers a choice of print groups.
+    bool isAltPrintWorkflow() override;
+    void MemCheckAll(const QString&) override {}
     // --- the catalogue's parts (main_navi_catalogue.cpp)
     TTirageList* GetWebSvcPrintProducts() override;
     TMediaSaveList* GetWebSvcMediaSaveProducts() override;
@@ -328,6 +350,8 @@ public:
     QString pricePackToStr(qint32 price, bool seeSymbol) override;
     QString priceToStr(const TProductPrice& price, bool seeSymbol) override;
     double GetWebSvcUnitPrice(Tirage2* tir) override;
+    QString printFmtSizeLabel(Tirage2* pr, KZTtemplateVandrel2* tpl, TProductLabelMode mode) override;
+    QString albumFmtSizeLabel(AlbumPhotographe2* pr) override;
     // Rounds a ten-thousandths amount to `decimals` places: 0 halves away
     // from zero, 1 down, 2 up, any other toward zero.
     static TMoney currencyRound(TMoney amount, int decimals, int mode);
@@ -502,9 +526,45 @@ public:
     TOrderImageBase* GetBackgroundImg(TTemplateProduct* tplProd, TCustomizedPage* page) override;
     TOrderImageBase* GetCalImg(TTemplateProduct* tplProd, TCustomizedPage* page) override;
     TOrderImageBase* GetCoverImage(qint32 idCover) override;
+    // One picture per resource name and extension, made on first use and
+    // kept by the window; any thread.
+    TOrderImageBase* GetResImg(const QString& name, const QString& ext) override;
+    // The square, landscape or portrait drop example by the sides' ratio.
+    TOrderImageBase* GetDropImgExample(float width, float height) override;
     float MaxBitmapSizeSupportedInMm() override;
     QSizeF BitmapSizeMmToPixel(qint32 channelId, const QSizeF& sizeInMm, qint32* pdpi, bool bGpuLimit) override;
     void SetShopInfoDirty() override;
+
+    // --- the top bar, keys, size and pointer (main_navi_topbar.cpp)
+    // Binds the top bar's style elements; called by the framework (true) as
+    // the style is applied, it refreshes the bar too.
+    void TopToolBarApplyStyleLookup(bool byFramework);
+    void topBarTextsSet(const QString& title, const QString& subtitle);
+    void topBarTextsClear();
+    void topBarMarginReset();
+    void topBarMobileMarginUpdate();
+    void debugInfoShow(const QString& text);
+    void FormKeyUp(quint16& key, QChar& keyChar, TShiftState shift);
+    // The smallest window of the design; none for the update strip.
+    void minimumSizeUpdate();
+    // Records where the pointer is before the usual handling.
+    void MouseMove(TShiftState shift, float x, float y) override;
+    // Replays the pointer where it stands once no GUI task runs.
+    void updateCursorAndHovered();
+    bool UpdateCursorAndHoveredTodo() const { return fUpdateCursorAndHoveredTodo; }
+    // The top bar's style elements, null while its style is not applied.
+    TText* TopBarTextApp1() const { return fTopBarTextApp1; }
+    TText* TopBarTextAlt() const { return fTopBarTextAlt; }
+    TText* TopBarTextMobileAlt() const { return fTopBarTextMobileAlt; }
+    TLayout* TopBarLayout() const { return fLayoutTopBar; }
+    TLayout* TopBarLayoutLogo() const { return fTopBarLayoutLogo; }
+    // Ctrl+K I: the shop information written where the staff chooses.
+    void shopInfoExport();
+    // Before the hidden maintenance popup: the pending step change and the
+    // waiting task of the screen in front are cancelled.
+    void currentTaskWaitingCancel();
+    // Ctrl+K R: between the mobile and the standard design, the step in front again.
+    void useModeToggleShortcut();
 
     // --- Bluetooth reception (main_navi_bluetooth.cpp)
     TBluetoothMode BluetoothMode() override;
@@ -591,11 +651,19 @@ private:
     // At creation in launch mode Normal: true when a start update was queued
     // (creation ends there).
     bool updateAtCreate();
+    // After an automatic backup: a waiting automatic update between customers.
+    void updateAtBackup();
+    // Closing: a waiting stop update launched, else the update folder emptied.
+    void updateAtClose();
     // A box of the window, or the log and the error output while it has none.
     void showBox(const QString& title, const QString& text, TProc closeProc);
     template <class T>
     T* component(const char* name);
     void servicesCreate();
+    void topBarAppTextsOrLogoShow(bool shown);
+    void OnPaintPhotographerLogo(TCanvas& canvas, const TRectF& rect);
+    // At destruction, after the bitmap cache.
+    void resImgFree();
     void designApply();
     void privacyPolicyUrlUpdate(const QString& logText);
     // main_navi_order.cpp
@@ -692,6 +760,18 @@ private:
     TCDburnerFactory fCDburnerFactory;
     TSendOrderSeam fSendOrderSeam;
     const std::unique_ptr<TMainNaviPictures> fPictures = std::make_unique<TMainNaviPictures>();
+    // The top bar's style elements (main_navi_topbar.cpp), bound again at each use.
+    TText* fTopBarTextApp1 = nullptr;
+    TText* fTopBarTextApp2 = nullptr;
+    TText* fTopBarTextAlt = nullptr;
+    TText* fTopBarTextMobileAlt = nullptr;
+    TLayout* fLayoutTopBar = nullptr;
+    TLayout* fTopBarLayoutLogo = nullptr;
+    std::unique_ptr<TBitmap> fPhotographerLogo;
+    QString fPhotographerLogoPath;
+    QDateTime fPhotographerLogoStamp;
+    TPointF fMouseMoveLastPos;
+    bool fUpdateCursorAndHoveredTodo = false;
 };
 
 template <class T>

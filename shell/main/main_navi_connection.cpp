@@ -14,6 +14,13 @@
 #include "foundation/tools/file_tools.h"
 #include "labservice/contract/records.h"
 #include "labservice/soap/wvx_lab_client.h"
+#include "order/base/ctrl_screen_base.h"
+#include "order/prices/order_prices.h"
+#include "shell/main/main_popup_registry.h"
+#include "order/workflow/calendar_workflow_data.h"
+#include "order/workflow/card_workflow_data.h"
+#include "order/workflow/media_save_workflow_data.h"
+#include "order/workflow/print_workflow_data.h"
 #include "platform/gui/styled/actions.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/tab_control.h"
@@ -68,12 +75,6 @@ QDateTime folderCreated(const QFileInfo& info)
 {
     const QDateTime born = info.birthTime();
     return born.isValid() ? born : info.lastModified();
-}
-
-// What later parts of the shell bring, said where it would run.
-void logLeftOut(const char* what)
-{
-    LogDebug(QStringLiteral("TMainNavi: %1 not available yet, left out").arg(QLatin1String(what)));
 }
 
 } // namespace
@@ -331,6 +332,16 @@ void TMainNavi::designApply()
         if (!mobile)
             b->SetVisible(false);
     }
+    // The shop's information has a button of its own in the mobile bar only.
+    if (auto* shopInfo = dynamic_cast<TButton*>(FindComponent(QStringLiteral("ButtonMobileShopInfo")))) {
+        shopInfo->SetAction(mobile ? component<TAction>("ActionShopInfo") : nullptr);
+        if (!mobile)
+            shopInfo->SetVisible(false);
+    }
+    if (!mobile)
+        if (auto* cart = dynamic_cast<TControl*>(FindComponent(QStringLiteral("ButtonMobileCart"))))
+            cart->SetVisible(false);
+    minimumSizeUpdate();
 }
 
 // ------------------------------------------------------------------ server tests
@@ -387,7 +398,24 @@ void TMainNavi::shopActionsUpdate()
         action("ActionPrivacyPolicy", ph && !ph->PolitiqueConfidentialiteUrl().isEmpty());
         action("ActionShopInfo", true);
     }
-    logLeftOut("the cart and load actions, which follow the product visibility");
+    const bool catalogue = getProductVisibility(pvt_all) == pvm_visible;
+    action("ActionLoadOrder", !IsKiosk() && catalogue);
+    auto* cart = component<TAction>("ActionCart");
+    if (catalogue) {
+        if (fOrder && !cart->Visible()) {
+            cart->SetText(priceToStr(TOrderPrices(*fOrder).totalPrice(), true));
+            setActionActivatedStatus(cart, true);
+            if (auto* mobileCart = dynamic_cast<TControl*>(FindComponent(QStringLiteral("ButtonMobileCart"))))
+                mobileCart->SetVisible(KZTdesign() == kztd_mobile && WorkflowStep() == wsTileChoiceHomeProducts);
+            if (!fShopInfo || !fShopInfo->hasProducts())
+                throw EUser(nullptr, DefaultTexts().txNoProductAvailable);
+        }
+        languageCheck([this, lang = fLanguage] { RunLanguageCheck(this, lang); });
+        fCfg.SoftCrashDetectionEnd();
+    } else {
+        setActionActivatedStatus(cart, false);
+    }
+    topBarMobileMarginUpdate();
 }
 
 QString TMainNavi::ConnecStatusText() const
@@ -494,6 +522,78 @@ TPrintTarifList* TMainNavi::GetWebSvcPrintPrices()
     return fShopInfo ? fShopInfo->ProdPrint()->PrintTarifList() : nullptr;
 }
 
+Adresse2* TMainNavi::GetWebSvcAddressHome()
+{
+    return fShopInfo ? fShopInfo->Common()->AddressHome() : nullptr;
+}
+
+Adresse2* TMainNavi::GetWebSvcAddressInvoice()
+{
+    return fShopInfo ? fShopInfo->Common()->AddressInvoice() : nullptr;
+}
+
+Adresse2* TMainNavi::GetWebSvcAddressPhotographer()
+{
+    return fShopInfo ? fShopInfo->Common()->AddressPhotographer() : nullptr;
+}
+
+TAdresseList* TMainNavi::GetWebSvcAddressesDelivery()
+{
+    return fShopInfo ? fShopInfo->Common()->AddressesDeliveryList() : nullptr;
+}
+
+TAdresseList* TMainNavi::GetWebSvcAltShopAddresses()
+{
+    return fShopInfo ? fShopInfo->Common()->AltShopAddressesList() : nullptr;
+}
+
+QString TMainNavi::GetWebSvcPhotographerCgu()
+{
+    return fShopInfo ? fShopInfo->Common()->fPhotographerCgu : QString();
+}
+
+QString TMainNavi::GetWebSvcPhotographerCgv()
+{
+    return fShopInfo ? fShopInfo->Common()->fPhotographerCgv : QString();
+}
+
+QString TMainNavi::GetWebSvcPhotographerPriceFilename()
+{
+    return fShopInfo ? fShopInfo->Common()->fPhotographerPriceFilename : QString();
+}
+
+QString TMainNavi::GetWebSvcPhotographerPriceFilepath()
+{
+    return fShopInfo ? fShopInfo->Common()->GetPhotographerPriceFilepath(&fCfg) : QString();
+}
+
+ConditionsKioskUse2* TMainNavi::GetWebSvcCondKioskUse()
+{
+    return fShopInfo ? fShopInfo->Common()->CondKioskUse() : nullptr;
+}
+
+KZTtemplateVandrelFrameInfo* TMainNavi::GetWebSvcTemplateVandrelInfo(KZTtemplateVandrel2* tpl)
+{
+    KZTtemplateVandrelFrameInfo* info = fShopInfo ? fShopInfo->GetTemplateVandrelInfo(tpl) : nullptr;
+    if (!info)
+        throw ETaskNotReady(QStringLiteral("Template info not ready"));
+    return info;
+}
+
+bool TMainNavi::LoadWebSvcTemplateVandrelInfo(qint32 themeId, qint32 tplWidth, qint32 tplHeight)
+{
+    // Without a shop nothing loads; the caller's task waits for a connection.
+    return fShopInfo && fShopInfo->LoadTemplateVandrelInfo(themeId, tplWidth, tplHeight, this);
+}
+
+bool TMainNavi::isAltPrintWorkflow()
+{
+    if (!fShopInfo)
+        return false;
+    TGroupIdChoiceList* groups = TCtrlScreenBase::WorkflowData<TWorkflowDataProductPrint>(this)->getPrintGroupList();
+    return groups->Count() > 1;
+}
+
 void TMainNavi::setProductVisibility(TProductVisibilityType prod, TProductVisibilityMode mode)
 {
     mainThreadCheck();
@@ -508,6 +608,29 @@ void TMainNavi::setProductVisibility(TProductVisibilityType prod, TProductVisibi
 
 TProductVisibilityMode TMainNavi::getProductVisibility(TProductVisibilityType prod)
 {
+    mainThreadCheck();
     const auto found = fProductVisibility.find(prod);
-    return found == fProductVisibility.end() ? pvm_hidden : found->second;
+    if (found == fProductVisibility.end())
+        return pvm_hidden;
+    if (found->second != pvm_visible)
+        return found->second;
+    // A family the catalogue says is there still needs products to show.
+    bool present = true;
+    switch (prod) {
+    case pvt_mediaSave:
+        present = TCtrlScreenBase::WorkflowData<TWorkflowDataProductMediaSave>(this)->hasMediaSaves();
+        break;
+    case pvt_card:
+        present = TCtrlScreenBase::WorkflowData<TWorkflowDataProductCard>(this)->hasCards();
+        break;
+    case pvt_photoprod:
+        present = TCtrlScreenBase::WorkflowData<TWorkflowDataProductCard>(this)->hasDesignerPrints();
+        break;
+    case pvt_calendar:
+        present = TCtrlScreenBase::WorkflowData<TWorkflowDataProductCalendar>(this)->allCalendarProductCount() > 0;
+        break;
+    default:
+        break;
+    }
+    return present ? pvm_visible : pvm_hidden;
 }

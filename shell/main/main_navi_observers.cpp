@@ -105,6 +105,9 @@ void TMainNavi::EventObserverUnregister(const std::shared_ptr<IMainObserver>& ob
 void TMainNavi::EventObservedRaise(TMainObservedEvent evtype, void* data)
 {
     mainThreadCheck();
+    // A failure of the window's own reaction reaches the caller once the
+    // observers were told all the same.
+    std::exception_ptr reactionFailure;
     switch (evtype) {
     case moe_language:
         languageChangeStart();
@@ -129,20 +132,26 @@ void TMainNavi::EventObservedRaise(TMainObservedEvent evtype, void* data)
         vkbLogPathUpdate();
         break;
     case moe_productVisibility:
-        actionStatusUpdate();
+        try {
+            shopActionsUpdate();
+        } catch (...) {
+            reactionFailure = std::current_exception();
+        }
         break;
     default:
         break;
     }
-    if (!fEventsObs)
-        return;
-    const auto found = fEventsObs->find(evtype);
-    if (found == fEventsObs->end())
-        return;
-    // An observer may register or leave while it is told.
-    const auto observers = found->second;
-    for (const auto& observer : observers)
-        observer->EventObserved(evtype, data);
+    if (fEventsObs) {
+        const auto found = fEventsObs->find(evtype);
+        if (found != fEventsObs->end()) {
+            // An observer may register or leave while it is told.
+            const auto observers = found->second;
+            for (const auto& observer : observers)
+                observer->EventObserved(evtype, data);
+        }
+    }
+    if (reactionFailure)
+        std::rethrow_exception(reactionFailure);
 }
 
 void TMainNavi::eventsClear()
@@ -389,6 +398,7 @@ void TMainNavi::waitingIndicatorHide()
         ani->SetRunning(false);
         ani->SetEnabled(false);
     }
+    updateCursorAndHovered();
 }
 
 void TMainNavi::waitingGuiTasksBegin()

@@ -19,6 +19,7 @@
 #include "platform/gui/gui_events.h"
 #include "shell/main/main_navi.h"
 #include "sources/decoding/bitmap_codecs.h"
+#include "sources/resources/res_exe_pictures.h"
 
 namespace {
 
@@ -295,6 +296,53 @@ TOrderImageBase* TMainNavi::GetCalImg(TTemplateProduct* tplProd, TCustomizedPage
 TOrderImageBase* TMainNavi::GetCoverImage(qint32 idCover)
 {
     return catalogueOf(this, "GetCoverImage").CoverPicture(idCover);
+}
+
+// ------------------------------------------------------------------ resource pictures
+
+namespace {
+
+// The lock of the dictionary is held.
+TOrderImageBase* resImgOf(TMainNaviPictures& pictures, IMainFrame* main, const QString& name, const QString& ext)
+{
+    const std::pair<QString, QString> key{name, ext};
+    auto found = pictures.resImgDico.find(key);
+    if (found == pictures.resImgDico.end())
+        found = pictures.resImgDico.emplace(key, std::make_unique<TImageExeResource>(main, name, ext)).first;
+    return found->second.get();
+}
+
+} // namespace
+
+TOrderImageBase* TMainNavi::GetResImg(const QString& name, const QString& ext)
+{
+    std::lock_guard<std::mutex> lock(fPictures->resImgLock);
+    return resImgOf(*fPictures, this, name, ext);
+}
+
+TOrderImageBase* TMainNavi::GetDropImgExample(float width, float height)
+{
+    std::lock_guard<std::mutex> lock(fPictures->resImgLock);
+    TOrderImageBase** slot = &fPictures->dropImgExamplePortrait;
+    const char* resource = "drop_img_ex_portrait";
+    if (width == height) {
+        slot = &fPictures->dropImgExampleSquare;
+        resource = "drop_img_ex_square";
+    } else if (width > height) {
+        slot = &fPictures->dropImgExampleLandscape;
+        resource = "drop_img_ex_landscape";
+    }
+    // The dictionary owns the picture; the slot only saves the look-up.
+    if (!*slot)
+        *slot = resImgOf(*fPictures, this, QLatin1String(resource), QStringLiteral("jpg"));
+    return *slot;
+}
+
+void TMainNavi::resImgFree()
+{
+    std::lock_guard<std::mutex> lock(fPictures->resImgLock);
+    fPictures->dropImgExampleSquare = fPictures->dropImgExampleLandscape = fPictures->dropImgExamplePortrait = nullptr;
+    fPictures->resImgDico.clear();
 }
 
 // ------------------------------------------------------------------ sizes

@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
@@ -441,6 +442,42 @@ TEST_F(MainNaviPictures, TheLargestBitmapIsAskedOnceAndLogged)
 }
 
 // --- designed products
+
+// --- resource pictures
+
+TEST_F(MainNaviPictures, DropExamplesFollowTheSidesAndAreDrawnInTheirOrientation)
+{
+    auto w = Create();
+    const struct {
+        float width;
+        float height;
+        const char* resource;
+    } cases[] = {
+        {200, 200, "drop_img_ex_square"},   {300, 200, "drop_img_ex_landscape"},
+        {200, 300, "drop_img_ex_portrait"}, {0, 0, "drop_img_ex_square"},
+        {0.5f, 0.25f, "drop_img_ex_landscape"},
+    };
+    for (const auto& c : cases) {
+        TOrderImageBase* example = w->GetDropImgExample(c.width, c.height);
+        ASSERT_NE(example, nullptr) << c.resource;
+        EXPECT_EQ(example, w->GetResImg(QLatin1String(c.resource), QStringLiteral("jpg")))
+            << c.resource << ": made once, through the resource pictures";
+        auto* file = dynamic_cast<TOrderImageFile*>(example);
+        ASSERT_NE(file, nullptr) << c.resource;
+        const QImage drawn(file->GetPhysicalPath());
+        ASSERT_FALSE(drawn.isNull()) << c.resource << " is no picture: " << qPrintable(file->GetPhysicalPath());
+        if (c.width == c.height)
+            EXPECT_EQ(drawn.width(), drawn.height()) << c.resource;
+        else
+            EXPECT_EQ(drawn.width() > drawn.height(), c.width > c.height) << c.resource;
+    }
+    // Another thread gets the same picture; an unknown resource raises and is not kept.
+    TOrderImageBase* fromWorker = nullptr;
+    std::thread([&] { fromWorker = w->GetResImg(QStringLiteral("drop_img_ex_square"), QStringLiteral("jpg")); }).join();
+    EXPECT_EQ(fromWorker, w->GetDropImgExample(10, 10));
+    EXPECT_THROW(w->GetResImg(QStringLiteral("no_such_picture"), QStringLiteral("jpg")), std::exception);
+    EXPECT_THROW(w->GetResImg(QStringLiteral("no_such_picture"), QStringLiteral("jpg")), std::exception);
+}
 
 class TFakeCatalogue : public IDesignedPicturesCatalogue
 {

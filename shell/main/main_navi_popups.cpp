@@ -65,7 +65,10 @@ void TMainNavi::popupNoneCheck()
     if (!fPopupLst || fPopupLst->Empty())
         return;
     // The user must be able to answer the popup the task waits for.
-    fWaitingGuiTasksGuiLock = false;
+    if (fWaitingGuiTasksGuiLock) {
+        fWaitingGuiTasksGuiLock = false;
+        waitingIndicatorUpdate();
+    }
     throw ETaskRetry(QStringLiteral("Waiting popup close"));
 }
 
@@ -219,10 +222,5 @@ QString TMainNavi::DebugInfoText() const
 void TMainNavi::debugInfoUpdate()
 {
     fDebugInfoToUpdate = false;
-    const QString text = DebugInfoText();
-    // The mobile top bar comes with the use modes; the help popup's line with the popup.
-    if (auto* label = dynamic_cast<TText*>(FindComponent(QStringLiteral("lblDebugInfo"))))
-        label->SetText(text);
-    if (auto* help = dynamic_cast<TText*>(FindComponent(QStringLiteral("LabelPopUpHelpDebug"))))
-        help->SetText(text);
+    debugInfoShow(DebugInfoText());
 }

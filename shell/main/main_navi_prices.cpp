@@ -10,6 +10,8 @@
 #include "order/catalogue/tarif_list.h"
 #include "order/prices/price_rounding.h"
 #include "order/prices/product_price.h"
+#include "order/products/album_product.h"
+#include "order/products/product_size_text.h"
 
 #include <QLocale>
 
@@ -104,4 +106,20 @@ double TMainNavi::GetWebSvcUnitPrice(Tirage2* tir)
         if (t && t->QuantiteMinimale() <= 1 && t->QuantiteMaximale() >= 1)
             return t->CoutEnPrix();
     return 0;
+}
+
+// ------------------------------------------------------------------ size labels
+
+QString TMainNavi::printFmtSizeLabel(Tirage2* pr, KZTtemplateVandrel2* tpl, TProductLabelMode mode)
+{
+    if (!pr)
+        throw Exception(QStringLiteral("TMainNavi.printFmtSizeLabel: no print format"));
+    return TProductSizeText::FormatTirageSize(*pr, mode, tpl);
+}
+
+QString TMainNavi::albumFmtSizeLabel(AlbumPhotographe2* pr)
+{
+    if (!pr)
+        throw Exception(QStringLiteral("TMainNavi.albumFmtSizeLabel: no photo-book format"));
+    return TAlbumProduct::FormatAlbumSize(this, *pr, plm_full);
 }

@@ -8,6 +8,7 @@
 #include "labservice/soap/wvx_lab_client.h"
 #include "labservice/soap/wvx_lab_service.h"
 #include "order/bitmapcache/order_bitmap_cache.h"
+#include "order/products/product_size_text.h"
 #include "platform/gui/application.h"
 // The kiosk window starts the phones and cameras source, and with it libgphoto2.
 #include "platform/devices/testsupport/gphoto_leak_suppressions.h"
@@ -107,23 +108,21 @@ TEST_F(MainNavi, TheSimulatorTakesTheSaltOfTheStationsConfiguration)
     TNetTransfer::SetCredentialSalt(saved);
 }
 
-TEST_F(MainNavi, OperationsOfLaterPartsSayTheyAreNotAvailableYet)
+TEST_F(MainNavi, SizeLabelsComeFromTheWindowAlsoThroughTheWebServiceQueue)
 {
     auto w = Create();
-    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-        {"printFmtSizeLabel", [&] { w->printFmtSizeLabel(nullptr, nullptr, TProductLabelMode{}); }},
-        {"albumFmtSizeLabel", [&] { w->albumFmtSizeLabel(nullptr); }},
-    };
-    for (const auto& [name, call] : cases) {
-        try {
-            call();
-            ADD_FAILURE() << name << " answered";
-        } catch (const ENotAvailableYet& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("TMainNavi.%1: not available yet").arg(QLatin1String(name)));
-        }
-    }
-    // Through the web-service queue, which passes it on to the window.
-    EXPECT_THROW(w->WebSvcQueue().albumFmtSizeLabel(nullptr), ENotAvailableYet);
+    Tirage2 print;
+    print.SetLargeur(15); // wider than long: shown smaller side first
+    print.SetLongueur(10);
+    print.SetPrefixe(QStringLiteral("Classic"));
+    AlbumPhotographe2 book;
+    book.SetLargeurPage(300);
+    book.SetHauteurPage(215);
+    EXPECT_EQ(w->printFmtSizeLabel(&print, nullptr, plm_std), "10x15 Classic");
+    EXPECT_EQ(w->WebSvcQueue().printFmtSizeLabel(&print, nullptr, plm_full), "10 x 15 cm Classic");
+    EXPECT_EQ(w->WebSvcQueue().albumFmtSizeLabel(&book), "30.0 x 21.5 cm");
+    EXPECT_THROW(w->printFmtSizeLabel(nullptr, nullptr, plm_std), Exception);
+    EXPECT_THROW(w->albumFmtSizeLabel(nullptr), Exception);
 }
 
 TEST_F(MainNavi, StoredOrderPicturesComeThroughThePictureSources)
@@ -788,6 +787,55 @@ TEST_F(Connection, AChangedCatalogueStampReloadsOnlyItsPart)
     EXPECT_EQ(fLog.Count("      -> consumer info: no change"), 1);
     EXPECT_EQ(fLog.Count("      -> templates: to update"), 1);
     EXPECT_EQ(fLog.Count("      -> books: no change"), 1);
+}
+
+// Tells how often the product visibility changed.
+class TVisibilityObserver : public IMainObserver
+{
+public:
+    void EventObserved(TMainObservedEvent evtype, void*) override { count += evtype == moe_productVisibility; }
+    int count = 0;
+};
+
+TEST_F(Connection, TheCatalogueOfAShopWithoutProductsSaysSoAndTheObserversAreToldAllTheSame)
+{
+    fCfg->SetAutoLogin(false);
+    auto w = Create();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsConnec && w->IsGuiReady(); }));
+    auto shop = ShopWithMode(*fCfg, QChar::fromLatin1('H'));
+    // A common part with the currency, and no product part at all.
+    auto common = std::make_unique<TShopCommonInfo>();
+    auto photographer = std::make_unique<Photographe2>();
+    auto currency = std::make_unique<Monnaie2>();
+    currency->SetDecimals(2);
+    currency->SetSymbole(QStringLiteral("EUR"));
+    photographer->SetPhotMonnaie(std::move(currency));
+    common->SetPhotographer(std::move(photographer));
+    auto customer = std::make_unique<Consommateur2>();
+    customer->SetTypeTarif(Tarif_TypeTarif::EurosMagasin);
+    common->SetConsumer(std::move(customer));
+    shop->SetCommon(std::move(common));
+    w->SetWebSvcShopInfo(std::move(shop), true);
+    w->orderReset(false);
+    ASSERT_NE(w->GetOrder(), nullptr);
+    auto observer = std::make_shared<TVisibilityObserver>();
+    w->EventObserverRegister(observer, moe_productVisibility);
+    w->setProductVisibility(pvt_all, pvm_loading);
+    EXPECT_FALSE(Action(*w, "ActionCart").Visible());
+    EXPECT_FALSE(Action(*w, "ActionLoadOrder").Visible());
+    try {
+        w->setProductVisibility(pvt_all, pvm_visible);
+        ADD_FAILURE() << "a shop without products answered";
+    } catch (const EUser& e) {
+        EXPECT_EQ(e.Message(), "No product available");
+    }
+    EXPECT_EQ(observer->count, 2) << "the failure reaches the caller after the observers";
+    EXPECT_TRUE(Action(*w, "ActionCart").Visible());
+    EXPECT_TRUE(Action(*w, "ActionLoadOrder").Visible());
+    EXPECT_EQ(Action(*w, "ActionCart").Text(), "0.00 EUR") << "the empty order's total";
+    // Once shown, the cart is not activated again: nothing more is raised.
+    EXPECT_NO_THROW(w->EventObservedRaise(moe_productVisibility, nullptr));
+    w->EventObserverUnregister(observer, moe_productVisibility);
 }
 
 TEST_F(Connection, TheAccountsModeLetterChoosesConnectionAndUseMode)

@@ -58,3 +58,33 @@ bool TMainNavi::updateAtCreate()
     GuiQueueAddCall([this] { LaunchUpdate(); }, true, {});
     return true;
 }
+
+void TMainNavi::updateAtBackup()
+{
+    if (isSessionInProgress() || fCfg.GetLaunchMode() != Normal)
+        return;
+    try {
+        TSelfUpdate& update = selfUpdate();
+        if (update.GetUpdateType() != ut_auto)
+            return;
+        if (update.IsUpdateAvailable())
+            GuiQueueAddCall([this] { LaunchUpdate(); }, true, {});
+        else
+            update.PurgeUpdateFolder();
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("TMainNavi.OnBackupAuto"), e);
+    }
+}
+
+void TMainNavi::updateAtClose()
+{
+    try {
+        TSelfUpdate& update = selfUpdate();
+        if (!update.IsUpdateAvailable())
+            update.PurgeUpdateFolder();
+        else if (update.GetUpdateType() == ut_stop)
+            update.LaunchUpdate(); // the window is closing already
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("TMainNavi.FormClose / update"), e);
+    }
+}

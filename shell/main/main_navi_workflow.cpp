@@ -312,16 +312,21 @@ void TMainNavi::actionStatusUpdate()
         fCtrlWorkflow->UpdateStep(this);
     auto* next = component<TAction>("ActionNextStep");
     auto* previous = component<TAction>("ActionPreviousStep");
+    auto* mobileMenu = component<TAction>("ActionMobileMenuOpen");
+    const bool mobile = KZTdesign() == kztd_mobile;
     if (!fPopupLst->Empty()) {
         const auto top = fPopupLst->ShownGet(0);
         setActionActivatedStatus(previous, top->hasActionPrevious());
         setActionActivatedStatus(next, top->hasActionNext());
+        setActionActivatedStatus(mobileMenu, mobile && top->hasActionMobileMenu());
     } else {
         const bool hasNext = (fCtrlWorkflow && fCtrlWorkflow->HasNextStep()) || (fActiveStep && fActiveStep->hasActionNext());
         const bool hasPrevious =
             (fCtrlWorkflow && fCtrlWorkflow->HasPreviousStep()) || (fActiveStep && fActiveStep->hasActionPrevious());
         setActionActivatedStatus(next, hasNext);
         setActionActivatedStatus(previous, hasPrevious);
+        setActionActivatedStatus(mobileMenu,
+                                 mobile && !previous->Visible() && (!fActiveStep || fActiveStep->hasActionMobileMenu()));
         if (fBreadCrumb && fCtrlWorkflow)
             fBreadCrumb->UpdateBreadCrumbStep(this, *fCtrlWorkflow);
     }
@@ -329,12 +334,7 @@ void TMainNavi::actionStatusUpdate()
     component<TControl>("ButtonStepPlaceholderNext")->SetEnabled(next->Enabled());
     component<TControl>("ButtonStepPlaceholderPrevious")->SetEnabled(previous->Enabled());
     kioskInUseUpdate();
-}
-
-void TMainNavi::updateTopBarInfo()
-{
-    // The top bar's titles, logo and mobile texts come with the use modes.
-    actionStatusUpdate();
+    waitingIndicatorUpdate();
 }
 
 // ------------------------------------------------------------------ workflow type and bar
@@ -357,7 +357,8 @@ void TMainNavi::setWorkflowType(TWorkflowType workflowType)
     if (workflowType == fWorkflowType)
         return;
     fWorkflowType = workflowType;
-    // The order's product selection is cleared here once the window holds an order.
+    if (fOrder)
+        fOrder->ProductsSelectionClear();
     try {
         workflowBreadCrumbBuild();
     } catch (const std::exception&) {
@@ -377,14 +378,7 @@ void TMainNavi::workflowBreadCrumbBuild()
 {
     if (fBreadCrumb)
         fBreadCrumb->DetachBreadCrumbSteps(this, *fCtrlWorkflow);
-    bool altPrint = false;
-    if (fWorkflowType == TWorkflowPrint) {
-        try {
-            altPrint = isAltPrintWorkflow();
-        } catch (const ENotAvailableYet& e) {
-            LogDebug(QStringLiteral("TMainNavi.workflowBreadCrumbBuild: print groups unknown"), e);
-        }
-    }
+    const bool altPrint = fWorkflowType == TWorkflowPrint && isAltPrintWorkflow();
     WorkflowBreadCrumbEntries(*fCtrlWorkflow, fWorkflowType, KZTdesign(), altPrint);
     // The mobile design's picture browse starts here once the media source exists.
     workflowUpdate();

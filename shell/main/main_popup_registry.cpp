@@ -1,5 +1,6 @@
 #include "shell/main/main_popup_registry.h"
 
+#include "foundation/log/log_file.h"
 #include "shell/main/main_frame_pending.h"
 
 #include <map>
@@ -12,6 +13,7 @@ struct TRegistry
     std::mutex lock;
     std::map<TMainPopupKind, TMainPopupFactory> factories;
     TWebPaymentSupportQuery payment;
+    TLanguageCheckProc languageCheck;
 };
 
 TRegistry& registry()
@@ -98,4 +100,24 @@ TWebPaymentSupport WebPaymentSupport(IMainFrame* main)
         query = registry().payment;
     }
     return query ? query(main) : TWebPaymentSupport();
+}
+
+void RegisterLanguageCheck(TLanguageCheckProc check)
+{
+    std::lock_guard guard(registry().lock);
+    registry().languageCheck = std::move(check);
+}
+
+void RunLanguageCheck(IMainFrame* main, const QString& lang)
+{
+    TLanguageCheckProc check;
+    {
+        std::lock_guard guard(registry().lock);
+        check = registry().languageCheck;
+    }
+    if (!check) {
+        LogDebug(TMainFramePending::NotAvailableText("LanguageCheck") + QStringLiteral(", left out"));
+        return;
+    }
+    check(main, lang);
 }

@@ -69,3 +69,10 @@ struct TWebPaymentSupport
 using TWebPaymentSupportQuery = std::function<TWebPaymentSupport(IMainFrame*)>;
 void RegisterWebPaymentSupport(TWebPaymentSupportQuery query);
 TWebPaymentSupport WebPaymentSupport(IMainFrame* main);
+
+// The language popup's comparison of the laboratory's texts of a language
+// with the station's, run on the web-service queue; without one registered
+// the check only logs that it is left out.
+using TLanguageCheckProc = std::function<void(IMainFrame*, const QString& lang)>;
+void RegisterLanguageCheck(TLanguageCheckProc check);
+void RunLanguageCheck(IMainFrame* main, const QString& lang);

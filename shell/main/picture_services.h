@@ -3,11 +3,13 @@
 #include "order/base/connection_mode.h"
 #include "order/images/drag_order_image.h"
 #include "order/images/image_use.h"
+#include "order/images/order_image.h"
 #include "sources/bluetooth/bluetooth_service.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -105,4 +107,10 @@ struct TMainNaviPictures
     std::weak_ptr<TWorkflowDataSource> bluetoothLoadingSource;
     // Set once the service is being freed: late notifications do nothing.
     bool bluetoothStopped = false;
+    // The program's resource pictures by name and extension.
+    std::mutex resImgLock;
+    std::map<std::pair<QString, QString>, std::unique_ptr<TOrderImageBase>> resImgDico;
+    TOrderImageBase* dropImgExampleSquare = nullptr;
+    TOrderImageBase* dropImgExampleLandscape = nullptr;
+    TOrderImageBase* dropImgExamplePortrait = nullptr;
 };

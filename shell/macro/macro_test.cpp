@@ -312,6 +312,7 @@ TEST_F(Macro, AnAutomaticFillIsRecordedAndAskedAgainOnReplay)
     auto player = TMacroPlay::StartPlay(&main, &w.form, file);
     playToEnd(*player);
     EXPECT_TRUE(card->autofillUserFramesPending());
+    TMacroPlay::StopPlay(); // before the window goes, as the main window does
 }
 
 TEST_F(Macro, ReplayIsRefusedOutsideTheDeveloperAndDebugModes)

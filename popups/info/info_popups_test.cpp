@@ -133,6 +133,11 @@ protected:
     }
 };
 
+// The terms popups' cases, on the same window.
+class TermsPopup : public InfoPopups
+{
+};
+
 TEST_F(InfoPopups, TheWindowLoadsEachPopupsFormAndItsActionOpensTheTermsOfSale)
 {
     auto w = Connected();
@@ -155,7 +160,7 @@ TEST_F(InfoPopups, TheWindowLoadsEachPopupsFormAndItsActionOpensTheTermsOfSale)
 }
 
 // Accept pages down one view at a time until the end has been seen.
-TEST_F(InfoPopups, AcceptScrollsUntilTheEndIsSeenThenSetsTheFlagAndRunsTheProcedure)
+TEST_F(TermsPopup, AcceptScrollsUntilTheEndIsSeenThenSetsTheFlagAndRunsTheProcedure)
 {
     auto w = Connected();
     TermsMandatory();
@@ -197,7 +202,7 @@ TEST_F(InfoPopups, AcceptScrollsUntilTheEndIsSeenThenSetsTheFlagAndRunsTheProced
     }
 }
 
-TEST_F(InfoPopups, RefuseClearsTheFlagWithoutTheProcedureAndABesideClickAnswersNothing)
+TEST_F(TermsPopup, RefuseClearsTheFlagWithoutTheProcedureAndABesideClickAnswersNothing)
 {
     auto w = Connected();
     TermsMandatory();
@@ -220,7 +225,7 @@ TEST_F(InfoPopups, RefuseClearsTheFlagWithoutTheProcedureAndABesideClickAnswersN
 }
 
 // Between a change of shop and the next reset the window has no order.
-TEST_F(InfoPopups, WithoutAnOrderTheTermsCountAsNotAcceptedAndAnAcceptSetsNothing)
+TEST_F(TermsPopup, WithoutAnOrderTheTermsCountAsNotAcceptedAndAnAcceptSetsNothing)
 {
     auto w = Create(); // not logged in: no shop, no order
     ASSERT_EQ(w->GetOrder(), nullptr);
@@ -236,7 +241,7 @@ TEST_F(InfoPopups, WithoutAnOrderTheTermsCountAsNotAcceptedAndAnAcceptSetsNothin
     EXPECT_FALSE(TermsAccepted(w.get()));
 }
 
-TEST_F(InfoPopups, PrintingATextOfTwoAndATenthAreasPrintsThreePages)
+TEST_F(TermsPopup, PrintingATextOfTwoAndATenthAreasPrintsThreePages)
 {
     auto w = Connected();
     TermsMandatory();
@@ -271,7 +276,7 @@ TEST_F(InfoPopups, PrintingATextOfTwoAndATenthAreasPrintsThreePages)
         printer.SetActivePrinter(before);
 }
 
-TEST_F(InfoPopups, PageCountIsTheCeilingOfTheTextOverTheArea)
+TEST_F(TermsPopup, PageCountIsTheCeilingOfTheTextOverTheArea)
 {
     const struct {
         float text, area;
@@ -281,7 +286,7 @@ TEST_F(InfoPopups, PageCountIsTheCeilingOfTheTextOverTheArea)
         EXPECT_EQ(TCtrlPopupCgBase::PageCount(c.text, c.area), c.pages) << c.text << " / " << c.area;
 }
 
-TEST_F(InfoPopups, SavingWritesEveryLineEndAsCrLfAndAFailedSaveLeavesNothing)
+TEST_F(TermsPopup, SavingWritesEveryLineEndAsCrLfAndAFailedSaveLeavesNothing)
 {
     auto w = Connected();
     TermsMandatory();
@@ -327,7 +332,7 @@ TEST_F(InfoPopups, SavingWritesEveryLineEndAsCrLfAndAFailedSaveLeavesNothing)
     ::chmod(QFile::encodeName(locked).constData(), 0755);
 }
 
-TEST_F(InfoPopups, TheConditionsShowTheShopsTextOrTheDefaultAndAgreeAccepts)
+TEST_F(TermsPopup, TheConditionsShowTheShopsTextOrTheDefaultAndAgreeAccepts)
 {
     auto w = Connected();
     const struct {
@@ -369,7 +374,7 @@ TEST_F(InfoPopups, TheConditionsShowTheShopsTextOrTheDefaultAndAgreeAccepts)
     }
 }
 
-TEST_F(InfoPopups, TheTermsOfSaleButtonsFollowTheBoxWidth)
+TEST_F(TermsPopup, TheTermsOfSaleButtonsFollowTheBoxWidth)
 {
     using P = TCtrlPopupCgv::TButtonsPlan;
     const struct {
@@ -541,7 +546,7 @@ namespace {
 
 // Each popup's box as the real window draws it, cut out of the window's
 // picture so that the step behind it does not count.
-class InfoPopupGoldens : public MediaForgotten
+class MediaForgottenAndTermsPopupGoldens : public MediaForgotten
 {
 protected:
     void Check(TMainNavi& w, const char* layoutName, const char* boxName, const char* golden)
@@ -559,7 +564,7 @@ protected:
     }
 };
 
-TEST_F(InfoPopupGoldens, TheTermsOfSaleTheConditionsAndTheReminderLookAsDesigned)
+TEST_F(MediaForgottenAndTermsPopupGoldens, TheTermsOfSaleTheConditionsAndTheReminderLookAsDesigned)
 {
     auto w = Connected();
     TermsMandatory();

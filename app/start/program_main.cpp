@@ -17,6 +17,7 @@
 #include "platform/gui/screenshot.h"
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/styled/virtual_keyboard_service.h"
+#include "popups/info/info_popups.h"
 #include "popups/social/station_web_popups.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/main/main_navi.h"
@@ -181,6 +182,7 @@ int ProgramMain(int argc, char** argv)
             RegisterWVXLabServiceClient();
             TStationSoundPlayer::Install();
             RegisterConnecStep();
+            RegisterInfoPopups();
             ConnectMainWindowDrag();
             ConnectOverviewsToWorkflows();
             ConnectStyleInfoStore();

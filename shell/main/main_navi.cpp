@@ -103,6 +103,22 @@ const char* const kPanelsHiddenAtStart[] = {
     "LayoutWaiting",
 };
 
+// A popup panel's form file, from the layer that drives the popup, when
+// that layer registered one.
+void popupFormsLoad(TMainNavi& window)
+{
+    for (const char* name : kPanelsHiddenAtStart) {
+        const QString path = QStringLiteral(":/lumacraft/shell/popups/%1.json").arg(QLatin1String(name));
+        if (!QFileInfo::exists(path))
+            continue;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("cannot read the form file %1 (%2)").arg(path, f.errorString()));
+        LoadComponentTree(&window, window.FindComponent(QLatin1String(name)), f.readAll(),
+                          QFileInfo(path).absolutePath(), path);
+    }
+}
+
 // What the later parts of the shell bring, said once in the log where the
 // start-up would run it.
 void logLeftOut(const char* what)
@@ -118,6 +134,7 @@ TMainNavi::TMainNavi(TConfig& cfg, TOptions options) : fCfg(cfg), fOptions(std::
 {
     initShellResources();
     LoadFormFromFile(*this, QStringLiteral(":/lumacraft/shell/main_navi.json"));
+    popupFormsLoad(*this);
     fTabControlMain = component<TTabControl>("TabControlMain");
     fTimerQueue = component<TTimer>("TimerQueue");
     fTimerBackupAuto = component<TTimer>("TimerBackupAuto");

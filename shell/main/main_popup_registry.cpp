@@ -67,6 +67,10 @@ const char* MainPopupClassName(TMainPopupKind kind)
         return "TCtrlPopupLangText";
     case TMainPopupKind::SocialLogin:
         return "TCtrlPopupWebBrowserFacebook";
+    case TMainPopupKind::CondKioskUse:
+        return "TCtrlPopupCondKioskUse";
+    case TMainPopupKind::MediaForgotten:
+        return "TCtrlPopupMediaForgotten";
     }
     return "?";
 }

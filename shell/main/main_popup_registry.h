@@ -27,6 +27,9 @@ enum class TMainPopupKind {
     Lang,
     // The customer's login to the social network (the picture-source choice opens it).
     SocialLogin,
+    // The conditions of kiosk use and the media reminder (the home step opens them).
+    CondKioskUse,
+    MediaForgotten,
 };
 
 // The mode the language popup opens in.

@@ -22,7 +22,8 @@ TSoundExeResource::TPlayerFactory gFactory;
 QByteArray resourceBytes(const QString& resName)
 {
     soundResourcesInit();
-    QFile f(QStringLiteral(":/lumacraft/sounds/") + resName);
+    // Resource names are the program's, in capitals; callers name them in any case.
+    QFile f(QStringLiteral(":/lumacraft/sounds/") + resName.toUpper());
     if (!f.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("sound resource not found: ") + resName);
     return f.readAll();

@@ -58,6 +58,15 @@ protected:
     QStringList files;
 };
 
+TEST_F(SoundExeResource, AResourceNameInAnyCaseFindsTheSameSound)
+{
+    TSoundExeResource lower(&main, QStringLiteral("mediaforgotten"), QStringLiteral("wav"));
+    EXPECT_EQ(lower.FilePath(), tmp.path() + QStringLiteral("/res/mediaforgotten.wav"));
+    QFile f(lower.FilePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(4) == "RIFF");
+}
+
 TEST_F(SoundExeResource, TheResourceIsWrittenOutPlayedFromTheStartAndRemovedAfter)
 {
     QString path;

@@ -1,0 +1,55 @@
+#include "popups/info/info_popups.h"
+
+#include "platform/gui/component.h"
+#include "platform/gui/control.h"
+#include "popups/info/ctrl_popup_cgv.h"
+#include "popups/info/ctrl_popup_cond_kiosk_use.h"
+#include "popups/info/ctrl_popup_media_forgotten.h"
+#include "shell/main/main_popup_registry.h"
+
+static void initInfoPopupResources()
+{
+    Q_INIT_RESOURCE(info_popups);
+}
+
+namespace {
+
+// The window's panel of that name when the opener gave none.
+TControl* background(const TMainPopupRequest& request, const char* panel)
+{
+    if (request.background)
+        return request.background;
+    auto* window = dynamic_cast<TComponent*>(request.main);
+    return window ? dynamic_cast<TControl*>(window->FindComponent(QLatin1String(panel))) : nullptr;
+}
+
+template <class T>
+std::shared_ptr<IMainPopupController> made(std::shared_ptr<T> popup)
+{
+    return std::static_pointer_cast<IMainPopupController>(std::move(popup));
+}
+
+} // namespace
+
+void RegisterInfoPopups()
+{
+    initInfoPopupResources();
+    RegisterMainPopupClass(TMainPopupKind::Cgv, [](const TMainPopupRequest& r) {
+        return made(TCtrlCommonBase::Create<TCtrlPopupCgv>(r.main, background(r, "PanelPopUpCgv"), r.acceptProc));
+    });
+    RegisterMainPopupClass(TMainPopupKind::CondKioskUse, [](const TMainPopupRequest& r) {
+        return made(TCtrlCommonBase::Create<TCtrlPopupCondKioskUse>(r.main, background(r, "PanelPopupCondKioskUse"),
+                                                                    r.acceptProc));
+    });
+    RegisterMainPopupClass(TMainPopupKind::MediaForgotten, [](const TMainPopupRequest& r) {
+        return made(TCtrlCommonBase::Create<TCtrlPopupMediaForgotten>(
+            r.main, background(r, "PanelPopupMediaForgotten"), nullptr));
+    });
+}
+
+void UnregisterInfoPopups()
+{
+    UnregisterMainPopupClass(TMainPopupKind::Cgv);
+    UnregisterMainPopupClass(TMainPopupKind::CondKioskUse);
+    UnregisterMainPopupClass(TMainPopupKind::MediaForgotten);
+}

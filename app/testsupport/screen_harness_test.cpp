@@ -6,6 +6,10 @@
 #include "platform/gui/styled/tab_control.h"
 #include "shell/testsupport/screen_driver.h"
 #include "shell/testsupport/screen_harness.h"
+#include "sources/drives/testsupport/fake_mount_table.h"
+#include "sources/root/kvfs_folder_root.h"
+
+#include <QTemporaryDir>
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -137,6 +141,22 @@ TEST_F(ScreenHarness, TheDemonstrationPicturesAreWrittenWithTheirFixedDates)
     EXPECT_EQ(pictures.front().fileName(), QStringLiteral("beach.jpg"));
     EXPECT_EQ(pictures.front().lastModified().toUTC(), QDateTime(QDate(2025, 7, 14), QTime(10, 30), Qt::UTC))
         << "dated by the machine's clock";
+}
+
+TEST_F(ScreenHarness, TheWindowsPictureSourcesReadTheHarnesssMountTable)
+{
+    sHarness->Render(kHome);
+    TMainNavi& w = *sHarness->Window();
+    ASSERT_NE(dynamic_cast<TKVfsFolderRoot*>(w.RootFolder()), nullptr);
+    QTemporaryDir stick;
+    TFakeMountTable& table = sHarness->MountTable();
+    table.insert(stick.path(), QStringLiteral("HOLIDAYS"), QStringLiteral("HOL-1234"));
+    // The station's device check asks this table, not the machine's: the
+    // change it reported is taken.
+    w.TimerDeviceWatchTimer();
+    EXPECT_FALSE(table.changed()) << "the window's device check never asked the harness's mount table";
+    table.remove(stick.path());
+    w.TimerDeviceWatchTimer();
 }
 
 // Every registered scene matches its golden (LC_UPDATE_GOLDENS=1 rewrites them).

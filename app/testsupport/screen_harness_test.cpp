@@ -2,6 +2,8 @@
 // at a time serve the whole suite.
 #include "app/testsupport/station_scenes.h"
 #include "platform/gui/control.h"
+#include "platform/gui/form.h"
+#include "platform/gui/shapes.h"
 #include "platform/gui/styled/edit.h"
 #include "platform/gui/styled/tab_control.h"
 #include "shell/testsupport/screen_driver.h"
@@ -157,6 +159,71 @@ TEST_F(ScreenHarness, TheWindowsPictureSourcesReadTheHarnesssMountTable)
     EXPECT_FALSE(table.changed()) << "the window's device check never asked the harness's mount table";
     table.remove(stick.path());
     w.TimerDeviceWatchTimer();
+}
+
+// The driver on a small window of its own: what the pointer reaches.
+struct TDriverForm
+{
+    TDriverForm()
+    {
+        form.SetClientSize(400, 300);
+        target = probe("target", {50, 50, 100, 60});
+        hidden = probe("hidden", {200, 50, 100, 60});
+        hidden->SetVisible(false);
+        covered = probe("covered", {50, 150, 100, 60});
+        probe("cover", {40, 140, 120, 80});
+    }
+    TRectangle* probe(const char* name, QRectF r)
+    {
+        auto* c = new TRectangle(&form);
+        c->SetName(QLatin1String(name));
+        c->SetBounds(float(r.x()), float(r.y()), float(r.width()), float(r.height()));
+        c->SetParent(&form);
+        c->OnClick = [this, name](TComponent*) { journal << QStringLiteral("%1:click").arg(QLatin1String(name)); };
+        c->OnMouseDown = [this, name](TComponent*, TMouseButton, TShiftState, float x, float y) {
+            journal << QStringLiteral("%1:down(%2,%3)").arg(QLatin1String(name)).arg(x).arg(y);
+        };
+        c->OnMouseUp = [this, name](TComponent*, TMouseButton, TShiftState, float x, float y) {
+            journal << QStringLiteral("%1:up(%2,%3)").arg(QLatin1String(name)).arg(x).arg(y);
+        };
+        return c;
+    }
+    TForm form;
+    TRectangle* target = nullptr;
+    TRectangle* hidden = nullptr;
+    TRectangle* covered = nullptr;
+    QStringList journal;
+};
+
+TEST(ScreenDriver, PressesAndDragsWhereThePointerGoesAndRefusesWhatItCannotReach)
+{
+    TDriverForm f;
+    TScreenDriver driver(f.form);
+    driver.Press(QStringLiteral("target"));
+    EXPECT_EQ(f.journal.join(QLatin1Char(' ')), QStringLiteral("target:down(50,30) target:click target:up(50,30)"));
+
+    f.journal.clear();
+    driver.Drag(QStringLiteral("target"), 30, -10, 3);
+    // The capture keeps the drag on the control it started on, in its coordinates.
+    EXPECT_EQ(f.journal.front(), QStringLiteral("target:down(50,30)"));
+    EXPECT_TRUE(f.journal.contains(QStringLiteral("target:up(80,20)"))) << qPrintable(f.journal.join(' '));
+
+    struct TRefused
+    {
+        const char* name;
+        const char* why;
+    };
+    for (const TRefused& c : {TRefused{"nowhere", "nowhere is not in the window"}, TRefused{"hidden", "hidden is hidden"},
+                              TRefused{"covered", "covered is covered by cover"}}) {
+        f.journal.clear();
+        try {
+            driver.Press(QLatin1String(c.name));
+            ADD_FAILURE() << c.name << " was pressed";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(f.journal.isEmpty()) << qPrintable(f.journal.join(' '));
+    }
 }
 
 // Every registered scene matches its golden (LC_UPDATE_GOLDENS=1 rewrites them).

@@ -145,6 +145,16 @@ TEST_F(EventRouting, HoverFollowsThePointerAndTheWindowEdge)
     EXPECT_EQ(form.Hovered(), nullptr);
 }
 
+TEST_F(EventRouting, AHoveredControlHiddenUnderThePointerLosesItsHoverLook)
+{
+    form.MouseMove({}, 10, 10);
+    ASSERT_TRUE(left->IsMouseOver());
+    left->SetVisible(false);
+    EXPECT_FALSE(left->IsMouseOver()) << "it would show again with its hover look";
+    EXPECT_TRUE(journal.contains("left:leave"));
+    EXPECT_EQ(form.Hovered(), nullptr);
+}
+
 TEST_F(EventRouting, ADisabledControlTakesThePressWithoutPassingItOn)
 {
     auto* cover = new TProbe(form, &form, "cover", {0, 0, 50, 50}, journal);

@@ -159,8 +159,13 @@ void TForm::controlLeaving(TControl* subtree, bool gone)
     }
     if (within(fCaptured, subtree))
         fCaptured = nullptr;
-    if (within(fHovered, subtree))
+    // Told it lost the pointer, so it does not come back with its hover look.
+    if (within(fHovered, subtree)) {
+        TControl* old = fHovered;
         fHovered = nullptr;
+        if (!old->Destroying())
+            old->dispatchMouseLeave();
+    }
     if (within(fMouseDownControl, subtree)) {
         if (!fMouseDownControl->Destroying())
             fMouseDownControl->fPressed = false;

@@ -816,10 +816,14 @@ IKVfsRoot* TMainNavi::RootFolder()
     options.socialRoot = [cachePath](IMainFrame* main, IKVfsRoot&) -> IKVfsFolderPtr {
         return std::make_shared<TKVfsFacebookSessionsRoot>(main, cachePath);
     };
-    options.devicesRoot = [cachePath](IMainFrame* main,
-                                      const std::shared_ptr<TKVfsWinDrivesRoot>& drives) -> IKVfsFolderPtr {
-        return CreateWPDdrivesRoot(main, cachePath, QStringLiteral("wpd:"), drives.get());
-    };
+    options.mountTable = fOptions.mountTable;
+    if (fOptions.devicesRoot)
+        options.devicesRoot = fOptions.devicesRoot;
+    else
+        options.devicesRoot = [cachePath](IMainFrame* main,
+                                          const std::shared_ptr<TKVfsWinDrivesRoot>& drives) -> IKVfsFolderPtr {
+            return CreateWPDdrivesRoot(main, cachePath, QStringLiteral("wpd:"), drives.get());
+        };
     // A phone's pictures are copied in on the media-source data's copy queue,
     // like a stick's.
     TKVfsWPDfile::SetImgCopyQueueAdd([](IMainFrame* main, TProc proc) {

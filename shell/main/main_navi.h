@@ -18,6 +18,7 @@
 #include "order/images/order_image.h"
 #include "order/main_observed_event.h"
 #include "sources/tree/kvfs_media_root.h"
+#include "sources/root/kvfs_folder_root.h"
 
 #include <QDateTime>
 #include <QString>
@@ -81,6 +82,11 @@ public:
     // a step without one gets a placeholder page.
     struct TOptions {
         QString connecStepForm = QStringLiteral(":/lumacraft/shell/steps/TabItem_0100connec.json");
+        // The picture sources' mount table; null: this machine's. Tests and
+        // the screen harness insert a stick through a fake one.
+        IMountTablePtr mountTable;
+        // The phones' root ("wpd:"); unset: the one over this machine's devices.
+        TKVfsFolderRoot::TDevicesRootFactory devicesRoot;
     };
 
     // The window built and FormCreate run; a failed creation step is logged

@@ -1,0 +1,246 @@
+// The screen harness on the demonstration shop: one labsim and one window
+// at a time serve the whole suite.
+#include "app/testsupport/station_scenes.h"
+#include "platform/gui/control.h"
+#include "platform/gui/form.h"
+#include "platform/gui/shapes.h"
+#include "platform/gui/styled/edit.h"
+#include "platform/gui/styled/tab_control.h"
+#include "shell/testsupport/screen_driver.h"
+#include "shell/testsupport/screen_harness.h"
+#include "sources/drives/testsupport/fake_mount_table.h"
+#include "sources/root/kvfs_folder_root.h"
+
+#include <QTemporaryDir>
+
+#include <QDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString kActual = QStringLiteral(LC_BINARY_DIR "/test-output/screen-harness");
+const QString kHome = QStringLiteral("TabItem_1000homeProducts.kiosk");
+
+// A control that keeps saying its pictures are still coming.
+class TNeverReadyControl : public TControl, public IMacroGuiFeedBack
+{
+public:
+    using TControl::TControl;
+    bool isGuiReady() override { return false; }
+};
+
+class ScreenHarness : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterStationScenes();
+        // Scenes of the test's own, without goldens: what the harness must refuse.
+        AddScreenScene({QStringLiteral("TabItem_8000shoppingCart.kiosk.neverShown"), TScreenDesign::Kiosk,
+                        QStringLiteral("TabItem_8000shoppingCart"), QString(), QSize(1280, 800), {}});
+        AddScreenScene({QStringLiteral("TabItem_1000homeProducts.kiosk.busyControl"), TScreenDesign::Kiosk,
+                        QStringLiteral("TabItem_1000homeProducts"), QString(), QSize(1280, 800),
+                        [](TScreenSceneRun& run) {
+                            TTabItem* home = run.window.TabControlMain().ActiveTab();
+                            auto* c = new TNeverReadyControl(home);
+                            c->SetParent(home);
+                            c->SetName(QStringLiteral("HarnessBusyControl"));
+                            c->SetBounds(0, 0, 10, 10);
+                        }});
+        sHarness = std::make_unique<TScreenHarness>();
+    }
+    static void TearDownTestSuite() { sHarness.reset(); }
+    void TearDown() override { sHarness->SetReadyTimeout(20000); }
+
+    static std::unique_ptr<TScreenHarness> sHarness;
+};
+std::unique_ptr<TScreenHarness> ScreenHarness::sHarness;
+
+// The message of the failure, or "" when the scene rendered.
+std::string failureOf(TScreenHarness& h, const QString& scene)
+{
+    try {
+        h.Render(scene);
+    } catch (const EScreenHarness& e) {
+        return e.what();
+    }
+    return {};
+}
+
+TEST_F(ScreenHarness, TheSameSceneRenderedTwiceGivesTheSamePicture)
+{
+    const QImage first = sHarness->Render(kHome);
+    ASSERT_FALSE(first.isNull());
+    const int windows = sHarness->WindowsCreated();
+    // A customer left the window on the cart with an order: the next scene
+    // starts from the home step with a fresh order, in the same window.
+    TScreenDriver(*sHarness->Window()).Press(QStringLiteral("ButtonStepPlaceholderNext"));
+    ASSERT_TRUE(sHarness->PumpUntil([] { return sHarness->Window()->WorkflowStep() != wsTileChoiceHomeProducts; }));
+    const QImage again = sHarness->Render(kHome);
+    EXPECT_EQ(sHarness->WindowsCreated(), windows) << "a scene of the same design reuses the window";
+    // A scene that logs out leaves a fresh window to the next one.
+    sHarness->Render(QStringLiteral("TabItem_0100connec.kiosk"));
+    const QImage fresh = sHarness->Render(kHome);
+    EXPECT_EQ(sHarness->WindowsCreated(), windows + 1);
+    for (const auto& [what, shot] : {std::pair{"again", &again}, std::pair{"fresh", &fresh}}) {
+        const TImageDiff diff = CompareImages(*shot, first, 0);
+        EXPECT_TRUE(diff.SameSize) << what;
+        EXPECT_EQ(diff.PixelsOverTolerance, 0) << what << ": max channel delta " << diff.MaxChannelDelta;
+        if (diff.PixelsOverTolerance) {
+            QDir().mkpath(kActual);
+            first.save(kActual + QStringLiteral("/twice-first.png"));
+            shot->save(kActual + QStringLiteral("/twice-") + QLatin1String(what) + QStringLiteral(".png"));
+        }
+    }
+}
+
+TEST_F(ScreenHarness, ASceneThatCannotBeShownFailsNamingItAndWhy)
+{
+    struct TCase
+    {
+        QString scene;
+        const char* why;
+    };
+    sHarness->SetReadyTimeout(1500);
+    for (const TCase& c : {TCase{QStringLiteral("TabItem_9999nothing.kiosk"), "unknown"},
+                           TCase{QStringLiteral("TabItem_8000shoppingCart.kiosk.neverShown"),
+                                 "TabItem_8000shoppingCart is not in front"},
+                           TCase{QStringLiteral("TabItem_1000homeProducts.kiosk.busyControl"),
+                                 "the control HarnessBusyControl is not ready"}}) {
+        const std::string message = failureOf(*sHarness, c.scene);
+        EXPECT_NE(message.find(c.scene.toStdString()), std::string::npos) << message;
+        EXPECT_NE(message.find(c.why), std::string::npos) << message;
+    }
+    // A failed scene leaves the window fit for the next one.
+    EXPECT_EQ(failureOf(*sHarness, kHome), "");
+}
+
+TEST_F(ScreenHarness, TheDriverPressesAndTypesThroughTheWindowsRouting)
+{
+    sHarness->Render(QStringLiteral("TabItem_0100connec.kiosk"));
+    TMainNavi& w = *sHarness->Window();
+    TScreenDriver driver(w);
+    driver.Type(QStringLiteral("EditLogin"), QStringLiteral("x7"));
+    auto* login = dynamic_cast<TEdit*>(&driver.Control(QStringLiteral("EditLogin")));
+    ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(login->Text().endsWith(QStringLiteral("x7"))) << qPrintable(login->Text());
+    EXPECT_THROW(driver.Press(QStringLiteral("NoSuchButton")), std::runtime_error);
+
+    sHarness->Render(kHome);
+    TScreenDriver home(*sHarness->Window());
+    home.Press(QStringLiteral("ButtonStepPlaceholderNext"));
+    EXPECT_TRUE(sHarness->PumpUntil([&] { return sHarness->NotReadyReason(QStringLiteral("TabItem_8000shoppingCart")).isEmpty(); }))
+        << qPrintable(sHarness->NotReadyReason(QStringLiteral("TabItem_8000shoppingCart")));
+}
+
+TEST_F(ScreenHarness, TheDemonstrationPicturesAreWrittenWithTheirFixedDates)
+{
+    sHarness->Render(kHome);
+    const QFileInfoList pictures =
+        QDir(sHarness->DemoPicturesPath()).entryInfoList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(pictures.size(), 6);
+    EXPECT_EQ(pictures.front().fileName(), QStringLiteral("beach.jpg"));
+    EXPECT_EQ(pictures.front().lastModified().toUTC(), QDateTime(QDate(2025, 7, 14), QTime(10, 30), Qt::UTC))
+        << "dated by the machine's clock";
+}
+
+TEST_F(ScreenHarness, TheWindowsPictureSourcesReadTheHarnesssMountTable)
+{
+    sHarness->Render(kHome);
+    TMainNavi& w = *sHarness->Window();
+    ASSERT_NE(dynamic_cast<TKVfsFolderRoot*>(w.RootFolder()), nullptr);
+    QTemporaryDir stick;
+    TFakeMountTable& table = sHarness->MountTable();
+    table.insert(stick.path(), QStringLiteral("HOLIDAYS"), QStringLiteral("HOL-1234"));
+    // The station's device check asks this table, not the machine's: the
+    // change it reported is taken.
+    w.TimerDeviceWatchTimer();
+    EXPECT_FALSE(table.changed()) << "the window's device check never asked the harness's mount table";
+    table.remove(stick.path());
+    w.TimerDeviceWatchTimer();
+}
+
+// The driver on a small window of its own: what the pointer reaches.
+struct TDriverForm
+{
+    TDriverForm()
+    {
+        form.SetClientSize(400, 300);
+        target = probe("target", {50, 50, 100, 60});
+        hidden = probe("hidden", {200, 50, 100, 60});
+        hidden->SetVisible(false);
+        covered = probe("covered", {50, 150, 100, 60});
+        probe("cover", {40, 140, 120, 80});
+    }
+    TRectangle* probe(const char* name, QRectF r)
+    {
+        auto* c = new TRectangle(&form);
+        c->SetName(QLatin1String(name));
+        c->SetBounds(float(r.x()), float(r.y()), float(r.width()), float(r.height()));
+        c->SetParent(&form);
+        c->OnClick = [this, name](TComponent*) { journal << QStringLiteral("%1:click").arg(QLatin1String(name)); };
+        c->OnMouseDown = [this, name](TComponent*, TMouseButton, TShiftState, float x, float y) {
+            journal << QStringLiteral("%1:down(%2,%3)").arg(QLatin1String(name)).arg(x).arg(y);
+        };
+        c->OnMouseUp = [this, name](TComponent*, TMouseButton, TShiftState, float x, float y) {
+            journal << QStringLiteral("%1:up(%2,%3)").arg(QLatin1String(name)).arg(x).arg(y);
+        };
+        return c;
+    }
+    TForm form;
+    TRectangle* target = nullptr;
+    TRectangle* hidden = nullptr;
+    TRectangle* covered = nullptr;
+    QStringList journal;
+};
+
+TEST(ScreenDriver, PressesAndDragsWhereThePointerGoesAndRefusesWhatItCannotReach)
+{
+    TDriverForm f;
+    TScreenDriver driver(f.form);
+    driver.Press(QStringLiteral("target"));
+    EXPECT_EQ(f.journal.join(QLatin1Char(' ')), QStringLiteral("target:down(50,30) target:click target:up(50,30)"));
+
+    f.journal.clear();
+    driver.Drag(QStringLiteral("target"), 30, -10, 3);
+    // The capture keeps the drag on the control it started on, in its coordinates.
+    EXPECT_EQ(f.journal.front(), QStringLiteral("target:down(50,30)"));
+    EXPECT_TRUE(f.journal.contains(QStringLiteral("target:up(80,20)"))) << qPrintable(f.journal.join(' '));
+
+    struct TRefused
+    {
+        const char* name;
+        const char* why;
+    };
+    for (const TRefused& c : {TRefused{"nowhere", "nowhere is not in the window"}, TRefused{"hidden", "hidden is hidden"},
+                              TRefused{"covered", "covered is covered by cover"}}) {
+        f.journal.clear();
+        try {
+            driver.Press(QLatin1String(c.name));
+            ADD_FAILURE() << c.name << " was pressed";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(f.journal.isEmpty()) << qPrintable(f.journal.join(' '));
+    }
+}
+
+// Every registered scene matches its golden (LC_UPDATE_GOLDENS=1 rewrites them).
+TEST_F(ScreenHarness, TheRegisteredScenesMatchTheirGoldens)
+{
+    std::vector<TScreenScene> scenes;
+    for (const TScreenScene& s : ScreenScenes())
+        if (!s.goldenDir.isEmpty())
+            scenes.push_back(s);
+    ASSERT_FALSE(scenes.empty());
+    std::stable_sort(scenes.begin(), scenes.end(),
+                     [](const TScreenScene& a, const TScreenScene& b) { return a.design < b.design; });
+    QDir().mkpath(kActual);
+    for (const TScreenScene& s : scenes) {
+        const TGoldenCheck check = sHarness->CheckGolden(s.name, kActual);
+        EXPECT_TRUE(check.Matched) << qPrintable(s.name) << ": " << qPrintable(check.Message);
+    }
+}
+
+} // namespace

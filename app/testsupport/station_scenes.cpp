@@ -1,0 +1,29 @@
+#include "app/testsupport/station_scenes.h"
+
+#include "labservice/contract/records.h"
+#include "listviews/overview/overview_list.h"
+#include "listviews/shellseam/main_frame_drag_seam.h"
+#include "listviews/shellseam/style_info_store_link.h"
+#include "listviews/varlist/main_frame_observer_seam.h"
+#include "listviews/varlist/var_size_list_view.h"
+#include "platform/gui/styled/virtual_keyboard_service.h"
+#include "shell/testsupport/screen_harness.h"
+#include "shell/testsupport/shell_scenes.h"
+
+void RegisterStationScenes()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    AddScreenLayerSetUp([] {
+        ConnectMainWindowDrag();
+        ConnectOverviewsToWorkflows();
+        ConnectStyleInfoStore();
+        RegisterVirtualKeyboardService();
+    });
+    AddScreenWindowHook([](TMainNavi* window) {
+        SetVarListObserverSeam(window ? std::make_shared<TMainFrameListObserverSeam>(window) : nullptr);
+    });
+    RegisterShellScenes();
+}

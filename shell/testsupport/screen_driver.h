@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/graphics/graphic_types.h"
+
+#include <QString>
+
+class TControl;
+class TForm;
+
+// Presses, drags and types on controls found by name, through the window's
+// own input routing: the event goes where the pointer is, so a control
+// covered by another or outside the window is a failure, not a silent click.
+// Raises std::runtime_error naming the control.
+class TScreenDriver
+{
+public:
+    explicit TScreenDriver(TForm& form) : fForm(form) {}
+
+    TControl& Control(const QString& name) const;
+    // Down and up at the control's centre.
+    void Press(const QString& name);
+    // From the control's centre by (dx, dy), in steps the way a finger moves.
+    void Drag(const QString& name, float dx, float dy, int steps = 8);
+    // Pressed first to take the focus, then each character as a key.
+    void Type(const QString& name, const QString& text);
+
+private:
+    TPointF centreOf(TControl& control) const;
+
+    TForm& fForm;
+};

@@ -18,6 +18,7 @@
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/styled/virtual_keyboard_service.h"
 #include "popups/social/station_web_popups.h"
+#include "screens/ordering_screens.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/main/main_navi.h"
 #include "shell/sound/station_sound_player.h"
@@ -181,6 +182,7 @@ int ProgramMain(int argc, char** argv)
             RegisterWVXLabServiceClient();
             TStationSoundPlayer::Install();
             RegisterConnecStep();
+            RegisterOrderingScreens();
             ConnectMainWindowDrag();
             ConnectOverviewsToWorkflows();
             ConnectStyleInfoStore();

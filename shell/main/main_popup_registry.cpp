@@ -67,6 +67,8 @@ const char* MainPopupClassName(TMainPopupKind kind)
         return "TCtrlPopupLangText";
     case TMainPopupKind::SocialLogin:
         return "TCtrlPopupWebBrowserFacebook";
+    case TMainPopupKind::CondKioskUse:
+        return "TCtrlPopupCondKioskUse";
     }
     return "?";
 }

@@ -27,6 +27,8 @@ enum class TMainPopupKind {
     Lang,
     // The customer's login to the social network (the picture-source choice opens it).
     SocialLogin,
+    // The conditions of kiosk use the home screen asks for before an order.
+    CondKioskUse,
 };
 
 // The mode the language popup opens in.

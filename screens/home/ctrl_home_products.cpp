@@ -305,7 +305,8 @@ void TCtrlTileChoiceHomeProducts::EventObserved(TMainObservedEvent evtype, void*
             RectangleHomeProductsTextBox->SetVisible(true);
         }
     }
-    buttonsForget();
+    // Emptied only: the tiles keep their clicks for the new list.
+    fButtonList.reset();
     buttonsLayout();
 }
 

@@ -115,10 +115,12 @@ void THomeButton::FreeStyle()
     fLoadingAni = nullptr;
 }
 
-void THomeButton::layoutHomeButtonPaint(TCanvas& canvas, const TRectF& rect)
+void THomeButton::layoutHomeButtonPaint(TCanvas& canvas, const TRectF&)
 {
-    if (!fHomeImg || !fMain)
+    if (!fHomeImg || !fMain || !fDrawLayout)
         return;
+    // The canvas paints in the draw layout's own coordinates.
+    const TRectF rect = fDrawLayout->LocalRect();
     try {
         fMain->BitmapCacheCtrlStartUse(this);
         struct TEndUse

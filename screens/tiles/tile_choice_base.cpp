@@ -127,6 +127,12 @@ void TCtrlTileChoiceBase::OnOpen(IMainFrame* main)
     fLayoutContainer = new TLayout(fStepTabItem->Owner());
     fLayoutContainer->SetAlign(TAlignLayout::MostTop);
     fLayoutContainer->SetParent(fVertScrollBoxContainer);
+    // The window tells a step its size when it opens; the page follows the
+    // tab control later on, so its box reports each later size.
+    fVertScrollBoxContainer->OnResize = [this](TComponent*) {
+        if (TControl* tabs = fStepTabItem->ParentControl())
+            OnStepResize(tabs);
+    };
 }
 
 void TCtrlTileChoiceBase::buttonsForget()
@@ -139,6 +145,8 @@ void TCtrlTileChoiceBase::OnClose()
     TCtrlStepBase::OnClose();
     buttonsForget();
     fLayoutContainer = nullptr;
+    if (fVertScrollBoxContainer)
+        fVertScrollBoxContainer->OnResize = nullptr;
     delete fVertScrollBoxContainer;
     fVertScrollBoxContainer = nullptr;
     if (fPageTitle) {

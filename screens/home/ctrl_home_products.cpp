@@ -129,6 +129,8 @@ void TCtrlTileChoiceHomeProducts::shopInfoFill()
     Adresse2* address = fMain->GetWebSvcAddressPhotographer();
     TextHomeProductsContact->SetText(address ? address->Identite() : QString());
     TextHomeProductsPhone->SetText(address ? address->Telephone() : QString());
+    Photographe2* shop = fMain->GetWebSvcPhotographer();
+    TextHomeProductsEmail->SetText(shop ? shop->Email() : QString());
     TextHomeProductsShopName->SetText(fMain->WebSvcPhotographerName());
     TextHomeProductsAddress->SetText(address ? AddressText(address->Rue(), address->CodePostal(), address->Ville(),
                                                            fMain->isJapanAddressStyle())
@@ -171,30 +173,39 @@ void TCtrlTileChoiceHomeProducts::shopInfoResize()
     }
 }
 
-bool TCtrlTileChoiceHomeProducts::conditionsAccepted(const TProc& acceptProc)
+std::optional<TMainPopupKind> TCtrlTileChoiceHomeProducts::TermsPopupNeeded(IMainFrame* main)
 {
     // Between a change of shop and the next reset there is no order: the
     // terms count as not accepted then.
-    TPrintOrder* order = fMain->GetOrder();
+    TPrintOrder* order = main->GetOrder();
     const bool accepted = order && order->acceptedCgv();
+    if (accepted)
+        return std::nullopt;
+    if (main->IsKiosk()) {
+        ConditionsKioskUse2* cond = main->GetWebSvcCondKioskUse();
+        if (cond && cond->ConditionsEnabled())
+            return TMainPopupKind::CondKioskUse;
+        return std::nullopt;
+    }
+    if (!main->GetWebSvcPhotographerCgv().isEmpty() && main->isCguMandatory())
+        return TMainPopupKind::Cgv;
+    return std::nullopt;
+}
+
+bool TCtrlTileChoiceHomeProducts::conditionsAccepted(const TProc& acceptProc)
+{
+    const std::optional<TMainPopupKind> kind = TermsPopupNeeded(fMain);
+    if (!kind)
+        return true;
     TMainPopupRequest request;
+    request.kind = *kind;
     request.main = fMain;
     request.acceptProc = acceptProc;
     QVariant panel;
-    if (fMain->IsKiosk()) {
-        ConditionsKioskUse2* cond = fMain->GetWebSvcCondKioskUse();
-        if (!cond || !cond->ConditionsEnabled() || accepted)
-            return true;
-        request.kind = TMainPopupKind::CondKioskUse;
-        if (fMain->GetFieldValueByName(QStringLiteral("PanelPopupCondKioskUse"), panel))
-            request.background = static_cast<TControl*>(panel.value<void*>());
-    } else {
-        if (fMain->GetWebSvcPhotographerCgv().isEmpty() || accepted || !fMain->isCguMandatory())
-            return true;
-        request.kind = TMainPopupKind::Cgv;
-        if (fMain->GetFieldValueByName(QStringLiteral("PanelPopUpCgv"), panel))
-            request.background = static_cast<TControl*>(panel.value<void*>());
-    }
+    const QString panelName =
+        *kind == TMainPopupKind::CondKioskUse ? QStringLiteral("PanelPopupCondKioskUse") : QStringLiteral("PanelPopUpCgv");
+    if (fMain->GetFieldValueByName(panelName, panel))
+        request.background = static_cast<TControl*>(panel.value<void*>());
     fMain->popupAdd(CreateMainPopup(request));
     return false;
 }

@@ -4,6 +4,9 @@
 #include "order/main_observer.h"
 #include "order/order/print_order.h"
 #include "screens/tiles/tile_choice_base.h"
+#include "shell/main/main_popup_registry.h"
+
+#include <optional>
 
 #include <functional>
 #include <memory>
@@ -29,6 +32,8 @@ public:
     // True when no terms popup is needed; otherwise one is open and runs
     // acceptProc once the customer accepts.
     bool conditionsAccepted(const TProc& acceptProc);
+    // Which terms popup a click must open first, if any.
+    static std::optional<TMainPopupKind> TermsPopupNeeded(IMainFrame* main);
     void shopInfoFill();
     void shopInfoResize();
 

@@ -142,7 +142,7 @@ void THomeButton::layoutHomeButtonPaint(TCanvas& canvas, const TRectF&)
         const float bh = float(b->Height());
         const float left = float(rect.left()) + (float(rect.width()) - bw) / 2;
         const float top = float(rect.top()) + (float(rect.height()) - bh) / 2;
-        canvas.DrawBitmap(b->Data(), TRectF(0, 0, bw, bh), TRectF(left, top, left + bw, top + bh), 1, true);
+        canvas.DrawBitmap(b->Data(), TRectF(0, 0, bw, bh), TRectF(left, top, bw, bh), 1, true);
     } catch (const std::exception& e) {
         LogError(QStringLiteral("THomeButton.layoutHomeButtonPaint"), e);
     }

@@ -166,6 +166,72 @@ TEST_F(HomeScreen, AnErrorTileStaysClickableAndOtherProductsSaysItIsNotAvailable
     EXPECT_EQ(int(w->getWorkflowType()), int(TWorkflowNone));
 }
 
+struct TDesignCase
+{
+    TKVUseMode mode;
+    TKZTdesign design;
+};
+
+// Each design on a station of its own.
+class HomeScreenDesigns : public HomeScreen, public ::testing::WithParamInterface<TDesignCase>
+{
+};
+
+TEST_P(HomeScreenDesigns, EachDesignShowsItsTitleShopBoxAndMobileButtons)
+{
+    {
+        const TDesignCase c = GetParam();
+        if (c.mode == Kiosk) {
+            // A kiosk logs in with the shop's kiosk account.
+            fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kShopKioskLogin));
+            fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kShopKioskPassword));
+        }
+        fCfg->SetKVuseMode(c.mode);
+        auto w = Connected();
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        ASSERT_EQ(int(w->KZTdesign()), int(c.design));
+        auto home = Home(*w);
+        ASSERT_NE(home, nullptr);
+        const bool homeDesign = c.design == kztd_home;
+        const bool mobile = c.design == kztd_mobile;
+        EXPECT_EQ(home->PageTitle() != nullptr, homeDesign);
+        auto* shopBox = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("LayoutHomeProductsShopInfo")));
+        auto* shopInfo = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("ButtonMobileShopInfo")));
+        auto* cart = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("ButtonMobileCart")));
+        ASSERT_TRUE(shopBox && shopInfo && cart);
+        EXPECT_EQ(shopBox->Visible(), homeDesign);
+        EXPECT_EQ(shopInfo->Visible(), mobile);
+        EXPECT_EQ(cart->Visible(), mobile);
+        // The buttons follow the shop's common part and the whole catalogue.
+        w->setProductVisibility(pvt_common, pvm_loading);
+        EXPECT_FALSE(shopInfo->Visible());
+        EXPECT_EQ(cart->Visible(), mobile);
+        w->setProductVisibility(pvt_all, pvm_loading);
+        EXPECT_FALSE(cart->Visible());
+        w->setProductVisibility(pvt_common, pvm_visible);
+        w->setProductVisibility(pvt_all, pvm_visible);
+        EXPECT_EQ(shopInfo->Visible(), mobile);
+        EXPECT_EQ(cart->Visible(), mobile);
+        // They go when the step closes. Terms the design asks for count as
+        // accepted for this order, so the click goes on.
+        ASSERT_NE(w->GetOrder(), nullptr);
+        w->GetOrder()->SetacceptedCgv(true);
+        home->Tile(pvt_print)->Click();
+        ASSERT_TRUE(PumpUntil(*w, [&] { return ActiveTabName(*w) != QLatin1String("TabItem_1000homeProducts"); }));
+        EXPECT_FALSE(shopInfo->Visible());
+        EXPECT_FALSE(cart->Visible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, HomeScreenDesigns,
+                         ::testing::Values(TDesignCase{Std, kztd_home}, TDesignCase{Kiosk, kztd_kiosk},
+                                           TDesignCase{Mobile, kztd_mobile}),
+                         [](const ::testing::TestParamInfo<TDesignCase>& info) {
+                             return std::string(info.param.design == kztd_home    ? "Home"
+                                                : info.param.design == kztd_kiosk ? "Kiosk"
+                                                                                  : "Mobile");
+                         });
+
 TEST_F(HomeScreen, TheHomeDesignsHomeStepMatchesItsGolden)
 {
     auto w = Connected();

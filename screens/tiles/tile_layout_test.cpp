@@ -1,6 +1,7 @@
 #include "listviews/controls/floating_button.h"
 #include "platform/gui/form.h"
 #include "platform/gui/shapes.h"
+#include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/scroll_box.h"
 #include "platform/gui/svg_image.h"
 #include "platform/gui/text.h"
@@ -315,6 +316,64 @@ TEST_F(TileChoiceStep, NoTilesLeavesTheTileAreaAsItWas)
     EXPECT_FLOAT_EQ(step->TileArea()->Height(), 123);
     EXPECT_EQ(step->LayoutCount(), 0);
     step->OnClose();
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ the popup base
+
+namespace {
+
+class TTestTilePopup : public TCtrlPopupTileChoiceBase
+{
+public:
+    using TCtrlPopupTileChoiceBase::TCtrlPopupTileChoiceBase;
+    TControl* buttonsParent() override { return popupGroupBox(); }
+    void buttonsCreate() override
+    {
+        fButtonList.emplace();
+        for (int i = 0; i < 3; ++i) {
+            TButton* b = buttonCreate(QStringLiteral("Tile %1").arg(i), nullptr);
+            b->SetSize(200, 150);
+            b->SetVisible(i != 1);
+            fButtonList->push_back(b);
+        }
+    }
+};
+
+TEST_F(TileChoiceStep, APopupsTilesFillItsBoxAndKeepTheirVisibility)
+{
+    auto* panel = new TPanel(&fForm);
+    panel->SetName(QStringLiteral("PanelPopupTiles"));
+    fForm.AddObject(panel);
+    panel->SetSize(1200, 800);
+    auto* box = new TGroupBox(&fForm);
+    panel->AddObject(box);
+    auto popup = TCtrlCommonBase::Create<TTestTilePopup>(&fFrame, static_cast<TControl*>(panel), nullptr);
+    fFrame.popupAdd(popup);
+    // The tile popups' preferred box, with room for it on the panel.
+    EXPECT_EQ(box->Size(), TSizeF(840, 420));
+    popup->OnPopupResize(nullptr);
+    const TTileButtonList* tiles = popup->buttonsGet();
+    ASSERT_NE(tiles, nullptr);
+    ASSERT_EQ(tiles->size(), 3u);
+    // Laid out over the box, as a popup: no minimum width, visibility untouched.
+    TTileLayoutInput in = popup->LayoutInput(3);
+    EXPECT_TRUE(in.popup);
+    in.areaWidth = box->Width();
+    in.areaHeight = box->Height();
+    const TTileLayout want = TileLayoutCompute(in);
+    ASSERT_FALSE(want.empty);
+    for (std::size_t i = 0; i < tiles->size(); ++i) {
+        EXPECT_NEAR((*tiles)[i]->Width(), want.tileWidth, 0.01) << i;
+        EXPECT_NEAR((*tiles)[i]->Position().x(), want.tiles[i].x(), 0.01) << i;
+    }
+    EXPECT_TRUE((*tiles)[0]->Visible());
+    EXPECT_FALSE((*tiles)[1]->Visible());
+    EXPECT_NEAR(popup->TileArea()->Height(), want.areaHeight, 0.01);
+    panel->Click();
+    EXPECT_FALSE(popup->Opened());
+    EXPECT_EQ(popup->TileArea(), nullptr);
 }
 
 } // namespace

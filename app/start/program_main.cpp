@@ -19,6 +19,7 @@
 #include "platform/gui/styled/virtual_keyboard_service.h"
 #include "popups/info/info_popups.h"
 #include "popups/social/station_web_popups.h"
+#include "screens/ordering_screens.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/main/main_navi.h"
 #include "shell/sound/station_sound_player.h"
@@ -183,6 +184,7 @@ int ProgramMain(int argc, char** argv)
             TStationSoundPlayer::Install();
             RegisterConnecStep();
             RegisterInfoPopups();
+            RegisterOrderingScreens();
             ConnectMainWindowDrag();
             ConnectOverviewsToWorkflows();
             ConnectStyleInfoStore();

@@ -75,7 +75,7 @@ TEST_F(ScreenHarness, TheSameSceneRenderedTwiceGivesTheSamePicture)
     const int windows = sHarness->WindowsCreated();
     // A customer left the window on the cart with an order: the next scene
     // starts from the home step with a fresh order, in the same window.
-    TScreenDriver(*sHarness->Window()).Press(QStringLiteral("ButtonStepPlaceholderNext"));
+    sHarness->Window()->goWorkflowStep(wsShoppingCart, true, false);
     ASSERT_TRUE(sHarness->PumpUntil([] { return sHarness->Window()->WorkflowStep() != wsTileChoiceHomeProducts; }));
     const QImage again = sHarness->Render(kHome);
     EXPECT_EQ(sHarness->WindowsCreated(), windows) << "a scene of the same design reuses the window";
@@ -128,10 +128,13 @@ TEST_F(ScreenHarness, TheDriverPressesAndTypesThroughTheWindowsRouting)
     EXPECT_THROW(driver.Press(QStringLiteral("NoSuchButton")), std::runtime_error);
 
     sHarness->Render(kHome);
-    TScreenDriver home(*sHarness->Window());
-    home.Press(QStringLiteral("ButtonStepPlaceholderNext"));
-    EXPECT_TRUE(sHarness->PumpUntil([&] { return sHarness->NotReadyReason(QStringLiteral("TabItem_8000shoppingCart")).isEmpty(); }))
+    sHarness->Window()->goWorkflowStep(wsShoppingCart, true, false);
+    ASSERT_TRUE(sHarness->PumpUntil([&] { return sHarness->NotReadyReason(QStringLiteral("TabItem_8000shoppingCart")).isEmpty(); }))
         << qPrintable(sHarness->NotReadyReason(QStringLiteral("TabItem_8000shoppingCart")));
+    // The cart is still a step without its own screen: its bar's Next, pressed through the routing.
+    TScreenDriver cart(*sHarness->Window());
+    cart.Press(QStringLiteral("ButtonStepPlaceholderNext"));
+    EXPECT_TRUE(sHarness->PumpUntil([] { return sHarness->Window()->WorkflowStep() != wsShoppingCart; }));
 }
 
 TEST_F(ScreenHarness, TheDemonstrationPicturesAreWrittenWithTheirFixedDates)

@@ -7,6 +7,8 @@
 #include "listviews/varlist/main_frame_observer_seam.h"
 #include "listviews/varlist/var_size_list_view.h"
 #include "platform/gui/styled/virtual_keyboard_service.h"
+#include "popups/info/info_popups.h"
+#include "screens/ordering_screens.h"
 #include "shell/testsupport/screen_harness.h"
 #include "shell/testsupport/shell_scenes.h"
 
@@ -21,6 +23,8 @@ void RegisterStationScenes()
         ConnectOverviewsToWorkflows();
         ConnectStyleInfoStore();
         RegisterVirtualKeyboardService();
+        RegisterInfoPopups();
+        RegisterOrderingScreens();
     });
     AddScreenWindowHook([](TMainNavi* window) {
         SetVarListObserverSeam(window ? std::make_shared<TMainFrameListObserverSeam>(window) : nullptr);

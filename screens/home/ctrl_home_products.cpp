@@ -8,6 +8,7 @@
 #include "order/main_observed_event.h"
 #include "order/products/template_product.h"
 #include "order/workflow/album_workflow_data.h"
+#include "popups/info/ctrl_popup_media_forgotten.h"
 #include "order/workflow/calendar_workflow_data.h"
 #include "order/workflow/card_workflow_data.h"
 #include "order/workflow/media_save_workflow_data.h"
@@ -298,6 +299,8 @@ void TCtrlTileChoiceHomeProducts::OnOpen(IMainFrame* main)
     fMain->setWorkflowStepMax(wsTileChoiceHomeProducts);
     fMain->EventObserverRegister(self(), moe_productVisibility);
     fObserving = true;
+    // A kiosk customer who walks away from a fresh order may have left a stick or a phone.
+    TCtrlPopupMediaForgotten::OpenWhenMediumLeft(fMain);
 }
 
 void TCtrlTileChoiceHomeProducts::EventObserved(TMainObservedEvent evtype, void*)

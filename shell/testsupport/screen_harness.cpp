@@ -356,17 +356,24 @@ QImage TScreenHarness::renderScene(const TScreenScene& sceneRef)
             throw sceneError(sceneName, QStringLiteral("its recipe failed: ") + QString::fromUtf8(e.what()));
         }
     }
-    QString reason;
-    int settled = 0;
-    const bool ready = PumpUntil([&] {
-        reason = NotReadyReason(scene->shows);
-        settled = reason.isEmpty() ? settled + 1 : 0;
-        return settled >= d->options.settledChecks;
-    });
-    if (!ready)
-        throw sceneError(sceneName, QStringLiteral("never got ready within %1 s: %2")
-                                        .arg(d->options.readyTimeoutMs / 1000.0)
-                                        .arg(reason));
+    const auto waitReady = [&] {
+        QString reason;
+        int settled = 0;
+        const bool ready = PumpUntil([&] {
+            reason = NotReadyReason(scene->shows);
+            settled = reason.isEmpty() ? settled + 1 : 0;
+            return settled >= d->options.settledChecks;
+        });
+        if (!ready)
+            throw sceneError(sceneName, QStringLiteral("never got ready within %1 s: %2")
+                                            .arg(d->options.readyTimeoutMs / 1000.0)
+                                            .arg(reason));
+    };
+    waitReady();
+    // Controls ask their pictures when first painted, as on a screen: the
+    // picture is taken once what that paint asked for has come.
+    RenderForm(w);
+    waitReady();
     return RenderForm(w);
 }
 

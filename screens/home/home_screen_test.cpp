@@ -33,16 +33,6 @@ protected:
         TStationConnectionTest::TearDown();
     }
 
-    // Connected, the catalogue loaded and the home tiles laid out.
-    std::unique_ptr<TMainNavi> Connected()
-    {
-        auto w = Create();
-        if (!OnHome(*w))
-            return nullptr;
-        if (!PumpUntil(*w, [&] { return w->getProductVisibility(pvt_all) == pvm_visible && w->IsGuiReady(); }))
-            return nullptr;
-        return w;
-    }
 
     static std::shared_ptr<TCtrlTileChoiceHomeProducts> Home(TMainNavi& w)
     {

@@ -22,17 +22,6 @@ protected:
         SetFileDialogService(nullptr);
         TStationConnectionTest::TearDown();
     }
-
-    // Connected, the catalogue loaded and nothing open.
-    std::unique_ptr<TMainNavi> Connected()
-    {
-        auto w = Create();
-        if (!OnHome(*w))
-            return nullptr;
-        if (!PumpUntil(*w, [&] { return w->getProductVisibility(pvt_all) == pvm_visible && w->IsGuiReady(); }))
-            return nullptr;
-        return w;
-    }
 };
 
 // Answers every save question with one path.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/config/config.h"
+#include "catalog/shopinfo/product_visibility.h"
 #include "foundation/tools/testsupport/log_capture.h"
 #include "labservice/soap/wvx_lab_client.h"
 #include "platform/gui/application.h"
@@ -101,6 +102,16 @@ protected:
     static bool OnHome(TMainNavi& w)
     {
         return PumpUntil(w, [&] { return ActiveTabName(w) == "TabItem_1000homeProducts" && w.IsGuiReady(); });
+    }
+    // Connected, the catalogue loaded (every product family known) and nothing waiting; null if not.
+    std::unique_ptr<TMainNavi> Connected()
+    {
+        auto w = Create();
+        if (!OnHome(*w))
+            return nullptr;
+        if (!PumpUntil(*w, [&] { return w->getProductVisibility(pvt_all) == pvm_visible && w->IsGuiReady(); }))
+            return nullptr;
+        return w;
     }
     static std::shared_ptr<TCtrlConnec> Step(TMainNavi& w)
     {

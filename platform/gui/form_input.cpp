@@ -159,11 +159,12 @@ void TForm::controlLeaving(TControl* subtree, bool gone)
     }
     if (within(fCaptured, subtree))
         fCaptured = nullptr;
-    // Told it lost the pointer, so it does not come back with its hover look.
+    // Told it lost the pointer, so it does not come back with its hover look;
+    // a control that is going (its destructor under way) is told nothing.
     if (within(fHovered, subtree)) {
         TControl* old = fHovered;
         fHovered = nullptr;
-        if (!old->Destroying())
+        if (!gone && !old->Destroying())
             old->dispatchMouseLeave();
     }
     if (within(fMouseDownControl, subtree)) {

@@ -5,6 +5,7 @@
 #include "catalog/config/config.h"
 #include "catalog/config/single_instance.h"
 #include "catalog/pictures/picture_load_ctx.h"
+#include "checkout/checkout_screens.h"
 #include "foundation/log/log_file.h"
 #include "foundation/log/runtime_hooks.h"
 #include "foundation/tools/app_tools.h"
@@ -185,6 +186,7 @@ int ProgramMain(int argc, char** argv)
             RegisterConnecStep();
             RegisterInfoPopups();
             RegisterOrderingScreens();
+            RegisterCheckoutScreens();
             ConnectMainWindowDrag();
             ConnectOverviewsToWorkflows();
             ConnectStyleInfoStore();

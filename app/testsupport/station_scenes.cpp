@@ -1,6 +1,7 @@
 #include "app/testsupport/station_scenes.h"
 
 #include "labservice/contract/records.h"
+#include "checkout/checkout_screens.h"
 #include "listviews/overview/overview_list.h"
 #include "listviews/shellseam/main_frame_drag_seam.h"
 #include "listviews/shellseam/style_info_store_link.h"
@@ -25,6 +26,7 @@ void RegisterStationScenes()
         RegisterVirtualKeyboardService();
         RegisterInfoPopups();
         RegisterOrderingScreens();
+        RegisterCheckoutScreens();
     });
     AddScreenWindowHook([](TMainNavi* window) {
         SetVarListObserverSeam(window ? std::make_shared<TMainFrameListObserverSeam>(window) : nullptr);

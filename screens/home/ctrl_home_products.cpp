@@ -26,6 +26,8 @@ namespace {
 struct THomeTileRow
 {
     THomeButton* TCtrlTileChoiceHomeProducts::*field;
+    // The tile's component name: macros and the screen driver find it by it.
+    const char* name;
     const TLangText& (*caption)();
     const char* resId;
     TProductVisibilityType visibility;
@@ -40,19 +42,26 @@ struct TCtrlTileChoiceHomeProducts::THomeTile
     {
         using T = TCtrlTileChoiceHomeProducts;
         static const std::vector<THomeTileRow> table{
-            {&T::ButtonHomePrints, []() -> const TLangText& { return DefaultTexts().txPrints; }, "home_prints", pvt_print,
+            {&T::ButtonHomePrints, "ButtonHomePrints",
+             []() -> const TLangText& { return DefaultTexts().txPrints; }, "home_prints", pvt_print,
              TWorkflowPrint},
-            {&T::ButtonHomeMediaSaves, []() -> const TLangText& { return DefaultTexts().txMediaSaveHome; },
+            {&T::ButtonHomeMediaSaves, "ButtonHomeMediaSaves",
+             []() -> const TLangText& { return DefaultTexts().txMediaSaveHome; },
              "home_mediasaves", pvt_mediaSave, TWorkflowMediaSave},
-            {&T::ButtonHomePhotoBooks, []() -> const TLangText& { return DefaultTexts().txPhotoBooks; },
+            {&T::ButtonHomePhotoBooks, "ButtonHomePhotoBooks",
+             []() -> const TLangText& { return DefaultTexts().txPhotoBooks; },
              "home_photobooks", pvt_book, TWorkflowAlbum},
-            {&T::ButtonHomeCalendars, []() -> const TLangText& { return DefaultTexts().txCalendars; },
+            {&T::ButtonHomeCalendars, "ButtonHomeCalendars",
+             []() -> const TLangText& { return DefaultTexts().txCalendars; },
              "home_calendars", pvt_calendar, TWorkflowCalendarMonthly},
-            {&T::ButtonHomeCards, []() -> const TLangText& { return DefaultTexts().txCards; }, "home_cards", pvt_card,
+            {&T::ButtonHomeCards, "ButtonHomeCards",
+             []() -> const TLangText& { return DefaultTexts().txCards; }, "home_cards", pvt_card,
              TWorkflowCard},
-            {&T::ButtonHomeDesignerPrints, []() -> const TLangText& { return DefaultTexts().txDesignerPrints; },
+            {&T::ButtonHomeDesignerPrints, "ButtonHomeDesignerPrints",
+             []() -> const TLangText& { return DefaultTexts().txDesignerPrints; },
              "home_designer_prints", pvt_photoprod, TWorkflowDesignerPrint},
-            {&T::ButtonHomeOtherProducts, []() -> const TLangText& { return DefaultTexts().txOtherProducts; },
+            {&T::ButtonHomeOtherProducts, "ButtonHomeOtherProducts",
+             []() -> const TLangText& { return DefaultTexts().txOtherProducts; },
              "home_otherproducts", pvt_otherproducts, TWorkflowNone},
         };
         return table;
@@ -288,10 +297,16 @@ void TCtrlTileChoiceHomeProducts::OnOpen(IMainFrame* main)
     }
     for (const THomeTileRow& row : THomeTile::rows()) {
         THomeButton* tile = homeButtonCreate(row.caption().Text(), QLatin1String(row.resId));
+        tile->SetName(QLatin1String(row.name));
         this->*row.field = tile;
         const TProductVisibilityType type = row.visibility;
         tile->OnClick = [this, type](TComponent*) { tileClick(type); };
     }
+    // Showing the shop box above realigns the page, which laid out a list
+    // made before the tiles existed and kept the page's size: the window's
+    // resize after the open must place the tiles.
+    buttonsForget();
+    fszFrm = QSizeF();
     fMain->setWorkflowType(TWorkflowNone);
     if (TPrintOrder* order = fMain->GetOrder())
         order->ProductsClean();

@@ -14,6 +14,7 @@
 #include "order/workflow/media_save_workflow_data.h"
 #include "order/workflow/print_workflow_data.h"
 #include "platform/gui/shapes.h"
+#include "platform/gui/styled/controls.h"
 #include "platform/gui/text.h"
 #include "screens/home/home_button.h"
 #include "platform/gui/styled/tab_control.h"
@@ -86,6 +87,22 @@ void TCtrlTileChoiceHomeProducts::BindFields(TFieldBinder& b)
     LC_BIND(b, TextHomeProductsPackBalance);
     LC_BIND(b, ButtonMobileCart);
     LC_BIND(b, ButtonMobileShopInfo);
+    LC_BIND(b, imageEditorActionsLayerLeft);
+    LC_BIND(b, imageEditorActionsLayerRight);
+    LC_BIND(b, imageEditorPanelHideLeft);
+    LC_BIND(b, imageEditorPanelHideRight);
+}
+
+void TCtrlTileChoiceHomeProducts::imageEditorSidesReset()
+{
+    TBounds left = imageEditorActionsLayerLeft->Margins();
+    left.Left = 0;
+    imageEditorActionsLayerLeft->SetMargins(left);
+    TBounds right = imageEditorActionsLayerRight->Margins();
+    right.Right = 0;
+    imageEditorActionsLayerRight->SetMargins(right);
+    imageEditorPanelHideLeft->SetStyleLookup(QStringLiteral("buttoncarretleftright"));
+    imageEditorPanelHideRight->SetStyleLookup(QStringLiteral("buttoncarretrightleft"));
 }
 
 THomeButton* TCtrlTileChoiceHomeProducts::Tile(TProductVisibilityType type) const
@@ -282,6 +299,8 @@ void TCtrlTileChoiceHomeProducts::mobileButtonsUpdate()
 void TCtrlTileChoiceHomeProducts::OnOpen(IMainFrame* main)
 {
     TCtrlTileChoiceBase::OnOpen(main);
+    // A customer who hid the editor's side panels finds them shown next time.
+    imageEditorSidesReset();
     if (fMain->KZTdesign() == kztd_home) {
         setPageTitle(DefaultTexts().txWelcomeToApp.Text());
         const TBounds& m = LayoutHomeProductsShopInfo->Margins();

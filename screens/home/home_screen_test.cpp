@@ -290,6 +290,44 @@ TEST_F(HomeScreen, EachHomePictureIsLoadedOnceAndSharedByTheTilesOfEveryVisit)
     }
 }
 
+// The image editor's side panels, hidden by the last customer, are shown
+// again when the home step opens; their inner margins stay as they were.
+TEST_F(HomeScreen, OpeningResetsTheImageEditorsSidePanelsToTheirShownState)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    const auto control = [&](const char* name) {
+        auto* found = dynamic_cast<TControl*>(w->FindComponent(QLatin1String(name)));
+        if (!found)
+            throw std::runtime_error(std::string("the window has no ") + name);
+        return found;
+    };
+    TControl* left = control("imageEditorActionsLayerLeft");
+    TControl* right = control("imageEditorActionsLayerRight");
+    auto* hideLeft = dynamic_cast<TButton*>(control("imageEditorPanelHideLeft"));
+    auto* hideRight = dynamic_cast<TButton*>(control("imageEditorPanelHideRight"));
+    ASSERT_TRUE(hideLeft && hideRight);
+    EXPECT_EQ(left->Parent(), control("PanelPopupImageEditor")->Children().front()) << "the editor's panel form";
+    // As the editor leaves them hidden in the mobile design.
+    left->SetMargins(TBounds{-250, 0, 100, 0});
+    right->SetMargins(TBounds{100, 0, -250, 0});
+    hideLeft->SetStyleLookup(QStringLiteral("buttoncarretrightright"));
+    hideRight->SetStyleLookup(QStringLiteral("buttoncarretleftleft"));
+
+    ASSERT_NE(w->GetOrder(), nullptr);
+    w->GetOrder()->SetacceptedCgv(true);
+    Home(*w)->Tile(pvt_print)->Click();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return ActiveTabName(*w) != QLatin1String("TabItem_1000homeProducts"); }));
+    w->orderCancelAndUserPrefReset();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return ActiveTabName(*w) == QLatin1String("TabItem_1000homeProducts"); }));
+    EXPECT_FLOAT_EQ(left->Margins().Left, 0);
+    EXPECT_FLOAT_EQ(left->Margins().Right, 100);
+    EXPECT_FLOAT_EQ(right->Margins().Right, 0);
+    EXPECT_FLOAT_EQ(right->Margins().Left, 100);
+    EXPECT_EQ(hideLeft->StyleLookup(), QStringLiteral("buttoncarretleftright"));
+    EXPECT_EQ(hideRight->StyleLookup(), QStringLiteral("buttoncarretrightleft"));
+}
+
 struct TDesignCase
 {
     TKVUseMode mode;

@@ -5,6 +5,7 @@
 #include "platform/gui/form.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/edit.h"
+#include "catalog/shopinfo/product_visibility.h"
 #include "platform/gui/styled/tab_control.h"
 #include "shell/testsupport/screen_driver.h"
 #include "shell/testsupport/screen_harness.h"
@@ -271,6 +272,32 @@ TEST(ScreenDriver, PressesAndDragsWhereThePointerGoesAndRefusesWhatItCannotReach
         }
         EXPECT_TRUE(f.journal.isEmpty()) << qPrintable(f.journal.join(' '));
     }
+}
+
+// A technician disconnects and logs in again through the connection step:
+// the top bar shows Home and the cart again once the catalogue is in.
+TEST_F(ScreenHarness, ANewLoginAfterADisconnectionBringsHomeAndTheCartBack)
+{
+    sHarness->Render(kHome);
+    TMainNavi& w = *sHarness->Window();
+    const auto shown = [&](const char* name) {
+        auto* c = dynamic_cast<TControl*>(w.FindComponent(QLatin1String(name)));
+        return c && c->ParentedVisible();
+    };
+    ASSERT_TRUE(shown("btnHome"));
+    ASSERT_TRUE(shown("ButtonToolBarCart"));
+    w.ActionDisconnectExecute();
+    ASSERT_TRUE(sHarness->PumpUntil(
+        [&] { return sHarness->NotReadyReason(QStringLiteral("TabItem_0100connec")).isEmpty(); }));
+    EXPECT_FALSE(shown("btnHome"));
+    EXPECT_FALSE(shown("ButtonToolBarCart"));
+    TScreenDriver(w).Press(QStringLiteral("btnConnectStepNext"));
+    ASSERT_TRUE(sHarness->PumpUntil([&] {
+        return sHarness->NotReadyReason(QStringLiteral("TabItem_1000homeProducts")).isEmpty() &&
+               w.getProductVisibility(pvt_all) == pvm_visible;
+    })) << qPrintable(sHarness->NotReadyReason(QStringLiteral("TabItem_1000homeProducts")));
+    EXPECT_TRUE(shown("btnHome"));
+    EXPECT_TRUE(shown("ButtonToolBarCart"));
 }
 
 // Every registered scene matches its golden (LC_UPDATE_GOLDENS=1 rewrites them).

@@ -4,7 +4,8 @@
 
 void RegisterOrderingScreens()
 {
-    // The step forms are resources of this library.
+    // The step and popup forms are resources of this library.
     Q_INIT_RESOURCE(screens_steps);
+    Q_INIT_RESOURCE(screens_popups);
     RegisterHomeStep();
 }

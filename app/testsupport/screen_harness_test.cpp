@@ -5,9 +5,14 @@
 #include "platform/gui/form.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/edit.h"
+#include "catalog/shopinfo/product_visibility.h"
 #include "platform/gui/styled/tab_control.h"
 #include "shell/testsupport/screen_driver.h"
 #include "shell/testsupport/screen_harness.h"
+#include "foundation/tools/station_clock.h"
+#include "order/order/print_order.h"
+#include "platform/devices/testsupport/fake_portable_devices.h"
+#include "sources/devices/kvfs_wpd_drives.h"
 #include "sources/drives/testsupport/fake_mount_table.h"
 #include "sources/root/kvfs_folder_root.h"
 
@@ -112,7 +117,9 @@ TEST_F(ScreenHarness, ASceneThatCannotBeShownFailsNamingItAndWhy)
         EXPECT_NE(message.find(c.scene.toStdString()), std::string::npos) << message;
         EXPECT_NE(message.find(c.why), std::string::npos) << message;
     }
-    // A failed scene leaves the window fit for the next one.
+    // A failed scene leaves the window fit for the next one (a fresh window
+    // logs in: the usual time).
+    sHarness->SetReadyTimeout(20000);
     EXPECT_EQ(failureOf(*sHarness, kHome), "");
 }
 
@@ -162,6 +169,44 @@ TEST_F(ScreenHarness, TheWindowsPictureSourcesReadTheHarnesssMountTable)
     EXPECT_FALSE(table.changed()) << "the window's device check never asked the harness's mount table";
     table.remove(stick.path());
     w.TimerDeviceWatchTimer();
+}
+
+TEST_F(ScreenHarness, APhonePluggedInShowsUnderTheWindowsDevicesAndTheNextSceneStartsWithoutIt)
+{
+    sHarness->Render(kHome);
+    TMainNavi& w = *sHarness->Window();
+    const QString phone = QStringLiteral("\\\\?\\usb#vid_04e8&pid_6860#R58M1234");
+    const QString sub = QStringLiteral("usbvid_04e8pid_6860R58M1234");
+    TFakePortableDevices& devices = sHarness->Devices();
+    devices.plug(phone, QStringLiteral("Galaxy S10"), QStringLiteral("Samsung"));
+    devices.add(phone, kPortableDeviceObjectId, QStringLiteral("s10001"), QStringLiteral("Phone"), pct_functionalObject);
+    w.TimerDeviceWatchTimer();
+    IKVfsFolderPtr wpd = w.RootFolder()->FolderFind(QStringLiteral("wpd:"));
+    ASSERT_TRUE(wpd) << "a kiosk lists phones";
+    auto* phones = dynamic_cast<TKVfsWPDdrivesRoot*>(wpd.get());
+    ASSERT_NE(phones, nullptr);
+    IKVfsFolderPtr shown = phones->subFolderBySubId(sub);
+    ASSERT_TRUE(shown) << "the window's devices root never asked the harness's phones";
+    EXPECT_EQ(shown->folderLabel(), QStringLiteral("Galaxy S10"));
+
+    QTemporaryDir stick;
+    sHarness->MountTable().insert(stick.path(), QStringLiteral("HOLIDAYS"), QStringLiteral("HOL-1234"));
+    sHarness->Render(kHome);
+    EXPECT_TRUE(sHarness->MountTable().entries().empty()) << "a stick left by the scene before";
+    QStringList plugged;
+    devices.GetDevices(plugged);
+    EXPECT_TRUE(plugged.isEmpty()) << "a phone left by the scene before";
+    EXPECT_FALSE(phones->subFolderBySubId(sub)) << "the window still lists the phone";
+}
+
+TEST_F(ScreenHarness, TheWindowReadsThePinnedDate)
+{
+    sHarness->Render(kHome);
+    EXPECT_EQ(TStationClock::Now(), ScreenHarnessNow());
+    TPrintOrder* order = sHarness->Window()->GetOrder();
+    ASSERT_NE(order, nullptr);
+    // The fresh order every scene starts with is dated by the harness.
+    EXPECT_EQ(order->DateOrder().ToQDateTime().toUTC(), ScreenHarnessNow());
 }
 
 // The driver on a small window of its own: what the pointer reaches.
@@ -227,6 +272,32 @@ TEST(ScreenDriver, PressesAndDragsWhereThePointerGoesAndRefusesWhatItCannotReach
         }
         EXPECT_TRUE(f.journal.isEmpty()) << qPrintable(f.journal.join(' '));
     }
+}
+
+// A technician disconnects and logs in again through the connection step:
+// the top bar shows Home and the cart again once the catalogue is in.
+TEST_F(ScreenHarness, ANewLoginAfterADisconnectionBringsHomeAndTheCartBack)
+{
+    sHarness->Render(kHome);
+    TMainNavi& w = *sHarness->Window();
+    const auto shown = [&](const char* name) {
+        auto* c = dynamic_cast<TControl*>(w.FindComponent(QLatin1String(name)));
+        return c && c->ParentedVisible();
+    };
+    ASSERT_TRUE(shown("btnHome"));
+    ASSERT_TRUE(shown("ButtonToolBarCart"));
+    w.ActionDisconnectExecute();
+    ASSERT_TRUE(sHarness->PumpUntil(
+        [&] { return sHarness->NotReadyReason(QStringLiteral("TabItem_0100connec")).isEmpty(); }));
+    EXPECT_FALSE(shown("btnHome"));
+    EXPECT_FALSE(shown("ButtonToolBarCart"));
+    TScreenDriver(w).Press(QStringLiteral("btnConnectStepNext"));
+    ASSERT_TRUE(sHarness->PumpUntil([&] {
+        return sHarness->NotReadyReason(QStringLiteral("TabItem_1000homeProducts")).isEmpty() &&
+               w.getProductVisibility(pvt_all) == pvm_visible;
+    })) << qPrintable(sHarness->NotReadyReason(QStringLiteral("TabItem_1000homeProducts")));
+    EXPECT_TRUE(shown("btnHome"));
+    EXPECT_TRUE(shown("ButtonToolBarCart"));
 }
 
 // Every registered scene matches its golden (LC_UPDATE_GOLDENS=1 rewrites them).

@@ -9,7 +9,9 @@
 #include "listviews/varlist/var_size_list_view.h"
 #include "platform/gui/styled/virtual_keyboard_service.h"
 #include "popups/info/info_popups.h"
+#include "popups/testsupport/popups_scenes.h"
 #include "screens/ordering_screens.h"
+#include "screens/testsupport/screens_scenes.h"
 #include "shell/testsupport/screen_harness.h"
 #include "shell/testsupport/shell_scenes.h"
 
@@ -32,4 +34,6 @@ void RegisterStationScenes()
         SetVarListObserverSeam(window ? std::make_shared<TMainFrameListObserverSeam>(window) : nullptr);
     });
     RegisterShellScenes();
+    RegisterPopupsScenes();
+    RegisterScreensScenes();
 }

@@ -3,6 +3,7 @@
 #include "foundation/log/log_file.h"
 #include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
+#include "foundation/tools/station_clock.h"
 #include "foundation/texts/lang_text.h"
 #include "foundation/tools/file_tools.h"
 #include "labservice/contract/records.h"
@@ -66,8 +67,8 @@ TOrderList<T> MakeOrderList()
 
 TPrintOrder::TPrintOrder(IMainFrame* main)
     : fimgList(MakeOrderList<TOrderImageBase>()),
-      fDateOrder(TDateTime::FromQDateTime(QDateTime::currentDateTime())),
-      fDateWithdrawal(TDateTime::FromQDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)))),
+      fDateOrder(TDateTime::FromQDateTime(TStationClock::Now())),
+      fDateWithdrawal(TDateTime::FromQDateTime(QDateTime(TStationClock::Today(), QTime(0, 0)))),
       fImagesSelectionneesTirage(MakeOrderList<TImageTirageGroupData>()),
       fprodPrintsList(MakeOrderList<TTirageProduct>()),
       fprodMediaSavesList(MakeOrderList<TMediaSaveProduct>()),

@@ -2,6 +2,7 @@
 
 #include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
+#include "foundation/tools/station_clock.h"
 #include "foundation/texts/lang_text.h"
 #include "labservice/contract/records.h"
 #include "order/catalogue/catalogue_lists.h"
@@ -209,7 +210,7 @@ qint32 TTemplateProduct::getMonthFromDate(qint32 date)
 
 qint32 TTemplateProduct::getTodayAsInt()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = TStationClock::Today();
     return getDateAsInt(today.year(), today.month());
 }
 

@@ -14,6 +14,7 @@
 #include "order/workflow/media_save_workflow_data.h"
 #include "order/workflow/print_workflow_data.h"
 #include "platform/gui/shapes.h"
+#include "platform/gui/styled/controls.h"
 #include "platform/gui/text.h"
 #include "screens/home/home_button.h"
 #include "platform/gui/styled/tab_control.h"
@@ -26,6 +27,8 @@ namespace {
 struct THomeTileRow
 {
     THomeButton* TCtrlTileChoiceHomeProducts::*field;
+    // The tile's component name: macros and the screen driver find it by it.
+    const char* name;
     const TLangText& (*caption)();
     const char* resId;
     TProductVisibilityType visibility;
@@ -40,19 +43,26 @@ struct TCtrlTileChoiceHomeProducts::THomeTile
     {
         using T = TCtrlTileChoiceHomeProducts;
         static const std::vector<THomeTileRow> table{
-            {&T::ButtonHomePrints, []() -> const TLangText& { return DefaultTexts().txPrints; }, "home_prints", pvt_print,
+            {&T::ButtonHomePrints, "ButtonHomePrints",
+             []() -> const TLangText& { return DefaultTexts().txPrints; }, "home_prints", pvt_print,
              TWorkflowPrint},
-            {&T::ButtonHomeMediaSaves, []() -> const TLangText& { return DefaultTexts().txMediaSaveHome; },
+            {&T::ButtonHomeMediaSaves, "ButtonHomeMediaSaves",
+             []() -> const TLangText& { return DefaultTexts().txMediaSaveHome; },
              "home_mediasaves", pvt_mediaSave, TWorkflowMediaSave},
-            {&T::ButtonHomePhotoBooks, []() -> const TLangText& { return DefaultTexts().txPhotoBooks; },
+            {&T::ButtonHomePhotoBooks, "ButtonHomePhotoBooks",
+             []() -> const TLangText& { return DefaultTexts().txPhotoBooks; },
              "home_photobooks", pvt_book, TWorkflowAlbum},
-            {&T::ButtonHomeCalendars, []() -> const TLangText& { return DefaultTexts().txCalendars; },
+            {&T::ButtonHomeCalendars, "ButtonHomeCalendars",
+             []() -> const TLangText& { return DefaultTexts().txCalendars; },
              "home_calendars", pvt_calendar, TWorkflowCalendarMonthly},
-            {&T::ButtonHomeCards, []() -> const TLangText& { return DefaultTexts().txCards; }, "home_cards", pvt_card,
+            {&T::ButtonHomeCards, "ButtonHomeCards",
+             []() -> const TLangText& { return DefaultTexts().txCards; }, "home_cards", pvt_card,
              TWorkflowCard},
-            {&T::ButtonHomeDesignerPrints, []() -> const TLangText& { return DefaultTexts().txDesignerPrints; },
+            {&T::ButtonHomeDesignerPrints, "ButtonHomeDesignerPrints",
+             []() -> const TLangText& { return DefaultTexts().txDesignerPrints; },
              "home_designer_prints", pvt_photoprod, TWorkflowDesignerPrint},
-            {&T::ButtonHomeOtherProducts, []() -> const TLangText& { return DefaultTexts().txOtherProducts; },
+            {&T::ButtonHomeOtherProducts, "ButtonHomeOtherProducts",
+             []() -> const TLangText& { return DefaultTexts().txOtherProducts; },
              "home_otherproducts", pvt_otherproducts, TWorkflowNone},
         };
         return table;
@@ -77,6 +87,22 @@ void TCtrlTileChoiceHomeProducts::BindFields(TFieldBinder& b)
     LC_BIND(b, TextHomeProductsPackBalance);
     LC_BIND(b, ButtonMobileCart);
     LC_BIND(b, ButtonMobileShopInfo);
+    LC_BIND(b, imageEditorActionsLayerLeft);
+    LC_BIND(b, imageEditorActionsLayerRight);
+    LC_BIND(b, imageEditorPanelHideLeft);
+    LC_BIND(b, imageEditorPanelHideRight);
+}
+
+void TCtrlTileChoiceHomeProducts::imageEditorSidesReset()
+{
+    TBounds left = imageEditorActionsLayerLeft->Margins();
+    left.Left = 0;
+    imageEditorActionsLayerLeft->SetMargins(left);
+    TBounds right = imageEditorActionsLayerRight->Margins();
+    right.Right = 0;
+    imageEditorActionsLayerRight->SetMargins(right);
+    imageEditorPanelHideLeft->SetStyleLookup(QStringLiteral("buttoncarretleftright"));
+    imageEditorPanelHideRight->SetStyleLookup(QStringLiteral("buttoncarretrightleft"));
 }
 
 THomeButton* TCtrlTileChoiceHomeProducts::Tile(TProductVisibilityType type) const
@@ -273,6 +299,8 @@ void TCtrlTileChoiceHomeProducts::mobileButtonsUpdate()
 void TCtrlTileChoiceHomeProducts::OnOpen(IMainFrame* main)
 {
     TCtrlTileChoiceBase::OnOpen(main);
+    // A customer who hid the editor's side panels finds them shown next time.
+    imageEditorSidesReset();
     if (fMain->KZTdesign() == kztd_home) {
         setPageTitle(DefaultTexts().txWelcomeToApp.Text());
         const TBounds& m = LayoutHomeProductsShopInfo->Margins();
@@ -288,10 +316,16 @@ void TCtrlTileChoiceHomeProducts::OnOpen(IMainFrame* main)
     }
     for (const THomeTileRow& row : THomeTile::rows()) {
         THomeButton* tile = homeButtonCreate(row.caption().Text(), QLatin1String(row.resId));
+        tile->SetName(QLatin1String(row.name));
         this->*row.field = tile;
         const TProductVisibilityType type = row.visibility;
         tile->OnClick = [this, type](TComponent*) { tileClick(type); };
     }
+    // Showing the shop box above realigns the page, which laid out a list
+    // made before the tiles existed and kept the page's size: the window's
+    // resize after the open must place the tiles.
+    buttonsForget();
+    fszFrm = QSizeF();
     fMain->setWorkflowType(TWorkflowNone);
     if (TPrintOrder* order = fMain->GetOrder())
         order->ProductsClean();

@@ -13,6 +13,7 @@
 
 class THomeButton;
 class TRectangle;
+class TButton;
 
 // The home step: one picture tile per product family the shop offers, and
 // in the home design the shop's contact box.
@@ -74,6 +75,12 @@ private:
     TText* TextHomeProductsPackBalance = nullptr;
     TControl* ButtonMobileCart = nullptr;
     TControl* ButtonMobileShopInfo = nullptr;
+    // The image editor's side panels, put back in their shown state.
+    TLayout* imageEditorActionsLayerLeft = nullptr;
+    TLayout* imageEditorActionsLayerRight = nullptr;
+    TButton* imageEditorPanelHideLeft = nullptr;
+    TButton* imageEditorPanelHideRight = nullptr;
+    void imageEditorSidesReset();
     std::shared_ptr<TCtrlTileChoiceHomeProducts> self();
     bool fObserving = false;
 };

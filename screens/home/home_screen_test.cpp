@@ -1,6 +1,8 @@
 // The home step in the real window over the laboratory simulator and its
 // demonstration shop.
+#include "catalog/config/config.h"
 #include "order/order/print_order.h"
+#include "popups/info/info_popups.h"
 #include "platform/gui/screenshot.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
@@ -9,6 +11,7 @@
 #include "screens/ordering_screens.h"
 #include "shell/frame/popup_msg_box.h"
 #include "sources/media/workflow_data_source.h"
+#include "shell/testsupport/screen_driver.h"
 #include "shell/testsupport/station_window_test.h"
 
 #include <QDir>
@@ -26,9 +29,11 @@ protected:
     {
         TStationConnectionTest::SetUp();
         RegisterOrderingScreens();
+        RegisterInfoPopups();
     }
     void TearDown() override
     {
+        UnregisterInfoPopups();
         UnregisterStepClass(wsTileChoiceHomeProducts);
         TStationConnectionTest::TearDown();
     }
@@ -156,11 +161,210 @@ TEST_F(HomeScreen, AnErrorTileStaysClickableAndOtherProductsSaysItIsNotAvailable
     EXPECT_EQ(int(w->getWorkflowType()), int(TWorkflowNone));
 }
 
+// The terms through the real popups: the first Prints press asks them, the
+// accept goes on to the prints workflow by itself, the next order asks again.
+TEST_F(HomeScreen, AcceptingTheTermsStartsThePrintsWorkflowAndTheNextOrderAsksAgain)
+{
+    const struct {
+        const char* what;
+        bool kiosk;
+        const char* panel;
+        const char* accept;
+    } cases[] = {
+        {"kiosk, its conditions enabled", true, "PanelPopupCondKioskUse", "ButtonPopUpCondKioskUseAgree"},
+        {"the main laboratory's terms of sale", false, "PanelPopUpCgv", "ButtonPopUpCgvAccept"},
+    };
+    const QString labUrl = fCfg->ServerUrl();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fCfg->SetServerUrl(labUrl);
+        fCfg->SetKVuseMode(c.kiosk ? Kiosk : Std);
+        fCfg->SetLogin(QString::fromLatin1(c.kiosk ? TLabSimFixture::kShopKioskLogin : TLabSimFixture::kKioskLogin));
+        fCfg->SetPassword(
+            QString::fromLatin1(c.kiosk ? TLabSimFixture::kShopKioskPassword : TLabSimFixture::kKioskPassword));
+        auto w = Connected();
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        auto* panel = dynamic_cast<TControl*>(w->FindComponent(QLatin1String(c.panel)));
+        ASSERT_NE(panel, nullptr);
+        // Only the main laboratory's stations must have the terms of sale accepted.
+        const auto mainLab = [&] {
+            if (!c.kiosk)
+                fCfg->SetServerUrl(QStringLiteral("https://lab.rjm-photo.example/"));
+        };
+        const auto ourLab = [&] { fCfg->SetServerUrl(labUrl); };
+        const auto popupShown = [&] { return w->popupShownGet(0) != nullptr && panel->ParentedVisible(); };
+        const auto onHome = [&] {
+            return ActiveTabName(*w) == QLatin1String("TabItem_1000homeProducts") && w->IsGuiReady();
+        };
+        for (int order = 1; order <= 2; ++order) {
+            SCOPED_TRACE(order);
+            ASSERT_TRUE(PumpUntil(*w, onHome));
+            TScreenDriver driver(*w);
+            mainLab();
+            driver.Press(QStringLiteral("ButtonHomePrints"));
+            ourLab();
+            ASSERT_TRUE(PumpUntil(*w, popupShown)) << "the Prints press asked no terms";
+            EXPECT_EQ(ActiveTabName(*w), QLatin1String("TabItem_1000homeProducts"));
+            EXPECT_EQ(int(w->getWorkflowType()), int(TWorkflowNone));
+            mainLab();
+            driver.Press(QLatin1String(c.accept));
+            ourLab();
+            ASSERT_TRUE(PumpUntil(*w, [&] {
+                return ActiveTabName(*w) != QLatin1String("TabItem_1000homeProducts") && w->IsGuiReady();
+            })) << "the accept did not go on to the prints workflow";
+            EXPECT_EQ(int(w->getWorkflowType()), int(TWorkflowPrint));
+            EXPECT_EQ(w->popupShownGet(0), nullptr);
+            ASSERT_NE(w->GetOrder(), nullptr);
+            EXPECT_TRUE(w->GetOrder()->acceptedCgv());
+            // The next customer.
+            w->orderCancelAndUserPrefReset();
+            ASSERT_NE(w->GetOrder(), nullptr);
+            EXPECT_FALSE(w->GetOrder()->acceptedCgv());
+        }
+    }
+}
+
+// The shop box of the home design: the pack balance for a customer priced
+// in packs; no pack box and the text box centred for another price without
+// a shop message.
+TEST_F(HomeScreen, TheShopBoxShowsThePackBalanceOnlyToACustomerPricedInPacks)
+{
+    const struct {
+        const char* login;
+        const char* password;
+        bool packs;
+    } cases[] = {{TLabSimFixture::kPacksLogin, TLabSimFixture::kPacksPassword, true},
+                 {TLabSimFixture::kKioskLogin, TLabSimFixture::kKioskPassword, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.login);
+        fCfg->SetLogin(QString::fromLatin1(c.login));
+        fCfg->SetPassword(QString::fromLatin1(c.password));
+        auto w = Connected();
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        ASSERT_EQ(int(w->KZTdesign()), int(kztd_home));
+        const auto control = [&](const char* name) {
+            auto* found = dynamic_cast<TControl*>(w->FindComponent(QLatin1String(name)));
+            if (!found)
+                throw std::runtime_error(std::string("no ") + name);
+            return found;
+        };
+        EXPECT_TRUE(control("LayoutHomeProductsShopInfo")->Visible());
+        EXPECT_EQ(control("RectangleHomeProductsPack")->Visible(), c.packs);
+        EXPECT_EQ(control("LayoutInfosPackBalance")->ParentedVisible(), c.packs);
+        auto* balance = dynamic_cast<TText*>(control("TextHomeProductsPackBalance"));
+        ASSERT_NE(balance, nullptr);
+        EXPECT_EQ(balance->Text(), c.packs ? QStringLiteral("25") : QString());
+        TControl* content = control("LayoutHomeProductsInfosContent");
+        TControl* box = control("LayoutHomeProductsShopInfo");
+        if (!c.packs) {
+            // Centred: as far from the box's left as from its right.
+            const float left = float(content->Position().x());
+            const float right = box->Width() - float(content->Position().x()) - content->Width();
+            EXPECT_NEAR(left, right, 1.0f);
+            EXPECT_LT(content->Width(), box->Width());
+        }
+    }
+}
+
+TEST_F(HomeScreen, EachHomePictureIsLoadedOnceAndSharedByTheTilesOfEveryVisit)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    auto first = Home(*w);
+    ASSERT_NE(first, nullptr);
+    std::vector<TOrderImageBase*> pictures;
+    for (TProductVisibilityType family : kFamilies)
+        pictures.push_back(first->Tile(family)->HomeImg());
+    ASSERT_EQ(std::count(pictures.begin(), pictures.end(), nullptr), 0);
+    // Another visit of the step makes new tiles; they hold the same pictures.
+    ASSERT_NE(w->GetOrder(), nullptr);
+    w->GetOrder()->SetacceptedCgv(true);
+    first->Tile(pvt_print)->Click();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return ActiveTabName(*w) != QLatin1String("TabItem_1000homeProducts"); }));
+    w->orderCancelAndUserPrefReset();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return Home(*w) != nullptr && Home(*w)->Tile(pvt_print) != nullptr; }));
+    auto again = Home(*w);
+    for (std::size_t i = 0; i < std::size(kFamilies); ++i) {
+        EXPECT_EQ(again->Tile(kFamilies[i])->HomeImg(), pictures[i]) << int(kFamilies[i]);
+        EXPECT_EQ(w->GetResImg(again->Tile(kFamilies[i])->resId(), QStringLiteral("jpg")), pictures[i]);
+    }
+}
+
+// The image editor's side panels, hidden by the last customer, are shown
+// again when the home step opens; their inner margins stay as they were.
+TEST_F(HomeScreen, OpeningResetsTheImageEditorsSidePanelsToTheirShownState)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    const auto control = [&](const char* name) {
+        auto* found = dynamic_cast<TControl*>(w->FindComponent(QLatin1String(name)));
+        if (!found)
+            throw std::runtime_error(std::string("the window has no ") + name);
+        return found;
+    };
+    TControl* left = control("imageEditorActionsLayerLeft");
+    TControl* right = control("imageEditorActionsLayerRight");
+    auto* hideLeft = dynamic_cast<TButton*>(control("imageEditorPanelHideLeft"));
+    auto* hideRight = dynamic_cast<TButton*>(control("imageEditorPanelHideRight"));
+    ASSERT_TRUE(hideLeft && hideRight);
+    EXPECT_EQ(left->Parent(), control("PanelPopupImageEditor")->Children().front()) << "the editor's panel form";
+    // As the editor leaves them hidden in the mobile design.
+    left->SetMargins(TBounds{-250, 0, 100, 0});
+    right->SetMargins(TBounds{100, 0, -250, 0});
+    hideLeft->SetStyleLookup(QStringLiteral("buttoncarretrightright"));
+    hideRight->SetStyleLookup(QStringLiteral("buttoncarretleftleft"));
+
+    ASSERT_NE(w->GetOrder(), nullptr);
+    w->GetOrder()->SetacceptedCgv(true);
+    Home(*w)->Tile(pvt_print)->Click();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return ActiveTabName(*w) != QLatin1String("TabItem_1000homeProducts"); }));
+    w->orderCancelAndUserPrefReset();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return ActiveTabName(*w) == QLatin1String("TabItem_1000homeProducts"); }));
+    EXPECT_FLOAT_EQ(left->Margins().Left, 0);
+    EXPECT_FLOAT_EQ(left->Margins().Right, 100);
+    EXPECT_FLOAT_EQ(right->Margins().Right, 0);
+    EXPECT_FLOAT_EQ(right->Margins().Left, 100);
+    EXPECT_EQ(hideLeft->StyleLookup(), QStringLiteral("buttoncarretleftright"));
+    EXPECT_EQ(hideRight->StyleLookup(), QStringLiteral("buttoncarretrightleft"));
+}
+
 struct TDesignCase
 {
     TKVUseMode mode;
     TKZTdesign design;
 };
+
+// The next customer finds the tiles again: in the home design the shop box
+// shown at the open used to lay out an empty list and keep the page's size,
+// so the window's resize placed nothing.
+TEST_F(HomeScreen, TheNextOrderFindsEveryTileAgainInEachDesign)
+{
+    for (const TDesignCase c : {TDesignCase{Std, kztd_home}, TDesignCase{Kiosk, kztd_kiosk}, TDesignCase{Mobile, kztd_mobile}}) {
+        SCOPED_TRACE(int(c.design));
+        fCfg->SetKVuseMode(c.mode);
+        const bool kiosk = c.mode == Kiosk;
+        fCfg->SetLogin(QString::fromLatin1(kiosk ? TLabSimFixture::kShopKioskLogin : TLabSimFixture::kKioskLogin));
+        fCfg->SetPassword(QString::fromLatin1(kiosk ? TLabSimFixture::kShopKioskPassword : TLabSimFixture::kKioskPassword));
+        auto w = Connected();
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        ASSERT_EQ(int(w->KZTdesign()), int(c.design));
+        ASSERT_NE(w->GetOrder(), nullptr);
+        w->GetOrder()->SetacceptedCgv(true);
+        Home(*w)->Tile(pvt_print)->Click();
+        ASSERT_TRUE(PumpUntil(*w, [&] {
+            return ActiveTabName(*w) != QLatin1String("TabItem_1000homeProducts") && w->IsGuiReady();
+        }));
+        w->orderCancelAndUserPrefReset();
+        ASSERT_TRUE(PumpUntil(*w, [&] {
+            return ActiveTabName(*w) == QLatin1String("TabItem_1000homeProducts") && w->IsGuiReady();
+        }));
+        auto home = Home(*w);
+        ASSERT_NE(home, nullptr);
+        ExpectTilesFollowTheVisibilities(*w, *home);
+        EXPECT_TRUE(home->Tile(pvt_print)->Visible());
+        EXPECT_GT(home->Tile(pvt_print)->Width(), 0.0f);
+    }
+}
 
 // Each design on a station of its own.
 class HomeScreenDesigns : public HomeScreen, public ::testing::WithParamInterface<TDesignCase>

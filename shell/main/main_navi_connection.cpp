@@ -10,6 +10,7 @@
 #include "foundation/log/log_file.h"
 #include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
+#include "foundation/tools/station_clock.h"
 #include "foundation/tools/app_tools.h"
 #include "foundation/tools/file_tools.h"
 #include "labservice/contract/records.h"
@@ -185,7 +186,7 @@ void TMainNavi::onCtrlDisconnected(TCtrlScreenBase*)
 
 void TMainNavi::kioskInit()
 {
-    kioskInit(QDateTime::currentDateTime());
+    kioskInit(TStationClock::Now());
 }
 
 void TMainNavi::kioskInit(const QDateTime& now)

@@ -9,6 +9,7 @@
 #include "foundation/log/log_file.h"
 #include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
+#include "foundation/tools/station_clock.h"
 #include "foundation/texts/lang_text.h"
 #include "foundation/tools/app_tools.h"
 #include "foundation/tools/file_tools.h"
@@ -293,7 +294,7 @@ void TMainNavi::kioskInUseUpdate()
     // must not stop the customer's change.
     try {
         TFileTools::MakeDirRec(QFileInfo(marker).absolutePath());
-        const QString day = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+        const QString day = QLocale::system().toString(TStationClock::Today(), QLocale::ShortFormat);
         TFileTools::StreamSaveToFile((day + QLatin1Char('\n')).toLocal8Bit(), marker);
     } catch (const std::exception& e) {
         LogError(QStringLiteral("Failed to create FileKioskInUsePath : %1").arg(ExceptionMessage(e)));

@@ -21,11 +21,26 @@ bool isWithin(TControl* hit, TControl* target)
     return false;
 }
 
+// A control made at run time (a step's tiles) has a parent but no owner:
+// found by its name among the form's children.
+TControl* childNamed(TComponent* root, const QString& name)
+{
+    for (TComponent* child : root->Children()) {
+        if (auto* c = dynamic_cast<TControl*>(child); c && c->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+        if (TControl* found = childNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TControl& TScreenDriver::Control(const QString& name) const
 {
     auto* control = dynamic_cast<TControl*>(fForm.FindComponent(name));
+    if (!control)
+        control = childNamed(&fForm, name);
     if (!control)
         throw driverError(name, QStringLiteral("is not in the window"));
     for (TControl* c = control; c; c = c->ParentControl())

@@ -1,7 +1,10 @@
 #include "shell/testsupport/screen_harness.h"
 
 #include "catalog/config/config.h"
+#include "catalog/shopinfo/product_visibility.h"
 #include "foundation/log/log_file.h"
+#include "foundation/tools/station_clock.h"
+#include "platform/devices/testsupport/fake_portable_devices.h"
 #include "labservice/soap/wvx_lab_client.h"
 #include "order/base/ctrl_screen_base.h"
 #include "order/base/main_controller.h"
@@ -12,6 +15,7 @@
 #include "shell/frame/popup_msg_box.h"
 #include "shell/testsupport/screen_driver.h"
 #include "shell/testsupport/station_config.h"
+#include "sources/devices/kvfs_wpd_drives.h"
 #include "sources/drives/testsupport/fake_mount_table.h"
 #include "sources/media/workflow_data_source.h"
 #include "sources/testsupport/picture_fixtures.h"
@@ -154,6 +158,8 @@ struct TScreenHarness::TImpl
     TOptions options;
     TLabSimFixture lab;
     std::shared_ptr<TFakeMountTable> mountTable = std::make_shared<TFakeMountTable>();
+    std::shared_ptr<TFakePortableDevices> devices = std::make_shared<TFakePortableDevices>();
+    bool animationsPinned = false;
     // The window's station folder and configuration; a new design or size
     // gets a new folder.
     std::unique_ptr<QTemporaryDir> dir;
@@ -194,6 +200,7 @@ TScreenHarness::TScreenHarness(TOptions options) : d(std::make_unique<TImpl>())
     // The text blocks' default family is the metric-compatible one on every machine.
     QFont::insertSubstitution(QStringLiteral("Arial"), ScreenHarnessFontFamily());
     TLogFile::SetClock([] { return ScreenHarnessNow(); });
+    TStationClock::SetSource([] { return ScreenHarnessNow(); });
     TRegistry& r = registry();
     if (!r.setUpDone) {
         for (const auto& setUp : r.setUps)
@@ -205,11 +212,42 @@ TScreenHarness::TScreenHarness(TOptions options) : d(std::make_unique<TImpl>())
 TScreenHarness::~TScreenHarness()
 {
     d->dropWindow();
+    unpinAnimationClock();
     TLogFile::SetClock({});
+    TStationClock::SetSource(nullptr);
 }
 
 TMainNavi* TScreenHarness::Window() const { return d->window.get(); }
 TFakeMountTable& TScreenHarness::MountTable() { return *d->mountTable; }
+TFakePortableDevices& TScreenHarness::Devices() { return *d->devices; }
+
+void TScreenHarness::MediaRemoveAll()
+{
+    for (const TMountEntry& e : d->mountTable->entries())
+        d->mountTable->remove(e.mountPoint);
+    QStringList phones;
+    d->devices->GetDevices(phones);
+    for (const QString& id : phones)
+        d->devices->forget(id);
+    if (d->window)
+        d->window->TimerDeviceWatchTimer();
+}
+
+void TScreenHarness::PinAnimationClock(qint64 nowMs)
+{
+    TAnimationClock::SetSource([nowMs] { return nowMs; });
+    TAnimator::SetManual(true);
+    d->animationsPinned = true;
+}
+
+void TScreenHarness::unpinAnimationClock()
+{
+    if (!d->animationsPinned)
+        return;
+    TAnimationClock::SetSource(nullptr);
+    TAnimator::SetManual(false);
+    d->animationsPinned = false;
+}
 TLabSimFixture& TScreenHarness::Lab() { return d->lab; }
 int TScreenHarness::WindowsCreated() const { return d->windowsCreated; }
 void TScreenHarness::SetReadyTimeout(int ms) { d->options.readyTimeoutMs = ms; }
@@ -233,7 +271,7 @@ bool TScreenHarness::PumpUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-QString TScreenHarness::NotReadyReason(const QString& shows)
+QString TScreenHarness::NotReadyReason(const QString& shows, bool loadingShown)
 {
     TMainNavi* w = d->window.get();
     if (!w)
@@ -249,10 +287,10 @@ QString TScreenHarness::NotReadyReason(const QString& shows)
         if (!panel || dynamic_cast<TTabItem*>(panel) || !panel->ParentedVisible())
             return QStringLiteral("%1 is not in front (active step %2)").arg(shows, active);
     }
-    if (const auto controller = w->getCurrentController(); controller && !controller->isGuiReady())
+    if (const auto controller = w->getCurrentController(); controller && !controller->isGuiReady() && !loadingShown)
         return QStringLiteral("the screen in front is not ready");
     for (TComponent* top : w->Children())
-        if (TControl* busy = controlNotReady(dynamic_cast<TControl*>(top)))
+        if (TControl* busy = loadingShown ? nullptr : controlNotReady(dynamic_cast<TControl*>(top)))
             return QStringLiteral("the control %1 is not ready")
                 .arg(busy->Name().isEmpty() ? busy->ClassName() : busy->Name());
     if (!w->IsGuiReady())
@@ -264,8 +302,9 @@ QString TScreenHarness::NotReadyReason(const QString& shows)
     }
     if (w->TabControlMain().TransitionRunning())
         return QStringLiteral("a page is sliding in");
-    // A hover's or a press's fade back is still under way.
-    if (const int running = TAnimator::RunningCount())
+    // A hover's or a press's fade back is still under way; on a pinned
+    // clock nothing moves.
+    if (const int running = TAnimator::RunningCount(); running && !d->animationsPinned)
         return QStringLiteral("%1 animations are running").arg(running);
     if (w->IsUpdating() || !w->UpdateRects().empty())
         return QStringLiteral("a repaint is pending");
@@ -294,6 +333,12 @@ TMainNavi& TScreenHarness::windowFor(const TScreenScene& scene)
 
     TMainNavi::TOptions options;
     options.mountTable = d->mountTable;
+    const QString cachePath = cfg.CalcImagesCachePath();
+    options.devicesRoot = [devices = d->devices, cachePath](IMainFrame* main,
+                                                            const std::shared_ptr<TKVfsWinDrivesRoot>& drives) {
+        return std::make_shared<TKVfsWPDdrivesRoot>(main, cachePath, QStringLiteral("wpd:"), drives.get(),
+                                                    [devices] { return devices; });
+    };
     d->window = TMainNavi::Create(cfg, std::move(options));
     ++d->windowsCreated;
     d->design = scene.design;
@@ -304,9 +349,15 @@ TMainNavi& TScreenHarness::windowFor(const TScreenScene& scene)
         hook(&w);
     w.SetClientSize(float(scene.size.width()), float(scene.size.height()));
     d->driver = std::make_unique<TScreenDriver>(w);
-    // The login runs through the window's connection step.
+    // The login runs through the window's connection step; the top bar
+    // shows the cart once the whole catalogue is in.
     QString reason;
-    if (!PumpUntil([&] { return (reason = NotReadyReason(QStringLiteral("TabItem_1000homeProducts"))).isEmpty(); }))
+    if (!PumpUntil([&] {
+            reason = NotReadyReason(QStringLiteral("TabItem_1000homeProducts"));
+            if (reason.isEmpty() && w.getProductVisibility(pvt_all) != pvm_visible)
+                reason = QStringLiteral("the catalogue is still loading");
+            return reason.isEmpty();
+        }))
         throw sceneError(scene.name, QStringLiteral("the window never logged in to the home step: ") + reason);
     return w;
 }
@@ -314,6 +365,7 @@ TMainNavi& TScreenHarness::windowFor(const TScreenScene& scene)
 void TScreenHarness::startFresh(const TScreenScene& scene)
 {
     TMainNavi& w = windowFor(scene);
+    MediaRemoveAll();
     w.popupCloseAll();
     w.orderCancelAndUserPrefReset();
     // No pointer over a control, no focus left from the scene before.
@@ -346,8 +398,26 @@ QImage TScreenHarness::renderScene(const TScreenScene& sceneRef)
     const QString& sceneName = scene->name;
     startFresh(*scene);
     TMainNavi& w = *d->window;
+    TScreenSceneRun run{*this, w, *d->driver};
+    // Whatever way the scene ends, its changes beyond the order go.
+    struct TAfter
+    {
+        TScreenHarness& h;
+        const TScreenScene& scene;
+        TScreenSceneRun& run;
+        ~TAfter()
+        {
+            h.unpinAnimationClock();
+            if (scene.after) {
+                try {
+                    scene.after(run);
+                } catch (const std::exception& e) {
+                    LogError(QStringLiteral("scene %1: its clean-up failed: %2").arg(scene.name, QString::fromUtf8(e.what())));
+                }
+            }
+        }
+    } after{*this, *scene, run};
     if (scene->recipe) {
-        TScreenSceneRun run{*this, w, *d->driver};
         try {
             scene->recipe(run);
         } catch (const EScreenHarness&) {
@@ -360,7 +430,7 @@ QImage TScreenHarness::renderScene(const TScreenScene& sceneRef)
         QString reason;
         int settled = 0;
         const bool ready = PumpUntil([&] {
-            reason = NotReadyReason(scene->shows);
+            reason = NotReadyReason(scene->shows, scene->showsLoading);
             settled = reason.isEmpty() ? settled + 1 : 0;
             return settled >= d->options.settledChecks;
         });

@@ -13,6 +13,7 @@
 
 class TLabSimFixture;
 class TFakeMountTable;
+class TFakePortableDevices;
 class TScreenDriver;
 
 // The screen harness: the real window over labsim, logged in on the
@@ -50,6 +51,14 @@ struct TScreenScene
     // The recipe logs the window out: the next scene gets a fresh window
     // (a window logged in again does not show what a first login shows).
     bool disconnects = false;
+    // The scene shows a screen still loading on purpose: a control that
+    // says it is not ready does not hold the picture back (the queues, the
+    // animations and the repaints still do; a spinner needs the animation
+    // clock pinned).
+    bool showsLoading = false;
+    // Run once the picture is taken, or the scene failed: puts back what the
+    // recipe changed beyond the order (a shop's visibility, a setting).
+    std::function<void(TScreenSceneRun&)> after = nullptr;
 
     QString GoldenPath() const { return goldenDir + QLatin1Char('/') + name + QStringLiteral(".png"); }
 };
@@ -106,6 +115,13 @@ public:
     TMainNavi* Window() const;
     // The picture sources' mount table of every window: a scene inserts a stick here.
     TFakeMountTable& MountTable();
+    // The phones and cameras every window's "wpd:" root lists: a scene plugs a phone here.
+    TFakePortableDevices& Devices();
+    // Every scene starts with no stick and no phone in.
+    void MediaRemoveAll();
+    // Animations stand still at this time until the scene is over; running
+    // ones (a spinner) then no longer hold the picture back.
+    void PinAnimationClock(qint64 nowMs = 100000);
     TLabSimFixture& Lab();
     // The folder the demonstration pictures were written to.
     QString DemoPicturesPath() const;
@@ -118,7 +134,8 @@ public:
     // Pumps the window until done(); false when the time ran out.
     bool PumpUntil(const std::function<bool()>& done, int timeoutMs = -1);
     // Empty when the window has settled on `shows`, else what it waits for.
-    QString NotReadyReason(const QString& shows);
+    // With loadingShown, a control saying it is not ready is let through.
+    QString NotReadyReason(const QString& shows, bool loadingShown = false);
 
     static constexpr int kChannelTolerance = 8;
     static constexpr double kMaxFraction = 0.002;
@@ -127,6 +144,7 @@ private:
     struct TImpl;
     TMainNavi& windowFor(const TScreenScene& scene);
     void startFresh(const TScreenScene& scene);
+    void unpinAnimationClock();
     QImage renderScene(const TScreenScene& scene);
     std::unique_ptr<TImpl> d;
 };

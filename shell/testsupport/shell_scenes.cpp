@@ -13,7 +13,5 @@ void RegisterShellScenes()
         AddScreenScene({TMainNavi::ConnecStepName() + suffix, design, TMainNavi::ConnecStepName(), goldens,
                         QSize(1280, 800), [](TScreenSceneRun& run) { run.window.ActionDisconnectExecute(); },
                         true});
-        AddScreenScene({QStringLiteral("TabItem_1000homeProducts") + suffix, design,
-                        QStringLiteral("TabItem_1000homeProducts"), goldens, QSize(1280, 800), {}});
     }
 }

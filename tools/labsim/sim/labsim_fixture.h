@@ -27,6 +27,9 @@ public:
     static constexpr const char* kShopKioskLogin = "shop-kiosk";
     static constexpr const char* kShopKioskPassword = "demo";
     static constexpr int kShopKioskId = 103;
+    // A station account priced in packs, 25 packs left.
+    static constexpr const char* kPacksLogin = "packs";
+    static constexpr const char* kPacksPassword = "demo";
     static constexpr const char* kConsumerLogin = "alice";
     static constexpr const char* kConsumerPassword = "alice";
     static constexpr int kKioskId = 101;

@@ -1,6 +1,7 @@
 #include "checkout/receipt/receipt.h"
 #include "checkout/testsupport/checkout_test_frame.h"
 #include "foundation/texts/exceptions.h"
+#include "order/prices/order_prices.h"
 
 #include <QDate>
 #include <QLocale>
@@ -193,6 +194,25 @@ INSTANTIATE_TEST_SUITE_P(
         TAmountCase{"NoSections", TT::Inclusive, 0, 0, 3, 1.5, 4, {}, {}, 8.50, -1, -1},
         TAmountCase{"NoSectionsExclusive", TT::Exclusive, 0, 0, 3, 1.5, 4, {}, {}, 3.00, -1, 8.50}),
     [](const testing::TestParamInfo<TAmountCase>& info) { return std::string(info.param.name); });
+
+// The order's own price calculation reports into the receipt, as the recap
+// runs it: one section per card, with the order's amounts.
+TEST_F(ReceiptModelTest, FilledByTheOrdersPriceCalculation)
+{
+    TTemplateProduct* first = main.AddTemplate(QStringLiteral("Card A"), 2.5);
+    TTemplateProduct* second = main.AddTemplate(QStringLiteral("Card B"), 4);
+    second->SetQuantity(3);
+    TReceipt receipt(&main);
+    const TProductPrice computed = TOrderPrices(main.order).calcTemplatePrice(&receipt);
+    ASSERT_EQ(receipt.orderList().size(), 2u);
+    EXPECT_EQ(receipt.getOrderByProduct(first), receipt.orderList()[0].get());
+    EXPECT_EQ(receipt.getOrderByProduct(second), receipt.orderList()[1].get());
+    const TOrderItem& line = *receipt.getOrderByProduct(second)->itemsList().front();
+    EXPECT_EQ(line.quantity(), 3);
+    EXPECT_EQ(line.getPriceString(), QStringLiteral("3 x 4.00 EUR = 12.00 EUR"));
+    EXPECT_EQ(receipt.getTotalPrice().price, computed.price);
+    EXPECT_EQ(receipt.getTotalPrice().price, money(14.5));
+}
 
 TEST_F(ReceiptModelTest, RecapLineCount)
 {

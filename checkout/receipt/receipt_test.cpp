@@ -214,6 +214,24 @@ TEST_F(ReceiptModelTest, FilledByTheOrdersPriceCalculation)
     EXPECT_EQ(receipt.getTotalPrice().price, money(14.5));
 }
 
+TEST_F(ReceiptModelTest, LabAndStationPrintsFromTheOrdersPrintPrices)
+{
+    main.AddPrints(main.labFormat, 0.5, {2, 1});
+    main.AddPrints(main.labFormat2, 1.2, {1});
+    main.AddPrints(main.stationFormat, 0.8, {3});
+    TReceipt receipt(&main);
+    const TProductPrice computed = TOrderPrices(main.order).calcPrintPrice(nullptr, &receipt);
+    ASSERT_EQ(receipt.orderList().size(), 2u);
+    const TReceiptOrder* lab = receipt.getPrintOrder();
+    const TReceiptOrder* station = receipt.getDirectPrintOrder();
+    ASSERT_TRUE(lab && station);
+    EXPECT_EQ(lab->itemsList().size(), 2u);
+    EXPECT_EQ(station->itemsList().size(), 1u);
+    EXPECT_EQ(lab->getTotalPrice().price, money(2.7));
+    EXPECT_EQ(station->getTotalPrice().price, money(2.4));
+    EXPECT_EQ(receipt.getTotalPrice().price, computed.price);
+}
+
 TEST_F(ReceiptModelTest, RecapLineCount)
 {
     TReceipt receipt(&main);

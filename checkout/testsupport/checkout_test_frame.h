@@ -9,6 +9,7 @@
 #include "order/products/print_product.h"
 #include "order/products/template_product.h"
 #include "order/testsupport/blank_config_info.h"
+#include "order/testsupport/stub_picture.h"
 #include "platform/gui/control.h"
 #include "shell/testsupport/shell_test_frame.h"
 
@@ -63,6 +64,7 @@ public:
         TCatalogue c;
         c.altShopAddresses = &altShops;
         c.templatePrices = &templatePrices;
+        c.printPrices = &printPrices;
         SetCatalogue(c);
 
         labFormat.SetId(101);
@@ -122,20 +124,26 @@ public:
         f->SetNomSimple(name);
         return order.MediaSaveProductAdd(f.get(), 1);
     }
+    // A print product of `format` at `unitPrice` a print, one picture per
+    // quantity given, each printed that many times.
+    TTirageProduct* AddPrints(Tirage2& format, double unitPrice, std::initializer_list<qint32> quantities)
+    {
+        setPrice(printPrices, format.Id(), unitPrice);
+        TTirageProduct* prod = order.TirageProductAdd(&format, 1);
+        for (qint32 qty : quantities) {
+            auto* picture = new TStubPicture(QStringLiteral("pic%1").arg(++fPictureCount));
+            picture->SetSize(QSizeF(1500, 1000));
+            prod->ImageUsedSet(picture, qty);
+        }
+        return prod;
+    }
     // A card priced `price` a piece in the shop's money.
     TTemplateProduct* AddTemplate(const QString& name, double price = 0)
     {
         auto& f = fFormats.emplace_back(std::make_unique<Tirage2>());
         f->SetId(300 + qint32(fFormats.size()));
         f->SetNomSimple(name);
-        auto rows = std::make_unique<TTarifList>(true);
-        auto row = std::make_unique<Tarif2>();
-        row->SetQuantiteMinimale(1);
-        row->SetQuantiteMaximale(0);
-        row->SetCoutEnPrix(price);
-        row->SetTypeDeTarif(Tarif_TypeTarif::EurosMagasin);
-        rows->Add(std::move(row));
-        templatePrices.AddOrSetValue(f->Id(), std::move(rows));
+        setPrice(templatePrices, f->Id(), price);
         return order.TemplateProductAdd(f.get(), 1);
     }
     TAlbumProduct* AddAlbum(const QString& name)
@@ -158,6 +166,7 @@ public:
     Adresse2* homeShown = &home;
     TAdresseList altShops{true};
     TPrintTarifList templatePrices;
+    TPrintTarifList printPrices;
     QString photographerName;
     bool japanAddressStyle = false;
     Tirage2 labFormat;
@@ -165,6 +174,20 @@ public:
     Tirage2 stationFormat;
 
 private:
+    // One price for any quantity, in the shop's money.
+    static void setPrice(TPrintTarifList& lists, qint32 formatId, double price)
+    {
+        auto rows = std::make_unique<TTarifList>(true);
+        auto row = std::make_unique<Tarif2>();
+        row->SetQuantiteMinimale(1);
+        row->SetQuantiteMaximale(0);
+        row->SetCoutEnPrix(price);
+        row->SetTypeDeTarif(Tarif_TypeTarif::EurosMagasin);
+        rows->Add(std::move(row));
+        lists.AddOrSetValue(formatId, std::move(rows));
+    }
+
+    int fPictureCount = 0;
     std::deque<std::unique_ptr<Tirage2>> fFormats;
     std::deque<std::unique_ptr<ProductMediaSave2>> fMediaFormats;
     std::deque<std::unique_ptr<AlbumPhotographe2>> fAlbums;

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 
 TProductPrice TOrderItem::getTotalPrice() const
 {
@@ -53,7 +54,10 @@ TReceipt::TReceipt(IMainFrame* main) : fMain(main)
     const QLocale locale;
     fDate = locale.toString(now.date(), fMain->isJapanAddressStyle() ? QStringLiteral("yyyy/MM/dd dddd")
                                                                       : QStringLiteral("dddd d MMMM yyyy"));
-    fHour = locale.toString(now.time(), QLocale::LongFormat);
+    // The long time form without the time zone, which Qt's long form adds and
+    // a receipt has no room for.
+    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b"));
+    fHour = locale.toString(now.time(), locale.timeFormat(QLocale::LongFormat).remove(zone).trimmed());
     const TPrintOrder* order = fMain->GetOrder();
     if (!order)
         return;

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -291,6 +292,26 @@ TEST_F(ReceiptModelTest, DateAndTimeInTheRegionalSettings)
     EXPECT_EQ(japanese.date(), today.toString(QStringLiteral("yyyy/MM/dd")) + QLatin1Char(' ') +
                                    fr.dayName(today.dayOfWeek()));
     EXPECT_FALSE(receipt.hour().isEmpty());
+}
+
+TEST_F(ReceiptModelTest, TimeInTheLongFormWithoutTheZone)
+{
+    const QLocale before;
+    struct {
+        QLocale locale;
+        QString pattern;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("^\\d{1,2}:\\d{2}:\\d{2}\\s(AM|PM)$")},
+        {QLocale(QLocale::French, QLocale::France), QStringLiteral("^\\d{2}:\\d{2}:\\d{2}$")},
+        {QLocale(QLocale::German, QLocale::Germany), QStringLiteral("^\\d{2}:\\d{2}:\\d{2}$")},
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(c.locale);
+        TReceipt receipt(&main);
+        QLocale::setDefault(before);
+        EXPECT_TRUE(QRegularExpression(c.pattern).match(receipt.hour()).hasMatch())
+            << c.locale.name().toStdString() << ": " << receipt.hour().toStdString();
+    }
 }
 
 // Counts its instances, to see who frees the receipt.

@@ -12,6 +12,7 @@ PACKAGES=(
   libxml2-dev libpugixml-dev libclang-rt-14-dev xvfb xauth fonts-dejavu-core fonts-liberation locales
   libsodium-dev shared-mime-info libudev-dev dosfstools qt6-connectivity-dev
   libmtp-dev libgphoto2-dev libburn-dev libxcb1-dev onboard gdb
+  zbar-tools poppler-utils
 )
 
 missing=()

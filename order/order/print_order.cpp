@@ -81,6 +81,8 @@ TPrintOrder::TPrintOrder(IMainFrame* main)
 
 TPrintOrder::~TPrintOrder()
 {
+    // It points at the products, which go below.
+    fSendReceipt.reset();
     fLabRegistration.reset();
     fTaxFeesComp.reset();
     // Products and groups go before the pictures they use; the lists stay
@@ -452,4 +454,14 @@ QString TPrintOrder::GenerateLabOrderFile(IMainFrame* main, bool firstProdSent)
         TLabOrderFile::Generate(main, *this, *labOrder, fLabRegistration->LabOrderLineRefs(), firstProdSent, charged);
     fLabOrderDiscAndIndexCharged = charged.DiscAndIndex;
     return path;
+}
+
+void TPrintOrder::SetsendReceipt(std::unique_ptr<TReceiptOutput> v)
+{
+    if (v.get() == fSendReceipt.get()) {
+        // Already the order's: keep the one owner.
+        (void)v.release();
+        return;
+    }
+    fSendReceipt = std::move(v);
 }

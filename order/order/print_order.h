@@ -2,6 +2,7 @@
 
 #include "foundation/lists/owner_list.h"
 #include "foundation/rtti/date_time.h"
+#include "order/base/receipt_output.h"
 #include "order/order/order_lock.h"
 #include "xml/serializer/xml_serializable.h"
 
@@ -179,6 +180,11 @@ public:
     Commande2* WebSvcFirstLabOrderSent() const { return fFirstSentLabOrder; }
     void SetWebSvcFirstLabOrderSent(Commande2* v) { fFirstSentLabOrder = v; }
     bool IsSentToLabInProgress() const { return fFirstSentLabOrder != nullptr; }
+    // The receipt of the sending, made by the recap. Kept in memory only,
+    // never in the order file; a new one frees the previous, and the order
+    // frees the last.
+    TReceiptOutput* sendReceipt() const { return fSendReceipt.get(); }
+    void SetsendReceipt(std::unique_ptr<TReceiptOutput> v);
 
     // A price line that costs nothing from the first unit.
     static bool IsFreePrice(const Tarif2& price);
@@ -304,6 +310,8 @@ public:
     void tempFolderDel();
 
 private:
+    std::unique_ptr<TReceiptOutput> fSendReceipt;
+
     void forgetSentLabOrders();
     template <class T>
     void setMarked(T& field, const T& value);

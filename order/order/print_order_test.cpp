@@ -241,3 +241,39 @@ TEST_F(PrintOrder, FieldsGoThroughTheSerializerInTheirOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// Counts its instances, to see who frees it.
+class TCountedReceiptOutput final : public TReceiptOutput
+{
+public:
+    explicit TCountedReceiptOutput(int& alive) : fAlive(alive) { ++fAlive; }
+    ~TCountedReceiptOutput() override { --fAlive; }
+    void AddItem(Tirage2*, const QString&, TProductPrice&, qint32) override {}
+    void AddItem(TProduct*, const QString&, TProductPrice&, qint32, bool) override {}
+
+private:
+    int& fAlive;
+};
+
+TEST_F(PrintOrder, SendReceiptIsOwnedAndNeverSaved)
+{
+    int alive = 0;
+    {
+        TPrintOrder o(&main);
+        EXPECT_EQ(o.sendReceipt(), nullptr);
+        o.SetsendReceipt(std::make_unique<TCountedReceiptOutput>(alive));
+        auto next = std::make_unique<TCountedReceiptOutput>(alive);
+        TReceiptOutput* held = next.get();
+        o.SetsendReceipt(std::move(next));
+        EXPECT_EQ(alive, 1);
+        EXPECT_EQ(o.sendReceipt(), held);
+        const QString text =
+            QString::fromUtf8(SaveToBytes(o, [](TXMLSerializer& s) { s.ClassRegister<TPrintOrder>(); }));
+        EXPECT_FALSE(text.contains(QStringLiteral("eceipt"), Qt::CaseInsensitive)) << text.toStdString();
+    }
+    EXPECT_EQ(alive, 0);
+}
+
+} // namespace

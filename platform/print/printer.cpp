@@ -206,6 +206,7 @@ void TPrinter::EndDoc()
     if (!painter.end())
         throw EPrinter(FormatText(QStringLiteral("TPrinter.EndDoc: the printer %s failed to print the document"),
                                   {fActive->Title()}));
+    ++fDocumentsPrinted;
 }
 
 void TPrinter::Abort()

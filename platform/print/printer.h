@@ -107,6 +107,9 @@ public:
     // Drops the document; nothing reaches the printer.
     void Abort();
     bool Printing() const { return fPrinting; }
+    // Documents handed to a printer since the service was made (a file
+    // printer keeps only the last one in its file).
+    int DocumentsPrinted() const { return fDocumentsPrinted; }
 
     // The current page, in printer dots from the top-left corner of the
     // printable area. Only while printing, and only until the next page.
@@ -127,6 +130,7 @@ private:
     TPrinterDevice* fActive = nullptr;
     int fCopies = 1;
     bool fPrinting = false;
+    int fDocumentsPrinted = 0;
     std::vector<std::unique_ptr<QPicture>> fPages;
     std::unique_ptr<class QPainter> fPagePainter;
     std::unique_ptr<TCanvas> fCanvas;

@@ -100,10 +100,13 @@ TEST_F(PrinterTest, AbortSendsNothingAndTheServiceTakesTheNextDocument)
     EXPECT_FALSE(QFileInfo::exists(pdf("b.pdf")));
     EXPECT_THROW(fPrinter.Canvas(), EPrinter);
 
+    EXPECT_EQ(fPrinter.DocumentsPrinted(), 0);
+
     fPrinter.BeginDoc();
     printPage(fPrinter, TAlphaColors::Red);
     fPrinter.EndDoc();
     EXPECT_EQ(TPdfSummary::Of(pdf("b.pdf")).PageCount(), 1u);
+    EXPECT_EQ(fPrinter.DocumentsPrinted(), 1);
 }
 
 TEST_F(PrinterTest, PrintersAreFoundByNameIgnoringCaseOrByTheLastPartOfTheirPath)
@@ -156,6 +159,7 @@ TEST_F(PrinterTest, APrinterThatRefusesTheDocumentRaisesAndClosesIt)
     printPage(fPrinter, TAlphaColors::Red);
     EXPECT_THROW(fPrinter.EndDoc(), EPrinter);
     EXPECT_FALSE(fPrinter.Printing());
+    EXPECT_EQ(fPrinter.DocumentsPrinted(), 0);
     fPrinter.BeginDoc(); // the service is usable again
     fPrinter.Abort();
 }

@@ -1,6 +1,7 @@
 #include "app/testsupport/station_scenes.h"
 
 #include "labservice/contract/records.h"
+#include "checkout/account/testsupport/account_scenes.h"
 #include "checkout/checkout_screens.h"
 #include "listviews/overview/overview_list.h"
 #include "listviews/shellseam/main_frame_drag_seam.h"
@@ -32,4 +33,5 @@ void RegisterStationScenes()
         SetVarListObserverSeam(window ? std::make_shared<TMainFrameListObserverSeam>(window) : nullptr);
     });
     RegisterShellScenes();
+    RegisterAccountScenes();
 }

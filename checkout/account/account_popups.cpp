@@ -1,6 +1,8 @@
 #include "checkout/account/account_popups.h"
 
 #include "checkout/account/ctrl_my_orders.h"
+#include "checkout/account/ctrl_popup_my_account.h"
+#include "shell/main/my_account_notif.h"
 #include "platform/gui/component.h"
 #include "platform/gui/control.h"
 #include "shell/main/main_popup_registry.h"
@@ -26,6 +28,11 @@ TControl* background(const TMainPopupRequest& request, const char* panel)
 void RegisterAccountPopups()
 {
     initAccountPopupResources();
+    RegisterMainPopupClass(TMainPopupKind::MyAccount, [](const TMainPopupRequest& r) {
+        return std::static_pointer_cast<IMainPopupController>(TCtrlCommonBase::Create<TCtrlPopupMyAccount>(
+            r.main, dynamic_cast<ICtrlPopupMyAccountNotif*>(r.main), background(r, "PanelPopupMyAccount"), nullptr,
+            r.readOnly));
+    });
     RegisterMainPopupClass(TMainPopupKind::MyOrders, [](const TMainPopupRequest& r) {
         return std::static_pointer_cast<IMainPopupController>(
             TCtrlCommonBase::Create<TCtrlMyOrders>(r.main, background(r, "PanelPopupMyOrders"), nullptr));
@@ -34,5 +41,6 @@ void RegisterAccountPopups()
 
 void UnregisterAccountPopups()
 {
+    UnregisterMainPopupClass(TMainPopupKind::MyAccount);
     UnregisterMainPopupClass(TMainPopupKind::MyOrders);
 }

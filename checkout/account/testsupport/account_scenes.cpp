@@ -1,5 +1,7 @@
 #include "checkout/account/testsupport/account_scenes.h"
 
+#include "catalog/shopinfo/shop_common_info.h"
+#include "catalog/shopinfo/shop_info.h"
 #include "checkout/account/ctrl_my_orders.h"
 #include "labservice/contract/records.h"
 #include "labservice/soap/wvx_lab_client.h"
@@ -85,6 +87,44 @@ void OpenMyOrders(TScreenSceneRun& run)
     run.window.popupAdd(CreateMainPopup(request));
 }
 
+std::unique_ptr<Adresse2> Address(qint32 id, const char* label, const char* street, const char* postCode,
+                                  const char* city, const char* type)
+{
+    auto a = std::make_unique<Adresse2>();
+    a->SetId(id);
+    a->SetLibelle(QString::fromUtf8(label));
+    a->SetIdentite(QStringLiteral("Studio Lumière"));
+    a->SetRue(QString::fromUtf8(street));
+    a->SetCodePostal(QString::fromLatin1(postCode));
+    a->SetVille(QString::fromUtf8(city));
+    a->SetPays(QStringLiteral("France"));
+    a->SetType_(QString::fromLatin1(type));
+    return a;
+}
+
+// The account as the window holds it: its main address, an invoicing
+// address of its own and two delivery addresses (set whole each time).
+void OpenMyAccount(TScreenSceneRun& run)
+{
+    TShopInfo* shop = run.window.ShopInfo();
+    if (!shop || !shop->Common())
+        throw std::runtime_error("the harness's window has no shop information");
+    TShopCommonInfo& common = *shop->Common();
+    common.SetAddressHome(Address(11, "Kiosk", "12 rue de la République", "69002", "Lyon", "D"));
+    common.SetAddressInvoice(Address(31, "Accounts", "4 place des Terreaux", "69001", "Lyon", "FACT"));
+    auto delivery = std::make_unique<TAdresseList>(true);
+    delivery->Add(Address(11, "Kiosk", "12 rue de la République", "69002", "Lyon", "D"));
+    delivery->Add(Address(32, "Warehouse", "9 rue Garibaldi", "69006", "Lyon", "LIVR"));
+    delivery->Add(Address(33, "Workshop", "21 quai Rambaud", "69002", "Lyon", "LIVR"));
+    common.SetAddressesDeliveryList(std::move(delivery));
+    TMainPopupRequest request;
+    request.kind = TMainPopupKind::MyAccount;
+    request.main = &run.window;
+    run.window.popupAdd(CreateMainPopup(request));
+    // No caret in the picture.
+    run.window.SetFocused(nullptr);
+}
+
 } // namespace
 
 void RegisterAccountScenes()
@@ -94,4 +134,7 @@ void RegisterAccountScenes()
     for (TScreenDesign design : {TScreenDesign::Kiosk, TScreenDesign::Mobile})
         AddScreenScene({QStringLiteral("PanelPopupMyOrders.") + ScreenDesignName(design), design,
                         QStringLiteral("PanelPopupMyOrders"), goldens, QSize(1280, 800), OpenMyOrders});
+    // One layout in every design.
+    AddScreenScene({QStringLiteral("PanelPopupMyAccount.kiosk"), TScreenDesign::Kiosk,
+                    QStringLiteral("PanelPopupMyAccount"), goldens, QSize(1280, 800), OpenMyAccount});
 }

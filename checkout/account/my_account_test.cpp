@@ -8,6 +8,7 @@
 #include "catalog/shopinfo/shop_info.h"
 #include "labservice/contract/records.h"
 #include "labservice/soap/wvx_lab_client.h"
+#include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/edit.h"
 #include "platform/gui/styled/list_box.h"
@@ -403,6 +404,44 @@ TEST_F(MyAccount, ARefusalInTheMiddleKeepsWhatWasDoneAndSendsItOnlyOnce)
     EXPECT_EQ(Calls("ModifyAddress"), 1) << "not sent again";
     EXPECT_EQ(LabConsumer()->Nom(), "Martin-Durand");
     EXPECT_EQ(w->GetWebSvcConsumerFull()->Nom(), "Martin-Durand");
+}
+
+TEST_F(MyAccount, TheFormIsDisabledWhileTheSaveWaitsAndScaledInANarrowBox)
+{
+    // A phone's narrow window.
+    fCfg->SetKVuseMode(Mobile);
+    auto w = Window();
+    ASSERT_NE(w, nullptr);
+    auto popup = Open(*w);
+    ASSERT_NE(popup, nullptr);
+    auto& box = C<TGroupBox>(*w, "GroupBoxMyAccount");
+    Type(E(*w, "FirstName"), QStringLiteral("Alicia"));
+    TLabSimFault slow;
+    slow.kind = TLabSimFaultKind::Stall;
+    slow.operation = "ModifyConsumer";
+    slow.stallMs = 800;
+    fLab.Faults().Add(slow);
+    popup->ButtonPopupSaveClick();
+    EXPECT_TRUE(popup->isWaiting());
+    EXPECT_FALSE(box.Enabled()) << "no change while the laboratory works";
+    ASSERT_TRUE(PumpUntil(*w, [&] { return !popup->isWaiting(); }));
+    EXPECT_TRUE(box.Enabled());
+    EXPECT_FALSE(popup->Opened());
+
+    popup = Open(*w);
+    auto& layout = C<TLayout>(*w, "LayoutMyAccount");
+    auto& buttons = C<TLayout>(*w, "LayoutButtonMyAccount");
+    w->SetClientSize(300, 700);
+    popup->OnPopupResize(w.get());
+    const float width = box.Width();
+    ASSERT_LT(width, 350);
+    EXPECT_FLOAT_EQ(layout.Scale().x(), width / 522);
+    EXPECT_FLOAT_EQ(buttons.Scale().x(), width / 350);
+    w->SetClientSize(1280, 800);
+    popup->OnPopupResize(w.get());
+    EXPECT_FLOAT_EQ(layout.Scale().x(), 1);
+    EXPECT_FLOAT_EQ(buttons.Scale().x(), 1);
+    popup->ButtonPanelPopupMyAccountCancelClick();
 }
 
 TEST_F(MyAccount, ANewDeliveryAddressIsCreatedOnTheLaboratoryAndJoinsTheAccount)

@@ -220,8 +220,6 @@ void TCtrlPopupMyAccount::OnOpen(IMainFrame* main)
 
     attach(true);
     fieldCheckOkSet();
-    validate(true);
-    fieldCheckOkSet();
     for (const auto& [label, edit] : std::vector<std::pair<TLabel*, TEdit*>>{
              {LabelPopupMyAccountLastName, EditPopupMyAccountLastName}, {LabelPopupMyAccountFirstName, EditPopupMyAccountFirstName},
              {LabelPopupMyAccountEmail, EditPopupMyAccountEmail}, {LabelPopupMyAccountLabel, EditPopupMyAccountLabel},

@@ -444,6 +444,33 @@ TEST_F(MyAccount, TheFormIsDisabledWhileTheSaveWaitsAndScaledInANarrowBox)
     popup->ButtonPanelPopupMyAccountCancelClick();
 }
 
+// A shop paid in yen, on a developer's station: the Japanese address order,
+// no country row, and a new address says "JAPAN".
+TEST_F(MyAccount, TheJapaneseStylePutsThePostCodeFirstAndHidesTheCountry)
+{
+    fCfg->SetDevMode(true);
+    auto w = Window();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(Common(*w).Currency(), nullptr);
+    Common(*w).Currency()->SetCode(QStringLiteral("JPY"));
+    ASSERT_TRUE(w->isJapanAddressStyle());
+    auto popup = Open(*w);
+    ASSERT_NE(popup, nullptr);
+    const std::pair<const char*, float> rows[] = {{"Label", 252}, {"Recipient", 282}, {"PostCode", 312},
+                                                  {"City", 342},  {"Street", 372},    {"Address1", 402},
+                                                  {"Address2", 432}, {"PostBox", 462}, {"Phone", 492}};
+    for (const auto& [field, y] : rows)
+        EXPECT_EQ(E(*w, field).Position().y(), y) << field;
+    EXPECT_EQ(E(*w, "PostCode").TabOrder(), 10);
+    EXPECT_FALSE(E(*w, "Country").Visible());
+    popup->ButtonPopupMyAccountAddClick();
+    EXPECT_EQ(E(*w, "Country").Text(), "JAPAN");
+    EXPECT_EQ(E(*w, "Street").Text(), "");
+    popup->ButtonPanelPopupMyAccountCancelClick();
+    popup->ButtonPanelPopupMyAccountCancelClick();
+    EXPECT_FALSE(popup->Opened());
+}
+
 TEST_F(MyAccount, ANewDeliveryAddressIsCreatedOnTheLaboratoryAndJoinsTheAccount)
 {
     auto w = Window();

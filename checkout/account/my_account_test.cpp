@@ -343,6 +343,28 @@ TEST_F(MyAccount, AnInvoicingAddressIsAddedThenClearedOnTheLaboratoryAndInTheSho
     EXPECT_EQ(w->GetWebSvcConsumerFull()->AdresseFacturationId(), 0);
 }
 
+// The laboratory refuses to delete the record of a cleared invoicing
+// address (Alice's is also her main address, still in use): logged only,
+// the cleared link stands and the popup closes.
+TEST_F(MyAccount, ARefusedAddressDeleteIsOnlyLoggedAndTheClearedInvoicingStands)
+{
+    auto w = Window();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(Common(*w).AddressInvoice(), nullptr);
+    const qint32 invoicing = Common(*w).AddressInvoice()->Id();
+    auto popup = Open(*w);
+    ASSERT_NE(popup, nullptr);
+    C<TCheckBox>(*w, "CheckBoxPopupMyAccountBillingDifferent").SetIsChecked(false);
+    ASSERT_TRUE(Saved(*w, *popup)) << qPrintable(fLog.Text());
+    EXPECT_FALSE(popup->Opened()) << qPrintable(BoxText(*w));
+    EXPECT_TRUE(BoxText(*w).isEmpty());
+    EXPECT_EQ(Calls("DeleteAddress"), 1);
+    EXPECT_EQ(fLog.Count("TCtrlPopupMyAccount.SaveAsync: Address delete failed"), 1) << qPrintable(fLog.Text());
+    EXPECT_EQ(LabConsumer()->AdresseFacturationId(), 0);
+    EXPECT_EQ(Common(*w).AddressInvoice(), nullptr);
+    EXPECT_NE(fLab.Shop().GetAddress(Alice().get(), invoicing), nullptr) << "the record stays";
+}
+
 TEST_F(MyAccount, OkWithoutChangeChecksEveryAddressSavesTheShopInformationAndCloses)
 {
     auto w = Window();

@@ -1,6 +1,7 @@
 #include "app/testsupport/station_scenes.h"
 
 #include "labservice/contract/records.h"
+#include "checkout/account/testsupport/account_scenes.h"
 #include "checkout/checkout_screens.h"
 #include "listviews/overview/overview_list.h"
 #include "listviews/shellseam/main_frame_drag_seam.h"
@@ -36,4 +37,5 @@ void RegisterStationScenes()
     RegisterShellScenes();
     RegisterPopupsScenes();
     RegisterScreensScenes();
+    RegisterAccountScenes();
 }

@@ -617,7 +617,11 @@ TDefaultTexts::TDefaultTexts()
       txImagePerSec(TLangText::Create(QStringLiteral("Image/s"))),
       txImage(TLangText::Create(QStringLiteral("Image"))),
       txMonthYear(TLangText::Create(QStringLiteral("%s %d"))),
-      txFunctionNotYetSupported(TLangText::Create(QStringLiteral("This function is not yet supported")))
+      txFunctionNotYetSupported(TLangText::Create(QStringLiteral("This function is not yet supported"))),
+      txCustomerAddressCreationFailed(TLangText::Create(QStringLiteral("Customer address creation failed"))),
+      txCustomerAddressUpdateFailed(TLangText::Create(QStringLiteral("Customer address update failed"))),
+      txCustomerAddressDeleteFailed(TLangText::Create(QStringLiteral("Customer address delete failed"))),
+      txCustomerInformationUpdateFailed(TLangText::Create(QStringLiteral("Customer information update failed")))
 {
 }
 

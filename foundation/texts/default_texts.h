@@ -624,6 +624,10 @@ struct TDefaultTexts
     const TLangText& txImage; // Image
     const TLangText& txMonthYear; // %s %d
     const TLangText& txFunctionNotYetSupported; // This function is not yet supported
+    const TLangText& txCustomerAddressCreationFailed; // Customer address creation failed
+    const TLangText& txCustomerAddressUpdateFailed; // Customer address update failed
+    const TLangText& txCustomerAddressDeleteFailed; // Customer address delete failed
+    const TLangText& txCustomerInformationUpdateFailed; // Customer information update failed
 
 private:
     friend const TDefaultTexts& DefaultTexts();

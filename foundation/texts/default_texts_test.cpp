@@ -108,13 +108,14 @@ const TSample kSamples[] = {
     {610, LC_ENTRY(txBytePerSec), QStringLiteral("B/s")},
     {614, LC_ENTRY(txMonthYear), QStringLiteral("%s %d")},
     {615, LC_ENTRY(txFunctionNotYetSupported), QStringLiteral("This function is not yet supported")},
+    {619, LC_ENTRY(txCustomerInformationUpdateFailed), QStringLiteral("Customer information update failed")},
 };
 
 TEST_F(DefaultTextsTest, SampleEntriesHoldTheirEnglishTextsAtTheirPlaceInCreationOrder)
 {
     const TDefaultTexts& texts = DefaultTexts();
     // One reference per entry and nothing else.
-    EXPECT_EQ(sizeof(TDefaultTexts), 615 * sizeof(void*));
+    EXPECT_EQ(sizeof(TDefaultTexts), 619 * sizeof(void*));
     for (const auto& s : kSamples) {
         SCOPED_TRACE(s.entry);
         EXPECT_EQ(textOf(s.get(texts)), s.english);

@@ -11,6 +11,7 @@
 #include "order/main_frame.h"
 #include "order/order/print_order.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -554,13 +555,20 @@ void TPrintOrderZipper::archiveClean(IMainFrame* main)
         const QDir folder(main->Config()->CalcOrderArchivePath());
         if (!folder.exists())
             return;
-        QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-        if (names.size() < kArchiveLimit)
+        QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+        if (files.size() < kArchiveLimit)
             return;
-        std::sort(names.begin(), names.end());
-        const qsizetype toGo = names.size() - (kArchiveLimit - 1);
+        // Oldest first: lab order numbers grow in length ("100001" sorts
+        // before "99998" by name), so the name only breaks a tie.
+        std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
+            const qint64 ta = a.lastModified().toMSecsSinceEpoch(), tb = b.lastModified().toMSecsSinceEpoch();
+            if (ta != tb)
+                return ta < tb;
+            return TFileTools::naturalSort(a.fileName(), b.fileName()) < 0;
+        });
+        const qsizetype toGo = files.size() - (kArchiveLimit - 1);
         for (qsizetype i = 0; i < toGo; ++i)
-            TFileTools::DeleteFileRequired(folder.filePath(names[i]));
+            TFileTools::DeleteFileRequired(files[i].filePath());
     } catch (const std::exception& e) {
         LogError(QStringLiteral("TPrintOrderZipper.archiveClean"), e);
     }

@@ -61,8 +61,8 @@ public:
     // The archived order of that number, or empty.
     static QString archiveFileName(IMainFrame* main, const QString& orderNum);
     static bool archiveExists(IMainFrame* main, const QString& orderNum) { return !archiveFileName(main, orderNum).isEmpty(); }
-    // Leaves 99 files (the first by ordinal name order go); failures are
-    // logged.
+    // Leaves 99 files, the oldest going first (by modification time, then
+    // by name in natural order); failures are logged.
     static void archiveClean(IMainFrame* main);
     // How many archived orders are kept, the new one included.
     static constexpr int kArchiveLimit = 100;

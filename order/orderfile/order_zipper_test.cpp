@@ -6,10 +6,12 @@
 #include "foundation/tools/testsupport/small_file_system.h"
 #include "labservice/contract/records.h"
 #include "order/order/print_order.h"
+#include "order/products/print_product.h"
 #include "order/testsupport/blank_config_info.h"
 #include "order/testsupport/order_test_main_frame.h"
 #include "order/testsupport/stub_picture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -266,6 +268,76 @@ TEST_F(OrderZipper, SavesTheOrderAndEachPictureOnceUnderUniqueNamesInARealDeflat
     EXPECT_TRUE(QDir(main.BlankConfig().fZipperPath).entryList({"*.kvo"}, QDir::Files).isEmpty());
 }
 
+// Cameras name their files alike: two cards give two IMG_0001.JPG.
+TEST_F(OrderZipper, TwoPicturesOfTheSameNameAreBothKeptUnderNamesOfTheirOwn)
+{
+    TPrintOrder& order = *main.GetOrder();
+    std::vector<std::unique_ptr<TOrderImageBase>> pics;
+    pics.push_back(filePicture("root:\\/media/a\\DCIM\\IMG_0001.JPG", path("a/IMG_0001.JPG"), Qt::red));
+    pics.push_back(filePicture("root:\\/media/b\\DCIM\\IMG_0001.JPG", path("b/IMG_0001.JPG"), Qt::green));
+    order.SetA00Images(std::move(pics));
+    const QString kzo = path("same-names.kzo");
+    TPrintOrderZipper::saveOrder(&main, kzo, {});
+
+    const auto entries = ReadArchive(kzo);
+    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_TRUE(entries.count("IMG_0001.JPG") && entries.count("IMG_0001-1.JPG"));
+    EXPECT_EQ(entries.at("IMG_0001.JPG").content, ReadAll(path("a/IMG_0001.JPG")));
+    EXPECT_EQ(entries.at("IMG_0001-1.JPG").content, ReadAll(path("b/IMG_0001.JPG")));
+    const QByteArray kvo = entries.at("order.kvo").content;
+    EXPECT_TRUE(kvo.contains(R"(id="kzo:\IMG_0001.JPG")")) << kvo.constData();
+    EXPECT_TRUE(kvo.contains(R"(id="kzo:\IMG_0001-1.JPG")"));
+}
+
+// The picture is written wherever the order uses it (used pictures, each
+// product's print group): one entry, one reference.
+TEST_F(OrderZipper, APictureUsedByTwoProductsIsStoredOnce)
+{
+    auto* glossy = new Tirage2;
+    glossy->SetId(10);
+    glossy->SetLargeur(102);
+    glossy->SetLongueur(152);
+    auto* matte = new Tirage2;
+    matte->SetId(11);
+    matte->SetLargeur(130);
+    matte->SetLongueur(180);
+    main.printProducts.Add(glossy);
+    main.printProducts.Add(matte);
+    TPrintOrder& order = *main.GetOrder();
+    std::unique_ptr<TStubPicture> pic = filePicture("root:\\/media/a\\DCIM\\IMG_0007.JPG", path("a/IMG_0007.JPG"), Qt::red);
+    TOrderImageBase* used = order.TirageProductAdd(glossy, 1)->ImageUsedAdd(pic.get());
+    ASSERT_EQ(used, pic.get());
+    pic.release(); // the order's now
+    ASSERT_EQ(order.TirageProductAdd(matte, 2)->ImageUsedAdd(used), used);
+
+    std::vector<qint32> progress;
+    const QString kzo = path("shared.kzo");
+    TPrintOrderZipper::saveOrder(&main, kzo, [&](IPrintOrderZipper& z) { progress.push_back(z.ProgressPercent()); });
+
+    const auto entries = ReadArchive(kzo);
+    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_TRUE(entries.count("IMG_0007.JPG"));
+    const QByteArray kvo = entries.at("order.kvo").content;
+    EXPECT_GE(kvo.count(R"(id="kzo:\IMG_0007.JPG")"), 2) << kvo.constData();
+    EXPECT_FALSE(kvo.contains("IMG_0007-1")) << kvo.constData();
+    EXPECT_FALSE(kvo.contains("root:")) << "every use points into the archive";
+    EXPECT_EQ(progress, (std::vector<qint32>{0, 100, 100}));
+}
+
+TEST_F(OrderZipper, AnOrderWithoutPicturesIsArchivedAsItsOrderFileAlone)
+{
+    main.GetOrder()->SetConsumerName(QStringLiteral("Carol"));
+    std::vector<qint32> progress;
+    const QString kzo = path("empty.kzo");
+    TPrintOrderZipper::saveOrder(&main, kzo, [&](IPrintOrderZipper& z) { progress.push_back(z.ProgressPercent()); });
+    const auto entries = ReadArchive(kzo);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries.at("order.kvo").content.contains("Carol"));
+    ASSERT_FALSE(progress.empty());
+    for (const qint32 p : progress)
+        EXPECT_EQ(p, 0) << "no step to count: the progress stays at 0";
+}
+
 TEST_F(OrderZipper, AFailedSaveLeavesNoArchiveAndDetachesTheOrder)
 {
     TPrintOrder& order = *main.GetOrder();
@@ -336,6 +408,17 @@ TEST_F(OrderZipper, LoadingExtractsIntoTheEmptiedWorkFolderOnlyAndLoadsTheOrderF
     EXPECT_EQ(log.Count("entry outside the work folder skipped"), 3) << qPrintable(log.Text());
     EXPECT_EQ(progress.size(), 7u);
     EXPECT_EQ(progress.back(), 100);
+}
+
+TEST_F(OrderZipper, AnOrderFileInASubFolderIsExtractedWithItAndLoadedFromThere)
+{
+    const QString work = main.BlankConfig().fZipperPath;
+    const QString kzo = path("nested.kzo");
+    WriteArchive(kzo, {{"pictures/IMG.jpg", "picture"}, {"saved/order.kvo", "<order/>"}});
+    TPrintOrderZipper::loadOrder(&main, kzo, {});
+    ASSERT_EQ(main.loaded, QStringList{work + "/saved/order.kvo"});
+    EXPECT_EQ(ReadAll(work + "/saved/order.kvo"), "<order/>");
+    EXPECT_EQ(ReadAll(work + "/pictures/IMG.jpg"), "picture");
 }
 
 TEST_F(OrderZipper, AnArchiveWithoutOrderFileOrNoArchiveAtAllIsRefused)
@@ -537,6 +620,50 @@ TEST_F(OrderZipper, SentOrdersAreArchivedUnderTheirNumberAndTheFolderKeepsNinety
     EXPECT_TRUE(TPrintOrderZipper::archiveExists(&main, "1119"));
     EXPECT_FALSE(TPrintOrderZipper::archiveExists(&main, "1000"));
     EXPECT_EQ(TPrintOrderZipper::archiveFileName(&main, "../Order Archive/A-77"), QString());
+}
+
+// Lab order numbers grow in length: by name "100000" comes before "99990",
+// so an ordinal trim would remove the newest orders first.
+TEST_F(OrderZipper, TheFolderOfSentOrdersLosesItsOldestFilesFirst)
+{
+    struct Case {
+        const char* what;
+        bool sameTime; // one modification time for all: the name breaks the tie
+    };
+    const Case cases[] = {{"modified in order", false}, {"modified at the same time", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = main.BlankConfig().fOrderArchivePath;
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QStringList numbers;
+        for (int n = 99990; n <= 99998; ++n)
+            numbers << QString::number(n);
+        for (int n = 100000; n <= 100090; ++n)
+            numbers << QString::number(n);
+        ASSERT_EQ(numbers.size(), 100);
+        const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-10);
+        // Written in reverse so that creation order says nothing.
+        for (qsizetype i = numbers.size() - 1; i >= 0; --i) {
+            const QString file = folder + QLatin1Char('/') + numbers[i] + QStringLiteral(".kvo");
+            WriteAll(file, "old");
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(c.sameTime ? start : start.addSecs(60 * i), QFileDevice::FileModificationTime));
+        }
+
+        Commande2 sent;
+        sent.SetNumero(QStringLiteral("100091"));
+        main.GetOrder()->SetWebSvcFirstLabOrderSent(&sent);
+        TPrintOrderZipper::archiveOrder(&main);
+        main.GetOrder()->SetWebSvcFirstLabOrderSent(nullptr);
+
+        const QStringList kept = QDir(folder).entryList(QDir::Files);
+        EXPECT_EQ(kept.size(), 100);
+        EXPECT_FALSE(kept.contains("99990.kvo")) << "the oldest went";
+        for (const char* stays : {"99991.kvo", "99998.kvo", "100000.kvo", "100090.kvo", "100091.kvo"})
+            EXPECT_TRUE(kept.contains(QLatin1String(stays))) << stays;
+    }
 }
 
 TEST_F(OrderZipper, ALabOrderNumberThatIsNoPlainNameIsRefused)

@@ -10,6 +10,7 @@
 #include "platform/gui/form.h"
 #include "order/base/connection_mode.h"
 #include "shell/main/main_frame_pending.h"
+#include "shell/main/my_account_notif.h"
 #include "shell/main/send_notif.h"
 #include "shell/main/picture_services.h"
 #include "sources/tree/kvfs_folder.h"
@@ -73,6 +74,7 @@ class TMainNavi : public TForm,
                   public IKVfsMediaRootContainer,
                   public ICtrlConnecNotif,
                   public ICtrlImgSendNotif,
+                  public ICtrlPopupMyAccountNotif,
                   public ICtrlPaymentNotif,
                   public IBluetoothObexNotif
 {

@@ -298,6 +298,31 @@ TEST_F(MainNaviOrder, TheSaveAndLoadActionsGoThroughACustomerArchive)
     EXPECT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsShoppingCart; }));
 }
 
+// The load dialog offers plain order files too: one is loaded as it is, no
+// archive extracted (the work folder keeps what it held).
+TEST_F(MainNaviOrder, APlainOrderFileChosenInTheLoadDialogIsLoadedDirectly)
+{
+    auto dialogs = std::make_shared<TAnsweringDialogs>();
+    SetFileDialogService(dialogs);
+    auto w = Started();
+    AddPictures(*w, 2);
+    const QString chosen = fDir.filePath("chosen.kvo");
+    w->GetOrder()->ForceSave(chosen);
+    w->orderReset(false);
+    const QString marker = fCfg->CalcZipperPath() + QStringLiteral("/kept.txt");
+    PictureFixtures::Touch(marker, "left by the last archive");
+
+    dialogs->answer = chosen;
+    w->ActionLoadOrderExecute();
+    ASSERT_EQ(dialogs->asked.size(), 1);
+    EXPECT_EQ(dialogs->asked[0].Kind, TFileDialogRequest::Open);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->GetOrder() && w->GetOrder()->ImageUsedCount() == 2; }))
+        << qPrintable(fLog.Text());
+    EXPECT_EQ(ReadAll(Backup()), ReadAll(chosen));
+    EXPECT_TRUE(QFileInfo::exists(marker)) << "no archive was extracted";
+    EXPECT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsShoppingCart; }));
+}
+
 // An archive is a customer's file: the order inside may name pictures the
 // station keeps, never any other file of the station's account.
 TEST_F(MainNaviOrder, AnArchivesOrderFindsExternalPicturesInsideTheStationsFoldersOnly)

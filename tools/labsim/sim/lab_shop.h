@@ -80,6 +80,7 @@ private:
         double amount = 0;
         Commande_TypeCommande kind = Commande_TypeCommande::Tirages;
         QString date; // XML Schema text
+        QString reference; // the customer's own reference
     };
 
     const TAccount& admit(const Demandeur2* demandeur) const;

@@ -39,6 +39,7 @@ void TLabSimShop::loadOrders()
         o.kind = Commande_TypeCommande(
             std::max(0, RttiEnumTypeOf(Commande_TypeCommande{}).OrdinalOf(attr(e, "kind"), Qt::CaseSensitive)));
         o.date = attr(e, "date");
+        o.reference = attr(e, "reference");
         fOrders[o.id] = o;
     }
 }
@@ -59,6 +60,7 @@ void TLabSimShop::saveOrder(const TOrder& o, const Commande2& order, const Array
     root->setAttribute(QStringLiteral("numero"), o.numero);
     root->setAttribute(QStringLiteral("kind"), ContractEnumName(o.kind));
     root->setAttribute(QStringLiteral("date"), o.date);
+    root->setAttribute(QStringLiteral("reference"), o.reference);
     root->setAttribute(QStringLiteral("amount"), SoapDoubleText(o.amount));
     root->setAttribute(QStringLiteral("status"), o.status);
     root->setAttribute(QStringLiteral("payment"), o.payment);
@@ -122,6 +124,7 @@ std::unique_ptr<Commande2> TLabSimShop::registerOrder(const TAccount& a, const C
     o.amount = amount;
     o.status = QStringLiteral("CRE");
     o.date = order->DateCommande() ? order->DateCommande()->NativeToXS() : nowText();
+    o.reference = order->Reference();
 
     std::unique_ptr<Commande2> stored = SoapResultAs<std::unique_ptr<Commande2>>(LabShopFiles::CloneRecord(*order));
     stored->SetId(o.id);
@@ -219,13 +222,17 @@ ArrayOfHistoConsoCommande TLabSimShop::GetConsumerLastOrders(const Demandeur2* d
         h->SetId(o.id);
         h->SetConsommateurId(o.consumerId);
         h->SetNumero(o.numero);
+        h->SetReference(o.reference);
         h->SetMontant(o.amount);
         auto date = std::make_unique<TXSDateTime>();
         date->XSToNative(o.date);
         h->SetDateCommande(std::move(date));
         HistoConsoCommande_StatutCommande state = HistoConsoCommande_StatutCommande::Creee;
+        // "DEB": the simulator's own mark of a printing under way.
         if (o.status == u"TIT")
             state = HistoConsoCommande_StatutCommande::TirageFini;
+        else if (o.status == u"DEB")
+            state = HistoConsoCommande_StatutCommande::TirageDebute;
         else if (o.status == u"ANN")
             state = HistoConsoCommande_StatutCommande::Annulee;
         else if (o.validated)

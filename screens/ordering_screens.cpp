@@ -7,6 +7,7 @@ void RegisterOrderingScreens()
 {
     // The step forms are resources of this library.
     Q_INIT_RESOURCE(screens_steps);
+    Q_INIT_RESOURCE(weblink_popups);
     RegisterHomeStep();
     RegisterMediaSteps();
 }

@@ -16,6 +16,7 @@
 #include "platform/gui/shapes.h"
 #include "platform/gui/text.h"
 #include "screens/home/home_button.h"
+#include "screens/weblink/other_products.h"
 #include "platform/gui/styled/tab_control.h"
 #include "shell/main/main_frame_pending.h"
 #include "shell/main/main_popup_registry.h"
@@ -77,6 +78,8 @@ void TCtrlTileChoiceHomeProducts::BindFields(TFieldBinder& b)
     LC_BIND(b, TextHomeProductsPackBalance);
     LC_BIND(b, ButtonMobileCart);
     LC_BIND(b, ButtonMobileShopInfo);
+    LC_BIND(b, PanelPopUpWebBrowser);
+    LC_BIND(b, PanelPopupWebLink);
 }
 
 THomeButton* TCtrlTileChoiceHomeProducts::Tile(TProductVisibilityType type) const
@@ -216,8 +219,10 @@ void TCtrlTileChoiceHomeProducts::tileClick(TProductVisibilityType type)
     try {
         const auto row = std::find_if(THomeTile::rows().begin(), THomeTile::rows().end(),
                                       [type](const THomeTileRow& r) { return r.visibility == type; });
-        if (type == pvt_otherproducts)
-            throw ENotAvailableYet(TMainFramePending::NotAvailableText("TCtrlPopupWebBrowserOtherProducts"));
+        if (type == pvt_otherproducts) {
+            TOtherProductsLink::Launch(fMain, PanelPopUpWebBrowser, PanelPopupWebLink);
+            return;
+        }
         std::weak_ptr<TCtrlTileChoiceHomeProducts> weak = self();
         if (!conditionsAccepted([weak, type] {
                 if (auto s = weak.lock())

@@ -74,6 +74,8 @@ private:
     TText* TextHomeProductsPackBalance = nullptr;
     TControl* ButtonMobileCart = nullptr;
     TControl* ButtonMobileShopInfo = nullptr;
+    TControl* PanelPopUpWebBrowser = nullptr;
+    TControl* PanelPopupWebLink = nullptr;
     std::shared_ptr<TCtrlTileChoiceHomeProducts> self();
     bool fObserving = false;
 };

@@ -96,4 +96,12 @@ void RegisterMediaScenes()
             add(QLatin1String(g.page), QLatin1String(phoneName(phone)), toStep(g.step, phone, g.way));
     }
     add(QStringLiteral("TabItem_7000addMedia"), {}, toStep(wsTileChoiceAddMedia, psp_iphone));
+    // The demonstration shop wrote a text about its page of other products.
+    AddScreenScene({QStringLiteral("PanelPopupWebLink.kiosk"), TScreenDesign::Kiosk, QStringLiteral("PanelPopupWebLink"),
+                    goldens, QSize(1280, 800), [](TScreenSceneRun& run) {
+                        auto home = std::dynamic_pointer_cast<TCtrlTileChoiceHomeProducts>(run.window.ActiveStep());
+                        if (!home)
+                            throw std::runtime_error("the home step is not in front");
+                        home->Tile(pvt_otherproducts)->Click();
+                    }});
 }

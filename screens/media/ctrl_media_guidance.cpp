@@ -1,5 +1,6 @@
 #include "screens/media/ctrl_media_guidance.h"
 
+#include "catalog/config/config.h"
 #include "foundation/texts/default_texts.h"
 #include "order/base/screen_enums.h"
 #include "order/main_frame.h"
@@ -196,12 +197,18 @@ void TCtrlMediaGuidanceWifiConnection::BindFields(TFieldBinder& b)
     LC_BIND(b, svgImgPhone3);
     LC_BIND(b, svgImgPhone4);
     LC_BIND(b, svgImgPhone5);
+    LC_BIND(b, TextWifiNetworkName);
+    LC_BIND(b, TextWifiNetworkPassword);
 }
 
 void TCtrlMediaGuidanceWifiConnection::guidanceOpen()
 {
     for (TRSSVGImage* phone : {svgImgPhone3, svgImgPhone4, svgImgPhone5})
         phone->SetSVGDocument(phonePicture());
+    // Shown as the station's settings have them; nothing built in.
+    auto* cfg = dynamic_cast<TConfig*>(fMain->Config());
+    TextWifiNetworkName->SetText(cfg ? cfg->WifiNetworkName() : QString());
+    TextWifiNetworkPassword->SetText(cfg ? cfg->WifiNetworkPassword() : QString());
     ButtonWifiConnectionConnected->OnClick = [this](TComponent*) {
         switch (WorkflowData<TWorkflowDataSource>()->photoSourcePhoneChoice()) {
         case pspc_airPrint:
@@ -240,6 +247,13 @@ void TCtrlMediaGuidanceAirPrintSend::BindFields(TFieldBinder& b)
     TCtrlMediaGuidanceBase::BindFields(b);
     LC_BIND(b, LayoutAirPrintSend);
     LC_BIND(b, ButtonAirPrintSendContinue);
+    LC_BIND(b, TextAirPrintPrinterName);
+}
+
+void TCtrlMediaGuidanceAirPrintSend::guidanceOpen()
+{
+    auto* cfg = dynamic_cast<TConfig*>(fMain->Config());
+    TextAirPrintPrinterName->SetText(cfg ? cfg->AirPrintPrinterName() : QString());
 }
 
 // ------------------------------------------------------------------ Bluetooth

@@ -162,6 +162,8 @@ private:
     TRSSVGImage* svgImgPhone3 = nullptr;
     TRSSVGImage* svgImgPhone4 = nullptr;
     TRSSVGImage* svgImgPhone5 = nullptr;
+    TText* TextWifiNetworkName = nullptr;
+    TText* TextWifiNetworkPassword = nullptr;
 };
 
 class TCtrlMediaGuidanceAppSend : public TCtrlMediaGuidanceBase
@@ -190,10 +192,12 @@ public:
 
 protected:
     void BindFields(TFieldBinder& binder) override;
+    void guidanceOpen() override;
 
 private:
     TLayout* LayoutAirPrintSend = nullptr;
     TButton* ButtonAirPrintSendContinue = nullptr;
+    TText* TextAirPrintPrinterName = nullptr;
 };
 
 // Reception by Bluetooth: the adapter's name and pairing code, and a status

@@ -312,3 +312,55 @@ TEST_F(MediaGuidanceBluetooth, ThePhonesBluetoothStepDrawsTheCustomersPhone)
 }
 
 } // namespace
+
+namespace {
+
+// The Wi-Fi and AirPrint drawings name what the station's settings say, and
+// the log never sees the password.
+class MediaGuidanceWifi : public TMediaStationTest
+{
+};
+
+TEST_F(MediaGuidanceWifi, TheNetworkAndPrinterAreTheStationsSettings)
+{
+    fCfg->SetWifiNetworkName(QStringLiteral("Studio-Guests"));
+    fCfg->SetWifiNetworkPassword(QStringLiteral("pa55-w0rd-9"));
+    fCfg->SetAirPrintPrinterName(QStringLiteral("Kiosk Printer"));
+    auto w = Window();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    ASSERT_TRUE(ToSourceStep(*w));
+    auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(w.get());
+    data->SetphotoSourcePhoneChoice(pspc_airPrint);
+    w->goWorkflowStep(wsMediaGuidanceWifiConnection, false, true);
+    ASSERT_TRUE(ShowsStep(*w, "TabItem_2111wifiConnection"));
+    const auto text = [&](const char* name) {
+        auto* t = dynamic_cast<TText*>(w->FindComponent(QLatin1String(name)));
+        return t ? t->Text() : QStringLiteral("(missing)");
+    };
+    EXPECT_EQ(text("TextWifiNetworkName"), QStringLiteral("Studio-Guests"));
+    EXPECT_EQ(text("TextWifiNetworkPassword"), QStringLiteral("pa55-w0rd-9"));
+    // "Connected" for AirPrint leads to its own drawing.
+    dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonWifiConnectionConnected")))->Click();
+    ASSERT_TRUE(ShowsStep(*w, "TabItem_2120airPrintSend")) << qPrintable(ActiveTabName(*w));
+    EXPECT_EQ(text("TextAirPrintPrinterName"), QStringLiteral("Kiosk Printer"));
+    EXPECT_EQ(fLog.Count(QStringLiteral("pa55-w0rd-9")), 0);
+}
+
+TEST_F(MediaGuidanceWifi, NothingIsShownWhenTheStationSaysNothing)
+{
+    auto w = Window();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    ASSERT_TRUE(ToSourceStep(*w));
+    // The app's way: "Connected" goes to the app's sending drawing.
+    TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(w.get())->SetphotoSourcePhoneChoice(pspc_app);
+    w->goWorkflowStep(wsMediaGuidanceAppInstall, false, true);
+    ASSERT_TRUE(ShowsStep(*w, "TabItem_2110appInstall"));
+    dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonAppInstalled")))->Click();
+    ASSERT_TRUE(ShowsStep(*w, "TabItem_2111wifiConnection")) << qPrintable(ActiveTabName(*w));
+    EXPECT_EQ(dynamic_cast<TText*>(w->FindComponent(QStringLiteral("TextWifiNetworkName")))->Text(), QString());
+    EXPECT_EQ(dynamic_cast<TText*>(w->FindComponent(QStringLiteral("TextWifiNetworkPassword")))->Text(), QString());
+    dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonWifiConnectionConnected")))->Click();
+    ASSERT_TRUE(ShowsStep(*w, "TabItem_2112appSend")) << qPrintable(ActiveTabName(*w));
+}
+
+} // namespace

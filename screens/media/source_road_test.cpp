@@ -9,6 +9,9 @@
 #include "sources/media/data_source_repository.h"
 #include "sources/media/workflow_data_source.h"
 #include "sources/root/kvfs_folder_root.h"
+#include "sources/tree/kvfs_folder.h"
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +137,53 @@ TEST_F(SourceMediaMobile, AWorkflowBrowsesTheDemonstrationPicturesWithoutASource
     EXPECT_TRUE(demo) << "the demonstration pictures were not browsed";
     // No source step in this design.
     EXPECT_NE(ActiveTabName(*w), QLatin1String("TabItem_2000sourceMedia"));
+}
+
+} // namespace
+
+namespace {
+
+// A source of the window's tree that is not ready until told.
+class TSlowSource : public TKVfsFolderMergeRoot, public IKVfsRootFolder
+{
+public:
+    TSlowSource(IMainFrame* main, std::shared_ptr<std::atomic<bool>> ready)
+        : TKVfsFolderMergeRoot(main, QStringLiteral("wpd:"), QStringLiteral("wpd:"), 0), fReady(std::move(ready))
+    {
+    }
+    bool IsReadyToUse() override { return *fReady; }
+    void SessionClear() override {}
+
+private:
+    std::shared_ptr<std::atomic<bool>> fReady;
+};
+
+class SourceMediaBrowse : public TMediaStationTest
+{
+};
+
+TEST_F(SourceMediaBrowse, TheBrowseWaitsUnderTheIndicatorUntilTheRootIsReady)
+{
+    QDir().mkpath(fCfg->CalcDemoImagePath() + QStringLiteral("/album"));
+    PictureFixtures::Save(fCfg->CalcDemoImagePath() + QStringLiteral("/album/p.jpg"),
+                          PictureFixtures::Plain(120, 90, Qt::blue), "JPG");
+    auto ready = std::make_shared<std::atomic<bool>>(false);
+    TMainNavi::TOptions options;
+    options.mountTable = fTable;
+    options.devicesRoot = [ready](IMainFrame* main, const std::shared_ptr<TKVfsWinDrivesRoot>&) -> IKVfsFolderPtr {
+        return std::make_shared<TSlowSource>(main, ready);
+    };
+    auto w = Create(options);
+    ASSERT_TRUE(OnHome(*w)) << qPrintable(fLog.Text());
+    auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(w.get());
+    TCtrlTileChoiceSourceMedia::StartMobileImageBrowse(w.get());
+    PumpTurns(*w, 50);
+    EXPECT_FALSE(w->IsGuiReady()) << "the waiting indicator went before the browse";
+    EXPECT_TRUE(data->Repositories().empty());
+    *ready = true;
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady() && !data->Repositories().empty(); }))
+        << qPrintable(fLog.Text());
+    EXPECT_GE(fLog.Count(QStringLiteral("wpd: not ready to use")), 1) << qPrintable(fLog.Text());
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "platform/gui/styled/controls.h"
 #include "screens/media/ctrl_media_guidance.h"
 #include "screens/media/ctrl_source_media.h"
-#include "screens/media/media_test_station.h"
+#include "screens/media/testsupport/media_test_station.h"
 #include "sources/bluetooth/bluetooth_service.h"
 #include "sources/media/workflow_data_source.h"
 

@@ -8,7 +8,7 @@
 #include "screens/media/ctrl_media_guidance.h"
 #include "screens/media/ctrl_source_media.h"
 #include "screens/media/ctrl_source_phone.h"
-#include "screens/media/media_test_station.h"
+#include "screens/media/testsupport/media_test_station.h"
 #include "shell/frame/popup_msg_box.h"
 #include "sources/bluetooth/bluetooth_service.h"
 #include "sources/media/workflow_data_source.h"

@@ -5,7 +5,7 @@
 #include "platform/gui/screenshot.h"
 #include "platform/gui/shapes.h"
 #include "screens/media/ctrl_source_media.h"
-#include "screens/media/media_test_station.h"
+#include "screens/media/testsupport/media_test_station.h"
 #include "sources/media/data_source_repository.h"
 #include "sources/media/workflow_data_source.h"
 #include "sources/root/kvfs_folder_root.h"

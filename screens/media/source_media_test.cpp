@@ -6,6 +6,7 @@
 #include "screens/media/ctrl_media_guidance.h"
 #include "screens/media/ctrl_source_media.h"
 #include "screens/media/testsupport/media_test_station.h"
+#include "shell/main/main_popup_registry.h"
 #include "sources/bluetooth/bluetooth_service.h"
 #include "sources/media/workflow_data_source.h"
 
@@ -299,6 +300,42 @@ TEST_F(SourceMediaStep, TheAddMediaStepHasSixTilesAndTheCheckoutBar)
     EXPECT_EQ(step->CheckoutButton()->Text(), QStringLiteral("Checkout"));
     EXPECT_EQ(step->CheckoutButton()->Scale().x(), 2);
     EXPECT_EQ(step->HeightAlreadyUsed(), 90);
+}
+
+} // namespace
+
+namespace {
+
+// Stands for the social network's login popup of the library with the browser engine.
+class TLoginStandIn : public TCtrlPopupHard
+{
+public:
+    using TCtrlPopupHard::TCtrlPopupHard;
+};
+
+TEST_F(SourceMediaStep, TheSocialNetworksTileOpensItsLoginOnTheBrowsersPanel)
+{
+    TControl* asked = nullptr;
+    RegisterMainPopupClass(TMainPopupKind::SocialLogin, [&](const TMainPopupRequest& r) {
+        asked = r.background;
+        return std::static_pointer_cast<IMainPopupController>(
+            TCtrlCommonBase::Create<TLoginStandIn>(r.main, r.background, nullptr));
+    });
+    struct TUnregister {
+        ~TUnregister() { UnregisterMainPopupClass(TMainPopupKind::SocialLogin); }
+    } unregister;
+    auto w = Window();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    Photographe2* shop = w->GetWebSvcPhotographer();
+    shop->SetFacebookAppID(QStringLiteral("1234"));
+    shop->SetFacebookAppSecret(QStringLiteral("s"));
+    ASSERT_TRUE(ToSourceStep(*w));
+    auto step = Source(*w);
+    ASSERT_TRUE(step->Tile(T::tFacebook)->Visible());
+    step->Tile(T::tFacebook)->Click();
+    EXPECT_NE(std::dynamic_pointer_cast<TLoginStandIn>(w->popupShownGet(0)), nullptr);
+    EXPECT_EQ(asked, w->FindComponent(QStringLiteral("PanelPopUpWebBrowser")));
+    EXPECT_EQ(ActiveTabName(*w), QLatin1String("TabItem_2000sourceMedia"));
 }
 
 } // namespace

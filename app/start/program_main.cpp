@@ -21,6 +21,7 @@
 #include "popups/info/info_popups.h"
 #include "popups/social/station_web_popups.h"
 #include "screens/ordering_screens.h"
+#include "screens/web/popup_web_browser_other_products.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/main/main_navi.h"
 #include "shell/sound/station_sound_player.h"
@@ -193,6 +194,7 @@ int ProgramMain(int argc, char** argv)
             RegisterVirtualKeyboardService();
             window = TMainNavi::Create(cfg);
             ConnectWebPopups(*window);
+            RegisterWebScreens();
             SetVarListObserverSeam(std::make_shared<TMainFrameListObserverSeam>(window.get()));
             app.SetMainForm(window.get());
             TSingleInstance::SetActivateHandler([w = window.get()] {

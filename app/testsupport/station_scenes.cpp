@@ -11,6 +11,7 @@
 #include "platform/gui/styled/virtual_keyboard_service.h"
 #include "popups/info/info_popups.h"
 #include "popups/testsupport/popups_scenes.h"
+#include "screens/media/testsupport/media_scenes.h"
 #include "screens/ordering_screens.h"
 #include "screens/testsupport/screens_scenes.h"
 #include "shell/testsupport/screen_harness.h"
@@ -38,4 +39,5 @@ void RegisterStationScenes()
     RegisterPopupsScenes();
     RegisterScreensScenes();
     RegisterAccountScenes();
+    RegisterMediaScenes();
 }

@@ -74,6 +74,10 @@ LC_RTTI_IMPLEMENT(TConfig)
     b.Prop("FacebookDialogUrl", &TConfig::FacebookDialogUrl, &TConfig::SetFacebookDialogUrl);
     b.Prop("DirectPrintStaffCode", &TConfig::DirectPrintStaffCodeForFile, &TConfig::SetDirectPrintStaffCodeFromFile)
         .Secret();
+    b.Prop("WifiNetworkName", &TConfig::WifiNetworkName, &TConfig::SetWifiNetworkName);
+    b.Prop("WifiNetworkPassword", &TConfig::WifiNetworkPasswordForFile, &TConfig::SetWifiNetworkPasswordFromFile)
+        .Secret();
+    b.Prop("AirPrintPrinterName", &TConfig::AirPrintPrinterName, &TConfig::SetAirPrintPrinterName);
 }
 
 namespace {

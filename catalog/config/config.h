@@ -157,6 +157,15 @@ public:
     // the shop record gives none; empty locks both. Kept sealed.
     const QString& DirectPrintStaffCode() const { return fDirectPrintStaffCode.plain; }
     void SetDirectPrintStaffCode(const QString& v) { SetSecret(fDirectPrintStaffCode, v); }
+    // The station's Wi-Fi network that the phone guidance shows, and the
+    // printer its AirPrint guidance names; empty: nothing shown. The
+    // password is kept sealed and never logged.
+    const QString& WifiNetworkName() const { return fWifiNetworkName; }
+    void SetWifiNetworkName(const QString& v) { SetKey(fWifiNetworkName, v); }
+    const QString& WifiNetworkPassword() const { return fWifiNetworkPassword.plain; }
+    void SetWifiNetworkPassword(const QString& v) { SetSecret(fWifiNetworkPassword, v); }
+    const QString& AirPrintPrinterName() const { return fAirPrintPrinterName; }
+    void SetAirPrintPrinterName(const QString& v) { SetKey(fAirPrintPrinterName, v); }
     // Where the social network's graph and login dialog answer (https).
     const QString& FacebookGraphUrl() const { return fFacebookGraphUrl; }
     void SetFacebookGraphUrl(const QString& v)
@@ -324,6 +333,8 @@ private:
     void SetBluetoothDevicePwdFromFile(const QString& v) { SecretFromFile(fBluetoothDevicePwd, v); }
     QString DirectPrintStaffCodeForFile() const { return SecretForFile(fDirectPrintStaffCode); }
     void SetDirectPrintStaffCodeFromFile(const QString& v) { SecretFromFile(fDirectPrintStaffCode, v); }
+    QString WifiNetworkPasswordForFile() const { return SecretForFile(fWifiNetworkPassword); }
+    void SetWifiNetworkPasswordFromFile(const QString& v) { SecretFromFile(fWifiNetworkPassword, v); }
 
     void NoteIOerror(const std::exception& e);
     QString TempRoot();
@@ -382,6 +393,9 @@ private:
     QString fFacebookGraphUrl = QStringLiteral("https://graph.facebook.com/");
     QString fFacebookDialogUrl = QStringLiteral("https://www.facebook.com/");
     TSecret fDirectPrintStaffCode;
+    QString fWifiNetworkName;
+    TSecret fWifiNetworkPassword;
+    QString fAirPrintPrinterName;
 
     TEnvironment fEnv;
     QString fFilePath;

@@ -34,6 +34,7 @@ const std::vector<std::pair<QString, QString>> kKeys = {
     {"UpdatePublicKey", "UString"},
     {"FacebookAppID", "UString"},      {"FacebookAppSecret", "UString"},   {"FacebookGraphUrl", "UString"},
     {"FacebookDialogUrl", "UString"},  {"DirectPrintStaffCode", "UString"},
+    {"WifiNetworkName", "UString"},    {"WifiNetworkPassword", "UString"}, {"AirPrintPrinterName", "UString"},
 };
 
 struct TFileEntry

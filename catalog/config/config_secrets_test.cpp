@@ -22,6 +22,7 @@ protected:
                      "<Config.BluetoothDevicePwd type=\"UString\">pin-4711</Config.BluetoothDevicePwd>"
                      "<Config.FacebookAppSecret type=\"UString\">app-s3cret</Config.FacebookAppSecret>"
                      "<Config.DirectPrintStaffCode type=\"UString\">staff-2468</Config.DirectPrintStaffCode>"
+                     "<Config.WifiNetworkPassword type=\"UString\">wifi-1357</Config.WifiNetworkPassword>"
                      "</Config></XmlSerializerV1_0>");
     }
 };
@@ -38,6 +39,7 @@ TEST_F(ConfigSecrets, APlainPasswordIsReadAndWrittenBackSealed)
         EXPECT_EQ(cfg.BluetoothDevicePwd(), "pin-4711");
         EXPECT_EQ(cfg.FacebookAppSecret(), "app-s3cret");
         EXPECT_EQ(cfg.DirectPrintStaffCode(), "staff-2468");
+        EXPECT_EQ(cfg.WifiNetworkPassword(), "wifi-1357");
         EXPECT_FALSE(cfg.Dirty()); // the constructor's save already sealed them
     }
     const QByteArray text = Read(Cfg());
@@ -45,6 +47,8 @@ TEST_F(ConfigSecrets, APlainPasswordIsReadAndWrittenBackSealed)
     EXPECT_FALSE(text.contains("pin-4711"));
     EXPECT_FALSE(text.contains("app-s3cret"));
     EXPECT_FALSE(text.contains("staff-2468"));
+    EXPECT_FALSE(text.contains("wifi-1357"));
+    EXPECT_TRUE(text.contains("<Config.WifiNetworkPassword type=\"UString\">sbox1:"));
     EXPECT_TRUE(text.contains("<Config.DirectPrintStaffCode type=\"UString\">sbox1:"));
     EXPECT_TRUE(text.contains("<Config.FacebookAppSecret type=\"UString\">sbox1:"));
     EXPECT_TRUE(text.contains("<Config.Password type=\"UString\">sbox1:"));
@@ -55,6 +59,7 @@ TEST_F(ConfigSecrets, APlainPasswordIsReadAndWrittenBackSealed)
     EXPECT_EQ(back.BluetoothDevicePwd(), "pin-4711");
     EXPECT_EQ(back.FacebookAppSecret(), "app-s3cret");
     EXPECT_EQ(back.DirectPrintStaffCode(), "staff-2468");
+    EXPECT_EQ(back.WifiNetworkPassword(), "wifi-1357");
     EXPECT_TRUE(back.IsLoginOrPasswordFilled());
 }
 

@@ -17,6 +17,7 @@
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/text.h"
 #include "screens/home/home_button.h"
+#include "screens/weblink/other_products.h"
 #include "platform/gui/styled/tab_control.h"
 #include "shell/main/main_frame_pending.h"
 #include "shell/main/main_popup_registry.h"
@@ -91,6 +92,8 @@ void TCtrlTileChoiceHomeProducts::BindFields(TFieldBinder& b)
     LC_BIND(b, imageEditorActionsLayerRight);
     LC_BIND(b, imageEditorPanelHideLeft);
     LC_BIND(b, imageEditorPanelHideRight);
+    LC_BIND(b, PanelPopUpWebBrowser);
+    LC_BIND(b, PanelPopupWebLink);
 }
 
 void TCtrlTileChoiceHomeProducts::imageEditorSidesReset()
@@ -242,8 +245,10 @@ void TCtrlTileChoiceHomeProducts::tileClick(TProductVisibilityType type)
     try {
         const auto row = std::find_if(THomeTile::rows().begin(), THomeTile::rows().end(),
                                       [type](const THomeTileRow& r) { return r.visibility == type; });
-        if (type == pvt_otherproducts)
-            throw ENotAvailableYet(TMainFramePending::NotAvailableText("TCtrlPopupWebBrowserOtherProducts"));
+        if (type == pvt_otherproducts) {
+            TOtherProductsLink::Launch(fMain, PanelPopUpWebBrowser, PanelPopupWebLink);
+            return;
+        }
         std::weak_ptr<TCtrlTileChoiceHomeProducts> weak = self();
         if (!conditionsAccepted([weak, type] {
                 if (auto s = weak.lock())

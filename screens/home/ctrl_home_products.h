@@ -75,6 +75,8 @@ private:
     TText* TextHomeProductsPackBalance = nullptr;
     TControl* ButtonMobileCart = nullptr;
     TControl* ButtonMobileShopInfo = nullptr;
+    TControl* PanelPopUpWebBrowser = nullptr;
+    TControl* PanelPopupWebLink = nullptr;
     // The image editor's side panels, put back in their shown state.
     TLayout* imageEditorActionsLayerLeft = nullptr;
     TLayout* imageEditorActionsLayerRight = nullptr;

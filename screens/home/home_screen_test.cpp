@@ -9,6 +9,7 @@
 #include "screens/home/ctrl_home_products.h"
 #include "screens/home/home_button.h"
 #include "screens/ordering_screens.h"
+#include "screens/weblink/other_products.h"
 #include "shell/frame/popup_msg_box.h"
 #include "sources/media/workflow_data_source.h"
 #include "shell/testsupport/screen_driver.h"
@@ -145,7 +146,7 @@ TEST_F(HomeScreen, AClickOnPrintsStartsThePrintsWorkflow)
     EXPECT_EQ(w->MsgBox(), nullptr);
 }
 
-TEST_F(HomeScreen, AnErrorTileStaysClickableAndOtherProductsSaysItIsNotAvailableYet)
+TEST_F(HomeScreen, AnErrorTileStaysClickableAndOtherProductsShowsTheShopsTextFirst)
 {
     auto w = Connected();
     ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
@@ -155,8 +156,9 @@ TEST_F(HomeScreen, AnErrorTileStaysClickableAndOtherProductsSaysItIsNotAvailable
     THomeButton* other = home->Tile(pvt_otherproducts);
     ASSERT_TRUE(other->Visible());
     other->Click();
-    ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() != nullptr; }));
-    EXPECT_TRUE(w->MsgBox()->Message().contains(QLatin1String("not available yet"))) << qPrintable(w->MsgBox()->Message());
+    // The demonstration shop wrote a text about its page.
+    ASSERT_TRUE(PumpUntil(*w, [&] { return std::dynamic_pointer_cast<TCtrlPopupWebLink>(w->popupShownGet(0)) != nullptr; }));
+    EXPECT_EQ(w->MsgBox(), nullptr);
     EXPECT_EQ(ActiveTabName(*w), QLatin1String("TabItem_1000homeProducts"));
     EXPECT_EQ(int(w->getWorkflowType()), int(TWorkflowNone));
 }

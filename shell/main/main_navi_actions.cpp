@@ -184,9 +184,15 @@ void TMainNavi::ActionCartExecute()
 void TMainNavi::ActionPriceFileExecute()
 {
     const QString path = GetWebSvcPhotographerPriceFilepath();
-    // The laboratory names the file: only a document of our own folder opens.
-    TDocumentOpener(fCfg.CalcConfigPath()).Open(path);
-    LogInfoFmt(QStringLiteral("open price file in : %s"), {path});
+    // The laboratory names the file: only a document of our own folder opens,
+    // and a refusal or a failed start is said, never taken for success.
+    try {
+        TDocumentOpener(fCfg.CalcConfigPath()).Open(path);
+        LogInfoFmt(QStringLiteral("open price file in : %s"), {path});
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("TMainNavi.ActionPriceFileExecute"), e);
+        ShowEx(e, nullptr);
+    }
 }
 
 void TMainNavi::ActionDisconnectExecute()

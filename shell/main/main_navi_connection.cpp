@@ -2,6 +2,7 @@
 // connection step, the connection and use modes, the laboratory address and
 // the requester, the kiosk's local order folders and the connection line.
 #include "shell/main/main_navi.h"
+#include "shell/main/open_document.h"
 
 #include "catalog/catalogue/shop_prod_print_info.h"
 #include "catalog/config/config.h"
@@ -393,7 +394,9 @@ void TMainNavi::shopActionsUpdate()
     } else {
         TShopCommonInfo* c = fShopInfo->Common();
         Photographe2* ph = c->Photographer();
-        action("ActionPriceFile", !c->GetPhotographerPriceFilepath(&fCfg).isEmpty());
+        // Only a price file the station would open: a document of its own folder.
+        action("ActionPriceFile",
+               TDocumentOpener(fCfg.CalcConfigPath()).Refusal(c->GetPhotographerPriceFilepath(&fCfg)).isEmpty());
         action("ActionCgu", !c->fPhotographerCgu.isEmpty());
         action("ActionCgv", !c->fPhotographerCgv.isEmpty());
         action("ActionPrivacyPolicy", ph && !ph->PolitiqueConfidentialiteUrl().isEmpty());

@@ -12,6 +12,7 @@
 #include "shell/main/main_navi.h"
 #include "shell/workflow/breadcrumb.h"
 #include "shell/workflow/ctrl_workflow.h"
+#include "shell/workflow/mobile_browse_hook.h"
 #include "shell/workflow/step_placeholder.h"
 #include "shell/workflow/step_registry.h"
 
@@ -380,8 +381,10 @@ void TMainNavi::workflowBreadCrumbBuild()
         fBreadCrumb->DetachBreadCrumbSteps(this, *fCtrlWorkflow);
     const bool altPrint = fWorkflowType == TWorkflowPrint && isAltPrintWorkflow();
     WorkflowBreadCrumbEntries(*fCtrlWorkflow, fWorkflowType, KZTdesign(), altPrint);
-    // The mobile design's picture browse starts here once the media source exists.
     workflowUpdate();
+    if (KZTdesign() == kztd_mobile && fWorkflowType != TWorkflowNone)
+        if (const TMobileImageBrowseStart& start = MobileImageBrowseStart())
+            start(this);
 }
 
 void TMainNavi::breadCrumbCreate()

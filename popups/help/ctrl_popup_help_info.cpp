@@ -132,7 +132,9 @@ void TCtrlPopupHelpInfo::OnOpen(IMainFrame* main)
     const QString title = TitleText();
     TBounds m = LayoutPopupHelpInfo->Margins();
     if (!title.isEmpty()) {
-        GroupBoxPopupHelpInfo->SetStyleLookup(QStringLiteral("GroupBoxSimpleStyle"));
+        // The style book's bare title style has no frame: the framed one keeps
+        // the hint readable over the darkened window.
+        GroupBoxPopupHelpInfo->SetStyleLookup(QStringLiteral("GroupBoxPanelSimpleStyle"));
         fOriginalHeight = 360;
         m.Top = 120;
     } else {

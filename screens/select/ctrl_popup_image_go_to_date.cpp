@@ -113,6 +113,13 @@ void TCtrlPopupImageGoToDate::datesFill()
     const auto root = fCtrlLst->RootFolder();
     root->SetSortMode(vdm_sortDesc);
     const auto source = fNotif ? fNotif->getImagesRootFolder() : nullptr;
+    // One pass of feeding: the list says it is loading only meanwhile.
+    fCtrlLst->feedStart();
+    struct TEnd
+    {
+        TKVguiVarSizeListViewImgDates* list;
+        ~TEnd() { list->feedEnd(); }
+    } end{fCtrlLst};
     if (!source)
         return;
     for (const TVarItemRef& child : source->enumSnapshot()) {

@@ -10,6 +10,7 @@
 #include "order/workflow/media_save_workflow_data.h"
 #include "platform/graphics/canvas.h"
 #include "platform/gui/gui_hooks.h"
+#include "platform/gui/screenshot.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/scroll_box.h"
@@ -23,6 +24,7 @@
 #include "screens/select/picture_selection.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/frame/popup_stack.h"
+#include "shell/testsupport/screen_driver.h"
 #include "shell/testsupport/station_window_test.h"
 #include "shell/workflow/ctrl_workflow.h"
 #include "shell/workflow/step_registry.h"
@@ -830,5 +832,75 @@ INSTANTIATE_TEST_SUITE_P(Designs, SelectImageJump,
                          ::testing::Values(TJumpRow{"Home", Std}, TJumpRow{"Kiosk", Kiosk},
                                            TJumpRow{"Mobile", Mobile}),
                          [](const ::testing::TestParamInfo<TJumpRow>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- road test
+
+// The thumbnails' controls the list placed, top to bottom.
+std::vector<TKVguiVarSizeListViewImgChooseCtrl*> thumbControls(TControl* root)
+{
+    std::vector<TKVguiVarSizeListViewImgChooseCtrl*> out;
+    std::function<void(TControl*)> walk = [&](TControl* c) {
+        if (auto* t = dynamic_cast<TKVguiVarSizeListViewImgChooseCtrl*>(c); t && t->Visible())
+            out.push_back(t);
+        for (TControl* child : c->Controls())
+            walk(child);
+    };
+    walk(root);
+    return out;
+}
+
+// The list's thumbnails have no names: pressed as the driver presses, where
+// the pointer lands, so a covered thumbnail fails.
+void pressThumb(TForm& form, TControl& thumb)
+{
+    const TPointF at = thumb.LocalToAbsolute(TPointF(thumb.Width() / 2, thumb.Height() / 2));
+    bool reached = false;
+    for (TControl* c = form.ObjectAtPoint(at); c; c = c->ParentControl())
+        reached = reached || c == &thumb;
+    ASSERT_TRUE(reached) << "the thumbnail is covered";
+    form.MouseMove({}, float(at.x()), float(at.y()));
+    form.MouseDown(TMouseButton::Left, {}, float(at.x()), float(at.y()));
+    form.MouseUp(TMouseButton::Left, {}, float(at.x()), float(at.y()));
+    QCoreApplication::processEvents();
+}
+
+TEST_F(SelectImageStep, RoadTestACopyToMediaOfTwoDemonstrationPicturesGoesOn)
+{
+    auto w = ConnectedAs(Kiosk);
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    ASSERT_EQ(ActiveTabName(*w), QStringLiteral("TabItem_1000homeProducts"));
+    // What the media-save tiles and the source step leave: a copy to media
+    // under way on "Demo Images".
+    TMediaSaveProduct* product = nullptr;
+    auto step = OpenMediaSaveOnDemo(*w, product);
+    ASSERT_TRUE(step && product);
+    ASSERT_EQ(ActiveTabName(*w), QStringLiteral("TabItem_3900selectImageCommon"));
+    TScreenDriver driver(*w);
+    // The step's own Next waits for a picture.
+    EXPECT_FALSE(step->NextButton()->Enabled());
+    std::vector<TKVguiVarSizeListViewImgChooseCtrl*> thumbs;
+    // The list makes controls for what it paints.
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        ApplyPendingStyles(w.get());
+        RenderForm(*w);
+        thumbs = thumbControls(step->List());
+        return thumbs.size() >= 2 && w->IsGuiReady();
+    })) << thumbs.size();
+    pressThumb(*w, *thumbs[0]);
+    pressThumb(*w, *thumbs[1]);
+    EXPECT_EQ(Chosen(product), 2) << qPrintable(fLog.Text());
+    ASSERT_NE(thumbs[0]->RectCheckOn(), nullptr);
+    EXPECT_TRUE(thumbs[0]->RectCheckOn()->Visible());
+    EXPECT_TRUE(step->NextButton()->Enabled());
+    EXPECT_TRUE(NextReachable(*w));
+    driver.Press(QStringLiteral("btnSelectImageCommonPlaceOrder"));
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        return ActiveTabName(*w) != QLatin1String("TabItem_3900selectImageCommon") && w->IsGuiReady();
+    })) << qPrintable(ActiveTabName(*w));
+    EXPECT_EQ(ActiveTabName(*w), QStringLiteral("TabItem_8000shoppingCart"));
+    EXPECT_EQ(w->MsgBox(), nullptr);
+    // The product kept its pictures on the way.
+    EXPECT_EQ(Chosen(product), 2);
+}
 
 } // namespace

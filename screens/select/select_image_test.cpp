@@ -22,6 +22,7 @@
 #include "screens/select/ctrl_popup_image_sort.h"
 #include "screens/select/ctrl_select_image_common.h"
 #include "screens/select/picture_selection.h"
+#include "screens/select/tile_choice_change_view.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/frame/popup_stack.h"
 #include "shell/testsupport/screen_driver.h"
@@ -122,6 +123,7 @@ protected:
     {
         SetMacroRecord(nullptr);
         UnregisterStepClass(wsSelectImageCommon);
+        UnregisterStepClass(wsTileChoiceChangeViewPrint);
         UnregisterStepClass(wsTileChoiceHomeProducts);
         TStationConnectionTest::TearDown();
     }
@@ -901,6 +903,52 @@ TEST_F(SelectImageStep, RoadTestACopyToMediaOfTwoDemonstrationPicturesGoesOn)
     EXPECT_EQ(w->MsgBox(), nullptr);
     // The product kept its pictures on the way.
     EXPECT_EQ(Chosen(product), 2);
+}
+
+// ---------------------------------------------------------------- view mode
+
+TEST_F(SelectImageStep, TheViewModeStepSetsTheGroupingAndGoesBack)
+{
+    // The mobile design first: the kiosk's account stays for what follows.
+    for (TKVUseMode mode : {Mobile, Kiosk}) {
+        auto w = ConnectedAs(mode);
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        w->setWorkflowType(TWorkflowPrint);
+        auto source = TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(w.get());
+        struct TCase
+        {
+            TPhotoSourceGroupBy groupBy;
+            TButton* (TCtrlTileChoiceChangeViewBase::*tile)() const;
+        };
+        for (const TCase& c : {TCase{psgb_folder, &TCtrlTileChoiceChangeViewBase::FolderButton},
+                               TCase{psgb_filename, &TCtrlTileChoiceChangeViewBase::FilenameButton},
+                               TCase{psgb_date, &TCtrlTileChoiceChangeViewBase::DateButton}}) {
+            w->goWorkflowStep(wsSelectImagePrint, false, false);
+            ASSERT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady(); }));
+            w->goWorkflowStep(wsTileChoiceChangeViewPrint, false, false);
+            std::shared_ptr<TCtrlTileChoiceChangeViewPrint> view;
+            ASSERT_TRUE(PumpUntil(*w, [&] {
+                view = std::dynamic_pointer_cast<TCtrlTileChoiceChangeViewPrint>(w->ActiveStep());
+                return view && w->IsGuiReady();
+            })) << qPrintable(ActiveTabName(*w));
+            TButton* tile = (view.get()->*c.tile)();
+            ASSERT_NE(tile, nullptr);
+            EXPECT_EQ(tile->StyleLookup(), mode == Mobile ? QStringLiteral("btntilemediamobile")
+                                                          : QStringLiteral("btntilemedia"));
+            ASSERT_NE(view->buttonsGet(), nullptr);
+            EXPECT_EQ(view->buttonsGet()->size(), 3u);
+            if (mode == Mobile) {
+                EXPECT_FLOAT_EQ(view->MaxTileSize().width(), 180);
+                EXPECT_NEAR(view->MaxTileSize().height(), 233.33, 0.01);
+            } else {
+                EXPECT_EQ(view->MaxTileSize(), TSizeF(270, 350));
+            }
+            tile->Click();
+            EXPECT_EQ(int(source->ImageGroupBy()), int(c.groupBy));
+            ASSERT_TRUE(PumpUntil(*w, [&] { return w->ActiveStep() != view && w->IsGuiReady(); }));
+            EXPECT_EQ(ActiveTabName(*w), QStringLiteral("TabItem_4100selectImagePrint"));
+        }
+    }
 }
 
 } // namespace

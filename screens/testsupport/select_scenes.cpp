@@ -90,6 +90,13 @@ void RegisterSelectImageScenes()
     for (TScreenDesign design : {TScreenDesign::Kiosk, TScreenDesign::Home, TScreenDesign::Mobile})
         AddScreenScene({kStep + QLatin1Char('.') + ScreenDesignName(design), design, kStep, goldens, QSize(1280, 800),
                         stepOpen});
+    for (TScreenDesign design : {TScreenDesign::Kiosk, TScreenDesign::Mobile})
+        AddScreenScene({QStringLiteral("TabItem_4110changeSelectViewPrint.") + ScreenDesignName(design), design,
+                        QStringLiteral("TabItem_4110changeSelectViewPrint"), goldens, QSize(1280, 800),
+                        [](TScreenSceneRun& run) {
+                            run.window.setWorkflowType(TWorkflowPrint);
+                            run.window.goWorkflowStep(wsTileChoiceChangeViewPrint, false, false);
+                        }});
     AddScreenScene({QStringLiteral("PanelPopUpImageSort.kiosk"), TScreenDesign::Kiosk,
                     QStringLiteral("PanelPopUpImageSort"), goldens, QSize(1280, 800), [](TScreenSceneRun& run) {
                         stepOpen(run);

@@ -19,6 +19,7 @@
 #include "screens/ordering_screens.h"
 #include "screens/select/ctrl_popup_image_go_to_date.h"
 #include "screens/select/ctrl_popup_image_jump.h"
+#include "screens/select/ctrl_popup_image_select.h"
 #include "screens/select/ctrl_popup_image_sort.h"
 #include "screens/select/ctrl_select_image_common.h"
 #include "screens/select/picture_selection.h"
@@ -949,6 +950,85 @@ TEST_F(SelectImageStep, TheViewModeStepSetsTheGroupingAndGoesBack)
             EXPECT_EQ(ActiveTabName(*w), QStringLiteral("TabItem_4100selectImagePrint"));
         }
     }
+}
+
+// ---------------------------------------------------------------- choose-pictures popup
+
+// The design step that opened the popup, as it is told.
+class TSelectOpener : public ICtrlPopupImageSelectNotif
+{
+public:
+    void onImageChosen(TCtrlPopupBase*, TOrderImageBase* picture) override { chosen.push_back(picture); }
+    void onPopupImageSelectClose(TCtrlPopupBase* popup) override
+    {
+        closedWhileOpen = static_cast<TCtrlPopupImageSelect*>(popup)->Opened();
+        ++closed;
+    }
+    std::vector<TOrderImageBase*> chosen;
+    int closed = 0;
+    bool closedWhileOpen = false;
+};
+
+TEST_F(SelectImageStep, TheChoosePicturesPopupReportsEachAddedPictureAndItsClosingWithTheLanguageOff)
+{
+    auto w = ConnectedAs(Kiosk);
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    w->setWorkflowType(TWorkflowCard);
+    auto card = std::make_shared<TDesignedData>(w.get());
+    auto holder = std::make_unique<TMediaSaveProduct>(w->GetOrder());
+    card->product = holder.get();
+    w->setWorkflowData(typeid(TWorkflowDataProductCard), card);
+    DemoChosen(*w);
+    TAction& lang = Action(*w, "ActionLang");
+    TAction& langKiosk = Action(*w, "ActionLangKiosk");
+    ASSERT_TRUE(lang.Enabled());
+    auto opener = std::make_shared<TSelectOpener>();
+    auto* panel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupSelectImage")));
+    auto popup = TCtrlCommonBase::Create<TCtrlPopupImageSelect>(w.get(), panel, opener);
+    w->popupAdd(popup);
+    ASSERT_TRUE(popup->Opened()) << qPrintable(fLog.Text());
+    EXPECT_FALSE(lang.Enabled());
+    EXPECT_FALSE(langKiosk.Enabled());
+    EXPECT_EQ(popup->ReturnButton()->Text(), QStringLiteral("Return to Editor"));
+    EXPECT_NE(popup->Strip(), nullptr);
+    EXPECT_TRUE(popup->SelectAllButton()->Visible());
+    EXPECT_EQ(popup->OptionsButton()->StyleLookup(), QStringLiteral("btnfloatingbigbottombarimagelow"));
+    std::vector<std::shared_ptr<TKVguiVarSizeImgChoose>> leaves;
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        leaves.clear();
+        std::function<void(const TVarFolderRef&)> walk = [&](const TVarFolderRef& f) {
+            for (const TVarItemRef& c : f->enumSnapshot()) {
+                if (auto leaf = std::dynamic_pointer_cast<TKVguiVarSizeImgChoose>(c))
+                    leaves.push_back(leaf);
+                else if (auto sub = std::dynamic_pointer_cast<TKVguiVarSizeFolderBase>(c))
+                    walk(sub);
+            }
+        };
+        walk(popup->List()->RootFolder());
+        return !popup->List()->feedInProgress() && leaves.size() == std::size(kDemo);
+    }));
+    leaves[0]->selectImg();
+    leaves[2]->selectImg();
+    // Each picture added, with the object the product keeps; a removal tells nothing.
+    ASSERT_EQ(opener->chosen.size(), 2u);
+    EXPECT_TRUE(holder->IsImageUsed(opener->chosen[0]));
+    EXPECT_EQ(opener->chosen[0], leaves[0]->Image());
+    leaves[0]->unselectImg();
+    EXPECT_EQ(opener->chosen.size(), 2u);
+    EXPECT_EQ(popup->TopBarSubTitle(), QStringLiteral("1 Selected"));
+    ASSERT_NE(popup->Strip()->CountText(), nullptr);
+    EXPECT_EQ(popup->Strip()->CountText()->Text(), QStringLiteral("1 Selected"));
+    // The popup does not limit the workflow: no frame filling is asked either.
+    EXPECT_FALSE(card->autofillUserFramesPending());
+
+    popup->ReturnButton()->Click();
+    EXPECT_EQ(opener->closed, 1);
+    EXPECT_TRUE(opener->closedWhileOpen);
+    EXPECT_FALSE(popup->Opened());
+    EXPECT_TRUE(lang.Enabled());
+    EXPECT_TRUE(langKiosk.Enabled());
+    EXPECT_EQ(popup->List(), nullptr);
+    card->product = nullptr;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "order/workflow/album_workflow_data.h"
 #include "popups/help/ctrl_popup_help_info.h"
 #include "screens/select/ctrl_popup_image_jump.h"
+#include "screens/select/ctrl_popup_image_select.h"
 #include "screens/select/ctrl_select_image_common.h"
 #include "shell/testsupport/screen_harness.h"
 #include "sources/media/workflow_data_source.h"
@@ -49,6 +50,14 @@ public:
 
 private:
     IMainFrame* fMain;
+};
+
+// The design step under the choose-pictures popup.
+class TSceneSelectOpener : public ICtrlPopupImageSelectNotif
+{
+public:
+    void onImageChosen(TCtrlPopupBase*, TOrderImageBase*) override {}
+    void onPopupImageSelectClose(TCtrlPopupBase*) override {}
 };
 
 // A book of 20 to 40 pictures, several per page, none chosen yet.
@@ -113,6 +122,19 @@ void RegisterSelectImageScenes()
                         TMainNavi& w = run.window;
                         w.popupAdd(TCtrlCommonBase::Create<TCtrlPopupImageJump>(
                             cpijo_jump, std::make_shared<TSceneJumpOpener>(&w), panel(w, "PanelPopupImageJump")));
+                    }});
+    AddScreenScene({QStringLiteral("PanelPopupSelectImage.kiosk"), TScreenDesign::Kiosk,
+                    QStringLiteral("PanelPopupSelectImage"), goldens, QSize(1280, 800), [](TScreenSceneRun& run) {
+                        TMainNavi& w = run.window;
+                        w.setWorkflowType(TWorkflowCard);
+                        TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(&w)->SetphotoSourceChoice(psc_demo);
+                        auto popup = TCtrlCommonBase::Create<TCtrlPopupImageSelect>(
+                            &w, panel(w, "PanelPopupSelectImage"), std::make_shared<TSceneSelectOpener>());
+                        w.popupAdd(popup);
+                        run.harness.PumpUntil([&] {
+                            return popup->List() && !popup->List()->feedInProgress()
+                                   && popup->List()->RootFolder()->Count() > 0;
+                        });
                     }});
     AddScreenScene({QStringLiteral("PanelPopupHelpInfo.kiosk.PhotoMin"), TScreenDesign::Kiosk,
                     QStringLiteral("PanelPopupHelpInfo"), goldens, QSize(1280, 800), [](TScreenSceneRun& run) {

@@ -9,6 +9,8 @@
 #include "order/workflow/card_workflow_data.h"
 #include "order/workflow/media_save_workflow_data.h"
 #include "platform/graphics/canvas.h"
+#include "listviews/shellseam/main_frame_drag_seam.h"
+#include "platform/gui/file_dialogs.h"
 #include "platform/gui/gui_hooks.h"
 #include "platform/gui/screenshot.h"
 #include "platform/gui/shapes.h"
@@ -1028,6 +1030,73 @@ TEST_F(SelectImageStep, TheChoosePicturesPopupReportsEachAddedPictureAndItsClosi
     EXPECT_TRUE(lang.Enabled());
     EXPECT_TRUE(langKiosk.Enabled());
     EXPECT_EQ(popup->List(), nullptr);
+    card->product = nullptr;
+}
+
+// ---------------------------------------------------------------- desktop files
+
+// The file dialog as a script: what it was asked and what it answers.
+class TScriptedDialogs : public IFileDialogService
+{
+public:
+    QStringList Execute(const TFileDialogRequest& request) override
+    {
+        asked.push_back(request);
+        return answer;
+    }
+    std::vector<TFileDialogRequest> asked;
+    QStringList answer;
+};
+
+TEST_F(SelectImageStep, InTheHomeDesignAddPhotosAndADesktopDropAddTheFilesToTheProduct)
+{
+    ConnectMainWindowDrag();
+    auto w = ConnectedAs(Std);
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    w->setWorkflowType(TWorkflowCard);
+    auto card = std::make_shared<TDesignedData>(w.get());
+    auto holder = std::make_unique<TMediaSaveProduct>(w->GetOrder());
+    card->product = holder.get();
+    w->setWorkflowData(typeid(TWorkflowDataProductCard), card);
+    auto step = OpenStep(*w);
+    ASSERT_NE(step, nullptr);
+    ASSERT_TRUE(step->AddPhotoButton()->Visible());
+    auto dialogs = std::make_shared<TScriptedDialogs>();
+    SetFileDialogService(dialogs);
+    const QString folder = fCfg->CalcDemoImagePath() + QLatin1Char('/');
+
+    // Cancelled: nothing.
+    step->AddPhotoButton()->Click();
+    ASSERT_EQ(dialogs->asked.size(), 1u);
+    EXPECT_TRUE(dialogs->asked[0].Filter.contains(QLatin1String("*.jpg"))) << qPrintable(dialogs->asked[0].Filter);
+    EXPECT_TRUE(dialogs->asked[0].Options.testFlag(TFileDialogOption::AllowMultiSelect));
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady(); }));
+    EXPECT_EQ(Chosen(holder.get()), 0);
+
+    dialogs->answer = {folder + QStringLiteral("beach.jpg"), folder + QStringLiteral("snow.jpg")};
+    step->AddPhotoButton()->Click();
+    EXPECT_TRUE(PumpUntil(*w, [&] { return Chosen(holder.get()) == 2 && w->IsGuiReady(); }))
+        << Chosen(holder.get()) << qPrintable(fLog.Text());
+
+    // A drop from the desktop on the list.
+    TKVguiVarSizeListViewImgSelBase* list = step->List();
+    ASSERT_TRUE(list->OnDragOver && list->OnDragLeave && list->OnDragDrop);
+    TDragObject drag;
+    drag.Files = {folder + QStringLiteral("city.jpg")};
+    TDragOperation op = TDragOperation::None;
+    list->OnDragOver(list, drag, TPointF(10, 10), op);
+    EXPECT_EQ(op, TDragOperation::Copy);
+    EXPECT_EQ(step->ScrollBox()->StyleLookup(), QStringLiteral("VertScrollDragOver"));
+    list->OnDragLeave(list);
+    EXPECT_EQ(step->ScrollBox()->StyleLookup(), QString());
+    list->OnDragOver(list, drag, TPointF(10, 10), op);
+    list->OnDragDrop(list, drag, TPointF(10, 10));
+    EXPECT_EQ(step->ScrollBox()->StyleLookup(), QString());
+    EXPECT_TRUE(PumpUntil(*w, [&] { return Chosen(holder.get()) == 3 && w->IsGuiReady(); }))
+        << Chosen(holder.get()) << qPrintable(fLog.Text());
+    SetFileDialogService(nullptr);
+    w->goWorkflowStep(wsTileChoiceHomeProducts, true, false);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return Step(*w) == nullptr && w->IsGuiReady(); }));
     card->product = nullptr;
 }
 

@@ -2,6 +2,8 @@
 
 #include "screens/home/ctrl_home_products.h"
 #include "screens/media/ctrl_media_guidance.h"
+#include "screens/select/ctrl_select_image_common.h"
+#include "screens/select/tile_choice_change_view.h"
 
 void RegisterOrderingScreens()
 {
@@ -11,4 +13,6 @@ void RegisterOrderingScreens()
     Q_INIT_RESOURCE(weblink_popups);
     RegisterHomeStep();
     RegisterMediaSteps();
+    RegisterSelectImageCommonStep();
+    RegisterChangeViewStep();
 }

@@ -14,6 +14,7 @@
 #include "screens/media/testsupport/media_scenes.h"
 #include "screens/ordering_screens.h"
 #include "screens/testsupport/screens_scenes.h"
+#include "screens/testsupport/select_scenes.h"
 #include "shell/testsupport/screen_harness.h"
 #include "shell/testsupport/shell_scenes.h"
 
@@ -40,4 +41,5 @@ void RegisterStationScenes()
     RegisterScreensScenes();
     RegisterAccountScenes();
     RegisterMediaScenes();
+    RegisterSelectImageScenes();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/gui/component.h"
 #include "platform/gui/control.h"
+#include "popups/help/ctrl_popup_help_info.h"
 #include "popups/info/ctrl_popup_cgv.h"
 #include "popups/info/ctrl_popup_cond_kiosk_use.h"
 #include "popups/info/ctrl_popup_media_forgotten.h"
@@ -34,6 +35,7 @@ std::shared_ptr<IMainPopupController> made(std::shared_ptr<T> popup)
 void RegisterInfoPopups()
 {
     initInfoPopupResources();
+    RegisterHelpPopups();
     RegisterMainPopupClass(TMainPopupKind::Cgv, [](const TMainPopupRequest& r) {
         return made(TCtrlCommonBase::Create<TCtrlPopupCgv>(r.main, background(r, "PanelPopUpCgv"), r.acceptProc));
     });

@@ -91,6 +91,14 @@ void TWorkflowDataSource::Reset()
     } catch (const std::exception& ex) {
         LogFatal(QStringLiteral("TWorkflowDataSource.Reset(2)"), ex);
     }
+    // A thumbnail still loading reads its picture: the repositories, which
+    // own the pictures, go only once no such load is left.
+    try {
+        if (fBitmapTaskQueue && !repositories.empty())
+            fBitmapTaskQueue->CancelAll();
+    } catch (const std::exception& ex) {
+        LogFatal(QStringLiteral("TWorkflowDataSource.Reset(3)"), ex);
+    }
 }
 
 // --- media

@@ -10,6 +10,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -279,6 +282,39 @@ TEST_F(MediaSource, ResetForgetsRepositoriesListsAndChoices)
     EXPECT_EQ(source->photoSourceChoice(), psc_none);
     EXPECT_FALSE(source->OnDevicesChangesDetected(nullptr)) << "the root is forgotten too";
     EXPECT_NO_THROW(source->unregisterControlToFeed(list));
+}
+
+// The repositories own the pictures a thumbnail load reads: they go only
+// once the load under way has ended, and loads still waiting are dropped.
+TEST_F(MediaSource, ResetWaitsForTheThumbnailLoadUnderWayAndDropsTheWaitingOnes)
+{
+    const QString mp = stick("stick", "2222");
+    pictures(mp, {"a.jpg"});
+    ASSERT_TRUE(poll());
+    ASSERT_TRUE(settle());
+    ASSERT_FALSE(source->Repositories().empty());
+    std::atomic<bool> started{false}, release{false}, finished{false};
+    std::atomic<int> waitingRan{0};
+    source->bitmapTaskQueue().AddCall([&] {
+        started = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        finished = true;
+    });
+    source->bitmapTaskQueue().AddCall([&] { ++waitingRan; });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!started && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(started);
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        release = true;
+    });
+    source->Reset();
+    EXPECT_TRUE(finished) << "the pictures went while a load read one";
+    releaser.join();
+    EXPECT_TRUE(source->Repositories().empty());
+    EXPECT_EQ(waitingRan, 0);
 }
 
 }  // namespace

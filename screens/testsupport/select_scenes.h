@@ -1,0 +1,5 @@
+#pragma once
+
+// The picture selection's scenes in the screen harness: the common step in
+// each design, its popups and the hints.
+void RegisterSelectImageScenes();

@@ -1,10 +1,12 @@
 #include "screens/ordering_screens.h"
 
 #include "screens/home/ctrl_home_products.h"
+#include "screens/sizes/ctrl_product_size_print.h"
 
 void RegisterOrderingScreens()
 {
     // The step forms are resources of this library.
     Q_INIT_RESOURCE(screens_steps);
     RegisterHomeStep();
+    RegisterProductSizeSteps();
 }

@@ -66,7 +66,11 @@ void TProductPrintSizeButton::SetText(const QString& text)
 
 void TProductPrintSizeButton::StyleApplied()
 {
+    // Reported once below, with the text lines fitted.
+    ICtrlToResize* report = ctrlToResize();
+    SetctrlToResize(nullptr);
     TProductSizeButton::StyleApplied();
+    SetctrlToResize(report);
     fTLayoutText = FindStyleResource<TLayout>(QStringLiteral("layouttext"));
     fTTextPrefix = FindStyleResource<TText>(QStringLiteral("textPrefix2"));
     if (fTTextPrefix) {
@@ -78,6 +82,9 @@ void TProductPrintSizeButton::StyleApplied()
         fTTextPrefix->SetMargins(m);
     }
     textLayoutUpdate();
+    // The text lines are known only now: the step hears of them again.
+    if (ctrlToResize())
+        ctrlToResize()->onTileButtonStyleApplied(this);
 }
 
 void TProductPrintSizeButton::FreeStyle()

@@ -219,7 +219,8 @@ const TClassInfo& TCtrlPagingTileChoiceScrollBox::StaticClassInfo()
 
 TCtrlPagingTileChoiceScrollBox::TCtrlPagingTileChoiceScrollBox(TCtrlPagingTileChoiceBase* ctrl, bool bVertScroll,
                                                                bool bScaledProducts, int itemPerPage)
-    : TCustomScrollBox(nullptr, bVertScroll ? TScrollDirections::Vertical : TScrollDirections::Horizontal),
+    : TCustomScrollBox(ctrl->StepTabItem()->Owner(),
+                       bVertScroll ? TScrollDirections::Vertical : TScrollDirections::Horizontal),
       fbVertScroll(bVertScroll), fbScaledProducts(bScaledProducts), fItemPerPage(std::max(itemPerPage, 1)),
       fCtrl(ctrl), fCalc(std::make_unique<TCtrlPagingTileChoiceScrollCalc>(this))
 {

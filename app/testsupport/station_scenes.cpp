@@ -10,6 +10,7 @@
 #include "platform/gui/styled/virtual_keyboard_service.h"
 #include "popups/info/info_popups.h"
 #include "screens/ordering_screens.h"
+#include "screens/sizes/testsupport/size_scenes.h"
 #include "shell/testsupport/screen_harness.h"
 #include "shell/testsupport/shell_scenes.h"
 
@@ -32,4 +33,5 @@ void RegisterStationScenes()
         SetVarListObserverSeam(window ? std::make_shared<TMainFrameListObserverSeam>(window) : nullptr);
     });
     RegisterShellScenes();
+    RegisterSizeScenes();
 }

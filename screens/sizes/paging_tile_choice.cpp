@@ -410,6 +410,15 @@ bool TCtrlPagingTileChoiceBase::ResizeTaskPending() const
     return fResizeTask && !fResizeTask->IsDone();
 }
 
+bool TCtrlPagingTileChoiceBase::isGuiReady()
+{
+    if (ResizeTaskPending())
+        return false;
+    if (fScrollBox && (fScrollBox->ScrollCalc().TimerRunning() || fScrollBox->HasAnimationTarget()))
+        return false;
+    return TCtrlStepBase::isGuiReady();
+}
+
 int TCtrlPagingTileChoiceBase::Compare(const TCtrlPagingTileChoiceButton* left,
                                        const TCtrlPagingTileChoiceButton* right) const
 {

@@ -226,6 +226,8 @@ public:
     void OnOpen(IMainFrame* main) override;
     void OnClose() override;
     void OnStepResize(TControl* tabControl) override;
+    // Not while a re-layout is queued or the pages are snapping.
+    bool isGuiReady() override;
 
     virtual TCtrlPagingTileChoiceScrollBox* scrollBoxCreate();
     virtual void buttonsCreate(TPagingTileList& list) = 0;

@@ -11,6 +11,7 @@
 #include "platform/gui/text.h"
 #include "screens/ordering_screens.h"
 #include "screens/sizes/ctrl_product_size_print.h"
+#include "screens/sizes/testsupport/size_scenes.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/testsupport/screen_driver.h"
 #include "shell/testsupport/station_window_test.h"
@@ -43,48 +44,11 @@ protected:
         return std::dynamic_pointer_cast<TCtrlProductSizePrint>(w.ActiveStep());
     }
 
-    // The print workflow as the group and surface steps leave it: any
-    // group, the glossy finish.
-    static void ChooseGlossy(TMainNavi& w)
-    {
-        auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataProductPrint>(&w);
-        data->Setgroup(0);
-        data->Setfinish(1);
-    }
-
-    // More glossy sizes in the window's catalogue, as another shop would offer.
-    static void AddGlossySizes(TMainNavi& w, const std::vector<std::pair<qint32, qint32>>& sizes)
-    {
-        qint32 id = 1900;
-        for (auto [width, height] : sizes) {
-            ++id;
-            auto t = std::make_unique<Tirage2>();
-            t->SetId(id);
-            t->SetLargeur(width);
-            t->SetLongueur(height);
-            t->SetNumeroGroupeFormat(1);
-            t->SetNumeroGroupePapier(1);
-            t->SetPositionAffichage(id);
-            t->SetPhotographeId(1);
-            t->SetPrefixe(QStringLiteral("Glossy"));
-            t->SetTypeDeTarif(Tarif_TypeTarif::EurosMagasin);
-            auto rows = std::make_unique<TTarifList>(true);
-            auto row = std::make_unique<Tarif2>();
-            row->SetQuantiteMinimale(1);
-            row->SetCoutEnPrix(0.5);
-            row->SetTypeDeTarif(Tarif_TypeTarif::EurosMagasin);
-            rows->Add(std::move(row));
-            w.GetWebSvcPrintPrices()->AddOrSetValue(id, std::move(rows));
-            w.GetWebSvcPrintProducts()->Add(std::move(t));
-        }
-        TCtrlScreenBase::WorkflowDataClear<TWorkflowDataProductPrint>(&w);
-    }
-
     // The size step opened as the print road reaches it; null when it did not.
     std::shared_ptr<TCtrlProductSizePrint> OpenSizes(TMainNavi& w)
     {
         w.setWorkflowType(TWorkflowPrint);
-        ChooseGlossy(w);
+        ChooseGlossyPrints(w);
         w.goWorkflowStep(wsProductSizePrint, false, true);
         if (!PumpUntil(w, [&] { return Step(w) != nullptr && w.IsGuiReady(); }))
             return nullptr;
@@ -163,7 +127,7 @@ TEST_F(ProductSizePrintStep, OneTileMoreThanAPageGivesTwoPagesWhoseArrowsWrap)
 {
     auto w = Connected();
     ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
-    AddGlossySizes(*w, {{15, 20}});
+    AddGlossyPrintSizes(*w, {{15, 20}});
     auto step = OpenSizes(*w);
     ASSERT_NE(step, nullptr) << qPrintable(fLog.Text());
     ASSERT_EQ(step->Tiles().size(), 4u);
@@ -191,7 +155,7 @@ TEST_F(ProductSizePrintStep, ASwipeSnapsToTheNextPageAndAShortOneBack)
 {
     auto w = Connected();
     ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
-    AddGlossySizes(*w, {{15, 20}, {30, 40}});
+    AddGlossyPrintSizes(*w, {{15, 20}, {30, 40}});
     auto step = OpenSizes(*w);
     ASSERT_NE(step, nullptr) << qPrintable(fLog.Text());
     TCtrlPagingTileChoiceScrollBox& box = *step->ScrollBox();
@@ -203,10 +167,16 @@ TEST_F(ProductSizePrintStep, ASwipeSnapsToTheNextPageAndAShortOneBack)
     EXPECT_NEAR(box.ViewportPosition().x(), PageLeft(*step, 2), 0.5);
     EXPECT_EQ(box.CurrentPage(), 2);
     EXPECT_EQ(step->PagingText()->Text(), QStringLiteral("Page 2 / 2"));
-    // Back by a twentieth: not past nine tenths of page 1, so back on page 2.
-    driver.Drag(QStringLiteral("ScrollBoxPagingTileChoice"), 0.05f * box.Width(), 0, 40);
+    // A movement back by a twentieth that came to rest (no fling): not
+    // past nine tenths of page 1, so back on page 2 in steps of a fifth.
+    box.ScrollCalc().DoStart();
+    box.SetViewportPosition(TPointF(PageLeft(*step, 2) - 0.05 * box.Width(), 0));
+    box.ScrollCalc().DoStop();
+    EXPECT_TRUE(box.ScrollCalc().TimerRunning());
+    EXPECT_FLOAT_EQ(box.ScrollCalc().ScrollDiff(), 0.05f * box.Width());
     Settle(*w, *step);
     EXPECT_NEAR(box.ViewportPosition().x(), PageLeft(*step, 2), 0.5);
+    EXPECT_EQ(box.CurrentPage(), 2);
     // Back by 30 %: page 1 again.
     driver.Drag(QStringLiteral("ScrollBoxPagingTileChoice"), 0.3f * box.Width(), 0, 40);
     Settle(*w, *step);
@@ -218,7 +188,7 @@ TEST_F(ProductSizePrintStep, ASeekCalledFromItsOwnMoveRaisesAndLeavesTheBoxUsabl
 {
     auto w = Connected();
     ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
-    AddGlossySizes(*w, {{15, 20}});
+    AddGlossyPrintSizes(*w, {{15, 20}});
     auto step = OpenSizes(*w);
     ASSERT_NE(step, nullptr) << qPrintable(fLog.Text());
     TCtrlPagingTileChoiceScrollBox& box = *step->ScrollBox();

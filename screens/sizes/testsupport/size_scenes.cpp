@@ -1,0 +1,80 @@
+#include "screens/sizes/testsupport/size_scenes.h"
+
+#include "labservice/contract/records.h"
+#include "order/base/ctrl_screen_base.h"
+#include "order/catalogue/catalogue_lists.h"
+#include "order/catalogue/tarif_list.h"
+#include "order/workflow/print_workflow_data.h"
+#include "screens/sizes/ctrl_product_size_print.h"
+#include "shell/testsupport/screen_driver.h"
+#include "platform/gui/styled/tab_control.h"
+#include "shell/testsupport/screen_harness.h"
+
+void ChooseGlossyPrints(TMainNavi& w)
+{
+    auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataProductPrint>(&w);
+    data->Setgroup(0);
+    data->Setfinish(1);
+}
+
+void AddGlossyPrintSizes(TMainNavi& w, const std::vector<std::pair<int, int>>& sizes)
+{
+    qint32 id = 1900;
+    for (auto [width, height] : sizes) {
+        ++id;
+        auto t = std::make_unique<Tirage2>();
+        t->SetId(id);
+        t->SetLargeur(width);
+        t->SetLongueur(height);
+        t->SetNumeroGroupeFormat(1);
+        t->SetNumeroGroupePapier(1);
+        t->SetPositionAffichage(id);
+        t->SetPhotographeId(1);
+        t->SetPrefixe(QStringLiteral("Glossy"));
+        t->SetTypeDeTarif(Tarif_TypeTarif::EurosMagasin);
+        auto rows = std::make_unique<TTarifList>(true);
+        auto row = std::make_unique<Tarif2>();
+        row->SetQuantiteMinimale(1);
+        row->SetCoutEnPrix(0.5);
+        row->SetTypeDeTarif(Tarif_TypeTarif::EurosMagasin);
+        rows->Add(std::move(row));
+        w.GetWebSvcPrintPrices()->AddOrSetValue(id, std::move(rows));
+        w.GetWebSvcPrintProducts()->Add(std::move(t));
+    }
+    TCtrlScreenBase::WorkflowDataClear<TWorkflowDataProductPrint>(&w);
+}
+
+namespace {
+
+void openPrintSizes(TScreenSceneRun& run)
+{
+    run.window.setWorkflowType(TWorkflowPrint);
+    ChooseGlossyPrints(run.window);
+    run.window.goWorkflowStep(wsProductSizePrint, false, true);
+}
+
+} // namespace
+
+void RegisterSizeScenes()
+{
+    const QString goldens = QStringLiteral(LC_SIZE_GOLDENS_DIR);
+    const QString sizes = QStringLiteral("TabItem_3105printSize");
+    AddScreenScene({sizes + QStringLiteral(".kiosk"), TScreenDesign::Kiosk, sizes, goldens, QSize(1280, 800),
+                    openPrintSizes});
+    AddScreenScene({sizes + QStringLiteral(".mobile"), TScreenDesign::Mobile, sizes, goldens, QSize(1280, 800),
+                    openPrintSizes});
+    // A shop with more sizes than a page: the second page. Its catalogue
+    // additions go with its window.
+    AddScreenScene({sizes + QStringLiteral(".kiosk.page2"), TScreenDesign::Kiosk, sizes, goldens, QSize(1280, 800),
+                    [](TScreenSceneRun& run) {
+                        AddGlossyPrintSizes(run.window, {{15, 20}, {30, 40}});
+                        openPrintSizes(run);
+                        run.harness.PumpUntil([&] {
+                            auto step = std::dynamic_pointer_cast<TCtrlProductSizePrint>(run.window.ActiveStep());
+                            return step && step->isGuiReady() && step->ScrollBox()->PageCount() == 2 &&
+                                   !run.window.TabControlMain().TransitionRunning();
+                        });
+                        run.driver.Press(QStringLiteral("ButtonPagingNext"));
+                    },
+                    true});
+}

@@ -293,8 +293,11 @@ void TCtrlProductSizePrint::onChoiceButtonClick(TCtrlPagingTileChoiceButton* sen
     }
 }
 
+void RegisterMediaSaveChoiceStep();
+
 void RegisterProductSizeSteps()
 {
+    RegisterMediaSaveChoiceStep();
     RegisterStepClass(wsProductSizePrint, [](IMainFrame* main, TTabItem* page) -> std::shared_ptr<TCtrlScreenBase> {
         return TCtrlCommonBase::Create<TCtrlProductSizePrint>(main, static_cast<TControl*>(page));
     });
@@ -303,4 +306,5 @@ void RegisterProductSizeSteps()
 void UnregisterProductSizeSteps()
 {
     UnregisterStepClass(wsProductSizePrint);
+    UnregisterStepClass(wsProductChoiceMediaSave);
 }

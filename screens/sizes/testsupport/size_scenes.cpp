@@ -4,6 +4,7 @@
 #include "order/base/ctrl_screen_base.h"
 #include "order/catalogue/catalogue_lists.h"
 #include "order/catalogue/tarif_list.h"
+#include "order/workflow/media_save_workflow_data.h"
 #include "order/workflow/print_workflow_data.h"
 #include "screens/sizes/ctrl_product_size_print.h"
 #include "shell/testsupport/screen_driver.h"
@@ -42,6 +43,49 @@ void AddGlossyPrintSizes(TMainNavi& w, const std::vector<std::pair<int, int>>& s
         w.GetWebSvcPrintProducts()->Add(std::move(t));
     }
     TCtrlScreenBase::WorkflowDataClear<TWorkflowDataProductPrint>(&w);
+}
+
+void AddMediaSaveProducts(TMainNavi& w)
+{
+    const struct {
+        int id;
+        const char* name;
+        const char* description;
+        bool directBurn;
+    } media[] = {{TMediaSaveIds::stick, "USB stick", "Your pictures copied to a USB stick you take home.", false},
+                 {TMediaSaveIds::dvd, "DVD", "", false},
+                 {TMediaSaveIds::disc, "CD burnt here", "Burnt at the kiosk while you wait.", true},
+                 {TMediaSaveIds::discHd, "DVD burnt here", "Burnt at the kiosk while you wait.", true}};
+    int position = 0;
+    for (const auto& m : media) {
+        auto t = std::make_unique<ProductMediaSave2>();
+        t->SetId(m.id);
+        t->SetPrefixe(QLatin1String(m.name));
+        t->SetDescription(QString::fromUtf8(m.description));
+        t->SetDirectBurn(m.directBurn);
+        t->SetPositionAffichage(++position);
+        t->SetPhotographeId(1);
+        t->SetTypeDeTarif(Tarif_TypeTarif::EurosMagasin);
+        auto rows = std::make_unique<TTarifList>(true);
+        const struct {
+            const char* aim;
+            qint32 qmin;
+            qint32 qmax;
+            double amount;
+        } prices[] = {{"", 1, 99, 0.10}, {"", 100, 0, 0.08}, {"BASE", 1, 0, 2.00}, {"MED", 1, 0, 5.00}};
+        for (const auto& p : prices) {
+            auto row = std::make_unique<Tarif2>();
+            row->SetTarifAim(QLatin1String(p.aim));
+            row->SetQuantiteMinimale(p.qmin);
+            row->SetQuantiteMaximale(p.qmax);
+            row->SetCoutEnPrix(p.amount);
+            row->SetTypeDeTarif(Tarif_TypeTarif::EurosMagasin);
+            rows->Add(std::move(row));
+        }
+        w.GetWebSvcPrintPrices()->AddOrSetValue(m.id, std::move(rows));
+        w.GetWebSvcMediaSaveProducts()->Add(std::move(t));
+    }
+    TCtrlScreenBase::WorkflowDataClear<TWorkflowDataProductMediaSave>(&w);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "order/catalogue/tarif_list.h"
 #include "order/workflow/media_save_workflow_data.h"
 #include "order/workflow/print_workflow_data.h"
+#include "screens/sizes/ctrl_product_choice_media_save.h"
 #include "screens/sizes/ctrl_product_size_print.h"
 #include "shell/testsupport/screen_driver.h"
 #include "platform/gui/styled/tab_control.h"
@@ -97,6 +98,13 @@ void openPrintSizes(TScreenSceneRun& run)
     run.window.goWorkflowStep(wsProductSizePrint, false, true);
 }
 
+void openMediaSaves(TScreenSceneRun& run)
+{
+    AddMediaSaveProducts(run.window);
+    run.window.setWorkflowType(TWorkflowMediaSave);
+    run.window.goWorkflowStep(wsProductChoiceMediaSave, false, true);
+}
+
 } // namespace
 
 void RegisterSizeScenes()
@@ -119,6 +127,25 @@ void RegisterSizeScenes()
                                    !run.window.TabControlMain().TransitionRunning();
                         });
                         run.driver.Press(QStringLiteral("ButtonPagingNext"));
+                    },
+                    true});
+    // The copy-to-media products go with their window.
+    const QString media = QStringLiteral("TabItem_3500mediaSaves");
+    AddScreenScene({media + QStringLiteral(".kiosk"), TScreenDesign::Kiosk, media, goldens, QSize(1280, 800),
+                    openMediaSaves, true});
+    const QString info = QStringLiteral("PanelPopupProductInfo");
+    AddScreenScene({info + QStringLiteral(".kiosk"), TScreenDesign::Kiosk, info, goldens, QSize(1280, 800),
+                    [](TScreenSceneRun& run) {
+                        openMediaSaves(run);
+                        std::shared_ptr<TCtrlProductChoiceMediaSave> step;
+                        run.harness.PumpUntil([&] {
+                            step = std::dynamic_pointer_cast<TCtrlProductChoiceMediaSave>(run.window.ActiveStep());
+                            return step && step->isGuiReady() && !run.window.TabControlMain().TransitionRunning();
+                        });
+                        for (TCtrlPagingTileChoiceButton* tile : step ? step->Tiles() : TPagingTileList())
+                            if (auto* m = dynamic_cast<TProductMediaSaveButton*>(tile);
+                                m && m->MediaSave() && m->MediaSave()->Id() == TMediaSaveIds::stick)
+                                m->Click();
                     },
                     true});
 }

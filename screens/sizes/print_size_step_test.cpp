@@ -9,6 +9,8 @@
 #include "platform/gui/screenshot.h"
 #include "platform/gui/svg_image.h"
 #include "platform/gui/text.h"
+#include "screens/home/ctrl_home_products.h"
+#include "screens/home/home_button.h"
 #include "screens/ordering_screens.h"
 #include "screens/sizes/ctrl_product_size_print.h"
 #include "screens/sizes/testsupport/size_scenes.h"
@@ -271,6 +273,38 @@ TEST_F(ProductSizePrintStep, TheTilesTextHeightIsLaidOutOnceMoreAndRememberedFor
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->ExternalHeightForSizeCalc(), measured);
     EXPECT_EQ(again->ResizeTaskRuns(), 0);
+}
+
+TEST_F(ProductSizePrintStep, ThePrintsRoadFromTheHomeTileReachesTheSizes)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    auto home = std::dynamic_pointer_cast<TCtrlTileChoiceHomeProducts>(w->ActiveStep());
+    ASSERT_NE(home, nullptr);
+    home->Tile(pvt_print)->Click();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() != wsTileChoiceHomeProducts && w->IsGuiReady(); }));
+    // The demonstration shop has three print groups: the group step comes
+    // first, then the surface step, each writing its choice and going on by
+    // class, as those steps do.
+    ASSERT_EQ(int(w->WorkflowStep()), int(wsProductChoicePrintGroup));
+    ASSERT_TRUE(w->isAltPrintWorkflow());
+    const struct {
+        TWorkflowStep at;
+        TWorkflowStep next;
+    } road[] = {{wsProductChoicePrintGroup, wsProductChoicePrintSurface}, {wsProductChoicePrintSurface, wsProductSizePrint}};
+    for (const auto& r : road) {
+        ASSERT_EQ(int(w->WorkflowStep()), int(r.at));
+        ChooseGlossyPrints(*w);
+        w->goWorkflowStep(r.next, true, true);
+        ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == r.next && w->IsGuiReady(); }))
+            << int(w->WorkflowStep()) << qPrintable(fLog.Text());
+    }
+    auto step = Step(*w);
+    ASSERT_NE(step, nullptr);
+    Settle(*w, *step);
+    EXPECT_EQ(ActiveTabName(*w), QStringLiteral("TabItem_3105printSize"));
+    EXPECT_EQ(step->Tiles().size(), 3u);
+    EXPECT_EQ(w->MsgBox(), nullptr);
 }
 
 } // namespace

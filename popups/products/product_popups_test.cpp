@@ -1,6 +1,7 @@
 // The product information popup on the real window with an owner of the
 // test's own, and the arithmetic of the information and zoom popups.
 #include "popups/products/ctrl_popup_product_info.h"
+#include "popups/products/ctrl_popup_product_zoom.h"
 #include "popups/products/product_popups_math.h"
 
 #include "foundation/texts/exceptions.h"
@@ -8,6 +9,8 @@
 #include "platform/gui/screenshot.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
+#include "platform/gui/styled/scroll_box.h"
+#include "platform/gui/gui_hooks.h"
 #include "platform/gui/text.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/testsupport/station_window_test.h"
@@ -145,9 +148,9 @@ protected:
     }
 
     // A tile of the opener's step, shown on the home page, which frees it.
-    static TTileButton* OpenerTile(TMainNavi& w)
+    static TTileButton* OpenerTile(TMainNavi& w, const QString& style = QStringLiteral("btnimage"))
     {
-        auto* tile = new TTileButton(nullptr, QStringLiteral("btnimage"));
+        auto* tile = new TTileButton(nullptr, style);
         tile->SetParent(w.TabControlMain().ActiveTab());
         tile->SetBounds(10, 10, 200, 200);
         return tile;
@@ -242,6 +245,142 @@ TEST_F(ProductInfoPopup, TheMobileDesignNeverShowsAPreviewAndIsNarrow)
     EXPECT_FALSE(Popup(*w)->PreviewShown());
     EXPECT_EQ(Popup(*w)->KeptWidth(), 450);
     EXPECT_EQ(Popup(*w)->KeptHeight(), 500);
+}
+
+// A zoom owner of the test's own: a 150 × 100 mm product.
+class TFakeZoomOwner : public IPopupProductZoom
+{
+public:
+    explicit TFakeZoomOwner(TMainNavi& w) : fWindow(w) {}
+    TTileButton* createZoomButton(TTileButton*) override
+    {
+        auto* copy = new TTileButton(nullptr, QStringLiteral("btnimage"));
+        copy->SetText(QStringLiteral("Greeting card"));
+        return copy;
+    }
+    TPointF productSizeMm(TTileButton*) override { return size; }
+    IMainFrame* mainFrame() override { return &fWindow; }
+    TControl* getPanelPopupZoom() override
+    {
+        return dynamic_cast<TControl*>(fWindow.FindComponent(QStringLiteral("PanelPopupProductZoom")));
+    }
+    TPointF size{150, 100};
+
+private:
+    TMainNavi& fWindow;
+};
+
+class ProductZoomPopup : public ProductInfoPopup
+{
+protected:
+    static TCtrlPopupProductZoom* Zoom(TMainNavi& w)
+    {
+        return dynamic_cast<TCtrlPopupProductZoom*>(w.getCurrentController().get());
+    }
+    // Opened by a tile's zoom button, as the size steps' tiles open it.
+    static TCtrlPopupProductZoom* OpenByTheZoomButton(TMainNavi& w, IPopupProductZoom& owner)
+    {
+        // A size tile: its style has the zoom button.
+        TTileButton* tile = OpenerTile(w, QStringLiteral("productsizeprint"));
+        tile->SetitfZoom(&owner);
+        tile->ApplyStyleLookup();
+        if (!tile->ZoomButton())
+            return nullptr;
+        tile->ZoomButton()->Click();
+        PumpUntil(w, [&] { return Zoom(w) != nullptr && !Zoom(w)->ZoomPending(); });
+        return Zoom(w);
+    }
+};
+
+TEST_F(ProductZoomPopup, TheZoomButtonOpensItAndTheCopyIsFittedToTheProduct)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    TFakeZoomOwner owner(*w);
+    TCtrlPopupProductZoom* zoom = OpenByTheZoomButton(*w, owner);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(GetGuiPaintFeedBack().get(), static_cast<IGuiPaintFeedBack*>(zoom));
+    ASSERT_NE(zoom->Copy(), nullptr);
+    EXPECT_EQ(zoom->Copy()->ParentControl(), zoom->Preview());
+    EXPECT_EQ(zoom->TrackBar()->Value(), 100);
+    EXPECT_EQ(zoom->TrackBar()->Max(), 200);
+    // The preview and the copy's margins are the fit of the product at the zoom.
+    auto expectFitted = [&](float z) {
+        const TSizeF box(zoom->Box()->Width(), zoom->Box()->Height());
+        const TProductZoomFit fit = ProductZoomFit(float(box.width()) * z, float(box.height()) * z,
+                                                   float(zoom->Copy()->getExternalHeight()), TSizeF(150, 100), box);
+        EXPECT_NEAR(zoom->Preview()->Width(), fit.width, 0.5) << z;
+        EXPECT_NEAR(zoom->Preview()->Height(), fit.height, 0.5) << z;
+        EXPECT_NEAR(zoom->Copy()->Margins().Left, fit.margins.Left, 0.5) << z;
+        EXPECT_NEAR(zoom->Copy()->Margins().Top, fit.margins.Top, 0.5) << z;
+        return zoom->Preview()->Width() - fit.margins.Left - fit.margins.Right;
+    };
+    const float before = expectFitted(1);
+    zoom->TrackBar()->SetValue(150);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return !zoom->ZoomPending(); }));
+    EXPECT_EQ(zoom->LastZoomRequested(), 150);
+    const float after = expectFitted(1.5f);
+    // The room around the product does not grow with the zoom.
+    EXPECT_GT(after, before * 1.4f);
+    zoom->Close();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return Zoom(*w) == nullptr; }));
+    EXPECT_EQ(GetGuiPaintFeedBack(), nullptr);
+}
+
+TEST_F(ProductZoomPopup, PaintFailuresLowerTheMaximumAndTheTrackBarFollows)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    TFakeZoomOwner owner(*w);
+    TCtrlPopupProductZoom* zoom = OpenByTheZoomButton(*w, owner);
+    ASSERT_NE(zoom, nullptr);
+    const std::runtime_error failure("paint failed");
+    // At 100 % a failure changes nothing.
+    zoom->GuiPaintFailure(zoom->Copy(), failure);
+    EXPECT_EQ(zoom->MaxZoomOk(), 200);
+    zoom->TrackBar()->SetValue(200);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return !zoom->ZoomPending(); }));
+    ASSERT_EQ(zoom->LastZoomRequested(), 200);
+    for (float expected : {175.0f, 150.0f}) {
+        zoom->GuiPaintFailure(zoom->Copy(), failure);
+        EXPECT_EQ(zoom->MaxZoomOk(), expected);
+        ASSERT_TRUE(PumpUntil(*w, [&] { return !zoom->ZoomPending(); }));
+        EXPECT_EQ(zoom->TrackBar()->Max(), expected);
+        EXPECT_EQ(zoom->LastZoomRequested(), expected);
+    }
+}
+
+TEST_F(ProductZoomPopup, APinchZoomsByTheFingersDistance)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    TFakeZoomOwner owner(*w);
+    TCtrlPopupProductZoom* zoom = OpenByTheZoomButton(*w, owner);
+    ASSERT_NE(zoom, nullptr);
+    TGestureEventInfo info;
+    info.GestureID = TGestureID::Zoom;
+    info.Flags = TGestureFlag::Begin;
+    info.Distance = 100;
+    bool handled = false;
+    zoom->pinch(info, handled);
+    EXPECT_TRUE(handled);
+    info.Flags = {};
+    info.Distance = 130;
+    zoom->pinch(info, handled);
+    EXPECT_FLOAT_EQ(zoom->TrackBar()->Value(), 130);
+    info.Distance = 400; // far apart: no more than 200
+    zoom->pinch(info, handled);
+    EXPECT_FLOAT_EQ(zoom->TrackBar()->Value(), 200);
+    info.Flags = TGestureFlag::End;
+    info.Distance = 10;
+    zoom->pinch(info, handled);
+    EXPECT_FLOAT_EQ(zoom->TrackBar()->Value(), 200);
+    // Not a zoom gesture: left to others.
+    TGestureEventInfo pan;
+    pan.GestureID = TGestureID::Pan;
+    bool panHandled = false;
+    zoom->pinch(pan, panHandled);
+    EXPECT_FALSE(panHandled);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "order/catalogue/tarif_list.h"
 #include "order/workflow/media_save_workflow_data.h"
 #include "order/workflow/print_workflow_data.h"
+#include "listviews/controls/floating_button.h"
 #include "screens/sizes/ctrl_product_choice_media_save.h"
 #include "screens/sizes/ctrl_product_size_print.h"
 #include "shell/testsupport/screen_driver.h"
@@ -98,6 +99,30 @@ void openPrintSizes(TScreenSceneRun& run)
     run.window.goWorkflowStep(wsProductSizePrint, false, true);
 }
 
+// The zoom popup's owner in its scene: a greeting card 150 × 100 mm (the
+// popup's own owners, card backgrounds and calendar sizes, come later).
+class TSceneZoomOwner : public IPopupProductZoom
+{
+public:
+    explicit TSceneZoomOwner(TMainNavi& w) : fWindow(w) {}
+    TTileButton* createZoomButton(TTileButton*) override
+    {
+        auto* copy = new TTileButton(nullptr, QStringLiteral("productsizeprint"));
+        copy->SetText(QStringLiteral("10x15"));
+        copy->SetpriceTxt(QStringLiteral("2.50"));
+        return copy;
+    }
+    TPointF productSizeMm(TTileButton*) override { return TPointF(150, 100); }
+    IMainFrame* mainFrame() override { return &fWindow; }
+    TControl* getPanelPopupZoom() override
+    {
+        return dynamic_cast<TControl*>(fWindow.FindComponent(QStringLiteral("PanelPopupProductZoom")));
+    }
+
+private:
+    TMainNavi& fWindow;
+};
+
 void openMediaSaves(TScreenSceneRun& run)
 {
     AddMediaSaveProducts(run.window);
@@ -146,6 +171,21 @@ void RegisterSizeScenes()
                             if (auto* m = dynamic_cast<TProductMediaSaveButton*>(tile);
                                 m && m->MediaSave() && m->MediaSave()->Id() == TMediaSaveIds::stick)
                                 m->Click();
+                    },
+                    true});
+    const QString zoom = QStringLiteral("PanelPopupProductZoom");
+    AddScreenScene({zoom + QStringLiteral(".kiosk"), TScreenDesign::Kiosk, zoom, goldens, QSize(1280, 800),
+                    [](TScreenSceneRun& run) {
+                        // Its window goes after the scene, and the owner with it.
+                        static std::unique_ptr<TSceneZoomOwner> owner;
+                        owner = std::make_unique<TSceneZoomOwner>(run.window);
+                        auto* tile = new TTileButton(nullptr, QStringLiteral("productsizeprint"));
+                        tile->SetParent(run.window.TabControlMain().ActiveTab());
+                        tile->SetBounds(20, 20, 200, 260);
+                        tile->SetitfZoom(owner.get());
+                        tile->ApplyStyleLookup();
+                        if (tile->ZoomButton())
+                            tile->ZoomButton()->Click();
                     },
                     true});
 }

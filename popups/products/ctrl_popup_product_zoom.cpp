@@ -65,6 +65,8 @@ void TCtrlPopupProductZoom::OnOpen(IMainFrame* main)
     ScrollBoxPopupProductZoom->OnGesture = [this](TComponent*, const TGestureEventInfo& info, bool& handled) {
         pinch(info, handled);
     };
+    // The window tells a popup its size when it opens; later sizes come from the panel.
+    fbg->OnResize = [this](TComponent* sender) { OnPopupResize(sender); };
 }
 
 void TCtrlPopupProductZoom::OnClose()
@@ -73,6 +75,7 @@ void TCtrlPopupProductZoom::OnClose()
         SetGuiPaintFeedBack(nullptr);
     if (fGuiTask)
         fGuiTask->CancelAsk(ttwm_nowait);
+    fbg->OnResize = nullptr;
     TCtrlPopupHard::OnClose();
     ScrollBoxPopupProductZoom->OnGesture = nullptr;
     TrackBarPopupProductZoom->OnTracking = nullptr;

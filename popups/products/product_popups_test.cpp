@@ -383,4 +383,25 @@ TEST_F(ProductZoomPopup, APinchZoomsByTheFingersDistance)
     EXPECT_FALSE(panHandled);
 }
 
+TEST_F(ProductZoomPopup, ANarrowWindowGetsTheSmallTrackBarAndMargins)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    TFakeZoomOwner owner(*w);
+    TCtrlPopupProductZoom* zoom = OpenByTheZoomButton(*w, owner);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_FLOAT_EQ(zoom->TrackBar()->Width(), 250);
+    EXPECT_FLOAT_EQ(zoom->TrackBarArea()->Margins().Left, 130);
+    w->SetMinClientSize(0, 0);
+    w->SetClientSize(700, 800);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return zoom->TrackBar()->Width() == 90 && !zoom->ZoomPending(); }))
+        << zoom->TrackBar()->Width();
+    EXPECT_FLOAT_EQ(zoom->TrackBarArea()->Margins().Left, 0);
+    EXPECT_EQ(zoom->GroupBox()->Margins(), (TBounds{5, 5, 5, 5}));
+    // Wide again: the wide arrangement comes back.
+    w->SetClientSize(1280, 800);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return zoom->TrackBar()->Width() == 250 && !zoom->ZoomPending(); }));
+    EXPECT_EQ(zoom->GroupBox()->Margins(), (TBounds{50, 50, 50, 50}));
+}
+
 } // namespace

@@ -151,6 +151,15 @@ TEST_F(ProductSizePrintStep, OneTileMoreThanAPageGivesTwoPagesWhoseArrowsWrap)
         EXPECT_NEAR(box.ViewportPosition().x(), PageLeft(*step, p.page), 0.5) << p.button;
         EXPECT_EQ(step->PagingText()->Text(), QStringLiteral("Page %1 / 2").arg(p.page)) << p.button;
     }
+    // A frame narrower than the bar's natural width (65 + 10 + 10 + 65 + 200) plus 20 scales the bar down.
+    step->pagingLayout(QSizeF(300, 800));
+    EXPECT_FLOAT_EQ(step->PagingBar()->Scale().x(), 300.0f / 370);
+    EXPECT_FLOAT_EQ(step->PagingBar()->Scale().y(), 300.0f / 370);
+    EXPECT_FLOAT_EQ(step->PreviousButton()->Margins().Left, 10);
+    step->pagingLayout(QSizeF(1280, 800));
+    EXPECT_FLOAT_EQ(step->PagingBar()->Scale().x(), 1);
+    EXPECT_FLOAT_EQ(step->PreviousButton()->Margins().Left, (1280 - 350) / 2.0f);
+    EXPECT_FLOAT_EQ(step->NextButton()->Margins().Right, (1280 - 350) / 2.0f);
 }
 
 TEST_F(ProductSizePrintStep, ASwipeSnapsToTheNextPageAndAShortOneBack)

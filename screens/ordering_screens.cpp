@@ -4,6 +4,7 @@
 #include "screens/media/ctrl_media_guidance.h"
 #include "screens/select/ctrl_select_image_common.h"
 #include "screens/select/tile_choice_change_view.h"
+#include "screens/sizes/ctrl_product_size_print.h"
 
 void RegisterOrderingScreens()
 {
@@ -15,4 +16,5 @@ void RegisterOrderingScreens()
     RegisterMediaSteps();
     RegisterSelectImageCommonStep();
     RegisterChangeViewStep();
+    RegisterProductSizeSteps();
 }

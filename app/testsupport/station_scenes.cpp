@@ -13,6 +13,7 @@
 #include "popups/testsupport/popups_scenes.h"
 #include "screens/media/testsupport/media_scenes.h"
 #include "screens/ordering_screens.h"
+#include "screens/sizes/testsupport/size_scenes.h"
 #include "screens/testsupport/screens_scenes.h"
 #include "screens/testsupport/select_scenes.h"
 #include "shell/testsupport/screen_harness.h"
@@ -42,4 +43,5 @@ void RegisterStationScenes()
     RegisterAccountScenes();
     RegisterMediaScenes();
     RegisterSelectImageScenes();
+    RegisterSizeScenes();
 }

@@ -261,8 +261,8 @@ TEST_F(ShopLoad, ThePrintWorkflowOffersTheDemonstrationShopsFormats)
     EXPECT_EQ(finishes, (std::vector<qint32>{1, 2}));
     data.Setfinish(2);
     EXPECT_EQ(idsOf(*data.getPrintProductListWithGroupAndFinishFilter()), (std::vector<qint32>{1004}));
-    data.SetfilterWidth(127);
-    data.SetfilterHeight(178);
+    data.SetfilterWidth(13);
+    data.SetfilterHeight(18);
     data.Setprefix(QStringLiteral("T1003"));
     EXPECT_EQ(idsOf(*data.getPrintProductListWithSizeFilter()), (std::vector<qint32>{1003}));
     EXPECT_TRUE(data.getPrintProductListWithSizeAndFinishFilter()->GetCount() == 0);

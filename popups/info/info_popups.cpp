@@ -6,6 +6,7 @@
 #include "popups/info/ctrl_popup_cgv.h"
 #include "popups/info/ctrl_popup_cond_kiosk_use.h"
 #include "popups/info/ctrl_popup_media_forgotten.h"
+#include "popups/products/ctrl_popup_product_info.h"
 #include "shell/main/main_popup_registry.h"
 
 static void initInfoPopupResources()
@@ -36,6 +37,7 @@ void RegisterInfoPopups()
 {
     initInfoPopupResources();
     RegisterHelpPopups();
+    RegisterProductPopups();
     RegisterMainPopupClass(TMainPopupKind::Cgv, [](const TMainPopupRequest& r) {
         return made(TCtrlCommonBase::Create<TCtrlPopupCgv>(r.main, background(r, "PanelPopUpCgv"), r.acceptProc));
     });

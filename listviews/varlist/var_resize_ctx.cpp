@@ -67,9 +67,13 @@ bool TKVguiVarResizeCalcCtx::CalcSize()
 bool TKVguiVarResizeCalcCtx::calcStep()
 {
     fcSteps += 1;
-    TVarItemRef element;
+    // The element is held by the innermost level's snapshot, which stays for
+    // the whole step (levels are only removed at the start of one).
+    TVarItemRef root;
+    const TVarItemRef* current = nullptr;
     if (fStackFolder.empty()) {
-        element = fParent->RootFolder();
+        root = fParent->RootFolder();
+        current = &root;
     } else {
         TKVguiVarResizeLevel& level = *fStackFolder.back();
         if (!level.enumStarted) {
@@ -82,8 +86,9 @@ bool TKVguiVarResizeCalcCtx::calcStep()
             folderEndCalcSize(folder);
             return fStackFolder.empty();
         }
-        element = level.children[level.next++];
+        current = &level.children[level.next++];
     }
+    const TVarItemRef& element = *current;
     element->ContentUpdateProcess();
     if (!fbResizeStarted) {
         if (fbScrollHorz)
@@ -208,8 +213,9 @@ void TKVguiVarResizeCalcCtx::lineFlush(bool lineFull)
         fCurLineRect.setBottom(std::max(fCurLineRect.bottom(), fViewRect.bottom()));
     else
         free = fViewRect.right() - fCurLineRect.right();
-    // The line is taken first: placing may ask the list to repaint.
-    std::vector<TResizeItem> line;
+    // The line is taken first: placing may ask the list to repaint. Its
+    // storage goes back to the pass afterwards, so lines allocate nothing.
+    std::vector<TResizeItem> line = std::move(fSpareLine);
     line.swap(fCurLineItems);
     const size_t n = line.size();
     for (size_t i = 0; i < n; ++i) {
@@ -222,6 +228,8 @@ void TKVguiVarResizeCalcCtx::lineFlush(bool lineFull)
         e.item->SizeCalcDone(e.rstype);
         fParent->onItemPlaced(e.item, e.rstype);
     }
+    line.clear();
+    fSpareLine = std::move(line);
     if (fbScrollHorz) {
         SetLastX(float(fCurLineRect.right()));
         return;

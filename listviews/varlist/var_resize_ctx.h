@@ -92,6 +92,7 @@ private:
     int fcSteps = 0;
     TRectF fCurLineRect;
     std::vector<TResizeItem> fCurLineItems;
+    std::vector<TResizeItem> fSpareLine;
     bool fSpaceXtoApply = false;
     bool fbResizeStarted = false;
     bool fbScrollHorz = false;

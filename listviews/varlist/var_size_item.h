@@ -3,6 +3,7 @@
 #include "platform/graphics/graphic_types.h"
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,17 +41,26 @@ struct TKVguiVarThumbInfo
     TVarItemRef item;
 };
 
-// One bit per mark.
+// One bit per mark. The bits are atomic so that the layout pass can read a
+// mark and clear one without the tree lock; whatever must be read together
+// with other fields is still read under the lock.
 class TKVguiVarOps
 {
 public:
-    bool Has(TKVguiVarOp op) const { return (fBits >> op) & 1u; }
-    void Include(TKVguiVarOp op) { fBits = std::uint8_t(fBits | (1u << op)); }
-    void Exclude(TKVguiVarOp op) { fBits = std::uint8_t(fBits & ~(1u << op)); }
-    bool Empty() const { return fBits == 0; }
+    bool Has(TKVguiVarOp op) const { return (fBits.load(std::memory_order_acquire) >> op) & 1u; }
+    void Include(TKVguiVarOp op) { fBits.fetch_or(std::uint8_t(1u << op), std::memory_order_acq_rel); }
+    void Exclude(TKVguiVarOp op) { fBits.fetch_and(std::uint8_t(~(1u << op)), std::memory_order_acq_rel); }
+    bool Empty() const { return fBits.load(std::memory_order_acquire) == 0; }
+    // Clears the mark; whether it was set.
+    bool Take(TKVguiVarOp op)
+    {
+        if (!Has(op))
+            return false;
+        return (fBits.fetch_and(std::uint8_t(~(1u << op)), std::memory_order_acq_rel) >> op) & 1u;
+    }
 
 private:
-    std::uint8_t fBits = 0;
+    std::atomic<std::uint8_t> fBits{0};
 };
 
 // An element of a list's tree: a leaf or a folder. Elements are shared and

@@ -928,6 +928,7 @@ TVarItemRef TKVguiVarSizeFolderBase::itemCreate(int index, const QString& id)
     TVarItemRef e = newItem(self, id);
     TGuard g(*fSect);
     fChild.insert(fChild.begin() + std::clamp(index, 0, int(fChild.size())), e);
+    fChildShared.reset();
     return e;
 }
 
@@ -937,6 +938,7 @@ TVarItemRef TKVguiVarSizeFolderBase::folderCreate(int index, const QString& id)
     TVarItemRef e = newFolder(self, id);
     TGuard g(*fSect);
     fChild.insert(fChild.begin() + std::clamp(index, 0, int(fChild.size())), e);
+    fChildShared.reset();
     return e;
 }
 
@@ -960,6 +962,14 @@ TVarItemList TKVguiVarSizeFolderBase::enumSnapshot() const
 {
     TGuard g(*fSect);
     return fChild;
+}
+
+std::shared_ptr<const TVarItemList> TKVguiVarSizeFolderBase::enumShared() const
+{
+    TGuard g(*fSect);
+    if (!fChildShared)
+        fChildShared = std::make_shared<const TVarItemList>(fChild);
+    return fChildShared;
 }
 
 bool TKVguiVarSizeFolderBase::findIndex(const QString& id, int& index) const

@@ -245,6 +245,9 @@ public:
     virtual TVarItemRef newFolder(const TVarFolderRef& parent, const QString& id);
     // A snapshot of the children, taken under the lock.
     virtual TVarItemList enumSnapshot() const;
+    // The same as one snapshot, shared: while the children do not change,
+    // every call answers the same list without copying it.
+    virtual std::shared_ptr<const TVarItemList> enumShared() const;
     virtual TVarItemRef elementByID(const QString& id, int& index, TKVguiVarFind findmode) const;
     virtual TVarItemRef elementByPath(const QString& path, TKVguiVarFind findmode);
     virtual std::shared_ptr<TKVguiVarSizeItem> itemByPath(const QString& path, TKVguiVarFind findmode);
@@ -269,6 +272,8 @@ protected:
     bool splitLast(QString path, TKVguiVarFind findmode, TVarFolderRef& folder, QString& name);
 
     TVarItemList fChild;
+    // The last shared snapshot of fChild, until a child is added.
+    mutable std::shared_ptr<const TVarItemList> fChildShared;
     TVarItemList fChildYpos;
     bool fExpanded = false;
     TRectF fResizeRectEnd;

@@ -113,6 +113,8 @@ public:
     // Runs the next slice of a pass under way; enabled only then.
     TTimer* SliceTimer() const { return fSliceTimer; }
     bool CalcRunning() const { return fResizeCtx != nullptr; }
+    // An element waits to be focused once it is placed.
+    bool FocusPending() const { return fHasItemToFocus.load(std::memory_order_acquire); }
 
     // --- properties
     TKVguiVarAlignType AlignHorz() const { return fAlignHorz; }

@@ -264,23 +264,23 @@ constexpr qsizetype kWidest = 6; // bytes one character may take, "&quot;"
 constexpr qsizetype kEscapeStep = 512;
 
 #if defined(__SSE2__)
-// Whether 16 characters are ASCII that stays as it is.
-bool PlainAscii16(const char16_t* p, __m128i& a, __m128i& b)
+// Of 16 characters, one bit for each that is not ASCII staying as it is;
+// `packed` gets them narrowed to bytes (right for the others only).
+unsigned NotPlain16(const char16_t* p, __m128i& packed)
 {
-    a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
-    const __m128i high = _mm_set1_epi16(short(0xFF80));
-    const auto special = [](__m128i v) {
-        return _mm_or_si128(
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+    const auto bad = [](__m128i v) {
+        const __m128i special = _mm_or_si128(
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'"')), _mm_cmpeq_epi16(v, _mm_set1_epi16(u'&'))),
                          _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\''))),
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'<')), _mm_cmpeq_epi16(v, _mm_set1_epi16(u'>'))),
                          _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\r'))));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128());
+        return _mm_or_si128(special, _mm_andnot_si128(ascii, _mm_set1_epi16(-1)));
     };
-    const __m128i wide = _mm_and_si128(_mm_or_si128(a, b), high);
-    const __m128i bad = _mm_or_si128(_mm_or_si128(special(a), special(b)),
-                                     _mm_xor_si128(_mm_cmpeq_epi16(wide, _mm_setzero_si128()), _mm_set1_epi16(-1)));
-    return _mm_movemask_epi8(bad) == 0;
+    packed = _mm_packus_epi16(a, b);
+    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(bad(a), bad(b))));
 }
 #endif
 
@@ -311,12 +311,16 @@ void TqrxDomToXmlParser::putEscapedUtf8(QStringView text)
         char* out = w.Utf8Room((stop - i) * kWidest);
         while (i < stop) {
 #if defined(__SSE2__)
-            __m128i a, b;
-            if (i + 16 <= stop && PlainAscii16(p + i, a, b)) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
-                out += 16;
-                i += 16;
-                continue;
+            if (i + 16 <= stop) {
+                // The plain characters before the first other one, in one store.
+                __m128i packed;
+                const unsigned notPlain = NotPlain16(p + i, packed);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
+                const int plain = notPlain ? __builtin_ctz(notPlain) : 16;
+                out += plain;
+                i += plain;
+                if (plain == 16)
+                    continue;
             }
 #endif
             const char16_t c = p[i];

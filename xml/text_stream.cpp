@@ -437,6 +437,22 @@ void TTextStreamWriter::WriteUtf8(QStringView text)
     }
 }
 
+void TTextStreamWriter::WriteBlanks(qsizetype count)
+{
+    if (!Utf8InPlace()) {
+        static const QString blanks(64, u' ');
+        for (; count > 0; count -= blanks.size())
+            Write(QStringView(blanks).first(std::min(count, blanks.size())));
+        return;
+    }
+    while (count > 0) {
+        const qsizetype n = std::min(count, fByteCap);
+        std::memset(Utf8Room(n), ' ', std::size_t(n));
+        fByteUsed += n;
+        count -= n;
+    }
+}
+
 void TTextStreamWriter::FlushBytes()
 {
     const qsizetype used = fByteUsed;

@@ -186,6 +186,10 @@ void TqrxDomToXmlParser::startLine(QStringView text)
     if (fLineToEnd)
         endLine({});
     qsizetype indent = qsizetype(fLevel - 1) * fIndentSpcCount;
+    if (fStmWriter && !fStrBuilder && indent > 0) {
+        fStmWriter->WriteBlanks(indent);
+        indent = 0;
+    }
     while (indent > 0) {
         const qsizetype n = std::min(indent, kSpacesLen);
         put(QStringView(kSpaces, n));

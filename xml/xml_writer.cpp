@@ -308,7 +308,9 @@ void TqrxDomToXmlParser::putEscapedUtf8(QStringView text)
     const char16_t* p = text.utf16();
     const qsizetype n = text.size();
     // A step at its widest fits the buffer.
-    const qsizetype step = std::max<qsizetype>(1, std::min(kEscapeStep, w.Utf8Capacity() / kWidest - 1));
+    const qsizetype step = w.Utf8Capacity() >= (kEscapeStep + 1) * kWidest
+                               ? kEscapeStep
+                               : std::max<qsizetype>(1, w.Utf8Capacity() / kWidest - 1);
     qsizetype i = 0;
     while (i < n) {
         const qsizetype stop = i + std::min(n - i, step);

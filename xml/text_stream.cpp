@@ -437,6 +437,36 @@ void TTextStreamWriter::WriteUtf8(QStringView text)
     }
 }
 
+// Pieces of up to 32 characters in steps of 8, the last one overlapping the
+// one before; longer ones and what is not ASCII by WriteUtf8.
+void TTextStreamWriter::WriteUtf8Piece(QStringView text)
+{
+    const qsizetype n = text.size();
+#if defined(__SSE2__)
+    if (n >= 8 && n <= 32 && !fHeldHigh && n <= fByteCap - fByteUsed) {
+        const char16_t* p = text.utf16();
+        char* out = fByteBuf.get() + fByteUsed;
+        __m128i any = _mm_setzero_si128();
+        for (qsizetype i = 0;; i += 8) {
+            const qsizetype at = i + 8 <= n ? i : n - 8;
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            any = _mm_or_si128(any, v);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_packus_epi16(v, v));
+            if (at + 8 >= n)
+                break;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(any, _mm_set1_epi16(short(0xFF80))),
+                                              _mm_setzero_si128()))
+            == 0xFFFF) {
+            fByteUsed += n;
+            return;
+        }
+        // Not all ASCII: what was stored is written over.
+    }
+#endif
+    WriteUtf8(text);
+}
+
 void TTextStreamWriter::WriteBlanks(qsizetype count)
 {
     if (!Utf8InPlace()) {

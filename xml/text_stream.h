@@ -12,10 +12,6 @@
 #include <memory>
 #include <optional>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 class QIODevice;
 
 LC_EXCEPTION_CLASS(EEncodingError, Exception);
@@ -97,29 +93,9 @@ public:
         const qsizetype n = text.size();
         if (fUtf8) {
             // Short ASCII pieces (tags, names, blanks) are the common case.
-            if (n <= 32 && !fHeldHigh && n <= fByteCap - fByteUsed) {
+            if (n <= 8 && !fHeldHigh && n <= fByteCap - fByteUsed) {
                 const char16_t* p = text.utf16();
                 char* out = fByteBuf.get() + fByteUsed;
-#if defined(__SSE2__)
-                // In steps of 8, the last one overlapping the one before.
-                if (n >= 8) {
-                    __m128i any = _mm_setzero_si128();
-                    for (qsizetype i = 0;; i += 8) {
-                        const qsizetype at = i + 8 <= n ? i : n - 8;
-                        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-                        any = _mm_or_si128(any, v);
-                        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_packus_epi16(v, v));
-                        if (at + 8 >= n)
-                            break;
-                    }
-                    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(any, _mm_set1_epi16(short(0xFF80))),
-                                                          _mm_setzero_si128())) == 0xFFFF) {
-                        fByteUsed += n;
-                        return;
-                    }
-                    // Not all ASCII: what was stored is written over below.
-                }
-#endif
                 qsizetype i = 0;
                 while (i < n && p[i] < 0x80) {
                     out[i] = char(p[i]);
@@ -130,7 +106,7 @@ public:
                     return;
                 text = text.sliced(i);
             }
-            WriteUtf8(text);
+            WriteUtf8Piece(text);
             return;
         }
         if (n <= fBufferChars - fUsed) {
@@ -162,6 +138,7 @@ public:
 
 private:
     void WriteLong(QStringView text);
+    void WriteUtf8Piece(QStringView text);
     void WriteUtf8(QStringView text);
     void FlushBytes();
     void WriteBytes(const char* data, qsizetype size);

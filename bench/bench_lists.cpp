@@ -1,8 +1,10 @@
 // The picture list on a 1920x1080 window holding 20,000 thumbnails in 100
-// folders: feeding the tree, one whole layout pass (every slice), and the
-// paint of one frame while scrolling through it. Yardsticks do the least for
-// the same result: the same paths in a sorted map, the same rectangles in a
-// flat loop, and the visible thumbnails drawn straight with QPainter.
+// folders: feeding the tree, one whole layout pass (every slice), the paint
+// of one frame while scrolling through it, and a feed from another thread
+// until the list, ticking by itself in the event loop, has laid it all out.
+// Yardsticks do the least for the same result: the same paths in a sorted
+// map, the same rectangles in a flat loop, the visible thumbnails drawn
+// straight with QPainter, and the same feed followed by one pass run straight.
 
 #include "foundation/tasks/main_thread.h"
 #include "foundation/tools/file_tools.h"
@@ -17,8 +19,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <thread>
@@ -44,7 +49,8 @@ QString itemPath(int f, int i)
 
 struct TListBench
 {
-    TListBench()
+    // `ticking`: the list runs its passes from its own timers.
+    explicit TListBench(bool ticking = false)
     {
         TMainThread::SetMainThreadId(std::this_thread::get_id());
         for (int i = 0; i < kPictures; ++i)
@@ -57,7 +63,13 @@ struct TListBench
         list = new TKVguiVarSizeThumbList(&form, &frame, &queue);
         list->SetBounds(0, 0, kWidth, kHeight);
         list->SetParent(box);
-        list->ListClose(); // the benchmark drives the passes itself
+        if (!ticking)
+            list->ListClose(); // the benchmark drives the passes itself
+    }
+
+    bool laidOut() const
+    {
+        return !list->CalcRunning() && !list->RootFolder()->SizeToCalc() && list->isGuiReady();
     }
 
     void feed()
@@ -166,6 +178,49 @@ void BM_Yardstick_GridRects20000(benchmark::State& state)
     }
 }
 
+// Fed on another thread, as the media-source data feeds, while the main
+// thread runs the event loop and with it the list's timers; timed until every
+// thumbnail is placed.
+void BM_TickedLayout20000Items(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bench = std::make_unique<TListBench>(true);
+        state.ResumeTiming();
+        std::atomic<bool> fed{false};
+        std::thread feeder([&] {
+            bench->feed();
+            fed = true;
+        });
+        // Wakes the loop often enough to see the end when it comes.
+        QTimer poll;
+        poll.start(1);
+        while (!(fed && bench->laidOut()))
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        feeder.join();
+        state.PauseTiming();
+        benchmark::DoNotOptimize(bench->list->Height());
+        bench.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_Yardstick_FeedThenOnePass(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bench = std::make_unique<TListBench>();
+        state.ResumeTiming();
+        std::thread feeder([&] { bench->feed(); });
+        feeder.join();
+        bench->layout();
+        state.PauseTiming();
+        benchmark::DoNotOptimize(bench->list->Height());
+        bench.reset();
+        state.ResumeTiming();
+    }
+}
+
 struct TPaintBench
 {
     TPaintBench() : target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied)
@@ -246,6 +301,9 @@ const bool kRegistered = [] {
     BenchCompare(TBenchSide{"BM_LayoutPass20000Items", BM_LayoutPass20000Items, kItems, benchmark::kMicrosecond},
                  TBenchSide{"BM_Yardstick_GridRects20000", BM_Yardstick_GridRects20000, kItems,
                             benchmark::kMicrosecond});
+    BenchCompare(TBenchSide{"BM_TickedLayout20000Items", BM_TickedLayout20000Items, 1, benchmark::kMillisecond, 3},
+                 TBenchSide{"BM_Yardstick_FeedThenOnePass", BM_Yardstick_FeedThenOnePass, 1, benchmark::kMillisecond,
+                            3});
     BenchCompare(TBenchSide{"BM_PaintFrameScrolling", BM_PaintFrameScrolling, 1, benchmark::kMillisecond},
                  TBenchSide{"BM_Yardstick_QPainterVisibleThumbs", BM_Yardstick_QPainterVisibleThumbs, 1,
                             benchmark::kMillisecond});

@@ -298,9 +298,16 @@ bool TTextStreamReader::ReadNormalizedChunk(QString& chunk)
 TTextStreamWriter::TTextStreamWriter(QIODevice& stream, const TTextCodec& encoding, int bufferChars)
     : fStream(stream),
       fEncoder(encoding.MakeEncoder()),
-      fBuffer(new char16_t[std::size_t(qMax(bufferChars, 16))]),
       fBufferChars(qMax(bufferChars, 16))
 {
+    fUtf8 = QStringConverter::encodingForName(encoding.Name().toLatin1().constData()) == QStringConverter::Utf8;
+    if (fUtf8) {
+        // Room for the buffer's characters at their widest.
+        fByteCap = fBufferChars * 3 + 8;
+        fByteBuf.reset(new char[std::size_t(fByteCap)]);
+    } else {
+        fBuffer.reset(new char16_t[std::size_t(fBufferChars)]);
+    }
     const QByteArray preamble = encoding.Preamble();
     if (!preamble.isEmpty())
         WriteBytes(preamble.constData(), preamble.size());
@@ -327,8 +334,168 @@ void TTextStreamWriter::WriteLong(QStringView text)
     WriteBytes(fBytes.constData(), end - fBytes.constData());
 }
 
+namespace {
+
+bool IsHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c < 0xDC00;
+}
+
+// Narrows the ASCII characters from the start of p into out; answers how many.
+qsizetype NarrowAscii(const char16_t* p, qsizetype n, char* out)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(short(0xFF80));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8));
+        const __m128i any = _mm_and_si128(_mm_or_si128(a, b), high);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+    }
+#endif
+    while (i < n && p[i] < 0x80) {
+        out[i] = char(p[i]);
+        ++i;
+    }
+    return i;
+}
+
+} // namespace
+
+bool IsLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c < 0xE000;
+}
+
+// What the encoder writes for half a pair alone, U+FFFD.
+constexpr char kReplacement[] = "\xEF\xBF\xBD";
+
+char* PutPair(char* out, char16_t high, char16_t low)
+{
+    const char32_t u = 0x10000 + ((char32_t(high) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
+    out[0] = char(0xF0 | (u >> 18));
+    out[1] = char(0x80 | ((u >> 12) & 0x3F));
+    out[2] = char(0x80 | ((u >> 6) & 0x3F));
+    out[3] = char(0x80 | (u & 0x3F));
+    return out + 4;
+}
+
+// The same bytes as the encoder given the whole text at once: pairs as one
+// character, half a pair alone as U+FFFD. A first half at the end of a write
+// waits for the next one, which may hold the second half.
+void TTextStreamWriter::WriteUtf8(QStringView text)
+{
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // Room for one character at its widest, and more.
+        if (fByteCap - fByteUsed < 8)
+            FlushBytes();
+        char* out = fByteBuf.get() + fByteUsed;
+        const char16_t c = p[i];
+        if (fHeldHigh) {
+            if (IsLowSurrogate(c)) {
+                out = PutPair(out, fHeldHigh, c);
+                i += 1;
+            } else {
+                std::memcpy(out, kReplacement, 3);
+                out += 3;
+            }
+            fHeldHigh = 0;
+        } else if (c < 0x80) {
+            const qsizetype room = std::min(n - i, fByteCap - fByteUsed);
+            const qsizetype ascii = NarrowAscii(p + i, room, out);
+            out += ascii;
+            i += ascii;
+        } else if (c < 0x800) {
+            out[0] = char(0xC0 | (c >> 6));
+            out[1] = char(0x80 | (c & 0x3F));
+            out += 2;
+            i += 1;
+        } else if (c < 0xD800 || c >= 0xE000) {
+            out[0] = char(0xE0 | (c >> 12));
+            out[1] = char(0x80 | ((c >> 6) & 0x3F));
+            out[2] = char(0x80 | (c & 0x3F));
+            out += 3;
+            i += 1;
+        } else if (IsHighSurrogate(c) && i + 1 == n) {
+            fHeldHigh = c;
+            i += 1;
+        } else if (IsHighSurrogate(c) && IsLowSurrogate(p[i + 1])) {
+            out = PutPair(out, c, p[i + 1]);
+            i += 2;
+        } else {
+            std::memcpy(out, kReplacement, 3);
+            out += 3;
+            i += 1;
+        }
+        fByteUsed = out - fByteBuf.get();
+    }
+}
+
+// Pieces of up to 32 characters in steps of 8, the last one overlapping the
+// one before; longer ones and what is not ASCII by WriteUtf8.
+void TTextStreamWriter::WriteUtf8Piece(QStringView text)
+{
+    const qsizetype n = text.size();
+#if defined(__SSE2__)
+    if (n >= 8 && n <= 32 && !fHeldHigh && n <= fByteCap - fByteUsed) {
+        const char16_t* p = text.utf16();
+        char* out = fByteBuf.get() + fByteUsed;
+        __m128i any = _mm_setzero_si128();
+        for (qsizetype i = 0;; i += 8) {
+            const qsizetype at = i + 8 <= n ? i : n - 8;
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            any = _mm_or_si128(any, v);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_packus_epi16(v, v));
+            if (at + 8 >= n)
+                break;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(any, _mm_set1_epi16(short(0xFF80))),
+                                              _mm_setzero_si128()))
+            == 0xFFFF) {
+            fByteUsed += n;
+            return;
+        }
+        // Not all ASCII: what was stored is written over.
+    }
+#endif
+    WriteUtf8(text);
+}
+
+void TTextStreamWriter::WriteBlanks(qsizetype count)
+{
+    if (!Utf8InPlace()) {
+        static const QString blanks(64, u' ');
+        for (; count > 0; count -= blanks.size())
+            Write(QStringView(blanks).first(std::min(count, blanks.size())));
+        return;
+    }
+    while (count > 0) {
+        const qsizetype n = std::min(count, fByteCap);
+        std::memset(Utf8Room(n), ' ', std::size_t(n));
+        fByteUsed += n;
+        count -= n;
+    }
+}
+
+void TTextStreamWriter::FlushBytes()
+{
+    const qsizetype used = fByteUsed;
+    fByteUsed = 0;
+    WriteBytes(fByteBuf.get(), used);
+}
+
 void TTextStreamWriter::Flush()
 {
+    if (fUtf8) {
+        FlushBytes();
+        return;
+    }
     if (fUsed == 0)
         return;
     const QStringView pending(fBuffer.get(), fUsed);

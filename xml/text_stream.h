@@ -79,7 +79,8 @@ private:
 
 // Writes text into a byte stream in an encoding, the encoding's byte order
 // mark first, through a buffer of a fixed number of characters. A write
-// error of the stream raises EWriteError.
+// error of the stream raises EWriteError. UTF-8 is written straight into a
+// buffer of bytes by our own steps, the same bytes as the encoder's.
 class TTextStreamWriter
 {
 public:
@@ -90,6 +91,24 @@ public:
     void Write(QStringView text)
     {
         const qsizetype n = text.size();
+        if (fUtf8) {
+            // Short ASCII pieces (tags, names, blanks) are the common case.
+            if (n <= 8 && !fHeldHigh && n <= fByteCap - fByteUsed) {
+                const char16_t* p = text.utf16();
+                char* out = fByteBuf.get() + fByteUsed;
+                qsizetype i = 0;
+                while (i < n && p[i] < 0x80) {
+                    out[i] = char(p[i]);
+                    ++i;
+                }
+                fByteUsed += i;
+                if (i == n)
+                    return;
+                text = text.sliced(i);
+            }
+            WriteUtf8Piece(text);
+            return;
+        }
         if (n <= fBufferChars - fUsed) {
             if (n > 0)
                 std::memcpy(fBuffer.get() + fUsed, text.utf16(), std::size_t(n) * sizeof(char16_t));
@@ -101,8 +120,27 @@ public:
     void Write(QChar ch) { Write(QStringView(&ch, 1)); }
     void Flush();
 
+    // For a caller that turns text into UTF-8 itself, straight into the
+    // buffer, as Write would: whether it may now (UTF-8, and no first half of
+    // a pair waiting for its second), room for `bytes` more (at most
+    // Utf8Capacity), and where its bytes ended.
+    bool Utf8InPlace() const { return fUtf8 && !fHeldHigh; }
+    qsizetype Utf8Capacity() const { return fByteCap; }
+    char* Utf8Room(qsizetype bytes)
+    {
+        if (fByteCap - fByteUsed < bytes)
+            FlushBytes();
+        return fByteBuf.get() + fByteUsed;
+    }
+    void Utf8Wrote(const char* end) { fByteUsed = end - fByteBuf.get(); }
+    // `count` blanks, as Write would write them.
+    void WriteBlanks(qsizetype count);
+
 private:
     void WriteLong(QStringView text);
+    void WriteUtf8Piece(QStringView text);
+    void WriteUtf8(QStringView text);
+    void FlushBytes();
     void WriteBytes(const char* data, qsizetype size);
 
     QIODevice& fStream;
@@ -111,4 +149,10 @@ private:
     qsizetype fBufferChars;
     qsizetype fUsed = 0;
     QByteArray fBytes;
+    bool fUtf8 = false;
+    std::unique_ptr<char[]> fByteBuf;
+    qsizetype fByteCap = 0;
+    qsizetype fByteUsed = 0;
+    // The first half of a pair that ended a write, waiting for the second.
+    char16_t fHeldHigh = 0;
 };

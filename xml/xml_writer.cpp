@@ -5,6 +5,12 @@
 #include "xml/dom_tools.h"
 #include "xml/text_stream.h"
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr char16_t kSpaces[] = u"                                ";
@@ -180,6 +186,10 @@ void TqrxDomToXmlParser::startLine(QStringView text)
     if (fLineToEnd)
         endLine({});
     qsizetype indent = qsizetype(fLevel - 1) * fIndentSpcCount;
+    if (fStmWriter && !fStrBuilder && indent > 0) {
+        fStmWriter->WriteBlanks(indent);
+        indent = 0;
+    }
     while (indent > 0) {
         const qsizetype n = std::min(indent, kSpacesLen);
         put(QStringView(kSpaces, n));
@@ -231,8 +241,145 @@ void TqrxDomToXmlParser::notStarted()
     throw DOMException(QStringLiteral("TqrxDomToXmlParser: not started"));
 }
 
+namespace {
+
+// What an ASCII character becomes; null for itself.
+struct TEntityTable {
+    const char* text[128] = {};
+    unsigned char length[128] = {};
+    constexpr TEntityTable()
+    {
+        const auto set = [this](char16_t c, const char* e, unsigned char n) {
+            text[c] = e;
+            length[c] = n;
+        };
+        set(u'"', "&quot;", 6);
+        set(u'&', "&amp;", 5);
+        set(u'\'', "&apos;", 6);
+        set(u'<', "&lt;", 4);
+        set(u'>', "&gt;", 4);
+        set(u'\r', "&#13;", 5);
+    }
+};
+constexpr TEntityTable kEntities;
+constexpr qsizetype kWidest = 6; // bytes one character may take, "&quot;"
+
+// Pieces of text are escaped and encoded in steps of this many characters.
+constexpr qsizetype kEscapeStep = 512;
+
+#if defined(__SSE2__)
+// Of 16 characters, one bit for each that is not ASCII staying as it is;
+// `packed` gets them narrowed to bytes (right for the others only).
+unsigned NotPlain16(const char16_t* p, __m128i& packed)
+{
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+    const auto bad = [](__m128i v) {
+        const __m128i special = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'"')), _mm_cmpeq_epi16(v, _mm_set1_epi16(u'&'))),
+                         _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\''))),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'<')), _mm_cmpeq_epi16(v, _mm_set1_epi16(u'>'))),
+                         _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\r'))));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128());
+        return _mm_or_si128(special, _mm_andnot_si128(ascii, _mm_set1_epi16(-1)));
+    };
+    packed = _mm_packus_epi16(a, b);
+    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(bad(a), bad(b))));
+}
+#endif
+
+bool IsHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c < 0xDC00;
+}
+
+bool IsLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c < 0xE000;
+}
+
+} // namespace
+
+// The same bytes as the plain way (entities, then the encoder's UTF-8), in
+// one pass into the writer's buffer.
+void TqrxDomToXmlParser::putEscapedUtf8(QStringView text)
+{
+    TTextStreamWriter& w = *fStmWriter;
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    // A step at its widest fits the buffer.
+    const qsizetype step = w.Utf8Capacity() >= (kEscapeStep + 1) * kWidest
+                               ? kEscapeStep
+                               : std::max<qsizetype>(1, w.Utf8Capacity() / kWidest - 1);
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype stop = i + std::min(n - i, step);
+        char* out = w.Utf8Room((stop - i) * kWidest);
+        while (i < stop) {
+#if defined(__SSE2__)
+            if (i + 16 <= stop) {
+                // The plain characters before the first other one, in one store.
+                __m128i packed;
+                const unsigned notPlain = NotPlain16(p + i, packed);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
+                const int plain = notPlain ? __builtin_ctz(notPlain) : 16;
+                out += plain;
+                i += plain;
+                if (plain == 16)
+                    continue;
+            }
+#endif
+            const char16_t c = p[i];
+            if (c < 0x80) {
+                if (const char* e = kEntities.text[c]) {
+                    std::memcpy(out, e, kEntities.length[c]);
+                    out += kEntities.length[c];
+                } else {
+                    *out++ = char(c);
+                }
+                ++i;
+            } else if (c < 0x800) {
+                out[0] = char(0xC0 | (c >> 6));
+                out[1] = char(0x80 | (c & 0x3F));
+                out += 2;
+                ++i;
+            } else if (c < 0xD800 || c >= 0xE000) {
+                out[0] = char(0xE0 | (c >> 12));
+                out[1] = char(0x80 | ((c >> 6) & 0x3F));
+                out[2] = char(0x80 | (c & 0x3F));
+                out += 3;
+                ++i;
+            } else if (IsHighSurrogate(c) && i + 1 < n && IsLowSurrogate(p[i + 1])) {
+                const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(p[i + 1]) - 0xDC00);
+                out[0] = char(0xF0 | (u >> 18));
+                out[1] = char(0x80 | ((u >> 12) & 0x3F));
+                out[2] = char(0x80 | ((u >> 6) & 0x3F));
+                out[3] = char(0x80 | (u & 0x3F));
+                out += 4;
+                i += 2;
+            } else if (IsHighSurrogate(c) && i + 1 == n) {
+                // The second half may come with the next piece: the stream
+                // writer keeps this one.
+                w.Utf8Wrote(out);
+                w.Write(QStringView(p + i, 1));
+                return;
+            } else {
+                // Half a pair alone, as the encoder writes it: U+FFFD.
+                std::memcpy(out, "\xEF\xBF\xBD", 3);
+                out += 3;
+                ++i;
+            }
+        }
+        w.Utf8Wrote(out);
+    }
+}
+
 void TqrxDomToXmlParser::putEscaped(QStringView text)
 {
+    if (fStmWriter && fStrBuilder == nullptr && fStmWriter->Utf8InPlace()) {
+        putEscapedUtf8(text);
+        return;
+    }
     const char16_t* p = text.utf16();
     const qsizetype n = text.size();
     qsizetype done = 0;

@@ -69,6 +69,7 @@ private:
     }
     [[noreturn]] static void notStarted();
     void putEscaped(QStringView text);
+    void putEscapedUtf8(QStringView text);
     void writeBody(TqrxDOMNodeBase* aNode);
     void writeBodyAndEnd(TqrxDOMNodeBase* aNode);
 };

@@ -1,9 +1,14 @@
 #include "xml/xml_writer.h"
 
+#include "xml/testsupport/xml_sample_documents.h"
 #include "xml/testsupport/xml_test_support.h"
 
 #include <QBuffer>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
 
 namespace {
 
@@ -228,4 +233,69 @@ TEST(XmlWriter, SubclassesSeeEveryNodeAndAttribute)
     writer.setIncludeXmlDecl(false);
     EXPECT_EQ(writer.writeToString(a), QStringLiteral("<a Type=\"1\">t</a>\r\n"));
     EXPECT_EQ(writer.begun.join(u','), QStringLiteral("a,Type_,#Text"));
+}
+
+// Saved as UTF-8, the benchmarks' documents are the written text's bytes,
+// and those laid out as the writer lays them out come back byte for byte
+// (after the byte order mark).
+TEST(XmlWriter, TheBenchmarkDocumentsSaveAsTheirWrittenText)
+{
+    using namespace XmlSampleDocuments;
+    const QByteArray bom("\xEF\xBB\xBF");
+    const struct
+    {
+        QByteArray bytes;
+        bool laidOutAsWritten;
+    } docs[] = {{TextHeavy(300 * 1000), true},
+                {DeepAndAttributeHeavy(300 * 1000), true},
+                // The reader makes the Base64 lines' CR LF line feeds.
+                {LargeBase64(300 * 1000, 40 * 1000), false}};
+    for (const auto& d : docs) {
+        bool ok = false;
+        auto doc = LoadBytes(d.bytes, &ok);
+        ASSERT_TRUE(ok) << doc->parseError().reason.toStdString();
+        const QByteArray saved = SaveBytes(doc);
+        QStringEncoder whole(QStringConverter::Utf8);
+        const QByteArray written = bom + QByteArray(whole.encode(doc->xml()));
+        // Compared whole, not printed: the documents are large.
+        const auto at = [&saved](const QByteArray& other) {
+            return std::mismatch(saved.begin(), saved.end(), other.begin(), other.end()).first - saved.begin();
+        };
+        EXPECT_TRUE(saved == written) << "first difference at byte " << at(written);
+        if (d.laidOutAsWritten) {
+            EXPECT_TRUE(saved == bom + d.bytes) << "first difference at byte " << at(bom + d.bytes);
+        }
+    }
+}
+
+// Texts and values of every kind of character, of lengths that put pairs,
+// lone surrogates, entities and runs of ASCII across every boundary the
+// writer works in: the saved bytes are the written text in UTF-8.
+TEST(XmlWriter, SavedUtf8IsTheWrittenTextWhateverTheCharacters)
+{
+    const char16_t* const pieces[] = {u"a", u"photo ", u"<", u">", u"&", u"\"", u"'", u"\r", u"\n", u"\t",
+                                      u"\u00E9", u"\u07FF", u"\u0800", u"\u20AC", u"\uFFFD", u"\U0001F600",
+                                      u"\xD800", u"\xDC00", u"\xDBFF\xDBFF", u"0123456789abcdef"};
+    std::mt19937 rng(7);
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    for (int round = 0; round < 300; ++round) {
+        QString text;
+        // Long runs of plain ASCII now and then, so that a piece lands on
+        // the writer's steps (every 16 and every 512 characters).
+        const int length = round % 5 == 0 ? 500 + pick(60) : pick(40);
+        while (text.size() < length)
+            text += pick(4) == 0 ? QString(pick(40), u'x') : QString::fromUtf16(pieces[pick(int(std::size(pieces)))]);
+        auto doc = TqrxDOMDocument::Create();
+        auto a = doc->createElement(QStringLiteral("a"));
+        a->setAttribute(QStringLiteral("v"), text);
+        a->appendChild(doc->createTextNode(text));
+        auto b = doc->createElement(QStringLiteral("b"));
+        b->appendChild(doc->createTextNode(text + text));
+        a->appendChild(b);
+        doc->setDocumentElement(a);
+        // The encoder given the whole text at once: half a pair alone is U+FFFD.
+        QStringEncoder whole(QStringConverter::Utf8);
+        const QByteArray expected = QByteArray("\xEF\xBB\xBF") + QByteArray(whole.encode(doc->xml()));
+        EXPECT_EQ(SaveBytes(doc).toHex(' '), expected.toHex(' ')) << "round " << round;
+    }
 }

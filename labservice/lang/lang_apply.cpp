@@ -3,6 +3,7 @@
 #include "foundation/texts/lang_text.h"
 #include "labservice/lang/lang_tools.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -16,13 +17,15 @@ struct TTranslated {
     // Found in the table: key and translation are the table's own.
     const QString* key = nullptr;
     const QString* translation = nullptr;
-    // Not found: the text stands for itself.
-    QString identity;
+    // Not found: the text stands for itself, kept in `identities` (every
+    // text is recorded, so a record holds no string of its own).
+    qsizetype identity = -1;
 };
 
 struct TReverseRecord {
     std::shared_ptr<const TLangDico> dico; // keeps the entries' strings
     std::vector<TTranslated> entries;
+    std::vector<QString> identities;
 };
 
 struct TApplyState {
@@ -35,6 +38,8 @@ struct TApplyState {
     TLangDico previousReverse; // translation -> source key, previous language
     bool previousReverseMade = true;
     TReverseRecord next;
+    // The storage of the record before the previous, for the next one.
+    std::vector<TTranslated> spareEntries;
 };
 
 TApplyState& state()
@@ -48,22 +53,35 @@ TApplyState& state()
 // taken inside the pass, so in the same order as by any other caller.
 thread_local std::unique_lock<std::mutex>* tPassLock = nullptr;
 
-// Under the tables' lock: the new language's text for a source, recorded so
-// that the next language leads it back to the source.
+// Under the tables' lock: the new language's text for a source found in
+// the table, or for one it lacks, recorded so that the next language leads
+// it back to the source.
+QString recordFound(TApplyState& s, TLangDico::const_iterator it, bool* known)
+{
+    if (known)
+        *known = true;
+    s.next.entries.push_back({&it.key(), &it.value(), -1});
+    return it.value();
+}
+
+QString recordMissing(TApplyState& s, const QString& source, bool* known)
+{
+    if (known) {
+        // An unknown source is left unrecorded when the caller asks whether it is known.
+        *known = false;
+        return source;
+    }
+    s.next.entries.push_back({nullptr, nullptr, qsizetype(s.next.identities.size())});
+    s.next.identities.push_back(source);
+    return source;
+}
+
 QString translateSourceLocked(TApplyState& s, const QString& source, bool* known = nullptr)
 {
-    const auto it = s.dico ? s.dico->constFind(source) : TLangDico::const_iterator();
-    const bool found = s.dico && it != s.dico->constEnd();
-    if (known)
-        *known = found;
-    if (found) {
-        s.next.entries.push_back({&it.key(), &it.value(), {}});
-        return it.value();
-    }
-    // An unknown source is left unrecorded when the caller asks whether it is known.
-    if (!known)
-        s.next.entries.push_back({nullptr, nullptr, source});
-    return source;
+    if (s.dico)
+        if (const auto it = s.dico->constFind(source); it != s.dico->constEnd())
+            return recordFound(s, it, known);
+    return recordMissing(s, source, known);
 }
 
 // Under the tables' lock: the previous language's reverse table, made on the
@@ -73,8 +91,9 @@ const TLangDico& previousReverse(TApplyState& s)
     if (!s.previousReverseMade) {
         s.previousReverse.reserve(qsizetype(s.previous.entries.size()));
         for (const TTranslated& e : s.previous.entries) {
-            const QString& source = e.key ? *e.key : e.identity;
-            QString& reverse = s.previousReverse[e.translation ? *e.translation : e.identity];
+            // A text not found stands for itself, as source and as wording.
+            const QString& source = e.key ? *e.key : s.previous.identities[std::size_t(e.identity)];
+            QString& reverse = s.previousReverse[e.translation ? *e.translation : source];
             if (reverse.isNull())
                 reverse = source;
         }
@@ -106,11 +125,17 @@ QString TLangApply::Translate(const QString& text)
 QString TLangApply::TranslateSource(const QString& source, bool* known)
 {
     TApplyState& s = state();
-    // Most sources have nothing to strip: looked up as they stand.
-    if (!TLangTools::trNeedsPrepare(source))
-        return underTablesLock(s, [&] { return translateSourceLocked(s, source, known); });
-    const QString k = TLangTools::trPrepare(source);
-    return underTablesLock(s, [&] { return translateSourceLocked(s, k, known); });
+    return underTablesLock(s, [&] {
+        // The table's keys are prepared (PrepareLangDico): a source found as
+        // it stands had nothing to strip, and most are found so, without a
+        // look for what to strip.
+        if (s.dico)
+            if (const auto it = s.dico->constFind(source); it != s.dico->constEnd())
+                return recordFound(s, it, known);
+        if (!TLangTools::trNeedsPrepare(source))
+            return recordMissing(s, source, known);
+        return translateSourceLocked(s, TLangTools::trPrepare(source), known);
+    });
 }
 
 void TLangApply::Apply(const TLangDico& dico, const std::function<void()>& refreshControls)
@@ -122,8 +147,12 @@ void TLangApply::Apply(const TLangDico& dico, const std::function<void()>& refre
         std::lock_guard lock(s.tables);
         s.dico = table;
         s.next.dico = table;
+        // As many records as the last application made, at least one per entry.
+        const std::size_t expected = std::max(std::size_t(dico.size()), s.previous.entries.size());
+        s.next.entries = std::move(s.spareEntries);
         s.next.entries.clear();
-        s.next.entries.reserve(std::size_t(dico.size()));
+        s.next.entries.reserve(expected);
+        s.next.identities.clear();
     }
     // The identity comes back whatever happens on the way.
     struct TRestore {
@@ -154,6 +183,7 @@ void TLangApply::Apply(const TLangDico& dico, const std::function<void()>& refre
     TLangDico oldReverse = std::move(s.previousReverse);
     s.previous = std::move(s.next);
     s.next = {};
+    s.spareEntries = std::move(oldRecord.entries);
     s.previousReverse = {};
     s.previousReverseMade = false;
     s.dico.reset();

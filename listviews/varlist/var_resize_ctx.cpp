@@ -6,7 +6,7 @@
 #include <algorithm>
 
 TKVguiVarResizeLevel::TKVguiVarResizeLevel(TVarFolderRef f, float margin, bool all)
-    : marginLeft(margin), folder(std::move(f)), recalcAll(all)
+    : marginLeft(margin), folder(std::move(f)), folderItem(folder), recalcAll(all)
 {
 }
 
@@ -58,6 +58,8 @@ void TKVguiVarResizeCalcCtx::SetLastX(float value)
 
 bool TKVguiVarResizeCalcCtx::CalcSize()
 {
+    // Between slices the user may have scrolled.
+    fVisibleValid = false;
     for (int i = 0; i < kStepsPerSlice; ++i)
         if (calcStep())
             return true;
@@ -67,23 +69,31 @@ bool TKVguiVarResizeCalcCtx::CalcSize()
 bool TKVguiVarResizeCalcCtx::calcStep()
 {
     fcSteps += 1;
-    TVarItemRef element;
+    // Closed levels are kept only while the open line may point into them.
+    if (fCurLineItems.empty() && !fClosedLevels.empty())
+        fClosedLevels.clear();
+    // The element is held by the innermost level's snapshot, which stays for
+    // the whole step (levels are only removed at the start of one).
+    const TVarItemRef* current = nullptr;
     if (fStackFolder.empty()) {
-        element = fParent->RootFolder();
+        fRoot = fParent->RootFolder();
+        current = &fRoot;
     } else {
         TKVguiVarResizeLevel& level = *fStackFolder.back();
         if (!level.enumStarted) {
-            level.children = level.folder->enumSnapshot();
+            level.children = level.folder->enumShared();
             level.enumStarted = true;
         }
-        if (level.next >= level.children.size()) {
-            const TVarFolderRef folder = level.folder;
+        if (level.next >= level.children->size()) {
+            fClosedLevels.push_back(std::move(fStackFolder.back()));
             fStackFolder.pop_back();
-            folderEndCalcSize(folder);
+            const TKVguiVarResizeLevel& closed = *fClosedLevels.back();
+            folderEndCalcSize(closed.folderItem, closed.folder);
             return fStackFolder.empty();
         }
-        element = level.children[level.next++];
+        current = &(*level.children)[level.next++];
     }
+    const TVarItemRef& element = *current;
     element->ContentUpdateProcess();
     if (!fbResizeStarted) {
         if (fbScrollHorz)
@@ -97,7 +107,7 @@ bool TKVguiVarResizeCalcCtx::calcStep()
         const bool expanded = fParent->folderDrawnExpanded(this, folder);
         fIndentLeft = 0;
         const bool recalcAll = (!fStackFolder.empty() && fStackFolder.back()->recalcAll) || folder->AllSizeToCalc();
-        folderStartCalcSize(folder, expanded);
+        folderStartCalcSize(element, folder, expanded);
         if (expanded) {
             fIndentLeft += levelMargin();
             fStackFolder.push_back(std::make_unique<TKVguiVarResizeLevel>(folder, fIndentLeft, recalcAll));
@@ -115,16 +125,17 @@ void TKVguiVarResizeCalcCtx::itemCalcSize(const TVarItemRef& item)
     }
 }
 
-void TKVguiVarResizeCalcCtx::folderStartCalcSize(const TVarFolderRef& folder, bool expanded)
+void TKVguiVarResizeCalcCtx::folderStartCalcSize(const TVarItemRef& element, const TVarFolderRef& folder,
+                                                 bool expanded)
 {
     const TKVguiVarResizeType t = expanded ? vrt_FolderStart : vrt_Item;
-    while (!itemPlaceSize(folder, fParent->calcFolderStartSize(this, folder, expanded), t)) {
+    while (!itemPlaceSize(element, fParent->calcFolderStartSize(this, folder, expanded), t)) {
     }
 }
 
-void TKVguiVarResizeCalcCtx::folderEndCalcSize(const TVarFolderRef& folder)
+void TKVguiVarResizeCalcCtx::folderEndCalcSize(const TVarItemRef& element, const TVarFolderRef& folder)
 {
-    while (!itemPlaceSize(folder, fParent->calcFolderEndSize(this, folder), vrt_FolderEnd)) {
+    while (!itemPlaceSize(element, fParent->calcFolderEndSize(this, folder), vrt_FolderEnd)) {
     }
 }
 
@@ -156,7 +167,7 @@ bool TKVguiVarResizeCalcCtx::itemPlaceSize(const TVarItemRef& element, TSizeF si
         fCurLineRect.setRight(rect.right());
         fCurLineRect.setBottom(std::max(fCurLineRect.bottom(), rect.bottom()));
     }
-    fCurLineItems.push_back({element, rstype});
+    fCurLineItems.push_back({&element, rstype});
     element->SetSizeCalcRect(rstype, rect, fbScrollHorz);
     fSpaceXtoApply = rect.width() > 0 && rect.height() > 0;
     return true;
@@ -208,20 +219,27 @@ void TKVguiVarResizeCalcCtx::lineFlush(bool lineFull)
         fCurLineRect.setBottom(std::max(fCurLineRect.bottom(), fViewRect.bottom()));
     else
         free = fViewRect.right() - fCurLineRect.right();
-    // The line is taken first: placing may ask the list to repaint.
-    std::vector<TResizeItem> line;
+    // The line is taken first: placing may ask the list to repaint. Its
+    // storage goes back to the pass afterwards, so lines allocate nothing.
+    std::vector<TResizeItem> line = std::move(fSpareLine);
     line.swap(fCurLineItems);
     const size_t n = line.size();
     for (size_t i = 0; i < n; ++i) {
-        const TResizeItem& e = line[i];
-        TRectF r = e.item->SizeCalcRect(e.rstype);
+        const TVarItemRef& item = *line[i].item;
+        const TKVguiVarResizeType rstype = line[i].rstype;
+        TRectF r = item->SizeCalcRect(rstype);
         const double dx = fbScrollHorz ? 0 : horzShift(alignH, free, i, n);
         const double dy = vertShift(alignV, fCurLineRect.bottom() - r.bottom());
         r.translate(dx, dy);
-        e.item->SetFinalViewRect(e.rstype, r);
-        e.item->SizeCalcDone(e.rstype);
-        fParent->onItemPlaced(e.item, e.rstype);
+        item->SetFinalViewRect(rstype, r);
+        item->SizeCalcDone(rstype);
+        fParent->onItemPlaced(item, rstype);
+        // Focusing the element may have scrolled the list.
+        if (fParent->FocusPending())
+            fVisibleValid = false;
     }
+    line.clear();
+    fSpareLine = std::move(line);
     if (fbScrollHorz) {
         SetLastX(float(fCurLineRect.right()));
         return;
@@ -231,9 +249,22 @@ void TKVguiVarResizeCalcCtx::lineFlush(bool lineFull)
         SetLastY(float(fCurLineRect.bottom() - fSpaces.height()));
     } else {
         SetLastY(float(fCurLineRect.bottom()));
-        if (fParent->visibleRect().intersects(fCurLineRect))
+        if (lineVisible(fCurLineRect)) {
             fParent->paintLineNow();
+            fVisibleValid = false;
+        }
     }
+}
+
+bool TKVguiVarResizeCalcCtx::lineVisible(const TRectF& line)
+{
+    const TSizeF size(fParent->Width(), fParent->Height());
+    if (!fVisibleValid || size != fVisibleFor) {
+        fVisible = fParent->visibleRect();
+        fVisibleFor = size;
+        fVisibleValid = true;
+    }
+    return fVisible.intersects(line);
 }
 
 void TKVguiVarResizeCalcCtx::CalcSizeEnd()

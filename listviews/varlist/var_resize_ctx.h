@@ -16,8 +16,11 @@ public:
 
     float marginLeft;
     TVarFolderRef folder;
+    // The same folder as an element: the open line's entry of its closing
+    // block points here.
+    TVarItemRef folderItem;
     // A snapshot of the folder's children, taken when the first is needed.
-    TVarItemList children;
+    std::shared_ptr<const TVarItemList> children;
     bool enumStarted = false;
     size_t next = 0;
     bool recalcAll;
@@ -66,22 +69,31 @@ public:
     bool fbInResize = false;
 
 private:
+    // An entry of the open line. The element is counted by the reference it
+    // points to: a snapshot of an open level, a level closed since (kept
+    // while the line is open) or the pass's root.
     struct TResizeItem
     {
-        TVarItemRef item;
+        const TVarItemRef* item;
         TKVguiVarResizeType rstype;
     };
 
     bool calcStep();
+    // The element references below must outlive the open line (see TResizeItem).
     void itemCalcSize(const TVarItemRef& item);
-    void folderStartCalcSize(const TVarFolderRef& folder, bool expanded);
-    void folderEndCalcSize(const TVarFolderRef& folder);
+    void folderStartCalcSize(const TVarItemRef& element, const TVarFolderRef& folder, bool expanded);
+    void folderEndCalcSize(const TVarItemRef& element, const TVarFolderRef& folder);
     bool itemPlaceSize(const TVarItemRef& element, TSizeF size, TKVguiVarResizeType rstype);
     void lineFlush(bool lineFull);
     float levelMargin() const;
+    // Whether a closed line shows: the list's visible part, asked again only
+    // when the list may have moved or grown since.
+    bool lineVisible(const TRectF& line);
 
     TKVguiVarSizeListViewBase* fParent;
     std::vector<std::unique_ptr<TKVguiVarResizeLevel>> fStackFolder;
+    std::vector<std::unique_ptr<TKVguiVarResizeLevel>> fClosedLevels;
+    TVarItemRef fRoot;
     TRectF fViewRect;
     TSizeF fItemSizeMax;
     TSizeF fSpaces;
@@ -92,8 +104,12 @@ private:
     int fcSteps = 0;
     TRectF fCurLineRect;
     std::vector<TResizeItem> fCurLineItems;
+    std::vector<TResizeItem> fSpareLine;
     bool fSpaceXtoApply = false;
     bool fbResizeStarted = false;
     bool fbScrollHorz = false;
     TKZTdesign fKztd{};
+    TRectF fVisible;
+    TSizeF fVisibleFor; // the list's size when fVisible was asked
+    bool fVisibleValid = false;
 };

@@ -44,6 +44,12 @@ bool emptyRect(const TRectF& r)
     return r.width() <= 0 || r.height() <= 0;
 }
 
+// Exactly the same rectangle (QRectF's own comparison is fuzzy).
+bool sameRect(const TRectF& a, const TRectF& b)
+{
+    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+
 }
 
 // ---------------------------------------------------------------- item base
@@ -69,15 +75,16 @@ TVarFolderRef TKVguiVarSizeItemBase::parentRef() const
     return fParent.lock();
 }
 
+// The marks are atomic: a mark alone needs no lock.
 bool TKVguiVarSizeItemBase::hasOp(TKVguiVarOp op) const
 {
-    TGuard g(*fSect);
     return fOps.Has(op);
 }
 
 void TKVguiVarSizeItemBase::setOp(TKVguiVarOp op, bool on)
 {
-    TGuard g(*fSect);
+    if (fOps.Has(op) == on)
+        return;
     if (on)
         fOps.Include(op);
     else
@@ -167,10 +174,14 @@ TRectF TKVguiVarSizeItemBase::SizeCalcRect(TKVguiVarResizeType rstype) const
 
 void TKVguiVarSizeItemBase::SetSizeCalcRect(TKVguiVarResizeType rstype, const TRectF& rect, bool horzList)
 {
-    // Workers read the marks beside these fields under the same lock.
-    TGuard g(*fSect);
     if (rstype != vrt_Item)
         raise(QStringLiteral("TKVguiVarSizeItemBase.SetSizeCalcRect: unexpected call (not item)"));
+    // Only the main thread writes the rectangles, so it may read them without
+    // the lock: a leaf placed where it was is left alone.
+    if (fResizeRectCalc && fbHorzList == horzList && sameRect(fResizeRect, rect))
+        return;
+    // Workers read the marks beside these fields under the same lock.
+    TGuard g(*fSect);
     fResizeRect = rect;
     fResizeRectCalc = true;
     fbHorzList = horzList;
@@ -187,14 +198,19 @@ TRectF TKVguiVarSizeItemBase::FinalViewRect(TKVguiVarResizeType rstype) const
 
 void TKVguiVarSizeItemBase::placeAsItem(const TRectF& rect)
 {
-    // Workers read the marks beside these fields under the same lock.
-    TGuard g(*fSect);
-    fFinalRect = rect;
-    fFinalRectCalc = true;
     const float old = fFinalRectTop;
-    fFinalRectTop = float(fbHorzList ? fResizeRect.left() : fResizeRect.top());
-    if (const TVarFolderRef p = parentRef())
-        p->FinalViewYpositionPlace(this, old, fFinalRectTop);
+    const float top = float(fbHorzList ? fResizeRect.left() : fResizeRect.top());
+    // As with the size rectangle: unchanged, nothing is written.
+    if (!(fFinalRectCalc && top == old && sameRect(fFinalRect, rect))) {
+        // Workers read the marks beside these fields under the same lock.
+        TGuard g(*fSect);
+        fFinalRect = rect;
+        fFinalRectCalc = true;
+        fFinalRectTop = top;
+    }
+    // The parent link never changes after construction: no lock to read it.
+    if (const TVarFolderRef p = fParent.lock())
+        p->FinalViewYpositionPlace(this, old, top);
 }
 
 void TKVguiVarSizeItemBase::SetFinalViewRect(TKVguiVarResizeType rstype, const TRectF& rect)
@@ -369,12 +385,9 @@ void TKVguiVarSizeItemBase::SetCurrent(bool value)
 
 void TKVguiVarSizeItemBase::ContentUpdateProcess()
 {
-    {
-        TGuard g(*fSect);
-        if (!fOps.Has(vo_ContentToUpdate))
-            return;
-        fOps.Exclude(vo_ContentToUpdate);
-    }
+    // Every element of every pass comes here: the mark is read without the lock.
+    if (!fOps.Take(vo_ContentToUpdate))
+        return;
     onContentUpdate();
 }
 
@@ -530,7 +543,6 @@ TKVguiVarSizeFolderBase::~TKVguiVarSizeFolderBase() = default;
 
 bool TKVguiVarSizeFolderBase::SizeToCalc() const
 {
-    TGuard g(*fSect);
     return fOps.Has(vo_SizeToCalc) || fOps.Has(vo_AllSizeToCalc);
 }
 
@@ -557,9 +569,8 @@ void TKVguiVarSizeFolderBase::SizeCalcDone(TKVguiVarResizeType rstype)
 {
     if (rstype == vrt_FolderEnd)
         return;
-    TGuard g(*fSect);
-    fOps.Exclude(vo_SizeToCalc);
-    fOps.Exclude(vo_AllSizeToCalc);
+    setOp(vo_SizeToCalc, false);
+    setOp(vo_AllSizeToCalc, false);
 }
 
 void TKVguiVarSizeFolderBase::SetSizeCalcRect(TKVguiVarResizeType rstype, const TRectF& rect, bool horzList)
@@ -770,6 +781,8 @@ void TKVguiVarSizeFolderBase::FinalViewYpositionPlaceEnd()
     fChildYposIdx = -1;
 }
 
+// The index is written on the main thread only: it is read there without the
+// lock, and an element found where it was costs no write.
 void TKVguiVarSizeFolderBase::FinalViewYpositionPlace(TKVguiVarSizeItemBase* element, float oldPos, float newPos)
 {
     if (fChildYposIdx == -1)
@@ -779,14 +792,13 @@ void TKVguiVarSizeFolderBase::FinalViewYpositionPlace(TKVguiVarSizeItemBase* ele
         raise(QStringLiteral("TKVguiVarSizeFolderBase.FinalViewYpositionPlace: unexpected call (1)"));
     if (fChildYposIdx > n)
         raise(QStringLiteral("TKVguiVarSizeFolderBase.FinalViewYpositionPlace: unexpected call (2)"));
-    {
+    if (fChildYposIdx == n) {
         TGuard g(*fSect);
-        if (fChildYposIdx == n) {
-            fChildYpos.push_back(element->shared_from_this());
-        } else if (fChildYpos[fChildYposIdx].get() != element || newPos > oldPos) {
-            fChildYpos.resize(size_t(fChildYposIdx));
-            fChildYpos.push_back(element->shared_from_this());
-        }
+        fChildYpos.push_back(element->shared_from_this());
+    } else if (fChildYpos[fChildYposIdx].get() != element || newPos > oldPos) {
+        TGuard g(*fSect);
+        fChildYpos.resize(size_t(fChildYposIdx));
+        fChildYpos.push_back(element->shared_from_this());
     }
     fChildYposIdx += 1;
 }
@@ -916,6 +928,7 @@ TVarItemRef TKVguiVarSizeFolderBase::itemCreate(int index, const QString& id)
     TVarItemRef e = newItem(self, id);
     TGuard g(*fSect);
     fChild.insert(fChild.begin() + std::clamp(index, 0, int(fChild.size())), e);
+    fChildShared.reset();
     return e;
 }
 
@@ -925,6 +938,7 @@ TVarItemRef TKVguiVarSizeFolderBase::folderCreate(int index, const QString& id)
     TVarItemRef e = newFolder(self, id);
     TGuard g(*fSect);
     fChild.insert(fChild.begin() + std::clamp(index, 0, int(fChild.size())), e);
+    fChildShared.reset();
     return e;
 }
 
@@ -948,6 +962,14 @@ TVarItemList TKVguiVarSizeFolderBase::enumSnapshot() const
 {
     TGuard g(*fSect);
     return fChild;
+}
+
+std::shared_ptr<const TVarItemList> TKVguiVarSizeFolderBase::enumShared() const
+{
+    TGuard g(*fSect);
+    if (!fChildShared)
+        fChildShared = std::make_shared<const TVarItemList>(fChild);
+    return fChildShared;
 }
 
 bool TKVguiVarSizeFolderBase::findIndex(const QString& id, int& index) const

@@ -3,6 +3,7 @@
 #include "platform/graphics/graphic_types.h"
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,17 +41,26 @@ struct TKVguiVarThumbInfo
     TVarItemRef item;
 };
 
-// One bit per mark.
+// One bit per mark. The bits are atomic so that the layout pass can read a
+// mark and clear one without the tree lock; whatever must be read together
+// with other fields is still read under the lock.
 class TKVguiVarOps
 {
 public:
-    bool Has(TKVguiVarOp op) const { return (fBits >> op) & 1u; }
-    void Include(TKVguiVarOp op) { fBits = std::uint8_t(fBits | (1u << op)); }
-    void Exclude(TKVguiVarOp op) { fBits = std::uint8_t(fBits & ~(1u << op)); }
-    bool Empty() const { return fBits == 0; }
+    bool Has(TKVguiVarOp op) const { return (fBits.load(std::memory_order_acquire) >> op) & 1u; }
+    void Include(TKVguiVarOp op) { fBits.fetch_or(std::uint8_t(1u << op), std::memory_order_acq_rel); }
+    void Exclude(TKVguiVarOp op) { fBits.fetch_and(std::uint8_t(~(1u << op)), std::memory_order_acq_rel); }
+    bool Empty() const { return fBits.load(std::memory_order_acquire) == 0; }
+    // Clears the mark; whether it was set.
+    bool Take(TKVguiVarOp op)
+    {
+        if (!Has(op))
+            return false;
+        return (fBits.fetch_and(std::uint8_t(~(1u << op)), std::memory_order_acq_rel) >> op) & 1u;
+    }
 
 private:
-    std::uint8_t fBits = 0;
+    std::atomic<std::uint8_t> fBits{0};
 };
 
 // An element of a list's tree: a leaf or a folder. Elements are shared and
@@ -235,6 +245,9 @@ public:
     virtual TVarItemRef newFolder(const TVarFolderRef& parent, const QString& id);
     // A snapshot of the children, taken under the lock.
     virtual TVarItemList enumSnapshot() const;
+    // The same as one snapshot, shared: while the children do not change,
+    // every call answers the same list without copying it.
+    virtual std::shared_ptr<const TVarItemList> enumShared() const;
     virtual TVarItemRef elementByID(const QString& id, int& index, TKVguiVarFind findmode) const;
     virtual TVarItemRef elementByPath(const QString& path, TKVguiVarFind findmode);
     virtual std::shared_ptr<TKVguiVarSizeItem> itemByPath(const QString& path, TKVguiVarFind findmode);
@@ -259,6 +272,8 @@ protected:
     bool splitLast(QString path, TKVguiVarFind findmode, TVarFolderRef& folder, QString& name);
 
     TVarItemList fChild;
+    // The last shared snapshot of fChild, until a child is added.
+    mutable std::shared_ptr<const TVarItemList> fChildShared;
     TVarItemList fChildYpos;
     bool fExpanded = false;
     TRectF fResizeRectEnd;

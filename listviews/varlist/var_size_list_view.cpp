@@ -53,6 +53,10 @@ TKVguiVarSizeListViewBase::TKVguiVarSizeListViewBase(TComponent* owner) : TContr
     fTimer = new TTimer(this);
     fTimer->SetEnabled(false);
     fTimer->SetInterval(kTimerMs);
+    fSliceTimer = new TTimer(this);
+    fSliceTimer->SetEnabled(false);
+    fSliceTimer->SetInterval(kSliceTimerMs);
+    fSliceTimer->OnTimer = [this](TComponent*) { onTimer(); };
 }
 
 TKVguiVarSizeListViewBase::~TKVguiVarSizeListViewBase()
@@ -81,6 +85,7 @@ TKVguiVarSizeListViewBase::~TKVguiVarSizeListViewBase()
         TGuard g(fLock);
         root = std::move(fRootFolder);
         fItemToFocus.reset();
+        fHasItemToFocus = false;
         fItemCurrent.reset();
         fItemSelected.clear();
         fItemSelectedCache.reset();
@@ -94,6 +99,7 @@ void TKVguiVarSizeListViewBase::ListClose()
 {
     fLife->closing = true;
     fTimer->SetEnabled(false);
+    fSliceTimer->SetEnabled(false);
 }
 
 // ---------------------------------------------------------------- tree
@@ -110,6 +116,7 @@ void TKVguiVarSizeListViewBase::detachOnMainThread(std::shared_ptr<TKVguiVarSize
     {
         TGuard g(fLock);
         fItemToFocus.reset();
+        fHasItemToFocus = false;
         fItemToFocusKeep = false;
     }
     selectedClear();
@@ -463,6 +470,7 @@ void TKVguiVarSizeListViewBase::onItemFocus(const TVarItemRef& element, const TR
     {
         TGuard g(fLock);
         fItemToFocus = element;
+        fHasItemToFocus = true;
     }
     if (rectValid) {
         fItemToFocusKeep = true;
@@ -487,6 +495,9 @@ void TKVguiVarSizeListViewBase::onThumbClick(const TKVguiVarThumbInfo& info)
 
 void TKVguiVarSizeListViewBase::onItemPlaced(const TVarItemRef& element, TKVguiVarResizeType)
 {
+    // Every placed block comes here; most passes have nothing to focus.
+    if (!fHasItemToFocus.load(std::memory_order_acquire))
+        return;
     TVarItemRef focus;
     {
         TGuard g(fLock);
@@ -517,6 +528,7 @@ void TKVguiVarSizeListViewBase::onUserScroll()
     }
     TGuard g(fLock);
     fItemToFocus.reset();
+    fHasItemToFocus = false;
 }
 
 bool TKVguiVarSizeListViewBase::folderDrawnExpanded(TKVguiVarResizeCalcCtx*, const TVarFolderRef& folder)
@@ -677,8 +689,10 @@ bool TKVguiVarSizeListViewBase::isGuiReady()
 
 void TKVguiVarSizeListViewBase::onTimer()
 {
-    if (isGuiReady())
+    if (isGuiReady()) {
+        updateSliceTimer();
         return;
+    }
     try {
         bool paint;
         bool calc;
@@ -716,6 +730,13 @@ void TKVguiVarSizeListViewBase::onTimer()
     } catch (const std::exception& e) {
         LogFatal(QStringLiteral("TKVguiVarSizeListViewBase.onTimer"), e);
     }
+    updateSliceTimer();
+}
+
+void TKVguiVarSizeListViewBase::updateSliceTimer()
+{
+    // Only a list whose own timer runs goes on with its passes by itself.
+    fSliceTimer->SetEnabled(fResizeCtx != nullptr && fTimer->Enabled() && !fLife->closing);
 }
 
 void TKVguiVarSizeListViewBase::Resize()
@@ -756,6 +777,7 @@ void TKVguiVarSizeListViewBase::visibilityChanged()
         fTimer->SetEnabled(false);
         fTimer->OnTimer = nullptr;
     }
+    updateSliceTimer();
 }
 
 void TKVguiVarSizeListViewBase::VisibleChanged()

@@ -40,7 +40,9 @@ void SetVarListObserverSeam(std::shared_ptr<IVarListObserverSeam> seam);
 // The list of variable-size thumbnails grouped in folders. It lies in a
 // scroll box and sizes itself to its laid-out content; layout passes, repaints
 // and the GUI operations elements ask for run on its own 300 ms timer. The
-// painting and the sizes of elements are left to subclasses.
+// period is the wait before a pass: once one is under way, its slices follow
+// each other at once, behind whatever the event loop has queued (painting
+// among it). The painting and the sizes of elements are left to subclasses.
 //
 // Any thread may feed it (lookups, element setters, feedStart/feedEnd,
 // selection, RootDetach); the state they touch is under the list's lock.
@@ -50,6 +52,8 @@ class TKVguiVarSizeListViewBase : public TControl, public IMacroGuiFeedBack
 {
 public:
     static constexpr int kTimerMs = 300;
+    // Between the slices of a pass under way.
+    static constexpr int kSliceTimerMs = 1;
 
     explicit TKVguiVarSizeListViewBase(TComponent* owner = nullptr);
     ~TKVguiVarSizeListViewBase() override;
@@ -106,7 +110,11 @@ public:
     void EventObserved(int event, void* argument);
     bool IsObserverRegistered() const { return fObserverRegistered; }
     TTimer* Timer() const { return fTimer; }
+    // Runs the next slice of a pass under way; enabled only then.
+    TTimer* SliceTimer() const { return fSliceTimer; }
     bool CalcRunning() const { return fResizeCtx != nullptr; }
+    // An element waits to be focused once it is placed.
+    bool FocusPending() const { return fHasItemToFocus.load(std::memory_order_acquire); }
 
     // --- properties
     TKVguiVarAlignType AlignHorz() const { return fAlignHorz; }
@@ -201,6 +209,7 @@ private:
     };
 
     void visibilityChanged();
+    void updateSliceTimer();
     void detachOnMainThread(std::shared_ptr<TKVguiVarSizeRoot>& old);
     void freeResizeCtx();
 
@@ -220,6 +229,8 @@ private:
     TVarItemList fItemPainted;
     std::unique_ptr<TVarItemList> fItemInPaint;
     TVarItemRef fItemToFocus;
+    // Whether fItemToFocus is set, read without the lock.
+    std::atomic<bool> fHasItemToFocus{false};
     bool fItemToFocusKeep = false;
     std::vector<std::shared_ptr<TKVguiVarSizeItem>> fItemSelected;
     mutable std::shared_ptr<std::vector<std::shared_ptr<TKVguiVarSizeItem>>> fItemSelectedCache;
@@ -228,6 +239,7 @@ private:
     int fcFeedInProgress = -1;
     bool fbFeedEndNotif = false;
     TTimer* fTimer = nullptr;
+    TTimer* fSliceTimer = nullptr;
     bool fToCalcSize = false;
     bool fToPaint = false;
     TPointF fPtPaintTop;

@@ -234,6 +234,107 @@ TEST_F(VarListView, AFailedPassStartsAgainAtTheNextTickAndPlacesEveryLeaf)
     }
 }
 
+// A pass interrupted between its slices by a feed or by a width change still
+// ends with every leaf placed where one pass over the final list puts it,
+// each in its folder's position index.
+TEST_F(VarListView, AnInterruptedPassStillPlacesEveryLeaf)
+{
+    const auto leafName = [](int i) { return QStringLiteral("p%1").arg(i, 4, 10, QLatin1Char('0')); };
+    // 1200 leaves in the root and an open folder of 300: a pass of several slices.
+    const auto fill = [&](TKVguiVarSizeListViewBase* list, std::vector<std::shared_ptr<TKVguiVarSizeItem>>& out) {
+        for (int i = 0; i < 2400; i += 2)
+            out.push_back(leaf(list, leafName(i)));
+        for (int i = 0; i < 300; ++i)
+            out.push_back(leaf(list, TVarListFixture::path({QStringLiteral("zdir"), QStringLiteral("q%1").arg(i)})));
+        list->folderByPath(QStringLiteral("zdir"), vf_required)->SetExpanded(true);
+    };
+    // What the feed adds: leaves before and after the walk's place, and a new open folder.
+    const auto more = [&](TKVguiVarSizeListViewBase* list, std::vector<std::shared_ptr<TKVguiVarSizeItem>>& out) {
+        for (int i = 1; i < 2400; i += 2)
+            out.push_back(leaf(list, leafName(i)));
+        for (int i = 300; i < 340; ++i)
+            out.push_back(leaf(list, TVarListFixture::path({QStringLiteral("zdir"), QStringLiteral("q%1").arg(i)})));
+        for (int i = 0; i < 50; ++i)
+            out.push_back(leaf(list, TVarListFixture::path({QStringLiteral("ydir"), QStringLiteral("r%1").arg(i)})));
+        list->folderByPath(QStringLiteral("ydir"), vf_required)->SetExpanded(true);
+    };
+    const auto indexed = [](const TVarFolderRef& folder) {
+        if (folder->YposCount() != folder->Count())
+            return false;
+        for (int i = 0; i < folder->Count(); ++i)
+            if (folder->ItemYpos(i) != folder->GetItem(i))
+                return false;
+        return true;
+    };
+    const struct {
+        const char* name;
+        bool feed;
+        float width;
+    } cases[] = {{"a feed", true, 1000}, {"a width change", false, 800}, {"both", true, 700}};
+    for (const auto& c : cases) {
+        TVarListFixture reference(c.width);
+        std::vector<std::shared_ptr<TKVguiVarSizeItem>> expected;
+        fill(reference.list, expected);
+        if (c.feed)
+            more(reference.list, expected);
+        reference.settle();
+
+        TVarListFixture f(1000);
+        std::vector<std::shared_ptr<TKVguiVarSizeItem>> items;
+        fill(f.list, items);
+        f.list->onTimer();
+        ASSERT_TRUE(f.list->CalcRunning()) << c.name; // the pass is under way
+        if (c.feed)
+            more(f.list, items);
+        if (c.width != 1000) {
+            f.box->SetWidth(c.width);
+            f.list->SetWidth(c.width);
+        }
+        f.settle();
+        EXPECT_TRUE(f.list->isGuiReady()) << c.name;
+        EXPECT_FALSE(f.list->RootFolder()->SizeToCalc()) << c.name;
+        ASSERT_EQ(items.size(), expected.size());
+        int misplaced = 0;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (!items[i]->FinalRectCalc() || items[i]->FinalViewRect(vrt_Item) != expected[i]->FinalViewRect(vrt_Item))
+                misplaced += 1;
+        EXPECT_EQ(misplaced, 0) << c.name;
+        EXPECT_FLOAT_EQ(f.list->Height(), reference.list->Height()) << c.name;
+        EXPECT_TRUE(indexed(f.list->RootFolder())) << c.name;
+        EXPECT_TRUE(indexed(f.list->folderByPath(QStringLiteral("zdir"), vf_required))) << c.name;
+    }
+}
+
+// The 300 ms period is the wait before a pass; the slices of a pass under way
+// are asked at once, and only while the list's own timer runs.
+TEST_F(VarListView, TheSlicesOfAPassUnderWayAreAskedAtOnce)
+{
+    TVarListFixture f;
+    for (int i = 0; i < 2500; ++i)
+        leaf(f.list, QStringLiteral("p%1").arg(i));
+    ASSERT_TRUE(f.list->Timer()->Enabled());
+    EXPECT_EQ(f.list->Timer()->Interval(), TKVguiVarSizeListViewBase::kTimerMs);
+    EXPECT_FALSE(f.list->SliceTimer()->Enabled());
+    f.list->onTimer();
+    ASSERT_TRUE(f.list->CalcRunning());
+    EXPECT_TRUE(f.list->SliceTimer()->Enabled());
+    EXPECT_LT(f.list->SliceTimer()->Interval(), f.list->Timer()->Interval());
+    f.settle();
+    EXPECT_FALSE(f.list->CalcRunning());
+    EXPECT_FALSE(f.list->SliceTimer()->Enabled());
+    EXPECT_EQ(f.list->Timer()->Interval(), TKVguiVarSizeListViewBase::kTimerMs);
+
+    // A pass of a list being closed goes no further by itself.
+    f.list->askRecalcAll();
+    f.list->askCalcSize();
+    f.list->onTimer();
+    ASSERT_TRUE(f.list->CalcRunning());
+    f.list->ListClose();
+    EXPECT_FALSE(f.list->SliceTimer()->Enabled());
+    f.list->onTimer();
+    EXPECT_FALSE(f.list->SliceTimer()->Enabled());
+}
+
 TEST_F(VarListView, AlignmentChangesRelayOutOnlyWhenTheyChangeSomething)
 {
     TVarListFixture f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "labservice/contract/records.h"
+#include "order/base/connection_mode.h"
 #include "order/catalogue/catalogue_lists.h"
 #include "order/catalogue/tarif_list.h"
 #include "order/order/print_order.h"
@@ -26,11 +27,14 @@ public:
     float GetKioskReceiptMargins() override { return receiptMargins; }
     qint32 GetKioskReceiptCopyNumber() override { return receiptCopies; }
     QString CalcFileReceiptLogoPath() override { return receiptLogoPath; }
+    QString CalcLocalOrdersPath() override { return localOrdersPath; }
 
     float receiptWidth = 0;
     float receiptMargins = -1;
     qint32 receiptCopies = 2;
     QString receiptLogoPath;
+    // The local order folders' root (none unless a test sets one).
+    QString localOrdersPath;
 };
 
 // The main frame of the checkout's tests, over the shell's: an order with a
@@ -85,6 +89,8 @@ public:
     Adresse2* GetWebSvcAddressPhotographer() override { return &photographerAddress; }
     QString WebSvcPhotographerName() override { return photographerName; }
     bool isJapanAddressStyle() override { return japanAddressStyle; }
+    TKVConnectionMode KVConnectionMode() override { return connectionMode; }
+    QString KioskOfflinePath() override { return offlinePath; }
     bool isJapanAddressStyle(const QString&) override { return japanAddressStyle; }
     QString priceToStr(TMoney price, bool seeSymbol) override
     {
@@ -169,6 +175,9 @@ public:
     TPrintTarifList printPrices;
     QString photographerName;
     bool japanAddressStyle = false;
+    TKVConnectionMode connectionMode = kcm_kioskOnline;
+    // The kiosk's folder for offline order packages.
+    QString offlinePath;
     Tirage2 labFormat;
     Tirage2 labFormat2;
     Tirage2 stationFormat;

@@ -621,7 +621,8 @@ TDefaultTexts::TDefaultTexts()
       txCustomerAddressCreationFailed(TLangText::Create(QStringLiteral("Customer address creation failed"))),
       txCustomerAddressUpdateFailed(TLangText::Create(QStringLiteral("Customer address update failed"))),
       txCustomerAddressDeleteFailed(TLangText::Create(QStringLiteral("Customer address delete failed"))),
-      txCustomerInformationUpdateFailed(TLangText::Create(QStringLiteral("Customer information update failed")))
+      txCustomerInformationUpdateFailed(TLangText::Create(QStringLiteral("Customer information update failed"))),
+      txOrderPackageNotWritten(TLangText::Create(QStringLiteral("The order cannot be saved in %s.\nThe drive may be full or write-protected.")))
 {
 }
 

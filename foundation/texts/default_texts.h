@@ -628,6 +628,7 @@ struct TDefaultTexts
     const TLangText& txCustomerAddressUpdateFailed; // Customer address update failed
     const TLangText& txCustomerAddressDeleteFailed; // Customer address delete failed
     const TLangText& txCustomerInformationUpdateFailed; // Customer information update failed
+    const TLangText& txOrderPackageNotWritten; // The order cannot be saved in %s. / The drive may be full...
 
 private:
     friend const TDefaultTexts& DefaultTexts();

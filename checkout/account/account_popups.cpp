@@ -12,30 +12,17 @@ static void initAccountPopupResources()
     Q_INIT_RESOURCE(account_popups);
 }
 
-namespace {
-
-// The window's panel of that name when the opener gave none.
-TControl* background(const TMainPopupRequest& request, const char* panel)
-{
-    if (request.background)
-        return request.background;
-    auto* window = dynamic_cast<TComponent*>(request.main);
-    return window ? dynamic_cast<TControl*>(window->FindComponent(QLatin1String(panel))) : nullptr;
-}
-
-} // namespace
-
 void RegisterAccountPopups()
 {
     initAccountPopupResources();
     RegisterMainPopupClass(TMainPopupKind::MyAccount, [](const TMainPopupRequest& r) {
         return std::static_pointer_cast<IMainPopupController>(TCtrlCommonBase::Create<TCtrlPopupMyAccount>(
-            r.main, dynamic_cast<ICtrlPopupMyAccountNotif*>(r.main), background(r, "PanelPopupMyAccount"), nullptr,
+            r.main, dynamic_cast<ICtrlPopupMyAccountNotif*>(r.main), MainPopupBackground(r, "PanelPopupMyAccount"), nullptr,
             r.readOnly));
     });
     RegisterMainPopupClass(TMainPopupKind::MyOrders, [](const TMainPopupRequest& r) {
         return std::static_pointer_cast<IMainPopupController>(
-            TCtrlCommonBase::Create<TCtrlMyOrders>(r.main, background(r, "PanelPopupMyOrders"), nullptr));
+            TCtrlCommonBase::Create<TCtrlMyOrders>(r.main, MainPopupBackground(r, "PanelPopupMyOrders"), nullptr));
     });
 }
 

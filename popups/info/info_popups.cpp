@@ -16,15 +16,6 @@ static void initInfoPopupResources()
 
 namespace {
 
-// The window's panel of that name when the opener gave none.
-TControl* background(const TMainPopupRequest& request, const char* panel)
-{
-    if (request.background)
-        return request.background;
-    auto* window = dynamic_cast<TComponent*>(request.main);
-    return window ? dynamic_cast<TControl*>(window->FindComponent(QLatin1String(panel))) : nullptr;
-}
-
 template <class T>
 std::shared_ptr<IMainPopupController> made(std::shared_ptr<T> popup)
 {
@@ -39,15 +30,15 @@ void RegisterInfoPopups()
     RegisterHelpPopups();
     RegisterProductPopups();
     RegisterMainPopupClass(TMainPopupKind::Cgv, [](const TMainPopupRequest& r) {
-        return made(TCtrlCommonBase::Create<TCtrlPopupCgv>(r.main, background(r, "PanelPopUpCgv"), r.acceptProc));
+        return made(TCtrlCommonBase::Create<TCtrlPopupCgv>(r.main, MainPopupBackground(r, "PanelPopUpCgv"), r.acceptProc));
     });
     RegisterMainPopupClass(TMainPopupKind::CondKioskUse, [](const TMainPopupRequest& r) {
-        return made(TCtrlCommonBase::Create<TCtrlPopupCondKioskUse>(r.main, background(r, "PanelPopupCondKioskUse"),
+        return made(TCtrlCommonBase::Create<TCtrlPopupCondKioskUse>(r.main, MainPopupBackground(r, "PanelPopupCondKioskUse"),
                                                                     r.acceptProc));
     });
     RegisterMainPopupClass(TMainPopupKind::MediaForgotten, [](const TMainPopupRequest& r) {
         return made(TCtrlCommonBase::Create<TCtrlPopupMediaForgotten>(
-            r.main, background(r, "PanelPopupMediaForgotten"), nullptr));
+            r.main, MainPopupBackground(r, "PanelPopupMediaForgotten"), nullptr));
     });
 }
 

@@ -1,6 +1,8 @@
 #include "shell/main/main_popup_registry.h"
 
 #include "foundation/log/log_file.h"
+#include "platform/gui/component.h"
+#include "platform/gui/control.h"
 #include "shell/main/main_frame_pending.h"
 
 #include <map>
@@ -124,4 +126,12 @@ void RunLanguageCheck(IMainFrame* main, const QString& lang)
         return;
     }
     check(main, lang);
+}
+
+TControl* MainPopupBackground(const TMainPopupRequest& request, const char* panel)
+{
+    if (request.background)
+        return request.background;
+    auto* window = dynamic_cast<TComponent*>(request.main);
+    return window ? dynamic_cast<TControl*>(window->FindComponent(QLatin1String(panel))) : nullptr;
 }

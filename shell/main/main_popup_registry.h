@@ -61,6 +61,9 @@ bool HasMainPopupClass(TMainPopupKind kind);
 const char* MainPopupClassName(TMainPopupKind kind);
 // The registered maker's popup; ENotAvailableYet while none is registered.
 std::shared_ptr<IMainPopupController> CreateMainPopup(const TMainPopupRequest& request);
+// The request's background panel, or the window's panel of that name when
+// the opener gave none.
+TControl* MainPopupBackground(const TMainPopupRequest& request, const char* panel);
 
 // Whether the web payment of the shop's online-paid orders works here, as
 // the payment popup knows it; without one it does not.

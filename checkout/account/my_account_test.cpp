@@ -6,6 +6,7 @@
 
 #include "catalog/shopinfo/shop_common_info.h"
 #include "catalog/shopinfo/shop_info.h"
+#include "checkout/account/testsupport/account_window_test.h"
 #include "labservice/contract/records.h"
 #include "labservice/soap/wvx_lab_client.h"
 #include "platform/gui/shapes.h"
@@ -14,28 +15,14 @@
 #include "platform/gui/styled/list_box.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/main/main_popup_registry.h"
-#include "shell/testsupport/station_window_test.h"
 
 #include <algorithm>
 
 namespace {
 
-class MyAccount : public TStationConnectionTest
+class MyAccount : public TAccountWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        TStationConnectionTest::SetUp();
-        fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kConsumerLogin));
-        fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kConsumerPassword));
-        RegisterAccountPopups();
-    }
-    void TearDown() override
-    {
-        UnregisterAccountPopups();
-        TStationConnectionTest::TearDown();
-    }
-
     std::unique_ptr<TMainNavi> Window()
     {
         auto w = Connected();

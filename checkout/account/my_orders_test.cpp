@@ -4,6 +4,7 @@
 #include "checkout/account/ctrl_my_orders.h"
 
 #include "catalog/shopinfo/shop_info.h"
+#include "checkout/account/testsupport/account_window_test.h"
 #include "foundation/tools/file_tools.h"
 #include "labservice/contract/records.h"
 #include "labservice/soap/wvx_lab_client.h"
@@ -15,7 +16,6 @@
 #include "shell/frame/popup_msg_box.h"
 #include "shell/main/main_popup_registry.h"
 #include "shell/testsupport/screen_driver.h"
-#include "shell/testsupport/station_window_test.h"
 #include "sources/testsupport/picture_fixtures.h"
 
 #include <QDir>
@@ -24,22 +24,9 @@
 namespace {
 
 // Alice at home: her orders, her archives, her window.
-class MyOrders : public TStationConnectionTest
+class MyOrders : public TAccountWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        TStationConnectionTest::SetUp();
-        fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kConsumerLogin));
-        fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kConsumerPassword));
-        RegisterAccountPopups();
-    }
-    void TearDown() override
-    {
-        UnregisterAccountPopups();
-        TStationConnectionTest::TearDown();
-    }
-
     std::unique_ptr<TMainNavi> Window()
     {
         auto w = Connected();

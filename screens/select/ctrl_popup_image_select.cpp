@@ -130,12 +130,7 @@ void TCtrlPopupImageSelect::OnOpen(IMainFrame* main)
     fMain->EventObserverRegister(selfObserver(), moe_orderChanged);
     fObserving = true;
 
-    TTrackBar* bar = TrackBarPopupSelectImageThumbSize;
-    bar->SetMin(50);
-    bar->SetMax(400);
-    bar->SetValue(fMain->GetThumbnailsFactor());
-    bar->OnChange = [this, bar](TComponent*) { fMain->SetThumbnailsFactor(bar->Value()); };
-    bar->OnDblClick = [bar](TComponent*) { bar->SetValue(100); };
+    ThumbSizeBarConnect(fMain, TrackBarPopupSelectImageThumbSize);
     LayoutPopupSelectImageThumbSize->SetVisible(!mobile);
     btnPopupSelectImageSelectNone->SetVisible(!mobile);
     btnPopupSelectImageSelectAll->SetVisible(!mobile);

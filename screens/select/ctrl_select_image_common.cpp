@@ -143,12 +143,7 @@ void TCtrlSelectImageCommon::OnOpen(IMainFrame* main)
     fMain->EventObserverRegister(selfObserver(), moe_orderChanged);
     fObserving = true;
 
-    TTrackBar* bar = TrackBarSelectImageCommonThumbSize;
-    bar->SetMin(50);
-    bar->SetMax(400);
-    bar->SetValue(fMain->GetThumbnailsFactor());
-    bar->OnChange = [this, bar](TComponent*) { fMain->SetThumbnailsFactor(bar->Value()); };
-    bar->OnDblClick = [bar](TComponent*) { bar->SetValue(100); };
+    ThumbSizeBarConnect(fMain, TrackBarSelectImageCommonThumbSize);
     LayoutSelectImageCommonThumbSize->SetVisible(!mobile);
     btnSelectImageCommonSelectNone->SetVisible(!mobile);
     btnSelectImageCommonSelectAll->SetVisible(!mobile);

@@ -167,6 +167,15 @@ void PictureSelectAll(TKVguiVarSizeListViewImgChoose* list, bool select)
     }
 }
 
+void ThumbSizeBarConnect(IMainFrame* main, TTrackBar* bar)
+{
+    bar->SetMin(50);
+    bar->SetMax(400);
+    bar->SetValue(main->GetThumbnailsFactor());
+    bar->OnChange = [main, bar](TComponent*) { main->SetThumbnailsFactor(bar->Value()); };
+    bar->OnDblClick = [bar](TComponent*) { bar->SetValue(100); };
+}
+
 void PictureSelectAllAsk(IMainFrame* main, std::function<TKVguiVarSizeListViewImgChoose*()> listNow, bool select)
 {
     const TDefaultTexts& tx = DefaultTexts();

@@ -15,6 +15,7 @@ class TLayout;
 class TOrderImageBase;
 class TPanel;
 class TText;
+class TTrackBar;
 class TWorkflowDataProductBase;
 
 // What the common selection step and the choose-pictures popup share: the
@@ -72,6 +73,10 @@ private:
 // `listNow` answers the list when the answer comes (null once it is gone).
 void PictureSelectAllAsk(IMainFrame* main, std::function<TKVguiVarSizeListViewImgChoose*()> listNow, bool select);
 void PictureSelectAll(TKVguiVarSizeListViewImgChoose* list, bool select);
+
+// The thumbnail-size slider bound to the window's thumbnail factor (a double
+// click puts it back to 100).
+void ThumbSizeBarConnect(IMainFrame* main, TTrackBar* bar);
 
 // The toggle of a picture in the data's current product. A picture added is
 // handed to `added` (after the recording). Whatever happens, the dragged

@@ -9,7 +9,12 @@ if(LC_SANITIZER STREQUAL "asan" OR LC_SANITIZER STREQUAL "tsan")
 endif()
 
 if(LC_SANITIZER STREQUAL "asan")
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # Redzones around globals would also wrap every one of UBSan's per-check
+  # records, which made each test binary several times larger (a full asan
+  # tree no longer fit a CI disk); UBSan's bounds check still guards
+  # indexing into our static tables.
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+    --param=asan-globals=0)
   add_link_options(-fsanitize=address,undefined)
 elseif(LC_SANITIZER STREQUAL "tsan")
   # GCC 12's may-be-uninitialized analysis misfires on the instrumented code

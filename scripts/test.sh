@@ -21,6 +21,21 @@ mkdir -p build
 export LC_TEST_WATCHDOG_LOG="$PWD/build/watchdog.log"
 rm -f "$LC_TEST_WATCHDOG_LOG" build/ctest-*.log
 CTEST_GUARD=(--timeout 900 --repeat until-pass:2)
+
+# On CI, or when the disk runs short, each finished build tree gives its
+# room to the next: the normal tree keeps its programs (the run command uses
+# them) but drops objects and archives; a sanitizer tree goes whole.
+prune_build() {
+  local dir=$1 whole=$2 free_kb
+  free_kb=$(df -Pk build | awk 'NR==2 {print $4}')
+  [ -n "${CI:-}" ] || [ "${free_kb:-0}" -lt $((30 * 1024 * 1024)) ] || return 0
+  echo "== freeing the disk: $dir"
+  if [ "$whole" = whole ]; then
+    rm -rf "$dir"
+  else
+    find "$dir" \( -name '*.o' -o -name '*.a' \) -delete
+  fi
+}
 report_retries() {
   local logs=(build/ctest-*.log)
   [ -e "${logs[0]}" ] || return 0
@@ -51,9 +66,11 @@ for b in build/default/bench/bench_*; do
   fi
   grep -aE 'ratio .* = |reaches' <<<"$out" || { echo "$out"; echo "$(basename "$b"): no ratio printed"; exit 1; }
 done
+cp build/default/sanitize-*.txt build/ 2>/dev/null || true
+prune_build build/default objects
 
 for san in asan tsan; do
-  list="build/default/sanitize-$san.txt"
+  list="build/sanitize-$san.txt"
   targets=$(grep -v '^$' "$list" 2>/dev/null || true)
   [ -z "$targets" ] && continue
   echo "== $san build: $(echo $targets)"
@@ -67,6 +84,7 @@ for san in asan tsan; do
   ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0" \
     ctest --test-dir "build/$san" -L "$san" -j "$JOBS" --output-on-failure "${CTEST_GUARD[@]}" 2>&1 \
     | tee "build/ctest-$san.log"
+  prune_build "build/$san" whole
 done
 
 if [ -f fuzz/CMakeLists.txt ]; then

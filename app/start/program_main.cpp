@@ -6,6 +6,7 @@
 #include "catalog/config/single_instance.h"
 #include "catalog/pictures/picture_load_ctx.h"
 #include "checkout/checkout_screens.h"
+#include "design/design_screens.h"
 #include "foundation/log/log_file.h"
 #include "foundation/log/runtime_hooks.h"
 #include "foundation/tools/app_tools.h"
@@ -187,6 +188,7 @@ int ProgramMain(int argc, char** argv)
             RegisterConnecStep();
             RegisterInfoPopups();
             RegisterOrderingScreens();
+            RegisterDesignScreens();
             RegisterCheckoutScreens();
             ConnectMainWindowDrag();
             ConnectOverviewsToWorkflows();

@@ -3,6 +3,7 @@
 #include "labservice/contract/records.h"
 #include "checkout/account/testsupport/account_scenes.h"
 #include "checkout/checkout_screens.h"
+#include "design/design_screens.h"
 #include "listviews/overview/overview_list.h"
 #include "listviews/shellseam/main_frame_drag_seam.h"
 #include "listviews/shellseam/style_info_store_link.h"
@@ -32,6 +33,7 @@ void RegisterStationScenes()
         RegisterVirtualKeyboardService();
         RegisterInfoPopups();
         RegisterOrderingScreens();
+        RegisterDesignScreens();
         RegisterCheckoutScreens();
     });
     AddScreenWindowHook([](TMainNavi* window) {

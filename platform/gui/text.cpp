@@ -42,13 +42,30 @@ void TText::SetText(const QString& text)
     if (text == fText && !fText.isNull())
         return;
     fText = text;
-    fDisplayText = AutoTranslate() ? TranslateText(text) : text;
+    fDisplayText = shownOf(text);
+    changed();
+}
+
+QString TText::shownOf(const QString& text) const
+{
+    QString shown = AutoTranslate() ? TranslateText(text) : text;
+    if (fCaptionAmpersands)
+        shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    return shown;
+}
+
+void TText::SetCaptionAmpersands(bool c)
+{
+    if (c == fCaptionAmpersands)
+        return;
+    fCaptionAmpersands = c;
+    fDisplayText = shownOf(fText);
     changed();
 }
 
 void TText::Retranslate()
 {
-    const QString shown = AutoTranslate() ? TranslateText(fText) : fText;
+    const QString shown = shownOf(fText);
     if (shown == fDisplayText)
         return;
     fDisplayText = shown;
@@ -128,6 +145,8 @@ void TText::changed()
 {
     fitSize();
     Repaint();
+    if (OnShownChange)
+        OnShownChange();
 }
 
 void TText::Resize()

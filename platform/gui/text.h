@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/text_layout.h"
 #include "platform/gui/control.h"
@@ -38,6 +40,12 @@ public:
     // width stays), both sides without.
     bool AutoSize() const { return fAutoSize; }
     void SetAutoSize(bool a);
+    // A control's caption: "&&" shows as one "&" (the form files write an
+    // ampersand so, as accelerator marks would take a single one).
+    void SetCaptionAmpersands(bool c);
+
+    // After the shown text or its font changed (the owner may resize).
+    std::function<void()> OnShownChange;
 
     // The text laid out in the control's rect, as it is painted.
     TTextLayout Layout() const;
@@ -54,6 +62,7 @@ protected:
 private:
     void changed();
     void fitSize();
+    QString shownOf(const QString& text) const;
 
     QString fText;
     QString fDisplayText;
@@ -65,4 +74,5 @@ private:
     TTextTrimming fTrimming = TTextTrimming::None;
     bool fAutoSize = false;
     bool fFitting = false;
+    bool fCaptionAmpersands = false;
 };

@@ -164,6 +164,16 @@ TMainNavi::TMainNavi(TConfig& cfg, TOptions options) : fCfg(cfg), fOptions(std::
         ShowEx(ENotAvailableYet(NotAvailableText("TCtrlPopupHelp")), nullptr);
     };
     component<TControl>("ButtonMobileCart")->OnClick = [this](TComponent*) { ActionCartExecute(); };
+    // Captions change with the language and the cart's total: the bar's
+    // buttons grow with them rather than write over their neighbours.
+    for (const char* name : {"ButtonToolBarSave", "ButtonToolBarLoad", "ButtonToolBarUpdate", "ButtonToolBarPrices",
+                             "ButtonToolBarCG", "ButtonToolBarCGV", "ButtonToolBarMenu", "ButtonToolBarLang",
+                             "ButtonToolBarMyOrders", "ButtonToolBarCart", "btnHome"})
+        if (auto* button = dynamic_cast<TTextControl*>(FindComponent(QLatin1String(name)))) {
+            button->SetFitWidthToText(true);
+            button->OnResize = [this](TComponent*) { toolBarButtonsFit(); };
+        }
+    component<TControl>("LayoutToolBarButtons")->OnResize = [this](TComponent*) { toolBarButtonsFit(); };
     fTimerPopUpHiddenClick = component<TTimer>("TimerPopUpHiddenClick");
     fTimerPopUpHiddenClick->OnTimer = [this](TComponent*) { TimerPopUpHiddenClickTimer(); };
     auto* title = component<TControl>("LayoutBarTitle");

@@ -460,6 +460,7 @@ public:
     void ActionMobileMenuOpenExecute();
     void ZoomApply();
     void putToolbarButtonsBackInOrder();
+    void toolBarButtonsFit();
     void ActionFullScreenExecute();
     void ActionStartAgainExecute();
     void ActionClearCacheExecute();
@@ -749,6 +750,8 @@ private:
     TTimer* fTimerQueue = nullptr;
     TTimer* fTimerBackupAuto = nullptr;
     TTimer* fTimerPopUpHiddenClick = nullptr;
+    float fToolBarFontSize = 0; // the style's caption size, before any shrinking
+    bool fToolBarFitting = false;
 
     std::optional<std::map<TMainObservedEvent, std::vector<std::shared_ptr<IMainObserver>>>> fEventsObs;
     std::shared_ptr<IKVfsMediaRoot> fMediaRootSet;

@@ -55,6 +55,42 @@ void TMainNavi::TopToolBarApplyStyleLookup(bool byFramework)
         updateTopBarInfo();
 }
 
+// The bar's captions shrink together while they do not fit beside each
+// other (a narrow window, a long translation), and grow back with the room.
+void TMainNavi::toolBarButtonsFit()
+{
+    auto* bar = dynamic_cast<TControl*>(FindComponent(QStringLiteral("LayoutToolBarButtons")));
+    if (fToolBarFitting || !bar || bar->Width() <= 0)
+        return;
+    fToolBarFitting = true;
+    for (int round = 0; round < 8; ++round) {
+        std::vector<TTextControl*> fitted;
+        float used = 0;
+        for (TControl* c : bar->Controls()) {
+            if (!c->Visible())
+                continue;
+            used += c->Width() + c->Margins().Left + c->Margins().Right;
+            if (auto* t = dynamic_cast<TTextControl*>(c); t && t->TextObject())
+                fitted.push_back(t);
+        }
+        if (fitted.empty() || used <= 0)
+            break;
+        if (fToolBarFontSize <= 0)
+            fToolBarFontSize = fitted.front()->TextObject()->Font().Size;
+        const float current = fitted.front()->FontSize() > 0 ? fitted.front()->FontSize() : fToolBarFontSize;
+        float wanted = current;
+        if (used > bar->Width())
+            wanted = std::max(fToolBarFontSize * 0.5f, current * bar->Width() / used);
+        else if (used < bar->Width() * 0.95f && current < fToolBarFontSize)
+            wanted = std::min(fToolBarFontSize, current * bar->Width() * 0.97f / used);
+        if (std::abs(wanted - current) < 0.25f)
+            break;
+        for (TTextControl* t : fitted)
+            t->SetFontSize(wanted);
+    }
+    fToolBarFitting = false;
+}
+
 void TMainNavi::updateTopBarInfo()
 {
     TopToolBarApplyStyleLookup(false);

@@ -138,6 +138,58 @@ TEST_F(MainNaviTopBar, TheBarLooksAsItsGoldenOnALargeAndASmallScreen)
     }
 }
 
+TEST_F(MainNaviTopBar, EveryCaptionFitsItsButtonAndNoButtonCoversAnotherOnAnyScreen)
+{
+    auto w = Create();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return ActiveTabName(*w) == TMainNavi::ConnecStepName() && w->IsGuiReady(); }));
+    for (const char* name : {"ActionLoadOrder", "ActionUpdateApp", "ActionPriceFile", "ActionCgu", "ActionCgv",
+                             "ActionMyOrders", "ActionCart", "ActionLang", "ActionSaveOrder"})
+        part<TAction>(*w, name)->SetVisible(true);
+    part<TAction>(*w, "ActionCart")->SetText(QStringLiteral("1,234.50 €"));
+
+    // The terms of sale keep their short caption; an ampersand written
+    // twice in the form shows once.
+    auto* cgv = part<TButton>(*w, "ButtonToolBarCGV");
+    auto* cgu = part<TButton>(*w, "ButtonToolBarCG");
+    ApplyPendingStyles(w.get());
+    EXPECT_EQ(cgv->TextObject()->DisplayText(), QStringLiteral("ToS"));
+    EXPECT_TRUE(cgv->Visible());
+    EXPECT_EQ(cgu->TextObject()->DisplayText(), QStringLiteral("T&C"));
+
+    float fontAtFullHd = 0;
+    for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{1280, 800}, std::pair{1024, 768}}) {
+        w->SetClientSize(width, height);
+        w->Realign();
+        ApplyPendingStyles(w.get());
+        w->Realign();
+        auto* bar = part<TControl>(*w, "LayoutToolBarButtons");
+        std::vector<TRectF> rects;
+        for (TControl* c : bar->Controls()) {
+            if (!c->Visible())
+                continue;
+            const TRectF r(c->Position().x(), c->Position().y(), c->Width(), c->Height());
+            EXPECT_GE(r.left(), -0.5f) << width << " " << qPrintable(c->Name());
+            EXPECT_LE(r.right(), bar->Width() + 0.5f) << width << " " << qPrintable(c->Name());
+            for (const TRectF& other : rects)
+                EXPECT_FALSE(r.adjusted(0.5f, 0, -0.5f, 0).intersects(other)) << width << " " << qPrintable(c->Name());
+            rects.push_back(r);
+            if (auto* t = dynamic_cast<TTextControl*>(c); t && t->TextObject()) {
+                EXPECT_LE(t->TextObject()->MeasureSize().width(), c->Width()) << width << " " << qPrintable(c->Name());
+            }
+        }
+        const float font = cgv->TextObject()->Font().Size;
+        if (width == 1920)
+            fontAtFullHd = font;
+        else
+            EXPECT_LT(font, fontAtFullHd) << width; // the captions shrank together to fit
+        EXPECT_FLOAT_EQ(part<TButton>(*w, "ButtonToolBarLoad")->TextObject()->Font().Size, font) << width;
+    }
+    // Room again: back to the style's size.
+    w->SetClientSize(1920, 1080);
+    w->Realign();
+    EXPECT_FLOAT_EQ(cgv->TextObject()->Font().Size, fontAtFullHd);
+}
+
 TEST_F(MainNaviTopBar, BackRunsPreviousWhenItCanAndMenuOpensTheMobileMenuOnlyInTheMobileDesign)
 {
     auto w = Create();

@@ -67,6 +67,7 @@ const TClassInfo& TButton::StaticClassInfo()
             .Bool("RepeatClick", &TButton::RepeatClick, &TButton::SetRepeatClick, false)
             .Int("RepeatDelay", &TButton::RepeatDelay, &TButton::SetRepeatDelay, 500)
             .Int("RepeatInterval", &TButton::RepeatInterval, &TButton::SetRepeatInterval, 100)
+            .Bool("TextFromAction", &TButton::TextFromAction, &TButton::SetTextFromAction, true)
             .Ref<TAction>("Action", "TAction", &TButton::Action, &TButton::SetAction)
             .Build();
     return info;
@@ -104,7 +105,8 @@ void TButton::ActionChanged(TAction* action)
         fAction = nullptr;
         return;
     }
-    SetText(action->Text());
+    if (fTextFromAction)
+        SetText(action->Text());
     SetEnabled(action->Enabled());
     SetVisible(action->Visible());
 }

@@ -52,6 +52,10 @@ public:
 
     TAction* Action() const { return fAction; }
     void SetAction(TAction* action);
+    // False: the button keeps its own caption (a short one in a tight bar)
+    // and takes only the action's state.
+    bool TextFromAction() const { return fTextFromAction; }
+    void SetTextFromAction(bool t) { fTextFromAction = t; }
 
     // Pressed by the finger, or held down (a speed button that stays pressed).
     virtual bool IsDown() const { return IsPressed(); }
@@ -72,6 +76,7 @@ private:
     int fRepeatInterval = 100;
     TTimer* fRepeatTimer = nullptr;
     TAction* fAction = nullptr;
+    bool fTextFromAction = true;
 };
 
 // A flat button; with StaysPressed a click toggles it down and up, and in a

@@ -3,6 +3,9 @@
 #include "platform/gui/styled/animation.h"
 #include "platform/gui/styled/style_book.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 void applyTriggersNow(TComponent* root, TComponent* instance)
@@ -204,6 +207,8 @@ void TTextControl::updateTextObject()
     if (!t)
         return;
     t->SetAutoTranslate(AutoTranslate());
+    t->SetCaptionAmpersands(true);
+    t->OnShownChange = [this] { fitWidthToText(); };
     t->SetText(ShownText());
     if (fFontSize > 0)
         t->SetFontSize(fFontSize);
@@ -214,6 +219,30 @@ void TTextControl::updateTextObject()
     if (fWordWrap)
         t->SetWordWrap(true);
     Repaint();
+}
+
+void TTextControl::SetFitWidthToText(bool fit)
+{
+    if (fit && !fFitWidth)
+        fFitMinWidth = Width();
+    fFitWidth = fit;
+    fitWidthToText();
+}
+
+void TTextControl::fitWidthToText()
+{
+    TText* t = fFitWidth ? TextObject() : nullptr;
+    if (!t)
+        return;
+    // The style's insets around its text part stay, with a little air.
+    const float insets = std::max(0.0f, Width() - t->Width());
+    const float wanted = std::ceil(t->MeasureSize().width()) + insets + 4;
+    if (fFitStyleFont <= 0 && fFontSize <= 0)
+        fFitStyleFont = t->Font().Size;
+    const float scale = fFontSize > 0 && fFitStyleFont > 0 ? std::min(1.0f, fFontSize / fFitStyleFont) : 1.0f;
+    const float width = std::max(fFitMinWidth * scale, wanted);
+    if (std::abs(width - Width()) >= 0.5f)
+        SetWidth(width);
 }
 
 void ApplyPendingStyles(TComponent* root)

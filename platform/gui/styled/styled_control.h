@@ -85,6 +85,10 @@ public:
     void SetFontStyle(TFontStyles s);
     bool WordWrap() const { return fWordWrap; }
     void SetWordWrap(bool w);
+    // The width follows the shown text (translated, any font), never below
+    // the width the control had when this was turned on, scaled with the
+    // font where a smaller font size was set.
+    void SetFitWidthToText(bool fit);
 
     // The style's text part, while a style is applied.
     TText* TextObject() { return FindStyleResource<TText>(QStringLiteral("text")); }
@@ -98,12 +102,17 @@ protected:
     void updateTextObject();
 
 private:
+    void fitWidthToText();
+
     QString fText;
     float fFontSize = 0;
     TAlphaColor fFontColor = 0;
     TFontStyles fFontStyle;
     bool fFontStyleSet = false;
     bool fWordWrap = false;
+    bool fFitWidth = false;
+    float fFitMinWidth = 0;
+    float fFitStyleFont = 0; // the style's font size, the minimum's scale
 };
 
 // Applies now every style still waiting in a tree (an offscreen render, a

@@ -4,6 +4,7 @@
 
 #include "design/canvas/customized_page_canvas.h"
 #include "foundation/tools/testsupport/log_capture.h"
+#include "design/testsupport/page_canvas_host.h"
 #include "order/pages/testsupport/page_fakes.h"
 #include "platform/gui/screenshot.h"
 
@@ -28,47 +29,6 @@ QImage gradient(int w, int h, QColor from, QColor to)
     p.fillRect(img.rect(), g);
     return img;
 }
-
-// The design step as the canvas sees it: its main frame, a bitmap queue and
-// what it was told.
-class TCanvasHost : public IKZTguiCustomizedPageNotif
-{
-public:
-    explicit TCanvasHost(TPageMainFrame& main)
-        : fMain(main), fQueue(TThreadTaskQueue::Create(QCoreApplication::instance(), &main, QStringLiteral("canvas")))
-    {
-    }
-
-    IMainFrame* getMain() override { return &fMain; }
-    TThreadTaskQueueBase* getBitmapTaskQueue() override { return fQueue.get(); }
-    void OnFrameSelected(TCustomizedFrame* frame) override { selected.push_back(frame); }
-    void OnFrameRemoved() override {}
-    void OnTextEditStart() override {}
-    void OnTextEditEnd(TCustomizedFrame*) override {}
-    void OnPageInvalidated(TCustomizedPageBase* page) override { invalidated.push_back(page); }
-    void OnSelectedFramingCorrect() override {}
-    void OnSelectedFrameRefresh() override {}
-    void OnSelectedFrameRedraw() override {}
-    void OnFramePopupEdit(TKZTguiCustomizedPage*, TCustomizedFrame*) override {}
-    void OnEditGestureStart(TKZTguiCustomizedPage*) override {}
-    void OnEditGestureEnd(TKZTguiCustomizedPage*) override {}
-    void OnSwapModeChanged(TKZTguiCustomizedPage*, bool) override {}
-
-    // Waits until the queue has loaded what was asked, serving its calls.
-    void Settle()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while ((fQueue->hasTasks() || fQueue->hasTaskInProgress()) && std::chrono::steady_clock::now() < deadline)
-            TMainThread::WaitUntil([] { return false; }, std::chrono::milliseconds(2));
-    }
-
-    std::vector<TCustomizedFrame*> selected;
-    std::vector<TCustomizedPageBase*> invalidated;
-
-private:
-    TPageMainFrame& fMain;
-    std::shared_ptr<TThreadTaskQueue> fQueue;
-};
 
 // Painted again until every bitmap it asked for is in.
 QImage RenderSettled(TControl& control, TCanvasHost& host)
@@ -421,6 +381,7 @@ TEST_F(CustomizedPage, ABitmapLoadedOnAWorkerRepaintsOnTheMainThread)
     std::thread worker([&] {
         canvas.OnOrderBitmapLoaded(nullptr);
         done = true;
+        TMainThread::NotifyWaiters();
     });
     TMainThread::WaitUntil(
         [&] {

@@ -5,6 +5,7 @@
 #include "design/canvas/customized_page_canvas.h"
 #include "foundation/tools/testsupport/log_capture.h"
 #include "design/testsupport/page_canvas_host.h"
+#include "design/testsupport/qt_paint_tsan_suppressions.h"
 #include "order/pages/testsupport/page_fakes.h"
 #include "platform/gui/screenshot.h"
 
@@ -376,9 +377,14 @@ TEST_F(CustomizedPage, ABitmapLoadedOnAWorkerRepaintsOnTheMainThread)
     RenderControl(canvas);
     EXPECT_TRUE(canvas.isGuiReady());
 
-    // A worker's notice: the main thread reads the state while it waits.
+    // A worker's notice while the main thread waits and reads the state: the
+    // worker starts once the main thread has read it, with no hand-over
+    // between them (relaxed), so a change made off the main thread races.
     std::atomic<bool> done{false};
+    std::atomic<bool> waiting{false};
     std::thread worker([&] {
+        while (!waiting.load(std::memory_order_relaxed))
+            std::this_thread::yield();
         canvas.OnOrderBitmapLoaded(nullptr);
         done = true;
         TMainThread::NotifyWaiters();
@@ -386,6 +392,7 @@ TEST_F(CustomizedPage, ABitmapLoadedOnAWorkerRepaintsOnTheMainThread)
     TMainThread::WaitUntil(
         [&] {
             const bool ready = canvas.isGuiReady();
+            waiting.store(true, std::memory_order_relaxed);
             return done.load() && !ready;
         },
         std::chrono::seconds(20));

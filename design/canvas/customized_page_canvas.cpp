@@ -95,8 +95,6 @@ void TKZTguiCustomizedPage::SetCurrentPage(TCustomizedPageBase* page)
 
 void TKZTguiCustomizedPage::SetFrameSelected(TCustomizedFrame* frame)
 {
-    if (frame && (!fCurrentPage || frame->Page() != fCurrentPage))
-        throw Exception(QStringLiteral("TKZTguiCustomizedPage.setFrameSelected: unexpected frame"));
     fSelected.frame = frame;
     fSelected.loc = frame ? TPointClickLocation::Inner : TPointClickLocation::None;
     if (fNotif)

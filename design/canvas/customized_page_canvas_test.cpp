@@ -1,4 +1,4 @@
-// The page canvas: its geometry, what it paints (compared with goldens; 
+// The page canvas: its geometry, what it paints (compared with goldens;
 // LC_UPDATE_GOLDENS=1 rewrites them, a mismatch leaves the actual picture in
 // the build's test-output), its repaint requests and the magnet's questions.
 

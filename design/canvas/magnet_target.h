@@ -151,7 +151,11 @@ public:
     const std::vector<std::unique_ptr<TKVguiMagnetTargetPoint>>& Points() const { return m_targetList; }
     IKVguiMagnetTargetNotif* MovedPage() const { return m_targetMovedPage; }
 
-    // The alignment searches (codes as documented in the source).
+    // The alignment searches. A point search answers 0 (nothing near), 1 (the low
+    // edge on an edge), 2 (the high edge on an edge), 3 (the centre on a centre),
+    // 4 (the low edge on a centre) or 5 (the high edge on a centre) and moves both
+    // edges; a value search answers 0, 1 (on an edge) or 3 (on a centre). The
+    // lists get what the answer is aligned with (null: the page).
     int tryPointAlignX(float& left, float& right, IKVguiMagnetTargetNotif* page, float threshold,
                        const std::vector<TCustomizedFrame*>& excluded, std::vector<TCustomizedFrame*>& listLow,
                        std::vector<TCustomizedFrame*>& listHigh);

@@ -4,6 +4,7 @@
 
 #include "design/canvas/customized_page_canvas.h"
 #include "foundation/tools/testsupport/log_capture.h"
+#include "order/base/screen_enums.h"
 #include "design/testsupport/page_canvas_host.h"
 #include "design/testsupport/qt_paint_tsan_suppressions.h"
 #include "order/pages/testsupport/page_fakes.h"
@@ -180,6 +181,7 @@ TEST_F(CustomizedPage, FrameRectangleFollowsThePageAndTurnsTheFramesMatrix)
 
 TEST_F(CustomizedPage, PaintsTheSelectionAsTheFrameAllows)
 {
+    const int designBefore = main.design;
     struct TCase
     {
         const char* golden;
@@ -205,6 +207,17 @@ TEST_F(CustomizedPage, PaintsTheSelectionAsTheFrameAllows)
              EXPECT_TRUE(cv.PictoTrashRect().isEmpty());
              EXPECT_EQ(cv.PictoEditRect(), TRectF(215.75, 140, 40, 40));
              EXPECT_EQ(cv.PictoSwapRect(), TRectF(215.75, 182, 40, 40));
+         }},
+        {"card_fixed_mobile",
+         [this](TCard& c, TKZTguiCustomizedPage& cv) {
+             main.design = kztd_mobile;
+             cv.SetFrameSelected(c.fixed);
+         },
+         [this, designBefore](TCard&, TKZTguiCustomizedPage& cv) {
+             // The mobile design edits only frames that can be moved: swap alone.
+             EXPECT_TRUE(cv.PictoEditRect().isEmpty());
+             EXPECT_FALSE(cv.PictoSwapRect().isEmpty());
+             main.design = designBefore;
          }},
         {"card_turned",
          [](TCard& c, TKZTguiCustomizedPage& cv) { cv.SetFrameSelected(c.turned); },

@@ -1,7 +1,9 @@
-// The online payment on the real window over labsim: a card-paying
-// customer's order registered at the laboratory, paid on labsim's page.
+// The web popups on the real window over labsim: the privacy policy agreed
+// after a login, and a card-paying customer's order registered at the
+// laboratory, paid on labsim's page.
 #include "popups/social/station_web_popups.h"
 #include "popups/web/popup_web_browser_payment.h"
+#include "popups/web/popup_web_browser_privacy_policy.h"
 
 #include "catalog/config/config.h"
 #include "catalog/shopinfo/shop_info.h"
@@ -20,15 +22,14 @@
 
 namespace {
 
-class PaymentRoad : public TStationConnectionTest
+// The station program's window: the web popups connected as ProgramMain does.
+class TWebPopupsRoad : public TStationConnectionTest
 {
 protected:
     void SetUp() override
     {
         TStationConnectionTest::SetUp();
         fCfg->SetKVuseMode(TKVUseMode::Std);
-        fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kConsumerLogin));
-        fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kConsumerPassword));
     }
     void TearDown() override
     {
@@ -51,6 +52,22 @@ protected:
             if (auto popup = std::dynamic_pointer_cast<T>(shown))
                 return popup;
         return nullptr;
+    }
+};
+
+class PrivacyPolicyRoad : public TWebPopupsRoad
+{
+};
+
+// A card-paying customer's station.
+class PaymentRoad : public TWebPopupsRoad
+{
+protected:
+    void SetUp() override
+    {
+        TWebPopupsRoad::SetUp();
+        fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kConsumerLogin));
+        fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kConsumerPassword));
     }
     // The lab order the sending registers first, as the registration
     // leaves it on the order.
@@ -79,6 +96,41 @@ protected:
 };
 
 } // namespace
+
+// The demonstration account never agreed to the shop's policy: its page on
+// labsim is shown after the login, and Agree tells the laboratory.
+TEST_F(PrivacyPolicyRoad, AfterALoginTheCustomerAgreesOnLabSimsPageAndTheActionOnlyShowsIt)
+{
+    auto w = Create();
+    ConnectWebPopups(*w);
+    std::shared_ptr<TCtrlPopupWebBrowserPrivacyPolicy> policy;
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        policy = Shown<TCtrlPopupWebBrowserPrivacyPolicy>(*w);
+        return policy && policy->isGuiReady();
+    })) << qPrintable(fLog.Text().right(2000));
+    EXPECT_EQ(policy->Browser()->URL().toString(),
+              fLab.ServerUrl() + "PrivacyPolicy.aspx?lang=" + w->Lang().remove(QLatin1Char('?')));
+    auto* agree = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("btnPopUpWebBrowserAccept")));
+    ASSERT_NE(agree, nullptr);
+    EXPECT_TRUE(agree->Visible());
+    agree->Click();
+    EXPECT_FALSE(policy->Opened());
+    ASSERT_TRUE(PumpUntil(*w, [&] { return fLog.Count("TMainNavi.privacyPolicyAccepted: done") == 1; }))
+        << qPrintable(fLog.Text().right(2000));
+    policy.reset();
+
+    // From the menu: read only, Cancel closes it.
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady(); }));
+    Action(*w, "ActionPrivacyPolicy").Execute();
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        policy = Shown<TCtrlPopupWebBrowserPrivacyPolicy>(*w);
+        return policy && policy->isGuiReady();
+    })) << qPrintable(fLog.Text().right(2000));
+    EXPECT_FALSE(agree->Visible());
+    dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("btnPopUpWebBrowserCancel")))->Click();
+    EXPECT_FALSE(policy->Opened());
+    EXPECT_EQ(w->MsgBox(), nullptr) << "nothing asked when nothing is to agree";
+}
 
 TEST_F(PaymentRoad, ACardPayingCustomersSentOrderIsPaidOnLabSimsPageThenArchivedAndReset)
 {

@@ -164,13 +164,19 @@ void RegisterPopupsScenes()
     // Below 205 wide the buttons shrink with the box.
     AddScreenScene({QStringLiteral("PanelPopUpCgu.kiosk.narrow"), TScreenDesign::Kiosk, QStringLiteral("PanelPopUpCgu"),
                     goldens, QSize(500, 800), openTermsOfUseAsked});
-    TScreenScene privacy{QStringLiteral("PanelPopUpWebBrowser.kiosk.privacyPolicy"), TScreenDesign::Kiosk,
-                         QStringLiteral("PanelPopUpWebBrowser"), goldens, QSize(1280, 800), openPrivacyPolicyAsked};
-    privacy.after = [](TScreenSceneRun& run) {
+    const auto privacyAfter = [](TScreenSceneRun& run) {
         run.window.popupCloseAll();
         UnregisterMainPopupClass(TMainPopupKind::PrivacyPolicy);
     };
+    TScreenScene privacy{QStringLiteral("PanelPopUpWebBrowser.kiosk.privacyPolicy"), TScreenDesign::Kiosk,
+                         QStringLiteral("PanelPopUpWebBrowser"), goldens, QSize(1280, 800), openPrivacyPolicyAsked};
+    privacy.after = privacyAfter;
     AddScreenScene(privacy);
+    // A phone's narrow window: small margins, the button bar scaled down.
+    TScreenScene privacyMobile{QStringLiteral("PanelPopUpWebBrowser.mobile.privacyPolicy"), TScreenDesign::Mobile,
+                               QStringLiteral("PanelPopUpWebBrowser"), goldens, QSize(400, 800), openPrivacyPolicyAsked};
+    privacyMobile.after = privacyAfter;
+    AddScreenScene(privacyMobile);
     TScreenScene payment{QStringLiteral("PanelPopUpWebBrowser.kiosk.payment"), TScreenDesign::Kiosk,
                          QStringLiteral("PanelPopUpWebBrowser"), goldens, QSize(1280, 800), openPaymentWaiting};
     payment.after = paymentSceneAfter;

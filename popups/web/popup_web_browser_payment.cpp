@@ -229,7 +229,7 @@ void TCtrlPopupWebBrowserPayment::pageTagValue(const QString& id, std::function<
                                                                 const std::shared_ptr<void>&) {
                                  // Out of the engine's callback: the answer may end the popup.
                                  QTimer::singleShot(0, &browser, [weak, answer, value] {
-                                     if (weak.lock())
+                                     if (const auto self = weak.lock())
                                          answer(value);
                                  });
                              });

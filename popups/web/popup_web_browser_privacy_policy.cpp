@@ -84,7 +84,7 @@ void TCtrlPopupWebBrowserPrivacyPolicy::startBrowser()
         const std::weak_ptr<TCtrlScreenBase> weak = shared_from_this();
         fMain->GuiQueueAddCall(
             [weak, this] {
-                if (weak.lock() && fOpened)
+                if (const auto self = weak.lock(); self && fOpened)
                     AcceptClick();
             },
             false, {});
@@ -104,7 +104,7 @@ void TCtrlPopupWebBrowserPrivacyPolicy::ButtonCloseClick()
     fMain->ConfirmYesNo(
         DefaultTexts().txReturnToConnectionScreen.Text(),
         [weak, this] {
-            if (weak.lock() && fOpened)
+            if (const auto self = weak.lock(); self && fOpened)
                 RefuseClick();
         },
         nullptr, mps_std);

@@ -3,6 +3,7 @@
 #include "platform/gui/component.h"
 #include "platform/gui/control.h"
 #include "popups/help/ctrl_popup_help_info.h"
+#include "popups/info/ctrl_popup_cgu.h"
 #include "popups/info/ctrl_popup_cgv.h"
 #include "popups/info/ctrl_popup_cond_kiosk_use.h"
 #include "popups/info/ctrl_popup_media_forgotten.h"
@@ -32,6 +33,10 @@ void RegisterInfoPopups()
     RegisterMainPopupClass(TMainPopupKind::Cgv, [](const TMainPopupRequest& r) {
         return made(TCtrlCommonBase::Create<TCtrlPopupCgv>(r.main, MainPopupBackground(r, "PanelPopUpCgv"), r.acceptProc));
     });
+    // The window's terms-of-use action: the text only, no answer asked.
+    RegisterMainPopupClass(TMainPopupKind::Cgu, [](const TMainPopupRequest& r) {
+        return made(TCtrlCommonBase::Create<TCtrlPopupCgu>(r.main, MainPopupBackground(r, "PanelPopUpCgu"), nullptr));
+    });
     RegisterMainPopupClass(TMainPopupKind::CondKioskUse, [](const TMainPopupRequest& r) {
         return made(TCtrlCommonBase::Create<TCtrlPopupCondKioskUse>(r.main, MainPopupBackground(r, "PanelPopupCondKioskUse"),
                                                                     r.acceptProc));
@@ -44,6 +49,7 @@ void RegisterInfoPopups()
 
 void UnregisterInfoPopups()
 {
+    UnregisterMainPopupClass(TMainPopupKind::Cgu);
     UnregisterMainPopupClass(TMainPopupKind::Cgv);
     UnregisterMainPopupClass(TMainPopupKind::CondKioskUse);
     UnregisterMainPopupClass(TMainPopupKind::MediaForgotten);

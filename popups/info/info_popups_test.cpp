@@ -1,5 +1,6 @@
 // The information popups on the real window, connected to the laboratory
 // simulator's demonstration shop.
+#include "popups/info/ctrl_popup_cgu.h"
 #include "popups/info/ctrl_popup_cgv.h"
 #include "popups/info/ctrl_popup_cond_kiosk_use.h"
 #include "popups/info/ctrl_popup_media_forgotten.h"
@@ -406,6 +407,111 @@ TEST_F(TermsPopup, TheTermsOfSaleButtonsFollowTheBoxWidth)
     EXPECT_EQ(TCtrlPopupCgv::ButtonsPlan(654, 654, true).printStyle, QStringLiteral("BackBtnNext"));
     EXPECT_EQ(TCtrlPopupCgv::ButtonsPlan(450, 450, true).printStyle, QStringLiteral("BackBtnPrevious"));
     EXPECT_EQ(TCtrlPopupCgv::ButtonsPlan(450, 450, true).refuseStyle, QStringLiteral("BackBtnNext"));
+}
+
+// The terms of use, from the window's action and from a step that asks for
+// an answer.
+class TermsOfUsePopup : public InfoPopups
+{
+protected:
+    struct TAnswers : ICtrlPopupCguNotif
+    {
+        void onCtrlPopupCguAgree() override { calls << QStringLiteral("agree:") + (open() ? "open" : "closed"); }
+        void onCtrlPopupCguDisagree() override { calls << QStringLiteral("disagree:") + (open() ? "open" : "closed"); }
+        std::function<bool()> open;
+        QStringList calls;
+    };
+
+    std::shared_ptr<TCtrlPopupCgu> OpenCgu(TMainNavi& w, std::shared_ptr<ICtrlPopupCguNotif> notif)
+    {
+        auto popup = TCtrlCommonBase::Create<TCtrlPopupCgu>(static_cast<IMainFrame*>(&w), Control(w, "PanelPopUpCgu"),
+                                                            std::move(notif));
+        w.popupAdd(popup);
+        return popup;
+    }
+};
+
+TEST_F(TermsOfUsePopup, TheActionShowsTheTextWithOnlyCloseAndAClickBesideItDoesNothing)
+{
+    auto w = Connected();
+    w->ShopInfo()->Common()->fPhotographerCgu = QStringLiteral("Be kind to the kiosk.");
+    EXPECT_EQ(Control(*w, "GroupBoxPopUpCgu")->Parent(), Control(*w, "PanelPopUpCgu"));
+    Action(*w, "ActionCgu").Execute();
+    auto popup = std::dynamic_pointer_cast<TCtrlPopupCgu>(w->popupShownGet(0));
+    ASSERT_NE(popup, nullptr) << qPrintable(fLog.Text());
+    EXPECT_EQ(dynamic_cast<TGroupBox*>(Control(*w, "GroupBoxPopUpCgu"))->Text(), QStringLiteral("Terms of service"));
+    EXPECT_EQ(dynamic_cast<TButton*>(Control(*w, "ButtonPopUpCguAgree"))->Text(), QStringLiteral("Close"));
+    EXPECT_FALSE(Control(*w, "ButtonPopUpCguDisagree")->Visible());
+    popup->PanelClick(Control(*w, "PanelPopUpCgu"));
+    EXPECT_TRUE(Shown(*w, popup));
+    // Read at each paint: a text changed while open is what shows.
+    w->ShopInfo()->Common()->fPhotographerCgu = Lines(3);
+    ASSERT_TRUE(Settled(*w, "LayoutPopUpCguDetails"));
+    const float threeLines = Control(*w, "LayoutPopUpCguDetails")->Height();
+    w->ShopInfo()->Common()->fPhotographerCgu = Lines(90);
+    popup->TextRectReset();
+    ASSERT_TRUE(Settled(*w, "LayoutPopUpCguDetails"));
+    EXPECT_GT(Control(*w, "LayoutPopUpCguDetails")->Height(), threeLines);
+    popup->ButtonAgreeClick();
+    EXPECT_FALSE(Shown(*w, popup));
+}
+
+TEST_F(TermsOfUsePopup, WithANotificationAgreeAndDisagreeAnswerBeforeTheClose)
+{
+    auto w = Connected();
+    w->ShopInfo()->Common()->fPhotographerCgu = QStringLiteral("Be kind to the kiosk.");
+    for (const bool agree : {true, false}) {
+        SCOPED_TRACE(agree);
+        auto answers = std::make_shared<TAnswers>();
+        auto popup = OpenCgu(*w, answers);
+        answers->open = [&] { return Shown(*w, popup); };
+        EXPECT_EQ(dynamic_cast<TButton*>(Control(*w, "ButtonPopUpCguAgree"))->Text(), QStringLiteral("Agree"));
+        EXPECT_EQ(dynamic_cast<TButton*>(Control(*w, "ButtonPopUpCguDisagree"))->Text(), QStringLiteral("Disagree"));
+        EXPECT_TRUE(Control(*w, "ButtonPopUpCguDisagree")->Visible());
+        popup->PanelClick(Control(*w, "PanelPopUpCgu"));
+        EXPECT_TRUE(answers->calls.isEmpty());
+        if (agree)
+            popup->ButtonAgreeClick();
+        else
+            popup->ButtonDisagreeClick();
+        EXPECT_EQ(answers->calls, QStringList{agree ? QStringLiteral("agree:open") : QStringLiteral("disagree:open")});
+        EXPECT_FALSE(Shown(*w, popup));
+    }
+}
+
+TEST_F(TermsOfUsePopup, TheButtonsScaleBelow205WideAndALongTextScrollsToItsEnd)
+{
+    auto w = Connected();
+    w->ShopInfo()->Common()->fPhotographerCgu = Lines(120);
+    auto popup = OpenCgu(*w, std::make_shared<TAnswers>());
+    auto* buttons = Control(*w, "LayoutPopUpCguButtons");
+    auto* box = Control(*w, "GroupBoxPopUpCgu");
+    auto* scroll = dynamic_cast<TVertScrollBox*>(Control(*w, "VertScrollBoxPopUpCguContent"));
+    auto* details = Control(*w, "LayoutPopUpCguDetails");
+    EXPECT_EQ(buttons->Scale(), TPointF(1, 1));
+    ASSERT_TRUE(Settled(*w, "LayoutPopUpCguDetails"));
+    // The text is longer than the view; the view goes down to its very end.
+    const float view = float(scroll->ViewportSize().height());
+    ASSERT_GT(details->Height(), 2 * view);
+    scroll->SetViewportPosition(TPointF(0, details->Height()));
+    RenderForm(*w);
+    EXPECT_NEAR(scroll->ViewportPosition().y() + view, details->Height(), 1.0);
+    // A resize sets the layout to the view, the next paint grows it again.
+    const float grown = details->Height();
+    // A panel 204 wide leaves the box 164 (its margins are 40).
+    auto* panel = Control(*w, "PanelPopUpCgu");
+    panel->SetAlign(TAlignLayout::None);
+    panel->SetSize(164 + 40, 700);
+    w->popupShownGet(0)->OnPopupResize(nullptr);
+    const float w164 = box->Width();
+    ASSERT_LT(w164, 205);
+    EXPECT_FLOAT_EQ(float(buttons->Scale().x()), w164 / 205);
+    EXPECT_FLOAT_EQ(float(buttons->Scale().y()), w164 / 205);
+    EXPECT_LT(details->Height(), grown);
+    ASSERT_TRUE(Settled(*w, "LayoutPopUpCguDetails"));
+    EXPECT_GT(details->Height(), float(scroll->ViewportSize().height()));
+    popup->Close();
+    panel->SetAlign(TAlignLayout::Client);
 }
 
 // The reminder on the demonstration shop's kiosk with a stick plugged in.

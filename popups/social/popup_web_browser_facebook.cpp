@@ -55,9 +55,9 @@ void TCtrlPopupWebBrowserFacebook::OnOpen(IMainFrame* main)
     // brought up for it by hand.
     if (VKAutoShowMode() == TVKAutoShowMode::Always) {
         if (auto ext = GetVirtualKeyboardServiceExt())
-            ext->ResetVirtualKeyboard(LayoutPopUpWebBrowser);
+            ext->ResetVirtualKeyboard(layPopUpWebBrowserContent);
         if (auto keyboard = GetVirtualKeyboardService())
-            keyboard->ShowVirtualKeyboard(LayoutPopUpWebBrowser);
+            keyboard->ShowVirtualKeyboard(layPopUpWebBrowserContent);
     }
 }
 

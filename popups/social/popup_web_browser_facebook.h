@@ -28,6 +28,8 @@ public:
 protected:
     void startBrowser() override;
     void stopBrowser(bool final) override;
+    // The login watches its pages itself.
+    void pageScan() override {}
 
 private:
     void loginFinished(TFacebookWebLogin& sender);

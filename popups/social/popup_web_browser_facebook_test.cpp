@@ -7,6 +7,7 @@
 #include "platform/web/testsupport/browser_test_support.h"
 #include "platform/web/testsupport/local_page_server.h"
 #include "platform/web/web_browser.h"
+#include "popups/web/testsupport/web_popup_panel.h"
 #include "shell/social/facebook_web_login.h"
 #include "shell/testsupport/shell_test_frame.h"
 #include "sources/media/testsupport/media_test_frame.h"
@@ -49,30 +50,15 @@ protected:
         frame.SetMediaRoot(root.get());
 
         form.SetClientSize(1280, 800);
-        panel = named(new TPanel(&form), "PanelPopUpWebBrowser", nullptr);
-        panel->SetAlign(TAlignLayout::Client);
-        panel->SetVisible(false);
-        box = named(new TGroupBox(&form), "gbPopUpWebBrowser", panel);
-        box->SetAlign(TAlignLayout::Center);
-        status = named(new TLabel(&form), "lblPopUpWebBrowserStatus", box);
-        status->SetAlign(TAlignLayout::Bottom);
-        named(new TLayout(&form), "LayoutPopUpWebBrowser", box)->SetAlign(TAlignLayout::Client);
+        panel = parts.panel;
+        box = parts.box;
+        status = parts.status;
         form.Show();
     }
     void TearDown() override
     {
         popup.reset();
         FacebookSetEndpoints({});
-    }
-    template <class T>
-    T* named(T* c, const char* name, TControl* parent)
-    {
-        c->SetName(QLatin1String(name));
-        if (parent)
-            parent->AddObject(c);
-        else
-            form.AddObject(c);
-        return c;
     }
     void open()
     {
@@ -103,6 +89,7 @@ protected:
     TGraphSim sim;
     std::unique_ptr<TConfig> cfg;
     TForm form;
+    TWebPopupPanel parts{form};
     TShellTestFrame frame{&form};
     std::shared_ptr<TKVfsFacebookSessionsRoot> facebook;
     std::shared_ptr<TTestMediaRoot> root;
@@ -122,7 +109,8 @@ TEST_F(FacebookPopup, ALoginAddsTheAccountAndTheQueuedCloseLeavesNoCookie)
     EXPECT_EQ(box->Size(), TSizeF(700, 450));
     EXPECT_EQ(frame.CallsOf("orderMarkAsUsed").size(), 1u);
     ASSERT_TRUE(popup->Browser());
-    EXPECT_TRUE(popup->Browser()->Visible());
+    // Shown once its first page came, not blank before.
+    EXPECT_TRUE(waitFor([&] { return popup->Browser()->Visible(); }));
 
     // The outcome is in; the close waits on the GUI queue.
     ASSERT_TRUE(waitFor([&] { return popup->Login() && popup->Login()->Result() != TFacebookWebLogin::TResult::Pending; }))
@@ -255,7 +243,7 @@ TEST_F(FacebookPopup, TheKeyboardFollowsThePopupWhereItAlwaysShows)
         TVKAutoShowMode mode;
         QStringList expected;
     } cases[] = {
-        {TVKAutoShowMode::Always, {"reset LayoutPopUpWebBrowser", "show LayoutPopUpWebBrowser", "hide"}},
+        {TVKAutoShowMode::Always, {"reset layPopUpWebBrowserContent", "show layPopUpWebBrowserContent", "hide"}},
         {TVKAutoShowMode::Never, {}},
         {TVKAutoShowMode::DefinedBySystem, {}},
     };

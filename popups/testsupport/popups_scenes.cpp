@@ -2,12 +2,19 @@
 
 #include "catalog/config/config.h"
 #include "platform/gui/control.h"
+#include "labservice/contract/records.h"
+#include "labservice/soap/wvx_lab_client.h"
+#include "order/order/print_order.h"
+#include "popups/info/ctrl_popup_cgu.h"
 #include "popups/info/ctrl_popup_media_forgotten.h"
+#include "popups/web/popup_web_browser_payment.h"
+#include "popups/web/popup_web_browser_privacy_policy.h"
 #include "shell/main/main_popup_registry.h"
 #include "shell/testsupport/screen_driver.h"
 #include "shell/testsupport/screen_harness.h"
 #include "sources/drives/testsupport/fake_mount_table.h"
 #include "sources/testsupport/picture_fixtures.h"
+#include "tools/labsim/sim/labsim_fixture.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -55,6 +62,83 @@ void stickLeftIn(TScreenSceneRun& run)
         throw EScreenHarness("the window saw no stick left in");
 }
 
+TControl* panelOf(TMainNavi& w, const char* name)
+{
+    auto* panel = dynamic_cast<TControl*>(w.FindComponent(QLatin1String(name)));
+    if (!panel)
+        throw EScreenHarness(std::string("the window has no ") + name);
+    return panel;
+}
+
+// The terms of use as the order recap asks for them: Agree and Disagree.
+void openTermsOfUseAsked(TScreenSceneRun& run)
+{
+    struct TAnswers : ICtrlPopupCguNotif
+    {
+        void onCtrlPopupCguAgree() override {}
+        void onCtrlPopupCguDisagree() override {}
+    };
+    run.window.popupAdd(TCtrlCommonBase::Create<TCtrlPopupCgu>(static_cast<IMainFrame*>(&run.window),
+                                                               panelOf(run.window, "PanelPopUpCgu"),
+                                                               std::make_shared<TAnswers>()));
+}
+
+// The shop's privacy policy on labsim's page, the customer asked to agree.
+// Registered for the scene only: the window's check after a login would
+// open it over every other scene of a customer's station.
+void openPrivacyPolicyAsked(TScreenSceneRun& run)
+{
+    RegisterMainPopupClass(TMainPopupKind::PrivacyPolicy, [](const TMainPopupRequest& r) {
+        auto popup = TCtrlCommonBase::Create<TCtrlPopupWebBrowserPrivacyPolicy>(r.main, r.background, nullptr);
+        popup->SetAcceptProc(r.acceptProc);
+        popup->SetRefuseProc(r.refuseProc);
+        popup->SetPhotographeActivKey(r.main->GetWebSvcPhotographer());
+        return std::static_pointer_cast<IMainPopupController>(popup);
+    });
+    TMainPopupRequest request;
+    request.kind = TMainPopupKind::PrivacyPolicy;
+    request.main = &run.window;
+    request.background = panelOf(run.window, "PanelPopUpWebBrowser");
+    request.acceptProc = [] {};
+    request.refuseProc = [] {};
+    run.window.popupAdd(CreateMainPopup(request));
+}
+
+// A card-paying customer's order registered at labsim: its payment page
+// waits for the customer.
+void openPaymentWaiting(TScreenSceneRun& run)
+{
+    static Commande2 sent;
+    const auto asker = WVXLabAsker(QString::fromLatin1(TLabSimFixture::kConsumerLogin),
+                                   QString::fromLatin1(TLabSimFixture::kConsumerPassword), QStringLiteral("4.2.0"));
+    Commande2 order;
+    order.SetConsommateurId(TLabSimFixture::kConsumerId);
+    ArrayOfLigneDeCommande lines;
+    auto line = std::make_unique<LigneDeCommande2>();
+    line->SetQuantite(3);
+    line->SetUnitePrix(0.25);
+    lines.push_back(std::move(line));
+    const std::unique_ptr<Commande2> stored = run.harness.Lab().Shop().PasserCommande(asker.get(), &order, lines);
+    sent.SetId(stored->Id());
+    run.window.GetOrder()->SetWebSvcFirstLabOrderSent(&sent);
+    Photographe2* shop = run.window.GetWebSvcPhotographer();
+    if (!shop)
+        throw EScreenHarness("no shop record");
+    shop->SetTypeOnlinePaymentMode(QStringLiteral("STR"));
+    IMainFrame* main = &run.window;
+    run.window.popupAdd(TCtrlCommonBase::Create<TCtrlPopupWebBrowserPayment>(
+        main, static_cast<ICtrlPaymentNotif*>(&run.window), panelOf(run.window, "PanelPopUpWebBrowser")));
+}
+
+void paymentSceneAfter(TScreenSceneRun& run)
+{
+    run.window.popupCloseAll();
+    if (TPrintOrder* order = run.window.GetOrder())
+        order->SetWebSvcFirstLabOrderSent(nullptr);
+    if (Photographe2* shop = run.window.GetWebSvcPhotographer())
+        shop->SetTypeOnlinePaymentMode(QString());
+}
+
 } // namespace
 
 void RegisterPopupsScenes()
@@ -75,4 +159,26 @@ void RegisterPopupsScenes()
                     }});
     AddScreenScene({QStringLiteral("PanelPopupMediaForgotten.kiosk"), TScreenDesign::Kiosk,
                     QStringLiteral("PanelPopupMediaForgotten"), goldens, QSize(1280, 800), stickLeftIn});
+    AddScreenScene({QStringLiteral("PanelPopUpCgu.kiosk"), TScreenDesign::Kiosk, QStringLiteral("PanelPopUpCgu"),
+                    goldens, QSize(1280, 800), openTermsOfUseAsked});
+    // Below 205 wide the buttons shrink with the box.
+    AddScreenScene({QStringLiteral("PanelPopUpCgu.kiosk.narrow"), TScreenDesign::Kiosk, QStringLiteral("PanelPopUpCgu"),
+                    goldens, QSize(500, 800), openTermsOfUseAsked});
+    const auto privacyAfter = [](TScreenSceneRun& run) {
+        run.window.popupCloseAll();
+        UnregisterMainPopupClass(TMainPopupKind::PrivacyPolicy);
+    };
+    TScreenScene privacy{QStringLiteral("PanelPopUpWebBrowser.kiosk.privacyPolicy"), TScreenDesign::Kiosk,
+                         QStringLiteral("PanelPopUpWebBrowser"), goldens, QSize(1280, 800), openPrivacyPolicyAsked};
+    privacy.after = privacyAfter;
+    AddScreenScene(privacy);
+    // A phone's narrow window: small margins, the button bar scaled down.
+    TScreenScene privacyMobile{QStringLiteral("PanelPopUpWebBrowser.mobile.privacyPolicy"), TScreenDesign::Mobile,
+                               QStringLiteral("PanelPopUpWebBrowser"), goldens, QSize(400, 800), openPrivacyPolicyAsked};
+    privacyMobile.after = privacyAfter;
+    AddScreenScene(privacyMobile);
+    TScreenScene payment{QStringLiteral("PanelPopUpWebBrowser.kiosk.payment"), TScreenDesign::Kiosk,
+                         QStringLiteral("PanelPopUpWebBrowser"), goldens, QSize(1280, 800), openPaymentWaiting};
+    payment.after = paymentSceneAfter;
+    AddScreenScene(payment);
 }

@@ -18,6 +18,8 @@ public:
 
 protected:
     void startBrowser() override;
+    // The page is the customer's to read: nothing to watch.
+    void pageScan() override {}
 };
 
 // Hands the embedded browser's popup to the other-products link; the

@@ -6,6 +6,7 @@
 #include "platform/web/testsupport/browser_test_support.h"
 #include "platform/web/testsupport/local_page_server.h"
 #include "platform/web/web_browser.h"
+#include "popups/web/testsupport/web_popup_panel.h"
 #include "screens/web/popup_web_browser_other_products.h"
 #include "screens/weblink/other_products.h"
 #include "shell/testsupport/shell_test_frame.h"
@@ -41,14 +42,9 @@ protected:
         link->SetURL(server.Url(QStringLiteral("/[langCode]/more")).toString());
         frame.shop.SetWebLink(std::move(link));
         form.SetClientSize(1280, 800);
-        panel = named(new TPanel(&form), "PanelPopUpWebBrowser", nullptr);
-        panel->SetAlign(TAlignLayout::Client);
-        panel->SetVisible(false);
-        box = named(new TGroupBox(&form), "gbPopUpWebBrowser", panel);
-        box->SetAlign(TAlignLayout::Center);
+        panel = parts.panel;
+        box = parts.box;
         box->SetText(QStringLiteral("left by another popup"));
-        named(new TLabel(&form), "lblPopUpWebBrowserStatus", box)->SetAlign(TAlignLayout::Bottom);
-        named(new TLayout(&form), "LayoutPopUpWebBrowser", box)->SetAlign(TAlignLayout::Client);
         form.Show();
         RegisterWebScreens();
     }
@@ -58,16 +54,6 @@ protected:
         if (popup && popup->Opened())
             popup->Close();
         popup.reset();
-    }
-    template <class T>
-    T* named(T* c, const char* name, TControl* parent)
-    {
-        c->SetName(QLatin1String(name));
-        if (parent)
-            parent->AddObject(c);
-        else
-            form.AddObject(c);
-        return c;
     }
     // Opened through the link, as the home tile does it.
     bool open()
@@ -86,6 +72,7 @@ protected:
 
     TLocalPageServer server;
     TForm form;
+    TWebPopupPanel parts{form};
     TLinkFrame frame{&form};
     TPanel* panel = nullptr;
     TGroupBox* box = nullptr;

@@ -169,6 +169,8 @@ TEST_F(ShopPolicy, AnAcceptanceOfTheSameDayOnlyCorrectsTheStoredAddress)
     Photographe2* ph = w->GetWebSvcPhotographer();
     KZTconsumer2* boot = w->GetWebSvcConsumerBoot();
     ASSERT_TRUE(ph && boot);
+    // labsim's own page, for the language of the interface.
+    EXPECT_EQ(boot->PrivacyPolicyUrl(), fLab.ServerUrl() + "PrivacyPolicy.aspx?lang=[langCode]");
     const auto accepted = [](const char* text) {
         auto t = std::make_unique<TXSDateTime>();
         t->XSToNative(QLatin1String(text));
@@ -197,7 +199,7 @@ TEST_F(ShopPolicy, AnAcceptanceOfTheSameDayOnlyCorrectsTheStoredAddress)
         Settle(*w);
         EXPECT_EQ(fLog.Count(logged) - before, c.log ? 1 : 0) << qPrintable(fLog.Text());
         EXPECT_EQ(fRequests.size(), c.popup ? 1u : 0u) << (c.accepted ? c.accepted : "nil");
-        EXPECT_EQ(ph->PolitiqueConfidentialiteUrl() == "https://studio-lumiere.example/privacy", c.corrected)
+        EXPECT_EQ(ph->PolitiqueConfidentialiteUrl() == boot->PrivacyPolicyUrl(), c.corrected)
             << (c.accepted ? c.accepted : "nil");
         w->popupCloseAll();
     }

@@ -67,7 +67,8 @@ TEST_F(MainNavi, CreationShowsTheStartPageThenTheConnectionStepAndReachesTheLab)
         EXPECT_FALSE(c->Visible()) << name;
     }
     // The parts the social network's login popup binds.
-    for (const char* name : {"gbPopUpWebBrowser", "lblPopUpWebBrowserStatus", "LayoutPopUpWebBrowser"})
+    for (const char* name : {"gbPopUpWebBrowser", "lblPopUpWebBrowserStatus", "layPopUpWebBrowserBtn", "btnPopUpWebBrowserCancel",
+                             "btnPopUpWebBrowserAccept", "layPopUpWebBrowserContent"})
         EXPECT_NE(w->FindComponent(QLatin1String(name)), nullptr) << name;
     EXPECT_EQ(w->TimerQueue().Interval(), 500);
     EXPECT_TRUE(w->TimerQueue().Enabled());

@@ -4,6 +4,7 @@
 #include "tools/labsim/sim/lab_service_page.h"
 #include "tools/labsim/sim/lab_shop.h"
 #include "tools/labsim/sim/labsim_server.h"
+#include "tools/labsim/sim/payment_pages.h"
 
 #include <QTemporaryDir>
 
@@ -24,7 +25,10 @@ void usage()
                  "  --port 0 (the default) picks a free port; the port is printed on stdout.\n"
                  "  an empty --login turns the credential check off.\n"
                  "  --resources yes: the shop's catalogue pictures are copied into the root, under\n"
-                 "  resource/Pictures/ and resource/ScrapPictures/, where a station fetches them.\n";
+                 "  resource/Pictures/ and resource/ScrapPictures/, where a station fetches them.\n"
+                 "  --payment accept|reject|cancel|alreadypaid|never|slow: the payment pages answer\n"
+                 "  by themselves --payment-delay ms after they show (default: none, the customer's\n"
+                 "  buttons only).\n";
 }
 } // namespace
 
@@ -38,6 +42,8 @@ int main(int argc, char** argv)
         {"--salt", std::string(TLabSimFileTransferPage::kDefaultSalt)},
         {"--shop", ""},
         {"--resources", "no"},
+        {"--payment", "none"},
+        {"--payment-delay", "1500"},
     };
     for (int k = 1; k < argc; ++k) {
         const std::string key = argv[k];
@@ -91,9 +97,18 @@ int main(int argc, char** argv)
         if (args["--resources"] == "yes")
             shop.PublishResources(QString::fromStdString(args["--root"]));
         TLabSimLabServicePage service(shop);
+        TLabSimPaymentPages payments(shop);
+        const long delay = std::strtol(args["--payment-delay"].c_str(), &end, 10);
+        if (*end || delay < 0 || !payments.SetAutoAnswer(QString::fromStdString(args["--payment"]),
+                                                          std::chrono::milliseconds(delay))) {
+            std::cerr << "labsim: invalid --payment " << args["--payment"] << " or --payment-delay "
+                      << args["--payment-delay"] << "\n";
+            return 2;
+        }
         TLabSimServer server;
         page.Register(server);
         service.Register(server);
+        payments.Register(server);
         const int bound = server.Start(args["--host"], int(port));
         shop.SetTransferServer(QStringLiteral("%1:%2").arg(QString::fromStdString(args["--host"])).arg(bound),
                                QString::fromStdString(args["--login"]), QString::fromStdString(args["--password"]));
@@ -101,6 +116,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         int sig = 0;
         sigwait(&stopSignals, &sig);
+        payments.ReleaseSlow();
         server.Stop();
     } catch (const std::exception& e) {
         std::cerr << "labsim: " << e.what() << "\n";

@@ -32,6 +32,14 @@ void TLabSimShop::SetTransferServer(const QString& address, const QString& login
     fTransferPassword = password;
 }
 
+QString TLabSimShop::ownPage(const QString& address) const
+{
+    // The shop's files name the simulator's own pages without knowing its port.
+    if (fTransferAddress.isEmpty())
+        return address;
+    return QString(address).replace(QLatin1String("{labsim}"), fTransferAddress);
+}
+
 QString TLabSimShop::path(const QString& relative) const
 {
     return fFolder + QLatin1Char('/') + relative;
@@ -184,7 +192,11 @@ std::unique_ptr<KZTconsumer2> TLabSimShop::GetKZTconsumerByLogin(const Demandeur
         return nullptr;
     const qint32 id = c->Id();
     const KZTconsumer2* k = findIn(fKioskConsumers, [id](const KZTconsumer2& r) { return r.Id() == id; });
-    return k ? LabShopFiles::Clone(*k) : nullptr;
+    if (!k)
+        return nullptr;
+    auto copy = LabShopFiles::Clone(*k);
+    copy->SetPrivacyPolicyUrl(ownPage(copy->PrivacyPolicyUrl()));
+    return copy;
 }
 
 std::unique_ptr<Photographe2> TLabSimShop::GetPhotographerById(const Demandeur2* demandeur, qint32 id)
@@ -195,6 +207,7 @@ std::unique_ptr<Photographe2> TLabSimShop::GetPhotographerById(const Demandeur2*
     if (!p)
         return nullptr;
     auto shop = LabShopFiles::Clone(*p);
+    shop->SetPolitiqueConfidentialiteUrl(ownPage(shop->PolitiqueConfidentialiteUrl()));
     if (!fTransferAddress.isEmpty()) {
         shop->SetServeurFtpOrHttp(fTransferAddress);
         shop->SetProtoFtp(QStringLiteral("HTTP"));

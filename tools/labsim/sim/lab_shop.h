@@ -7,6 +7,7 @@
 #include <QString>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // The simulator's laboratory: a shop kept as files in one folder (seeded
@@ -40,6 +41,19 @@ public:
     // front-print samples under their file names, "resource/ScrapPictures/<name>".
     // What is no longer offered is removed. Call again after a change.
     void PublishResources(const QString& root) const;
+
+    // A registered order as its payment page sees it.
+    struct TPaymentOrder
+    {
+        qint32 id = 0;
+        QString numero;
+        double amount = 0;
+        QString payment;
+    };
+    std::optional<TPaymentOrder> PaymentOrder(qint32 orderId) const;
+    // The payment page's outcome on the order ("Accepted", "Rejected",
+    // "UserCancelled"); false for an order not registered.
+    bool RecordPayment(qint32 orderId, const QString& status);
 
     const QString& Folder() const { return fFolder; }
     // The file a registered order is kept in.
@@ -118,6 +132,7 @@ private:
     TOrder* orderOf(const TAccount& a, qint32 id);
     bool setOrderText(const Demandeur2* demandeur, qint32 id, const QString& text, QString TOrder::*field);
     QString path(const QString& relative) const;
+    QString ownPage(const QString& address) const;
 
     QString fFolder;
     mutable std::mutex fLock;

@@ -183,6 +183,26 @@ bool TLabSimShop::setOrderText(const Demandeur2* demandeur, qint32 id, const QSt
     return true;
 }
 
+std::optional<TLabSimShop::TPaymentOrder> TLabSimShop::PaymentOrder(qint32 orderId) const
+{
+    std::lock_guard g(fLock);
+    const auto it = fOrders.find(orderId);
+    if (it == fOrders.end())
+        return std::nullopt;
+    return TPaymentOrder{it->second.id, it->second.numero, it->second.amount, it->second.payment};
+}
+
+bool TLabSimShop::RecordPayment(qint32 orderId, const QString& status)
+{
+    std::lock_guard g(fLock);
+    const auto it = fOrders.find(orderId);
+    if (it == fOrders.end())
+        return false;
+    it->second.payment = status;
+    saveOrderState(it->second);
+    return true;
+}
+
 bool TLabSimShop::ModifyOrderStatus(const Demandeur2* demandeur, qint32 id, const QString& status)
 {
     return setOrderText(demandeur, id, status, &TOrder::status);

@@ -31,6 +31,8 @@ TLabSimFixture::TLabSimFixture(const std::string& salt, const TLabSimLimits& lim
     fServicePage->SetBodyLimit(soapBodyLimit);
     fPage->Register(fServer);
     fServicePage->Register(fServer);
+    fPayments = std::make_unique<TLabSimPaymentPages>(*fShop);
+    fPayments->Register(fServer);
     fServer.Start("127.0.0.1", 0);
     fShop->SetTransferServer(Address(), QString::fromUtf8(kLogin), QString::fromUtf8(kPassword));
 }
@@ -47,6 +49,7 @@ void TLabSimFixture::PublishResources()
 
 TLabSimFixture::~TLabSimFixture()
 {
+    fPayments->ReleaseSlow();
     fServer.Stop();
 }
 

@@ -4,6 +4,7 @@
 #include "tools/labsim/sim/lab_service_page.h"
 #include "tools/labsim/sim/lab_shop.h"
 #include "tools/labsim/sim/labsim_server.h"
+#include "tools/labsim/sim/payment_pages.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -60,6 +61,8 @@ public:
     // A station's configured salt from now on; empty: the laboratory's.
     void SetCredentialSalt(const std::string& salt);
     TLabSimShop& Shop() { return *fShop; }
+    // The laboratory's payment and privacy-policy pages.
+    TLabSimPaymentPages& Payments() { return *fPayments; }
     // The shop's catalogue pictures copied into the transfer folder under
     // "resource/" (again after a test changed them); not done unasked, so
     // the folder starts empty.
@@ -76,4 +79,5 @@ private:
     std::unique_ptr<TLabSimFileTransferPage> fPage;
     std::unique_ptr<TLabSimShop> fShop;
     std::unique_ptr<TLabSimLabServicePage> fServicePage;
+    std::unique_ptr<TLabSimPaymentPages> fPayments;
 };

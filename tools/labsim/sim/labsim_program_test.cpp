@@ -45,6 +45,8 @@ TEST(LabSimProgram, RefusesBadArguments)
         {"--root", dir.path(), "--port", "http"},
         {"--root", dir.path(), "--port", "70000"},
         {"--root", dir.path(), "--verbose"},
+        {"--root", dir.path(), "--payment", "maybe"},
+        {"--root", dir.path(), "--payment", "accept", "--payment-delay", "soon"},
         {"--root"},
     };
     for (const auto& args : cases) {

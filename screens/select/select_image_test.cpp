@@ -1035,6 +1035,42 @@ TEST_F(SelectImageStep, TheChoosePicturesPopupReportsEachAddedPictureAndItsClosi
     card->product = nullptr;
 }
 
+// The popup stands for the selection step inside a design step: it covers
+// the step's page, not the top bar, and goes with the step's page when the
+// workflow moves on.
+TEST_F(SelectImageStep, TheChoosePicturesPopupCoversTheStepsPageOnlyAndAStepChangeClosesIt)
+{
+    auto w = ConnectedAs(Kiosk);
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    w->setWorkflowType(TWorkflowCard);
+    DemoChosen(*w);
+    auto opener = std::make_shared<TSelectOpener>();
+    auto* panel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupSelectImage")));
+    auto* content = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("LayoutAppTabContent")));
+    auto* topBar = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("TopToolBar")));
+    ASSERT_TRUE(panel && content && topBar);
+    auto popup = TCtrlCommonBase::Create<TCtrlPopupImageSelect>(w.get(), panel, opener);
+    EXPECT_TRUE(popup->isPopupInAppContent());
+    w->popupAdd(popup);
+    ASSERT_TRUE(popup->Opened()) << qPrintable(fLog.Text());
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady(); }));
+    EXPECT_EQ(panel->AbsoluteRect(), content->AbsoluteRect());
+    EXPECT_GE(panel->AbsoluteRect().top(), topBar->AbsoluteRect().bottom());
+    EXPECT_FLOAT_EQ(panel->AbsoluteRect().width(), w->ClientWidth());
+
+    // A window-wide popup opened from it still lies above it.
+    popup->changeView(nullptr);
+    auto sort = w->popupShownGet(0);
+    ASSERT_NE(sort, nullptr);
+    EXPECT_NE(sort, std::static_pointer_cast<IMainPopupController>(popup));
+    EXPECT_GT(sort->PopupLevel(), popup->PopupLevel());
+    w->popupClose(sort);
+
+    w->goWorkflowStep(wsTileChoiceHomeProducts, true, false);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return !popup->Opened() && w->IsGuiReady(); })) << qPrintable(fLog.Text());
+    EXPECT_FALSE(panel->Visible());
+}
+
 // ---------------------------------------------------------------- desktop files
 
 // The file dialog as a script: what it was asked and what it answers.

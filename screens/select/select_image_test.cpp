@@ -19,6 +19,9 @@
 #include "platform/gui/styled/tab_control.h"
 #include "popups/help/ctrl_popup_help_info.h"
 #include "popups/info/info_popups.h"
+#include "screens/home/ctrl_home_products.h"
+#include "screens/home/home_button.h"
+#include "screens/media/ctrl_source_media.h"
 #include "screens/ordering_screens.h"
 #include "screens/select/ctrl_popup_image_go_to_date.h"
 #include "screens/select/ctrl_popup_image_jump.h"
@@ -27,6 +30,8 @@
 #include "screens/select/ctrl_select_image_common.h"
 #include "screens/select/picture_selection.h"
 #include "screens/select/tile_choice_change_view.h"
+#include "screens/sizes/ctrl_product_choice_media_save.h"
+#include "screens/sizes/testsupport/size_scenes.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/frame/popup_stack.h"
 #include "shell/testsupport/screen_driver.h"
@@ -856,45 +861,88 @@ std::vector<TKVguiVarSizeListViewImgChooseCtrl*> thumbControls(TControl* root)
     return out;
 }
 
-// The list's thumbnails have no names: pressed as the driver presses, where
-// the pointer lands, so a covered thumbnail fails.
-void pressThumb(TForm& form, TControl& thumb)
+// Tiles and the list's thumbnails (which have no names) pressed as the
+// driver presses, where the pointer lands, so a covered control fails.
+void pressCentre(TForm& form, TControl& thumb)
 {
     const TPointF at = thumb.LocalToAbsolute(TPointF(thumb.Width() / 2, thumb.Height() / 2));
     bool reached = false;
     for (TControl* c = form.ObjectAtPoint(at); c; c = c->ParentControl())
         reached = reached || c == &thumb;
-    ASSERT_TRUE(reached) << "the thumbnail is covered";
+    ASSERT_TRUE(reached) << "covered: " << qPrintable(thumb.Name());
     form.MouseMove({}, float(at.x()), float(at.y()));
     form.MouseDown(TMouseButton::Left, {}, float(at.x()), float(at.y()));
     form.MouseUp(TMouseButton::Left, {}, float(at.x()), float(at.y()));
     QCoreApplication::processEvents();
 }
 
+// The customer's road through the real steps: the home step's tile, the
+// source step's "Demo Images", a copy-to-media product, two thumbnails, Next.
 TEST_F(SelectImageStep, RoadTestACopyToMediaOfTwoDemonstrationPicturesGoesOn)
 {
     auto w = ConnectedAs(Kiosk);
     ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->getProductVisibility(pvt_all) == pvm_visible && w->IsGuiReady(); }));
     ASSERT_EQ(ActiveTabName(*w), QStringLiteral("TabItem_1000homeProducts"));
-    // What the media-save tiles and the source step leave: a copy to media
-    // under way on "Demo Images".
-    TMediaSaveProduct* product = nullptr;
-    auto step = OpenMediaSaveOnDemo(*w, product);
-    ASSERT_TRUE(step && product);
-    ASSERT_EQ(ActiveTabName(*w), QStringLiteral("TabItem_3900selectImageCommon"));
+    // The shop's one copy format is burnt on a station: products a station
+    // without a burner sells.
+    AddMediaSaveProducts(*w);
+    // As a catalogue part that arrives tells the home step.
+    w->EventObservedRaise(moe_productVisibility, nullptr);
+    w->GetOrder()->SetacceptedCgv(true);
+    const auto shows = [&](const char* page) {
+        return PumpUntil(*w, [&] {
+            return ActiveTabName(*w) == QLatin1String(page) && w->IsGuiReady()
+                   && !w->TabControlMain().TransitionRunning();
+        });
+    };
+    // Controls are made for what is painted: a paint before each press.
+    const auto painted = [&] {
+        ApplyPendingStyles(w.get());
+        RenderForm(*w);
+    };
+
+    auto home = std::dynamic_pointer_cast<TCtrlTileChoiceHomeProducts>(w->ActiveStep());
+    ASSERT_NE(home, nullptr);
+    painted();
+    pressCentre(*w, *home->Tile(pvt_mediaSave));
+    ASSERT_TRUE(shows("TabItem_2000sourceMedia")) << qPrintable(ActiveTabName(*w)) << qPrintable(fLog.Text());
+    EXPECT_EQ(int(w->getWorkflowType()), int(TWorkflowMediaSave));
+    auto source = std::dynamic_pointer_cast<TCtrlTileChoiceSourceMedia>(w->ActiveStep());
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->Tile(TCtrlTileChoiceSourceMedia::tDemoImages), nullptr);
+    painted();
+    pressCentre(*w, *source->Tile(TCtrlTileChoiceSourceMedia::tDemoImages));
+    ASSERT_TRUE(shows("TabItem_3500mediaSaves")) << qPrintable(ActiveTabName(*w)) << qPrintable(fLog.Text());
+    EXPECT_EQ(int(TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(w.get())->photoSourceChoice()), int(psc_demo));
+    auto sizes = std::dynamic_pointer_cast<TCtrlProductChoiceMediaSave>(w->ActiveStep());
+    ASSERT_NE(sizes, nullptr);
+    TControl* dvd = nullptr;
+    for (TCtrlPagingTileChoiceButton* t : sizes->Tiles())
+        if (auto* m = dynamic_cast<TProductMediaSaveButton*>(t); m && m->MediaSave() && m->MediaSave()->Id() == TMediaSaveIds::dvd)
+            dvd = m;
+    ASSERT_NE(dvd, nullptr);
+    painted();
+    pressCentre(*w, *dvd);
+    ASSERT_TRUE(shows("TabItem_3900selectImageCommon")) << qPrintable(ActiveTabName(*w)) << qPrintable(fLog.Text());
+    auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataProductMediaSave>(w.get());
+    TProduct* product = data->currentMediaSaveProduct();
+    ASSERT_NE(product, nullptr);
+    auto step = Step(*w);
+    ASSERT_NE(step, nullptr);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return Fed(*step); })) << Leaves(*step).size();
+
     TScreenDriver driver(*w);
     // The step's own Next waits for a picture.
     EXPECT_FALSE(step->NextButton()->Enabled());
     std::vector<TKVguiVarSizeListViewImgChooseCtrl*> thumbs;
-    // The list makes controls for what it paints.
     ASSERT_TRUE(PumpUntil(*w, [&] {
-        ApplyPendingStyles(w.get());
-        RenderForm(*w);
+        painted();
         thumbs = thumbControls(step->List());
         return thumbs.size() >= 2 && w->IsGuiReady();
     })) << thumbs.size();
-    pressThumb(*w, *thumbs[0]);
-    pressThumb(*w, *thumbs[1]);
+    pressCentre(*w, *thumbs[0]);
+    pressCentre(*w, *thumbs[1]);
     EXPECT_EQ(Chosen(product), 2) << qPrintable(fLog.Text());
     ASSERT_NE(thumbs[0]->RectCheckOn(), nullptr);
     EXPECT_TRUE(thumbs[0]->RectCheckOn()->Visible());
@@ -906,8 +954,9 @@ TEST_F(SelectImageStep, RoadTestACopyToMediaOfTwoDemonstrationPicturesGoesOn)
     })) << qPrintable(ActiveTabName(*w));
     EXPECT_EQ(ActiveTabName(*w), QStringLiteral("TabItem_8000shoppingCart"));
     EXPECT_EQ(w->MsgBox(), nullptr);
-    // The product kept its pictures on the way.
+    // The product, in the order, kept its pictures on the way.
     EXPECT_EQ(Chosen(product), 2);
+    EXPECT_EQ(w->GetOrder()->MediaSaveProducts().size(), 1u);
 }
 
 // ---------------------------------------------------------------- view mode

@@ -629,6 +629,7 @@ struct TDefaultTexts
     const TLangText& txCustomerAddressDeleteFailed; // Customer address delete failed
     const TLangText& txCustomerInformationUpdateFailed; // Customer information update failed
     const TLangText& txOrderPackageNotWritten; // The order cannot be saved in %s. / The drive may be full...
+    const TLangText& txSortPhotosBy; // Sort photos by:
 
 private:
     friend const TDefaultTexts& DefaultTexts();

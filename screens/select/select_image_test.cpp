@@ -1,5 +1,7 @@
 // The common selection step and its popups in the real window over the
 // laboratory simulator, on the demonstration pictures.
+#include "foundation/texts/lang_text.h"
+#include "foundation/texts/translate_hook.h"
 #include "labservice/contract/records.h"
 #include "listviews/imgsel/img_sel_list.h"
 #include "order/catalogue/catalogue_lists.h"
@@ -1118,6 +1120,61 @@ TEST_F(SelectImageStep, TheChoosePicturesPopupCoversTheStepsPageOnlyAndAStepChan
     w->goWorkflowStep(wsTileChoiceHomeProducts, true, false);
     ASSERT_TRUE(PumpUntil(*w, [&] { return !popup->Opened() && w->IsGuiReady(); })) << qPrintable(fLog.Text());
     EXPECT_FALSE(panel->Visible());
+}
+
+// The texts the step and its popups show come from the texts table, so they
+// follow the language; a form's own wording would stay English.
+TEST_F(SelectImageStep, TheStepsAndPopupsTextsFollowTheLanguage)
+{
+    auto w = ConnectedAs(Kiosk);
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    const QString mark = QStringLiteral("[fr] ");
+    const auto translateAll = [](std::function<QString(const QString&)> proc) {
+        SetTranslateProc(std::move(proc));
+        TLangTextBase::CollectConstTranslate();
+        SetTranslateProc(nullptr);
+    };
+    translateAll([&](const QString& s) { return mark + s; });
+    struct TBack
+    {
+        std::function<void()> run;
+        ~TBack() { run(); }
+    } back{[&] { translateAll([&](const QString& s) { return s.startsWith(mark) ? s.mid(mark.size()) : s; }); }};
+
+    TMediaSaveProduct* product = nullptr;
+    auto step = OpenMediaSaveOnDemo(*w, product);
+    ASSERT_TRUE(step && product);
+    const std::pair<TTextControl*, const char*> stepTexts[] = {
+        {step->SelectAllButton(), "Select All"}, {step->SelectNoneButton(), "Select None"},
+        {step->AddPhotoButton(), "Add Photos"},  {step->ThumbSizeLabel(), "Thumbnails sizes :"},
+        {step->NextButton(), "Next"},
+    };
+    for (const auto& [control, english] : stepTexts)
+        EXPECT_EQ(control->Text(), mark + QLatin1String(english));
+
+    auto* sortPanel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopUpImageSort")));
+    auto sort = TCtrlCommonBase::Create<TCtrlPopupImageSort>(w.get(), sortPanel, nullptr);
+    w->popupAdd(sort);
+    ASSERT_NE(sort->popupGroupBox(), nullptr);
+    EXPECT_EQ(sort->popupGroupBox()->Text(), mark + QStringLiteral("Sort photos by:"));
+    sort->Close();
+
+    w->goWorkflowStep(wsTileChoiceHomeProducts, true, false);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return Step(*w) == nullptr && w->IsGuiReady(); }));
+    w->setWorkflowType(TWorkflowCard);
+    auto* panel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupSelectImage")));
+    auto popup = TCtrlCommonBase::Create<TCtrlPopupImageSelect>(w.get(), panel, std::make_shared<TSelectOpener>());
+    w->popupAdd(popup);
+    ASSERT_TRUE(popup->Opened());
+    const std::pair<TTextControl*, const char*> popupTexts[] = {
+        {popup->SelectAllButton(), "Select All"},
+        {popup->SelectNoneButton(), "Select None"},
+        {popup->ThumbSizeLabel(), "Thumbnails sizes :"},
+        {popup->ReturnButton(), "Return to Editor"},
+    };
+    for (const auto& [control, english] : popupTexts)
+        EXPECT_EQ(control->Text(), mark + QLatin1String(english));
+    popup->ReturnButton()->Click();
 }
 
 // ---------------------------------------------------------------- desktop files

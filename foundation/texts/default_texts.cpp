@@ -623,7 +623,8 @@ TDefaultTexts::TDefaultTexts()
       txCustomerAddressDeleteFailed(TLangText::Create(QStringLiteral("Customer address delete failed"))),
       txCustomerInformationUpdateFailed(TLangText::Create(QStringLiteral("Customer information update failed"))),
       txOrderPackageNotWritten(TLangText::Create(QStringLiteral("The order cannot be saved in %s.\nThe drive may be full or write-protected."))),
-      txOnlinePaymentNotSupported(TLangText::Create(QStringLiteral("Online payment type(%s) not yet supported !")))
+      txOnlinePaymentNotSupported(TLangText::Create(QStringLiteral("Online payment type(%s) not yet supported !"))),
+      txSortPhotosBy(TLangText::Create(QStringLiteral("Sort photos by:")))
 {
 }
 

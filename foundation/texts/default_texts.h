@@ -630,6 +630,7 @@ struct TDefaultTexts
     const TLangText& txCustomerInformationUpdateFailed; // Customer information update failed
     const TLangText& txOrderPackageNotWritten; // The order cannot be saved in %s. / The drive may be full...
     const TLangText& txOnlinePaymentNotSupported; // Online payment type(%s) not yet supported !
+    const TLangText& txSortPhotosBy; // Sort photos by:
 
 private:
     friend const TDefaultTexts& DefaultTexts();

@@ -135,7 +135,11 @@ void TCtrlPopupImageSelect::OnOpen(IMainFrame* main)
     btnPopupSelectImageSelectNone->SetVisible(!mobile);
     btnPopupSelectImageSelectAll->SetVisible(!mobile);
 
-    btnPopupSelectImageNext->SetText(DefaultTexts().txReturnToEditor.Text());
+    const TDefaultTexts& tx = DefaultTexts();
+    btnPopupSelectImageSelectNone->SetText(tx.txSelectNone.Text());
+    btnPopupSelectImageSelectAll->SetText(tx.txSelectAll.Text());
+    LabelPopupSelectImageThumbSize->SetText(tx.txThumbnailsSizes.Text());
+    btnPopupSelectImageNext->SetText(tx.txReturnToEditor.Text());
     btnPopupSelectImageNext->OnClick = [this](TComponent*) {
         if (fNotif)
             fNotif->onPopupImageSelectClose(this);

@@ -76,6 +76,7 @@ public:
     TButton* SelectAllButton() const { return btnPopupSelectImageSelectAll; }
     TButton* SelectNoneButton() const { return btnPopupSelectImageSelectNone; }
     TLayout* ThumbSizeLayout() const { return LayoutPopupSelectImageThumbSize; }
+    TLabel* ThumbSizeLabel() const { return LabelPopupSelectImageThumbSize; }
     TLayout* BtnBar() const { return PopupSelectImageBtnBar; }
 
 protected:

@@ -36,6 +36,8 @@ void TCtrlPopupImageSort::OnOpen(IMainFrame* main)
 {
     TCtrlPopupTileChoiceBase::OnOpen(main);
     const TDefaultTexts& tx = DefaultTexts();
+    if (TGroupBox* box = popupGroupBox())
+        box->SetText(tx.txSortPhotosBy.Text());
     ButtonPhotoViewDate = buttonCreate(tx.txViewByDate.Text(), svgDocClock);
     ButtonPhotoViewFolder = buttonCreate(tx.txViewByFolder.Text(), svgDocFolder);
     ButtonPhotoViewFilename = buttonCreate(tx.txViewByFilename.Text(), svgDocFileImage);

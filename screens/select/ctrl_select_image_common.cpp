@@ -148,7 +148,12 @@ void TCtrlSelectImageCommon::OnOpen(IMainFrame* main)
     btnSelectImageCommonSelectNone->SetVisible(!mobile);
     btnSelectImageCommonSelectAll->SetVisible(!mobile);
 
-    btnSelectImageCommonPlaceOrder->SetText(DefaultTexts().txNext.Text());
+    const TDefaultTexts& tx = DefaultTexts();
+    btnSelectImageCommonSelectNone->SetText(tx.txSelectNone.Text());
+    btnSelectImageCommonSelectAll->SetText(tx.txSelectAll.Text());
+    btnSelectImageCommonAddPhoto->SetText(tx.txAddPhotos.Text());
+    LabelSelectImageCommonThumbSize->SetText(tx.txThumbnailsSizes.Text());
+    btnSelectImageCommonPlaceOrder->SetText(tx.txNext.Text());
     btnSelectImageCommonPlaceOrder->OnClick = [this](TComponent*) { fMain->goWorkflowNext(true); };
 
     fBtnOptions = new TViewOptionsButton(std::dynamic_pointer_cast<IViewOptionsNotif>(shared_from_this()),

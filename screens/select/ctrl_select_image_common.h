@@ -74,6 +74,7 @@ public:
     TButton* SelectNoneButton() const { return btnSelectImageCommonSelectNone; }
     TLayout* ThumbSizeLayout() const { return LayoutSelectImageCommonThumbSize; }
     TTrackBar* ThumbSizeBar() const { return TrackBarSelectImageCommonThumbSize; }
+    TLabel* ThumbSizeLabel() const { return LabelSelectImageCommonThumbSize; }
     TAniIndicator* LoadingIndicator() const { return AniSelectImageCommonLoading; }
 
 protected:

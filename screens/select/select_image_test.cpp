@@ -1,5 +1,7 @@
 // The common selection step and its popups in the real window over the
 // laboratory simulator, on the demonstration pictures.
+#include "foundation/texts/lang_text.h"
+#include "foundation/texts/translate_hook.h"
 #include "labservice/contract/records.h"
 #include "listviews/imgsel/img_sel_list.h"
 #include "order/catalogue/catalogue_lists.h"
@@ -19,6 +21,9 @@
 #include "platform/gui/styled/tab_control.h"
 #include "popups/help/ctrl_popup_help_info.h"
 #include "popups/info/info_popups.h"
+#include "screens/home/ctrl_home_products.h"
+#include "screens/home/home_button.h"
+#include "screens/media/ctrl_source_media.h"
 #include "screens/ordering_screens.h"
 #include "screens/select/ctrl_popup_image_go_to_date.h"
 #include "screens/select/ctrl_popup_image_jump.h"
@@ -27,6 +32,8 @@
 #include "screens/select/ctrl_select_image_common.h"
 #include "screens/select/picture_selection.h"
 #include "screens/select/tile_choice_change_view.h"
+#include "screens/sizes/ctrl_product_choice_media_save.h"
+#include "screens/sizes/testsupport/size_scenes.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/frame/popup_stack.h"
 #include "shell/testsupport/screen_driver.h"
@@ -856,45 +863,88 @@ std::vector<TKVguiVarSizeListViewImgChooseCtrl*> thumbControls(TControl* root)
     return out;
 }
 
-// The list's thumbnails have no names: pressed as the driver presses, where
-// the pointer lands, so a covered thumbnail fails.
-void pressThumb(TForm& form, TControl& thumb)
+// Tiles and the list's thumbnails (which have no names) pressed as the
+// driver presses, where the pointer lands, so a covered control fails.
+void pressCentre(TForm& form, TControl& thumb)
 {
     const TPointF at = thumb.LocalToAbsolute(TPointF(thumb.Width() / 2, thumb.Height() / 2));
     bool reached = false;
     for (TControl* c = form.ObjectAtPoint(at); c; c = c->ParentControl())
         reached = reached || c == &thumb;
-    ASSERT_TRUE(reached) << "the thumbnail is covered";
+    ASSERT_TRUE(reached) << "covered: " << qPrintable(thumb.Name());
     form.MouseMove({}, float(at.x()), float(at.y()));
     form.MouseDown(TMouseButton::Left, {}, float(at.x()), float(at.y()));
     form.MouseUp(TMouseButton::Left, {}, float(at.x()), float(at.y()));
     QCoreApplication::processEvents();
 }
 
+// The customer's road through the real steps: the home step's tile, the
+// source step's "Demo Images", a copy-to-media product, two thumbnails, Next.
 TEST_F(SelectImageStep, RoadTestACopyToMediaOfTwoDemonstrationPicturesGoesOn)
 {
     auto w = ConnectedAs(Kiosk);
     ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->getProductVisibility(pvt_all) == pvm_visible && w->IsGuiReady(); }));
     ASSERT_EQ(ActiveTabName(*w), QStringLiteral("TabItem_1000homeProducts"));
-    // What the media-save tiles and the source step leave: a copy to media
-    // under way on "Demo Images".
-    TMediaSaveProduct* product = nullptr;
-    auto step = OpenMediaSaveOnDemo(*w, product);
-    ASSERT_TRUE(step && product);
-    ASSERT_EQ(ActiveTabName(*w), QStringLiteral("TabItem_3900selectImageCommon"));
+    // The shop's one copy format is burnt on a station: products a station
+    // without a burner sells.
+    AddMediaSaveProducts(*w);
+    // As a catalogue part that arrives tells the home step.
+    w->EventObservedRaise(moe_productVisibility, nullptr);
+    w->GetOrder()->SetacceptedCgv(true);
+    const auto shows = [&](const char* page) {
+        return PumpUntil(*w, [&] {
+            return ActiveTabName(*w) == QLatin1String(page) && w->IsGuiReady()
+                   && !w->TabControlMain().TransitionRunning();
+        });
+    };
+    // Controls are made for what is painted: a paint before each press.
+    const auto painted = [&] {
+        ApplyPendingStyles(w.get());
+        RenderForm(*w);
+    };
+
+    auto home = std::dynamic_pointer_cast<TCtrlTileChoiceHomeProducts>(w->ActiveStep());
+    ASSERT_NE(home, nullptr);
+    painted();
+    pressCentre(*w, *home->Tile(pvt_mediaSave));
+    ASSERT_TRUE(shows("TabItem_2000sourceMedia")) << qPrintable(ActiveTabName(*w)) << qPrintable(fLog.Text());
+    EXPECT_EQ(int(w->getWorkflowType()), int(TWorkflowMediaSave));
+    auto source = std::dynamic_pointer_cast<TCtrlTileChoiceSourceMedia>(w->ActiveStep());
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->Tile(TCtrlTileChoiceSourceMedia::tDemoImages), nullptr);
+    painted();
+    pressCentre(*w, *source->Tile(TCtrlTileChoiceSourceMedia::tDemoImages));
+    ASSERT_TRUE(shows("TabItem_3500mediaSaves")) << qPrintable(ActiveTabName(*w)) << qPrintable(fLog.Text());
+    EXPECT_EQ(int(TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(w.get())->photoSourceChoice()), int(psc_demo));
+    auto sizes = std::dynamic_pointer_cast<TCtrlProductChoiceMediaSave>(w->ActiveStep());
+    ASSERT_NE(sizes, nullptr);
+    TControl* dvd = nullptr;
+    for (TCtrlPagingTileChoiceButton* t : sizes->Tiles())
+        if (auto* m = dynamic_cast<TProductMediaSaveButton*>(t); m && m->MediaSave() && m->MediaSave()->Id() == TMediaSaveIds::dvd)
+            dvd = m;
+    ASSERT_NE(dvd, nullptr);
+    painted();
+    pressCentre(*w, *dvd);
+    ASSERT_TRUE(shows("TabItem_3900selectImageCommon")) << qPrintable(ActiveTabName(*w)) << qPrintable(fLog.Text());
+    auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataProductMediaSave>(w.get());
+    TProduct* product = data->currentMediaSaveProduct();
+    ASSERT_NE(product, nullptr);
+    auto step = Step(*w);
+    ASSERT_NE(step, nullptr);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return Fed(*step); })) << Leaves(*step).size();
+
     TScreenDriver driver(*w);
     // The step's own Next waits for a picture.
     EXPECT_FALSE(step->NextButton()->Enabled());
     std::vector<TKVguiVarSizeListViewImgChooseCtrl*> thumbs;
-    // The list makes controls for what it paints.
     ASSERT_TRUE(PumpUntil(*w, [&] {
-        ApplyPendingStyles(w.get());
-        RenderForm(*w);
+        painted();
         thumbs = thumbControls(step->List());
         return thumbs.size() >= 2 && w->IsGuiReady();
     })) << thumbs.size();
-    pressThumb(*w, *thumbs[0]);
-    pressThumb(*w, *thumbs[1]);
+    pressCentre(*w, *thumbs[0]);
+    pressCentre(*w, *thumbs[1]);
     EXPECT_EQ(Chosen(product), 2) << qPrintable(fLog.Text());
     ASSERT_NE(thumbs[0]->RectCheckOn(), nullptr);
     EXPECT_TRUE(thumbs[0]->RectCheckOn()->Visible());
@@ -906,8 +956,9 @@ TEST_F(SelectImageStep, RoadTestACopyToMediaOfTwoDemonstrationPicturesGoesOn)
     })) << qPrintable(ActiveTabName(*w));
     EXPECT_EQ(ActiveTabName(*w), QStringLiteral("TabItem_8000shoppingCart"));
     EXPECT_EQ(w->MsgBox(), nullptr);
-    // The product kept its pictures on the way.
+    // The product, in the order, kept its pictures on the way.
     EXPECT_EQ(Chosen(product), 2);
+    EXPECT_EQ(w->GetOrder()->MediaSaveProducts().size(), 1u);
 }
 
 // ---------------------------------------------------------------- view mode
@@ -1033,6 +1084,97 @@ TEST_F(SelectImageStep, TheChoosePicturesPopupReportsEachAddedPictureAndItsClosi
     EXPECT_TRUE(langKiosk.Enabled());
     EXPECT_EQ(popup->List(), nullptr);
     card->product = nullptr;
+}
+
+// The popup stands for the selection step inside a design step: it covers
+// the step's page, not the top bar, and goes with the step's page when the
+// workflow moves on.
+TEST_F(SelectImageStep, TheChoosePicturesPopupCoversTheStepsPageOnlyAndAStepChangeClosesIt)
+{
+    auto w = ConnectedAs(Kiosk);
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    w->setWorkflowType(TWorkflowCard);
+    DemoChosen(*w);
+    auto opener = std::make_shared<TSelectOpener>();
+    auto* panel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupSelectImage")));
+    auto* content = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("LayoutAppTabContent")));
+    auto* topBar = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("TopToolBar")));
+    ASSERT_TRUE(panel && content && topBar);
+    auto popup = TCtrlCommonBase::Create<TCtrlPopupImageSelect>(w.get(), panel, opener);
+    EXPECT_TRUE(popup->isPopupInAppContent());
+    w->popupAdd(popup);
+    ASSERT_TRUE(popup->Opened()) << qPrintable(fLog.Text());
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady(); }));
+    EXPECT_EQ(panel->AbsoluteRect(), content->AbsoluteRect());
+    EXPECT_GE(panel->AbsoluteRect().top(), topBar->AbsoluteRect().bottom());
+    EXPECT_FLOAT_EQ(panel->AbsoluteRect().width(), w->ClientWidth());
+
+    // A window-wide popup opened from it still lies above it.
+    popup->changeView(nullptr);
+    auto sort = w->popupShownGet(0);
+    ASSERT_NE(sort, nullptr);
+    EXPECT_NE(sort, std::static_pointer_cast<IMainPopupController>(popup));
+    EXPECT_GT(sort->PopupLevel(), popup->PopupLevel());
+    w->popupClose(sort);
+
+    w->goWorkflowStep(wsTileChoiceHomeProducts, true, false);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return !popup->Opened() && w->IsGuiReady(); })) << qPrintable(fLog.Text());
+    EXPECT_FALSE(panel->Visible());
+}
+
+// The texts the step and its popups show come from the texts table, so they
+// follow the language; a form's own wording would stay English.
+TEST_F(SelectImageStep, TheStepsAndPopupsTextsFollowTheLanguage)
+{
+    auto w = ConnectedAs(Kiosk);
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    const QString mark = QStringLiteral("[fr] ");
+    const auto translateAll = [](std::function<QString(const QString&)> proc) {
+        SetTranslateProc(std::move(proc));
+        TLangTextBase::CollectConstTranslate();
+        SetTranslateProc(nullptr);
+    };
+    translateAll([&](const QString& s) { return mark + s; });
+    struct TBack
+    {
+        std::function<void()> run;
+        ~TBack() { run(); }
+    } back{[&] { translateAll([&](const QString& s) { return s.startsWith(mark) ? s.mid(mark.size()) : s; }); }};
+
+    TMediaSaveProduct* product = nullptr;
+    auto step = OpenMediaSaveOnDemo(*w, product);
+    ASSERT_TRUE(step && product);
+    const std::pair<TTextControl*, const char*> stepTexts[] = {
+        {step->SelectAllButton(), "Select All"}, {step->SelectNoneButton(), "Select None"},
+        {step->AddPhotoButton(), "Add Photos"},  {step->ThumbSizeLabel(), "Thumbnails sizes :"},
+        {step->NextButton(), "Next"},
+    };
+    for (const auto& [control, english] : stepTexts)
+        EXPECT_EQ(control->Text(), mark + QLatin1String(english));
+
+    auto* sortPanel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopUpImageSort")));
+    auto sort = TCtrlCommonBase::Create<TCtrlPopupImageSort>(w.get(), sortPanel, nullptr);
+    w->popupAdd(sort);
+    ASSERT_NE(sort->popupGroupBox(), nullptr);
+    EXPECT_EQ(sort->popupGroupBox()->Text(), mark + QStringLiteral("Sort photos by:"));
+    sort->Close();
+
+    w->goWorkflowStep(wsTileChoiceHomeProducts, true, false);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return Step(*w) == nullptr && w->IsGuiReady(); }));
+    w->setWorkflowType(TWorkflowCard);
+    auto* panel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupSelectImage")));
+    auto popup = TCtrlCommonBase::Create<TCtrlPopupImageSelect>(w.get(), panel, std::make_shared<TSelectOpener>());
+    w->popupAdd(popup);
+    ASSERT_TRUE(popup->Opened());
+    const std::pair<TTextControl*, const char*> popupTexts[] = {
+        {popup->SelectAllButton(), "Select All"},
+        {popup->SelectNoneButton(), "Select None"},
+        {popup->ThumbSizeLabel(), "Thumbnails sizes :"},
+        {popup->ReturnButton(), "Return to Editor"},
+    };
+    for (const auto& [control, english] : popupTexts)
+        EXPECT_EQ(control->Text(), mark + QLatin1String(english));
+    popup->ReturnButton()->Click();
 }
 
 // ---------------------------------------------------------------- desktop files

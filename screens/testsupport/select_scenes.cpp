@@ -4,6 +4,7 @@
 #include "order/order/print_order.h"
 #include "order/products/print_product.h"
 #include "order/workflow/album_workflow_data.h"
+#include "platform/gui/screenshot.h"
 #include "popups/help/ctrl_popup_help_info.h"
 #include "screens/select/ctrl_popup_image_jump.h"
 #include "screens/select/ctrl_popup_image_select.h"
@@ -14,6 +15,23 @@
 namespace {
 
 const QString kStep = QStringLiteral("TabItem_3900selectImageCommon");
+
+// Once laid out, a list places its thumbnails' controls in its paint, and
+// those ask their pictures in theirs: two paints here, each once the window
+// settled, leave the harness's own paint drawing the pictures, not frames.
+void thumbnailsPaint(TScreenSceneRun& run, const QString& shows)
+{
+    QString reason;
+    const auto settle = [&] {
+        if (!run.harness.PumpUntil([&] { return (reason = run.harness.NotReadyReason(shows)).isEmpty(); }))
+            throw EScreenHarness("the thumbnails never loaded: " + reason.toStdString());
+    };
+    for (int paint = 0; paint < 2; ++paint) {
+        settle();
+        RenderForm(run.window);
+    }
+    settle();
+}
 
 // A card's pictures chosen from the demonstration pictures.
 void stepOpen(TScreenSceneRun& run)
@@ -29,6 +47,7 @@ void stepOpen(TScreenSceneRun& run)
         auto s = std::dynamic_pointer_cast<TCtrlSelectImageCommon>(w.ActiveStep());
         return s && s->List() && !s->List()->feedInProgress() && s->List()->RootFolder()->Count() > 0;
     });
+    thumbnailsPaint(run, kStep);
 }
 
 std::shared_ptr<TCtrlSelectImageCommon> step(TScreenSceneRun& run)
@@ -122,6 +141,7 @@ void RegisterSelectImageScenes()
                         TMainNavi& w = run.window;
                         w.popupAdd(TCtrlCommonBase::Create<TCtrlPopupImageJump>(
                             cpijo_jump, std::make_shared<TSceneJumpOpener>(&w), panel(w, "PanelPopupImageJump")));
+                        thumbnailsPaint(run, QStringLiteral("PanelPopupImageJump"));
                     }});
     AddScreenScene({QStringLiteral("PanelPopupSelectImage.kiosk"), TScreenDesign::Kiosk,
                     QStringLiteral("PanelPopupSelectImage"), goldens, QSize(1280, 800), [](TScreenSceneRun& run) {
@@ -135,6 +155,7 @@ void RegisterSelectImageScenes()
                             return popup->List() && !popup->List()->feedInProgress()
                                    && popup->List()->RootFolder()->Count() > 0;
                         });
+                        thumbnailsPaint(run, QStringLiteral("PanelPopupSelectImage"));
                     }});
     AddScreenScene({QStringLiteral("PanelPopupHelpInfo.kiosk.PhotoMin"), TScreenDesign::Kiosk,
                     QStringLiteral("PanelPopupHelpInfo"), goldens, QSize(1280, 800), [](TScreenSceneRun& run) {

@@ -102,10 +102,11 @@ struct TMedium
     int sticks = 0;
 };
 
+// The medium outlives the window: the window's workers may still be reading it.
 struct TWorld
 {
-    TScreenHarness harness;
     TMedium medium;
+    TScreenHarness harness;
     QStringList firstScreen; // file names the first screen shows, top to bottom
     QString lastStick;
 };
@@ -165,19 +166,29 @@ TScreenState screenState(TMainNavi& win)
     return s;
 }
 
-// From the stick going in to the first painted frame of the list fed, laid
-// out and its screen's thumbnails loaded. The window runs its own loop
-// meanwhile, as on the station, a frame painted every 16 ms. The names
-// shown; empty when the screen never filled.
-QStringList showFirstScreen(TWorld& w, const QString& stick)
+// The selection step open on no medium yet, as a customer waits at it: its
+// device watch is on. False when it never got ready.
+bool stepOpenWithoutMedium(TWorld& w)
 {
     TMainNavi& win = *w.harness.Window();
     win.setWorkflowType(TWorkflowCard);
     TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(&win)->SetphotoSourceChoice(psc_usb);
-    w.harness.MountTable().insert(stick, QStringLiteral("CAMERA"), QStringLiteral("CAM-%1").arg(w.medium.sticks));
-    // What the device watch does when the stick shows in the mount table.
-    win.TimerDeviceWatchTimer();
     win.goWorkflowStep(wsSelectImageCommon, false, false);
+    return w.harness.PumpUntil([&] {
+        return std::dynamic_pointer_cast<TCtrlSelectImageCommon>(win.ActiveStep()) && win.IsGuiReady();
+    });
+}
+
+// From the stick seen by the window's device watch to the first painted
+// frame of the list fed, laid out and its screen's thumbnails loaded. The
+// watch's period (the wait for its next look at the mount table) is left
+// out. The window runs its own loop meanwhile, as on the station, a frame
+// painted every 16 ms. The names shown; empty when the screen never filled.
+QStringList showFirstScreen(TWorld& w, const QString& stick)
+{
+    TMainNavi& win = *w.harness.Window();
+    w.harness.MountTable().insert(stick, QStringLiteral("CAMERA"), QStringLiteral("CAM-%1").arg(w.medium.sticks));
+    win.TimerDeviceWatchTimer();
 
     QEventLoop loop;
     QTimer frame;
@@ -223,6 +234,10 @@ void BM_FirstScreenOfAStick2000(benchmark::State& state)
         state.PauseTiming();
         w.harness.Render(kHome);
         const QString stick = w.medium.freshStick();
+        if (!stepOpenWithoutMedium(w)) {
+            state.SkipWithError("the selection step did not open");
+            break;
+        }
         state.ResumeTiming();
         const QStringList shown = showFirstScreen(w, stick);
         if (shown.isEmpty()) {
@@ -277,7 +292,8 @@ int main(int argc, char** argv)
         gWorld = new TWorld;
         gWorld->harness.Render(kHome);
         // The first screen is the same at every round: taken once, for the yardstick.
-        gWorld->firstScreen = showFirstScreen(*gWorld, gWorld->medium.freshStick());
+        if (stepOpenWithoutMedium(*gWorld))
+            gWorld->firstScreen = showFirstScreen(*gWorld, gWorld->medium.freshStick());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "the station did not start: %s\n", e.what());
         return 1;
@@ -292,5 +308,8 @@ int main(int argc, char** argv)
     std::printf("\n");
     TBenchPairs::Instance().RunAll();
     benchmark::Shutdown();
+    // The window and its workers stop before the application goes.
+    gWorld->harness.MediaRemoveAll();
+    delete gWorld;
     return 0;
 }

@@ -113,6 +113,17 @@ struct TWorld
 
 TWorld* gWorld = nullptr;
 
+// The window and its workers stop before the application goes, and the
+// medium's folder (100 MB) is removed, whatever the outcome.
+int finish(int rc)
+{
+    if (gWorld)
+        gWorld->harness.MediaRemoveAll();
+    delete gWorld;
+    gWorld = nullptr;
+    return rc;
+}
+
 std::vector<TKVguiVarSizeListViewImgCtrlBase*> thumbControls(TControl* root)
 {
     std::vector<TKVguiVarSizeListViewImgCtrlBase*> out;
@@ -291,16 +302,16 @@ int main(int argc, char** argv)
     try {
         gWorld = new TWorld;
         gWorld->harness.Render(kHome);
-        // The first screen is the same at every round: taken once, for the yardstick.
+        // The pictures of the first screen, taken once, for the yardstick.
         if (stepOpenWithoutMedium(*gWorld))
             gWorld->firstScreen = showFirstScreen(*gWorld, gWorld->medium.freshStick());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "the station did not start: %s\n", e.what());
-        return 1;
+        return finish(1);
     }
     if (gWorld->firstScreen.isEmpty()) {
         std::fprintf(stderr, "the first screen of the stick never filled\n");
-        return 1;
+        return finish(1);
     }
     std::printf("first screen: %lld thumbnails:", static_cast<long long>(gWorld->firstScreen.size()));
     for (const QString& n : gWorld->firstScreen)
@@ -308,8 +319,5 @@ int main(int argc, char** argv)
     std::printf("\n");
     TBenchPairs::Instance().RunAll();
     benchmark::Shutdown();
-    // The window and its workers stop before the application goes.
-    gWorld->harness.MediaRemoveAll();
-    delete gWorld;
-    return 0;
+    return finish(0);
 }

@@ -6,6 +6,7 @@
 #include "xml/text_stream.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -135,6 +136,18 @@ void TqrxDomToXmlParser::writeNode(TqrxDOMNodeBase* node)
 
 void TqrxDomToXmlParser::writeAttribute(const QString& name, const QString& value)
 {
+    // The writer itself: no subclass sees the tokens, so the attribute goes
+    // out without a virtual call per token (the same characters).
+    if (fTokensDirect) {
+        if (fLineToStart)
+            TqrxDomToXmlParser::startLine({});
+        put(u" ");
+        put(name);
+        put(u"=\"");
+        putEscaped(value);
+        put(u"\"");
+        return;
+    }
     writeRaw(u" ");
     writeRaw(name);
     writeRaw(u"=");
@@ -212,6 +225,7 @@ void TqrxDomToXmlParser::endLine(QStringView text)
 
 void TqrxDomToXmlParser::outputReset()
 {
+    fTokensDirect = typeid(*this) == typeid(TqrxDomToXmlParser);
     fStrBuilder = nullptr;
     fStmWriter = nullptr;
     fLevel = 0;

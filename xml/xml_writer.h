@@ -56,6 +56,8 @@ protected:
     int fIndentSpcCount = 2;
     bool fLineToStart = true;
     bool fLineToEnd = false;
+    // No subclass overrides a token's output (set at each start).
+    bool fTokensDirect = false;
 
 private:
     void put(QStringView text)

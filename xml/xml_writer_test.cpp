@@ -235,6 +235,37 @@ TEST(XmlWriter, SubclassesSeeEveryNodeAndAttribute)
     EXPECT_EQ(writer.begun.join(u','), QStringLiteral("a,Type_,#Text"));
 }
 
+// A subclass that takes the tokens themselves still gets each attribute's
+// name and value, and the same text comes out as from the writer alone.
+TEST(XmlWriter, SubclassesSeeAnAttributesTokens)
+{
+    class Tokens : public TqrxDomToXmlParser
+    {
+    public:
+        QStringList raw, quoted;
+        void writeRaw(QStringView text) override
+        {
+            raw << text.toString();
+            TqrxDomToXmlParser::writeRaw(text);
+        }
+        void writeQuotedValue(QStringView value) override
+        {
+            quoted << value.toString();
+            TqrxDomToXmlParser::writeQuotedValue(value);
+        }
+    };
+    auto doc = TqrxDOMDocument::Create();
+    auto a = doc->createElement(QStringLiteral("a"));
+    a->setAttribute(QStringLiteral("k"), QStringLiteral("v & \"w\""));
+    TqrxDomToXmlParser plain;
+    plain.setIncludeXmlDecl(false);
+    Tokens writer;
+    writer.setIncludeXmlDecl(false);
+    EXPECT_EQ(writer.writeToString(a), plain.writeToString(a));
+    EXPECT_EQ(writer.quoted, QStringList{QStringLiteral("v & \"w\"")});
+    EXPECT_TRUE(writer.raw.contains(QStringLiteral("k"))) << qPrintable(writer.raw.join(u'|'));
+}
+
 // Saved as UTF-8, the benchmarks' documents are the written text's bytes,
 // and those laid out as the writer lays them out come back byte for byte
 // (after the byte order mark).

@@ -622,7 +622,13 @@ TDefaultTexts::TDefaultTexts()
       txCustomerAddressUpdateFailed(TLangText::Create(QStringLiteral("Customer address update failed"))),
       txCustomerAddressDeleteFailed(TLangText::Create(QStringLiteral("Customer address delete failed"))),
       txCustomerInformationUpdateFailed(TLangText::Create(QStringLiteral("Customer information update failed"))),
-      txOrderPackageNotWritten(TLangText::Create(QStringLiteral("The order cannot be saved in %s.\nThe drive may be full or write-protected.")))
+      txOrderPackageNotWritten(TLangText::Create(QStringLiteral("The order cannot be saved in %s.\nThe drive may be full or write-protected."))),
+      txPreviousPhoto(TLangText::Create(QStringLiteral("Previous Photo"))),
+      txNextPhoto(TLangText::Create(QStringLiteral("Next Photo"))),
+      txExitFullscreen(TLangText::Create(QStringLiteral("Exit Fullscreen"))),
+      txMoreEditingOptions(TLangText::Create(QStringLiteral("More Editing Options"))),
+      txImageSizePixels(TLangText::Create(QStringLiteral("%.0f x %.0f"))),
+      txInvalidFloatValue(TLangText::Create(QStringLiteral("'%s' is not a valid floating point value")))
 {
 }
 

@@ -16,7 +16,10 @@
 #include "listviews/imgsel/ctrl_image_editor.h"
 #include "order/effects/image_effects.h"
 #include "order/images/print_group.h"
+#include "order/images/drag_order_image.h"
 #include "order/order/print_order.h"
+#include "order/pages/customized_frame.h"
+#include "order/pages/testsupport/page_fakes.h"
 #include "order/products/print_product.h"
 #include "order/testsupport/stub_picture.h"
 #include "platform/gui/form.h"
@@ -411,6 +414,52 @@ TEST_F(ImageEditor, NavigationFollowsTheOwnerAndDuplicateMakesTheNewEntryCurrent
     EXPECT_TRUE(owner.calls.contains(QStringLiteral("dataChanged")));
     TImageTirageGroupData* group = w->GetOrder()->ImagesSelectionneesTirageFind(owner.getCurrentImage());
     EXPECT_EQ(group->TiragesFindByProd(product)->ToArray().size(), 2u);
+    e->Close();
+}
+
+// The picture picked in the jump popup, as the popup hands it over.
+class TPickedPicture : public IDragOrderImage
+{
+public:
+    explicit TPickedPicture(std::unique_ptr<TOrderImageBase> img) : fImg(std::move(img)) {}
+    TOrderImageBase* DraggedImage() override { return fImg ? fImg.get() : fDetached; }
+    void DraggedImageDetach(TOrderImageBase* img) override
+    {
+        if (fImg.get() == img)
+            fDetached = fImg.release();
+    }
+    void DropUseEnd() override { ++useEnds; }
+    int useEnds = 0;
+
+private:
+    std::unique_ptr<TOrderImageBase> fImg;
+    TOrderImageBase* fDetached = nullptr;
+};
+
+TEST_F(ImageEditor, ChangeImageGivesTheFrameThePickedPictureWithItsEffectsReset)
+{
+    ASSERT_TRUE(Open()) << qPrintable(fLog.Text());
+    TMediaSaveProduct book(w->GetOrder());
+    TTestPage page(300, 200);
+    page.SetProduct(&book);
+    TCustomizedFrame* frame = AddFrame(page, TTypeFrame::FrameUser, TRectF(10, 10, 150, 100));
+    frame->SetImage(owner.uses[0]->GetImageSource());
+    frame->SetImageEffects(std::make_unique<TImageEffects>());
+    frame->GetEffects()->SetAngle(90);
+    owner.uses = {frame};
+    owner.print = false;
+    auto e = Editor();
+    QImage pixels(200, 300, QImage::Format_RGB32);
+    pixels.fill(Qt::darkCyan);
+    auto picked = std::make_unique<TStubPicture>(QStringLiteral("picked"), pixels);
+    TOrderImageBase* raw = picked.get();
+    TPickedPicture drag(std::move(picked));
+    owner.calls.clear();
+    e->OnImageClick(nullptr, cpijo_changeImage, &drag);
+    EXPECT_EQ(frame->Image(), raw);
+    EXPECT_FALSE(frame->GetEffects()->CanUndo());
+    EXPECT_EQ(drag.useEnds, 1);
+    EXPECT_TRUE(owner.calls.contains(QStringLiteral("sizeChanged")));
     e->Close();
 }
 

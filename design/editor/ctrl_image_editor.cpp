@@ -892,7 +892,15 @@ void TCtrlImageEditor::imageInfoUpdate()
     textPart<TText>(imageEditorImageInfo, "title", title);
     textPart<TText>(imageEditorImageInfo, "imgName", img ? img->ImageLabel() : QString());
     textPart<TText>(imageEditorImageInfo, "labelImgName", tx.txFilm.Text());
-    textPart<TText>(imageEditorImageInfo, "imgDPI", img ? QString::number(data->GetImageDPI(fMain)) : QString());
+    QString dpi;
+    try {
+        if (img)
+            dpi = QString::number(data->GetImageDPI(fMain));
+    } catch (const std::exception& ex) {
+        // A channel the shop no longer has: the grade says "not known" too.
+        LogError(QStringLiteral("TCtrlImageEditor.imageInfoUpdate"), ex);
+    }
+    textPart<TText>(imageEditorImageInfo, "imgDPI", dpi);
     textPart<TText>(imageEditorImageInfo, "labelImgDPI", tx.txPPI.Text());
     QString quality;
     TAlphaColor colour = kQualityBlack;

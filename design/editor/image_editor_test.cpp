@@ -511,13 +511,38 @@ TEST_F(ImageEditor, ThePictureInformationGradesTheQuality)
     EXPECT_EQ(part("labelImgDPI")->Text(), DefaultTexts().txPPI.Text());
     EXPECT_EQ(part("imgSize")->Text(), QStringLiteral("300 x 200"));
     EXPECT_EQ(part("title")->Text(), product->ProductShortLabel());
-    const TImageQuality q = owner.uses[0]->GetImageQuality(w.get());
-    const std::pair<QString, TAlphaColor> want = q == iq_poor      ? std::pair{DefaultTexts().txPoor.Text(), 0xFFE51C23u}
-                                                 : q == iq_average ? std::pair{DefaultTexts().txAverage.Text(), 0xFF000000u}
-                                                 : q == iq_good    ? std::pair{DefaultTexts().txGood.Text(), 0xFF267F00u}
-                                                                   : std::pair{QString(), 0xFF000000u};
-    EXPECT_EQ(part("imgQuality")->Text(), want.first);
-    EXPECT_EQ(part("imgQuality")->Color(), want.second);
+    // The grade against the shop's reference resolution (no channel: no
+    // reduction of it), and none when it cannot be had.
+    auto* entry = dynamic_cast<TImageTirageData*>(owner.uses[0]);
+    ASSERT_NE(entry, nullptr);
+    const qint32 channel = entry->Channel();
+    entry->SetChannel(0);
+    const qint32 dpi = entry->GetImageDPI(w.get());
+    ASSERT_GT(dpi, 0);
+    Photographe2* shop = w->GetWebSvcPhotographer();
+    struct TCase
+    {
+        const char* name;
+        qint32 shopDpi;
+        qint32 channel;
+        QString text;
+        TAlphaColor colour;
+    };
+    const TCase cases[] = {
+        {"at the reference", dpi, 0, DefaultTexts().txGood.Text(), 0xFF267F00},
+        {"three quarters of it", qint32(std::ceil(dpi * 4.0 / 3.0)), 0, DefaultTexts().txAverage.Text(), 0xFF000000},
+        {"half of it", dpi * 2, 0, DefaultTexts().txPoor.Text(), 0xFFE51C23},
+        {"an unknown channel", dpi, 987654, QString(), 0xFF000000},
+    };
+    for (const TCase& c : cases) {
+        shop->SetResolutionDpi(c.shopDpi);
+        entry->SetChannel(c.channel);
+        e->imageInfoUpdate();
+        EXPECT_EQ(part("imgQuality")->Text(), c.text) << c.name;
+        EXPECT_EQ(part("imgQuality")->Color(), c.colour) << c.name;
+        EXPECT_EQ(part("imgDPI")->Text(), c.channel == 0 ? QString::number(dpi) : QString()) << c.name;
+    }
+    entry->SetChannel(channel);
     e->Close();
     // A frame of a designed page is titled as a picture.
     owner.print = false;

@@ -3,6 +3,7 @@
 #include "screens/home/ctrl_home_products.h"
 #include "screens/media/ctrl_media_guidance.h"
 #include "screens/select/ctrl_select_image_common.h"
+#include "screens/select/ctrl_select_image_print.h"
 #include "screens/select/tile_choice_change_view.h"
 #include "screens/sizes/ctrl_product_size_print.h"
 
@@ -15,6 +16,7 @@ void RegisterOrderingScreens()
     RegisterHomeStep();
     RegisterMediaSteps();
     RegisterSelectImageCommonStep();
+    RegisterSelectImagePrintStep();
     RegisterChangeViewStep();
     RegisterProductSizeSteps();
 }

@@ -4,6 +4,7 @@
 #include "checkout/account/testsupport/account_scenes.h"
 #include "checkout/checkout_screens.h"
 #include "design/design_screens.h"
+#include "design/testsupport/design_scenes.h"
 #include "listviews/overview/overview_list.h"
 #include "listviews/shellseam/main_frame_drag_seam.h"
 #include "listviews/shellseam/style_info_store_link.h"
@@ -46,4 +47,5 @@ void RegisterStationScenes()
     RegisterMediaScenes();
     RegisterSelectImageScenes();
     RegisterSizeScenes();
+    RegisterDesignScenes();
 }

@@ -624,7 +624,13 @@ TDefaultTexts::TDefaultTexts()
       txCustomerInformationUpdateFailed(TLangText::Create(QStringLiteral("Customer information update failed"))),
       txOrderPackageNotWritten(TLangText::Create(QStringLiteral("The order cannot be saved in %s.\nThe drive may be full or write-protected."))),
       txOnlinePaymentNotSupported(TLangText::Create(QStringLiteral("Online payment type(%s) not yet supported !"))),
-      txSortPhotosBy(TLangText::Create(QStringLiteral("Sort photos by:")))
+      txSortPhotosBy(TLangText::Create(QStringLiteral("Sort photos by:"))),
+      txPreviousPhoto(TLangText::Create(QStringLiteral("Previous Photo"))),
+      txNextPhoto(TLangText::Create(QStringLiteral("Next Photo"))),
+      txExitFullscreen(TLangText::Create(QStringLiteral("Exit Fullscreen"))),
+      txMoreEditingOptions(TLangText::Create(QStringLiteral("More Editing Options"))),
+      txImageSizePixels(TLangText::Create(QStringLiteral("%.0f x %.0f"))),
+      txInvalidFloatValue(TLangText::Create(QStringLiteral("'%s' is not a valid floating point value")))
 {
 }
 

@@ -631,6 +631,12 @@ struct TDefaultTexts
     const TLangText& txOrderPackageNotWritten; // The order cannot be saved in %s. / The drive may be full...
     const TLangText& txOnlinePaymentNotSupported; // Online payment type(%s) not yet supported !
     const TLangText& txSortPhotosBy; // Sort photos by:
+    const TLangText& txPreviousPhoto; // Previous Photo
+    const TLangText& txNextPhoto; // Next Photo
+    const TLangText& txExitFullscreen; // Exit Fullscreen
+    const TLangText& txMoreEditingOptions; // More Editing Options
+    const TLangText& txImageSizePixels; // %.0f x %.0f
+    const TLangText& txInvalidFloatValue; // '%s' is not a valid floating point value
 
 private:
     friend const TDefaultTexts& DefaultTexts();

@@ -2,19 +2,13 @@
 
 #include "foundation/log/log_file.h"
 #include "foundation/texts/default_texts.h"
-#include "order/base/ctrl_screen_base.h"
-#include "order/bitmapcache/order_bitmap_cache.h"
-#include "order/images/order_image.h"
 #include "order/main_frame.h"
-#include "platform/graphics/canvas.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/svg_image.h"
 #include "platform/gui/text.h"
-#include "sources/media/workflow_data_source.h"
+#include "screens/tiles/res_picture_paint.h"
 
 #include "platform/gui/class_registry.h"
-
-#include <cmath>
 
 const TClassInfo& THomeButton::StaticClassInfo()
 {
@@ -117,32 +111,8 @@ void THomeButton::FreeStyle()
 
 void THomeButton::layoutHomeButtonPaint(TCanvas& canvas, const TRectF&)
 {
-    if (!fHomeImg || !fMain || !fDrawLayout)
-        return;
-    // The canvas paints in the draw layout's own coordinates.
-    const TRectF rect = fDrawLayout->LocalRect();
     try {
-        fMain->BitmapCacheCtrlStartUse(this);
-        struct TEndUse
-        {
-            IMainFrame* main;
-            TComponent* ctrl;
-            ~TEndUse() { main->BitmapCacheCtrlEndUse(ctrl, true); }
-        } endUse{fMain, this};
-        const qint32 w = qint32(std::lround(rect.width()));
-        const qint32 h = qint32(std::lround(rect.height()));
-        std::shared_ptr<IOrderBitmap> bmp = fMain->BitmapCache(fHomeImg, w, h, obm_sizeMax);
-        TThreadTaskQueueBase* queue = &TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(fMain)->bitmapTaskQueue();
-        if (!bmp || !bmp->IsBitmapLoaded(queue, this, false))
-            return;
-        const std::shared_ptr<IOrderBitmap2D> b = bmp->Bitmap();
-        if (!b)
-            return;
-        const float bw = float(b->Width());
-        const float bh = float(b->Height());
-        const float left = float(rect.left()) + (float(rect.width()) - bw) / 2;
-        const float top = float(rect.top()) + (float(rect.height()) - bh) / 2;
-        canvas.DrawBitmap(b->Data(), TRectF(0, 0, bw, bh), TRectF(left, top, bw, bh), 1, true);
+        PaintResPictureInLayout(fMain, this, this, fHomeImg, fDrawLayout, canvas);
     } catch (const std::exception& e) {
         LogError(QStringLiteral("THomeButton.layoutHomeButtonPaint"), e);
     }

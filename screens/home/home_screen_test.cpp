@@ -309,7 +309,7 @@ TEST_F(HomeScreen, OpeningResetsTheImageEditorsSidePanelsToTheirShownState)
     auto* hideLeft = dynamic_cast<TButton*>(control("imageEditorPanelHideLeft"));
     auto* hideRight = dynamic_cast<TButton*>(control("imageEditorPanelHideRight"));
     ASSERT_TRUE(hideLeft && hideRight);
-    EXPECT_EQ(left->Parent(), control("PanelPopupImageEditor")->Children().front()) << "the editor's panel form";
+    EXPECT_EQ(left->Parent(), control("imageEditorActionsLayer")) << "the editor's panel form";
     // As the editor leaves them hidden in the mobile design.
     left->SetMargins(TBounds{-250, 0, 100, 0});
     right->SetMargins(TBounds{100, 0, -250, 0});

@@ -167,13 +167,23 @@ void PictureSelectAll(TKVguiVarSizeListViewImgChoose* list, bool select)
     }
 }
 
-void ThumbSizeBarConnect(IMainFrame* main, TTrackBar* bar)
+static void thumbBarConnect(TTrackBar* bar, float value, std::function<void(float)> set)
 {
     bar->SetMin(50);
     bar->SetMax(400);
-    bar->SetValue(main->GetThumbnailsFactor());
-    bar->OnChange = [main, bar](TComponent*) { main->SetThumbnailsFactor(bar->Value()); };
+    bar->SetValue(value);
+    bar->OnChange = [set = std::move(set), bar](TComponent*) { set(bar->Value()); };
     bar->OnDblClick = [bar](TComponent*) { bar->SetValue(100); };
+}
+
+void ThumbSizeBarConnect(IMainFrame* main, TTrackBar* bar)
+{
+    thumbBarConnect(bar, main->GetThumbnailsFactor(), [main](float v) { main->SetThumbnailsFactor(v); });
+}
+
+void ThumbBigSizeBarConnect(IMainFrame* main, TTrackBar* bar)
+{
+    thumbBarConnect(bar, main->GetThumbnailsBigFactor(), [main](float v) { main->SetThumbnailsBigFactor(v); });
 }
 
 void PictureSelectAllAsk(IMainFrame* main, std::function<TKVguiVarSizeListViewImgChoose*()> listNow, bool select)

@@ -77,6 +77,8 @@ void PictureSelectAll(TKVguiVarSizeListViewImgChoose* list, bool select);
 // The thumbnail-size slider bound to the window's thumbnail factor (a double
 // click puts it back to 100).
 void ThumbSizeBarConnect(IMainFrame* main, TTrackBar* bar);
+// The same over the big-thumbnail factor (the crop check's).
+void ThumbBigSizeBarConnect(IMainFrame* main, TTrackBar* bar);
 
 // The toggle of a picture in the data's current product. A picture added is
 // handed to `added` (after the recording). Whatever happens, the dragged

@@ -1,0 +1,226 @@
+#pragma once
+
+#include "order/bitmapcache/order_bitmap.h"
+#include "platform/graphics/graphic_types.h"
+#include "screens/select/picture_popup_notifs.h"
+#include "shell/frame/ctrl_popup_base.h"
+
+#include <vector>
+
+class ICtrlImageEditor;
+class TBitmap;
+class TButton;
+class TCanvas;
+class TImageEffectInfo;
+class TCtrlImageEditorActionBase;
+class TCtrlImageEditorActionButton;
+class TCtrlImageEditorActionSlide;
+class TFloatingButtonImage;
+class TImageEffects;
+class TImageWithEffects;
+class TLayout;
+class TPanel;
+class TRSFmxSVGDocument;
+class TTimer;
+
+// The full-screen image editor of one picture use: a print entry of the
+// print steps or a frame of a designed page. Every edit goes at once into
+// the use's effects and the order is marked changed; closing keeps all.
+// Geometric edits repaint through the canvas matrix at once; pixel effects
+// reach the screen (and the lists) when the repaint timer invalidates the
+// use's cached bitmaps, 500 ms after the last edit.
+class TCtrlImageEditor : public TCtrlPopupHard, public ICtrlPopupImageJumpNotif, public IOrderBitmapNotif
+{
+public:
+    static constexpr int kTimerDelay = 500;
+    static constexpr float kPaintMargin = 50;
+    static constexpr float kHandleSize = 40;
+    static constexpr float kBrightnessStep = 2;
+    static constexpr float kLightnessStep = 10;
+    static constexpr float kSideWidth = 250;
+
+    // The owner is not owned; it outlives the editor.
+    TCtrlImageEditor(IMainFrame* main, ICtrlImageEditor* editorInfo);
+    ~TCtrlImageEditor() override;
+
+    QString ClassName() const override { return QStringLiteral("TCtrlImageEditor"); }
+    void OnOpen(IMainFrame* main) override;
+    void OnClose() override;
+    QString TopBarTitle() override;
+    bool hasActionNext() override { return true; }
+    bool OnActionNext() override;
+    bool isGuiReady() override;
+    void PanelClick(TComponent* sender) override;
+
+    // --- ICtrlPopupImageJumpNotif
+    void OnImageClick(TCtrlPopupBase* popup, TCtrlPopupImageJumpOp op, IDragOrderImage* picture) override;
+    IMainFrame* getMain() override { return fMain; }
+    QString PopupTitle(TCtrlPopupBase* popup, TCtrlPopupImageJumpOp op) override;
+
+    // --- IOrderBitmapNotif
+    void OnOrderBitmapLoaded(const std::shared_ptr<IOrderBitmap>& bmp) override;
+    TComponent* NotifComponent() override;
+
+    // --- the actions (the buttons call them; tests too)
+    void actionUndo();
+    void actionUndoAll();
+    void actionRotate();
+    void actionRotateCrop();
+    void actionFitInFillIn();
+    void actionRedEye();
+    void actionBlackAndWhite();
+    void actionSepia();
+    void actionDuplicateImage();
+    void actionRotateFineLess();
+    void actionRotateFineMore();
+    void actionRotateFineValue();
+    void actionLightnessLess();
+    void actionLightnessMore();
+    void actionLightnessValue();
+    void actionBrightnessLess();
+    void actionBrightnessMore();
+    void actionBrightnessValue();
+    void actionChangeImage();
+    void goPrevious();
+    void goNext();
+    void mobileLayersHide();
+    void sidePanelsShow(bool shown);
+    void moreActionsClick();
+
+    void actionsUpdate();
+    void actionsLayout();
+    void navigationUpdate();
+    void navigationVisible(bool shown);
+    void imageInfoUpdate();
+    void imageInvalidate();
+    void currentImageDataSet(TImageWithEffects* data);
+
+    // The rotation row's value for an angle: (-angle) mod 360, floored.
+    static float RotateRowValue(float angle);
+
+    // --- what the tests read
+    const std::vector<TCtrlImageEditorActionBase*>& Actions() const { return fActionsList; }
+    TCtrlImageEditorActionButton* ActionUndo() const { return fActionUndo; }
+    TCtrlImageEditorActionButton* ActionUndoAll() const { return fActionUndoAll; }
+    TCtrlImageEditorActionButton* ActionRedEye() const { return fActionRedEye; }
+    TCtrlImageEditorActionButton* ActionDuplicate() const { return fDuplicateImage; }
+    TCtrlImageEditorActionButton* ActionFitInFillIn() const { return fActionFitInFillIn; }
+    TCtrlImageEditorActionButton* ActionApplyCrop() const { return fActionApplyCrop; }
+    TCtrlImageEditorActionSlide* ActionRotateFine() const { return fActionRotateFine; }
+    TCtrlImageEditorActionSlide* ActionBrightness() const { return fActionBrightness; }
+    TCtrlImageEditorActionSlide* ActionLightness() const { return fActionLightness; }
+    const std::vector<TFloatingButtonImage*>& MobileButtons() const { return fMobileButtons; }
+    TTimer* ImgTimer() const { return fImgTimer; }
+    int ActionsLeftIdx() const { return fActionsLeftIdx; }
+    int ActionsLeftNextIdx() const { return fActionsLeftNextIdx; }
+    bool ImgLoading() const { return fImgLoading; }
+    TRectF LastImgFrame() const { return fLastImgFrame; }
+    // Runs the repaint timer's handler, as its expiry does.
+    void ImgTimerInvalidateImgTimer();
+
+protected:
+    void BindFields(TFieldBinder& binder) override;
+
+    // Crop mode and the quantity rows of the print sizes come with the
+    // editor's dragging and cropping; here crop mode stays off and the
+    // prints panel empty.
+    virtual void cropModeCancel() {}
+    virtual void cropModeLeave() {}
+    virtual void tirageSelectionMake() {}
+    virtual void tirageSelectionLayout() {}
+    virtual void tirageSelectionFree() {}
+
+private:
+    TImageEffects* effects() const;
+    bool isMobile() const;
+    void editCommit();
+    void editCommitInfo();
+    void framingCorrect();
+    void orderDirty();
+    void layoutByDesign();
+    void actionsCreate();
+    void mobileButtonsCreate();
+    void cornersPlace();
+    void paintImage(TCanvas& canvas, bool forFrameRect);
+    void hooksRemove();
+    TCtrlImageEditorActionButton* button(const TLangText& txt, TRSFmxSVGDocument* doc, void (TCtrlImageEditor::*act)());
+    TCtrlImageEditorActionSlide* slide(const TLangText& txt, TRSFmxSVGDocument* doc, bool editVisible,
+                                       void (TCtrlImageEditor::*less)(), void (TCtrlImageEditor::*more)(),
+                                       void (TCtrlImageEditor::*changed)());
+    void sidePanelToggle(TButton* hideButton, const char* shownStyle);
+
+    ICtrlImageEditor* fEditorInfo;
+    bool fWorkflowBreadcrumbVisibleBck = true;
+    std::shared_ptr<IOrderBitmap> fBmpCacheLastGood;
+    std::shared_ptr<IOrderBitmap> fBmpCacheUsed;
+    bool fImgLoading = false;
+    TRectF fLastImgFrame;
+    float fVarLengthMinRatio = 0;
+    float fVarLengthMaxRatio = 0;
+    bool fInCropMode = false;
+    TTimer* fImgTimer = nullptr;
+    TCtrlImageEditorActionButton* fActionUndo = nullptr;
+    TCtrlImageEditorActionButton* fActionUndoAll = nullptr;
+    TCtrlImageEditorActionButton* fActionRotateCrop = nullptr;
+    TCtrlImageEditorActionButton* fActionRedEye = nullptr;
+    TCtrlImageEditorActionButton* fDuplicateImage = nullptr;
+    TCtrlImageEditorActionButton* fActionApplyCrop = nullptr;
+    TCtrlImageEditorActionButton* fActionFitInFillIn = nullptr;
+    TCtrlImageEditorActionSlide* fActionRotateFine = nullptr;
+    TCtrlImageEditorActionSlide* fActionBrightness = nullptr;
+    TCtrlImageEditorActionSlide* fActionLightness = nullptr;
+    std::vector<TCtrlImageEditorActionBase*> fActionsList;
+    std::vector<TFloatingButtonImage*> fMobileButtons;
+    int fActionsLeftIdx = 0;
+    int fActionsLeftNextIdx = -1;
+
+    // The window's components of the same names.
+    TControl* imageEditorImageScreen = nullptr;
+    TControl* imageEditorImageContainer = nullptr;
+    TControl* imageEditorImageContainerFrame = nullptr;
+    TControl* imageEditorImageContainerRect = nullptr;
+    TControl* imageEditorImageCornerLeftTop = nullptr;
+    TControl* imageEditorImageCornerLeftBottom = nullptr;
+    TControl* imageEditorImageCornerRightBottom = nullptr;
+    TControl* imageEditorImageCornerRightTop = nullptr;
+    TControl* imageEditorImageCornerCenter = nullptr;
+    TControl* imageEditorMobileBtnBar = nullptr;
+    TControl* imageEditorMobileBtnBarCont = nullptr;
+    TControl* imageEditorActionsLayer = nullptr;
+    TControl* imageEditorBtnBar = nullptr;
+    TControl* imageEditorBtnBarLayout = nullptr;
+    TButton* imageEditorBtnImgPrev = nullptr;
+    TButton* imageEditorBtnImgNext = nullptr;
+    TButton* imageEditorBtnExit = nullptr;
+    TControl* imageEditorActionsLayerLeft = nullptr;
+    TButton* imageEditorBtnGoBack = nullptr;
+    TButton* imageEditorPanelHideLeft = nullptr;
+    TControl* imageEditorImageActionsLayer = nullptr;
+    TButton* imageEditorBtnMoreActions = nullptr;
+    TControl* imageEditorActionsLayerRight = nullptr;
+    TButton* imageEditorPanelHideRight = nullptr;
+    TControl* imageEditorPrintsActions = nullptr;
+    TButton* imageEditorBtnMoreSizes = nullptr;
+    TPanel* imageEditorImageInfo = nullptr;
+    TRSFmxSVGDocument* svgDocDivers = nullptr;
+    TRSFmxSVGDocument* svgDocRedEye = nullptr;
+    TRSFmxSVGDocument* svgDocRotateFine = nullptr;
+    TRSFmxSVGDocument* svgDocImage = nullptr;
+    TRSFmxSVGDocument* svgDocUndo = nullptr;
+    TRSFmxSVGDocument* svgDocCrop = nullptr;
+    TRSFmxSVGDocument* svgDocRotate = nullptr;
+    TRSFmxSVGDocument* svgDocPalette = nullptr;
+    TRSFmxSVGDocument* svgDocCopy = nullptr;
+    TRSFmxSVGDocument* svgDocFileImage = nullptr;
+    TRSFmxSVGDocument* svgDocRotateCrop = nullptr;
+    TControl* PanelPopupImageJump = nullptr;
+};
+
+// Draws a picture use's bitmap (pixel effects only) into its print frame, the
+// use's framing, zoom, offset and rotation played through the canvas matrix;
+// dimmed, as the picture outside the frame is.
+void ImageEditorDrawPicture(TCanvas& canvas, const TImageEffects* fx, const TBitmap& bitmap, TImageEffectInfo& info,
+                            const TRectF& frame, bool dimmed);
+
+// Installs the print lists' editor maker; the design layer's registration runs it.
+void RegisterImageEditor();

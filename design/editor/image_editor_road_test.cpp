@@ -1,0 +1,153 @@
+// The road through the editor in the real window over the laboratory
+// simulator: from the print selection, the print's full-screen button opens
+// the editor; Rotate turns the picture, Next Photo moves to the next print,
+// Exit goes back and the thumbnail shows the turn.
+#include "design/design_screens.h"
+#include "design/editor/ctrl_image_editor.h"
+#include "design/editor/image_editor_actions.h"
+
+#include "listviews/printsel/print_sel_list.h"
+#include "order/effects/image_effects.h"
+#include "order/images/print_group.h"
+#include "order/order/print_order.h"
+#include "order/products/print_product.h"
+#include "order/workflow/print_workflow_data.h"
+#include "platform/gui/screenshot.h"
+#include "platform/gui/styled/controls.h"
+#include "popups/info/info_popups.h"
+#include "screens/ordering_screens.h"
+#include "screens/select/ctrl_select_image_print.h"
+#include "shell/frame/popup_stack.h"
+#include "shell/testsupport/station_window_test.h"
+#include "shell/workflow/step_registry.h"
+#include "sources/media/workflow_data_source.h"
+#include "sources/testsupport/picture_fixtures.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ImageEditorRoad : public TStationConnectionTest
+{
+protected:
+    void SetUp() override
+    {
+        TStationConnectionTest::SetUp();
+        RegisterOrderingScreens();
+        RegisterInfoPopups();
+        RegisterDesignScreens();
+        // Four coloured quarters: a quarter turn changes every corner.
+        const QString folder = fCfg->CalcDemoImagePath();
+        QDir().mkpath(folder);
+        for (int i = 0; i < 2; ++i)
+            PictureFixtures::Quadrants(320, 240).save(folder + QStringLiteral("/q%1.jpg").arg(i));
+    }
+    void TearDown() override
+    {
+        UnregisterStepClass(wsSelectImagePrint);
+        UnregisterStepClass(wsTileChoiceHomeProducts);
+        TStationConnectionTest::TearDown();
+    }
+
+    static std::vector<std::shared_ptr<TKVguiVarSizePrintImg>> Mains(TCtrlSelectImagePrint& step)
+    {
+        std::vector<std::shared_ptr<TKVguiVarSizePrintImg>> out;
+        std::function<void(const TVarFolderRef&)> walk = [&](const TVarFolderRef& f) {
+            for (const TVarItemRef& c : f->enumSnapshot()) {
+                if (auto e = std::dynamic_pointer_cast<TKVguiVarSizePrintImg>(c)) {
+                    if (e->IsMain())
+                        out.push_back(e);
+                } else if (auto sub = std::dynamic_pointer_cast<TKVguiVarSizeFolderBase>(c)) {
+                    walk(sub);
+                }
+            }
+        };
+        walk(step.List()->RootFolder());
+        return out;
+    }
+    static TKVguiVarSizeListViewPrintCtrlImg* ControlOf(const std::shared_ptr<TKVguiVarSizePrintImg>& e)
+    {
+        return dynamic_cast<TKVguiVarSizeListViewPrintCtrlImg*>(e->Ctrl());
+    }
+    // The colour a little inside the top left of the thumbnail's picture
+    // (beside the hint shown over the step).
+    static QColor ThumbnailCorner(TMainNavi& w, TControl* ctrl)
+    {
+        const QImage shot = RenderForm(w);
+        const TPointF at = ctrl->LocalToAbsolute(TPointF(ctrl->Width() * 0.12, ctrl->Height() * 0.2));
+        return shot.pixelColor(int(at.x()), int(at.y()));
+    }
+};
+
+TEST_F(ImageEditorRoad, FromThePrintSelectionTheEditorTurnsAPrintAndTheThumbnailShowsIt)
+{
+    // The shop's own kiosk: its pictures come from the media.
+    fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kShopKioskLogin));
+    fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kShopKioskPassword));
+    fCfg->SetKVuseMode(Kiosk);
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    w->setWorkflowType(TWorkflowPrint);
+    auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataProductPrint>(w.get());
+    const auto records = data->getPrintProductListNoFilter();
+    ASSERT_TRUE(records && records->GetCount() > 0);
+    TTirageProduct* product = w->GetOrder()->TirageProductAdd(records->GetItem(0), 1);
+    data->SetcurrentPrintProduct(product);
+    TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(w.get())->SetphotoSourceChoice(psc_demo);
+    w->goWorkflowStep(wsSelectImagePrint, true, false);
+    std::shared_ptr<TCtrlSelectImagePrint> step;
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        step = std::dynamic_pointer_cast<TCtrlSelectImagePrint>(w->ActiveStep());
+        return step && w->IsGuiReady() && !step->List()->feedInProgress() && Mains(*step).size() == 2;
+    })) << qPrintable(ActiveTabName(*w)) << (step ? int(Mains(*step).size()) : -1);
+    auto mains = Mains(*step);
+    mains[0]->printSelect(product);
+    mains[1]->printSelect(product);
+    mains[0]->Focus();
+    // Laid out and painted: the thumbnail's control with its buttons.
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        RenderForm(*w);
+        auto* c = ControlOf(mains[0]);
+        return c && c->BtnFullScreen() && c->BtnFullScreen()->ParentedVisible() && w->IsGuiReady();
+    }));
+    TKVguiVarSizeListViewPrintCtrlImg* thumb = ControlOf(mains[0]);
+    const QColor before = ThumbnailCorner(*w, thumb);
+
+    thumb->BtnFullScreen()->Click();
+    std::shared_ptr<TCtrlImageEditor> editor;
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        editor = std::dynamic_pointer_cast<TCtrlImageEditor>(w->getCurrentController());
+        return editor != nullptr;
+    }));
+    TImageTirageData* first = mains[0]->ImageData();
+    ASSERT_EQ(step->getCurrentImageData(), static_cast<TImageWithEffects*>(first));
+    auto button = [&](const char* name) { return dynamic_cast<TButton*>(w->FindComponent(QLatin1String(name))); };
+    // Rotate: the first paged action.
+    ASSERT_FALSE(editor->Actions().empty());
+    editor->Actions().front()->Click();
+    ASSERT_NE(first->GetEffects(), nullptr);
+    EXPECT_FLOAT_EQ(first->GetEffects()->Angle(), 270);
+    EXPECT_TRUE(w->GetOrder()->Dirty());
+    // Next Photo: the second picture's print.
+    ASSERT_TRUE(button("imageEditorBtnImgNext")->Enabled());
+    button("imageEditorBtnImgNext")->Click();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return step->getCurrentImage() == mains[1]->Image(); }));
+    EXPECT_EQ(step->getCurrentImageData(), static_cast<TImageWithEffects*>(mains[1]->ImageData()));
+    EXPECT_FALSE(button("imageEditorBtnImgNext")->Enabled());
+    EXPECT_TRUE(button("imageEditorBtnImgPrev")->Enabled());
+    // Exit: back on the step; the first print's thumbnail is drawn turned.
+    button("imageEditorBtnExit")->Click();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return !editor->Opened() && w->ActiveStep() == step && w->IsGuiReady(); }));
+    EXPECT_TRUE(w->getWorkflowBreadCrumbVisible());
+    QColor after;
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        after = ThumbnailCorner(*w, ControlOf(mains[0]));
+        return after != before && w->IsGuiReady();
+    })) << qPrintable(before.name()) << " stayed";
+    // The quarter that was at the top left went elsewhere: another colour took its place.
+    EXPECT_GT(std::abs(after.red() - before.red()) + std::abs(after.blue() - before.blue()), 60)
+        << qPrintable(before.name()) << " " << qPrintable(after.name());
+}
+
+} // namespace

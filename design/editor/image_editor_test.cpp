@@ -1,0 +1,555 @@
+// The image editor in the real window over the laboratory simulator, owned
+// by a recording stand-in for the print steps and the design steps.
+#include "design/editor/ctrl_image_editor.h"
+#include "design/editor/image_editor_actions.h"
+#include "design/design_screens.h"
+#include "design/testsupport/image_editor_owner.h"
+#include "screens/ordering_screens.h"
+
+#include "catalog/catalogue/shop_prod_print_info.h"
+#include "catalog/shopinfo/shop_info.h"
+#include "order/catalogue/catalogue_lists.h"
+#include "foundation/texts/default_texts.h"
+#include "foundation/texts/exceptions.h"
+#include "labservice/contract/records.h"
+#include "listviews/controls/floating_button.h"
+#include "listviews/imgsel/ctrl_image_editor.h"
+#include "order/effects/image_effects.h"
+#include "order/images/print_group.h"
+#include "order/images/drag_order_image.h"
+#include "order/order/print_order.h"
+#include "order/pages/customized_frame.h"
+#include "order/pages/testsupport/page_fakes.h"
+#include "order/products/print_product.h"
+#include "order/testsupport/stub_picture.h"
+#include "platform/gui/form.h"
+#include "platform/gui/screenshot.h"
+#include "platform/gui/styled/controls.h"
+#include "platform/gui/styled/edit.h"
+#include "platform/gui/text.h"
+#include "platform/gui/timer.h"
+#include "shell/testsupport/station_window_test.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+enum class TMode { Kiosk, Mobile };
+
+class ImageEditor : public TStationConnectionTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TStationConnectionTest::SetUpTestSuite();
+        // The window loads the editor's form from the screens' resources.
+        RegisterOrderingScreens();
+        RegisterDesignScreens();
+    }
+    // The window connected in the design asked for, with three prints of
+    // three pictures in one print size.
+    bool Open(TMode mode = TMode::Kiosk, const QStringList& disabled = {})
+    {
+        fCfg->SetKVuseMode(mode == TMode::Mobile ? Mobile : Kiosk);
+        w = Connected();
+        if (!w)
+            return false;
+        if (!disabled.isEmpty())
+            w->ShopInfo()->Common()->Photographer()->SetKZTfeaturesDisabled(disabled);
+        // A print size of the demonstration shop, with its prices.
+        TShopInfo* shop = w->ShopInfo();
+        if (!shop->ProdPrintLoaded())
+            shop->ProdPrintLoadAsk(w.get());
+        if (!PumpUntil(*w, [&] { return shop->ProdPrintLoaded() && w->IsGuiReady(); }))
+            return false;
+        Tirage2* format = nullptr;
+        for (Tirage2* t : *shop->ProdPrint()->PrintList())
+            if (t && !format)
+                format = t;
+        if (!format)
+            return false;
+        TPrintOrder* order = w->GetOrder();
+        product = order->TirageProductAdd(format, 1);
+        for (int i = 0; i < 3; ++i) {
+            QImage pixels(300 + 100 * i, 200, QImage::Format_RGB32);
+            pixels.fill(QColor(220, 40 * i, 30));
+            auto p = std::make_unique<TStubPicture>(QStringLiteral("pic%1").arg(i), pixels);
+            p->label = QStringLiteral("picture %1").arg(i);
+            TOrderImageBase* img = p.release();
+            EXPECT_EQ(product->ImageUsedAdd(img), img);
+            TImageTirageGroupData* group = order->ImagesSelectionneesTirageFind(img);
+            owner.uses.push_back(group->TiragesFindByProd(product)->ToArray().front());
+        }
+        owner.panel = dynamic_cast<TPanel*>(w->FindComponent(QStringLiteral("PanelPopupImageEditor")));
+        return owner.panel != nullptr;
+    }
+    std::shared_ptr<TCtrlImageEditor> Editor()
+    {
+        auto e = TCtrlCommonBase::Create<TCtrlImageEditor>(w.get(), &owner);
+        w->popupAdd(e);
+        return e;
+    }
+    QStringList ActionTexts(TCtrlImageEditor& e)
+    {
+        QStringList out;
+        for (auto* a : e.Actions())
+            out << (a->Txt() ? a->Txt()->Text() : QString());
+        return out;
+    }
+    TImageEffects& Fx(int i = 0) { return *owner.uses[i]->GetEffects(); }
+    void TearDown() override
+    {
+        w.reset();
+        TStationConnectionTest::TearDown();
+    }
+
+    std::unique_ptr<TMainNavi> w;
+    TFakeImageEditorOwner owner;
+    TTirageProduct* product = nullptr;
+};
+
+TEST(ImageEditorRules, TheRotationRowShowsTheNegatedAngleFlooredInto0To360)
+{
+    const std::pair<float, float> cases[] = {{0, 0}, {90, 270}, {270, 90}, {-90, 90}, {-450, 90}, {725, 355}, {360, 0}};
+    for (const auto& [angle, value] : cases)
+        EXPECT_FLOAT_EQ(TCtrlImageEditor::RotateRowValue(angle), value) << angle;
+}
+
+TEST(EditorActionSlide, TheValueFieldChecksEachKeystroke)
+{
+    TForm form;
+    form.SetClientSize(300, 400);
+    int changed = 0;
+    auto* row = new TCtrlImageEditorActionSlide(&DefaultTexts().txBrightness, nullptr, true, nullptr, nullptr,
+                                                [&](TComponent*) { ++changed; });
+    row->SetValueUnit(QStringLiteral("%"));
+    row->SetValueMin(-100);
+    row->SetValueMax(100);
+    row->SetValue(20);
+    row->SetParent(&form);
+    ApplyPendingStyles(&form);
+    ASSERT_NE(row->Edit(), nullptr);
+    EXPECT_EQ(row->Edit()->Text(), QStringLiteral("20%"));
+    struct TCase
+    {
+        const char* typed;
+        float value;
+        QString hint;
+        const char* style;
+    };
+    const TCase cases[] = {
+        {"150", 20, FormatText(DefaultTexts().txMaximumValue.Text(), {100.0}), "editFieldRequiredStyle"},
+        {"-150", 20, FormatText(DefaultTexts().txMinimumValue.Text(), {-100.0}), "editFieldRequiredStyle"},
+        {"5x", 20, FormatText(DefaultTexts().txInvalidFloatValue.Text(), {QStringLiteral("5x")}),
+         "editFieldRequiredStyle"},
+        {"50%", 50, QString(), "editFieldStyle"},
+    };
+    for (const TCase& c : cases) {
+        const int before = changed;
+        row->Edit()->SetText(QString::fromUtf8(c.typed));
+        EXPECT_FLOAT_EQ(row->Value(), c.value) << c.typed;
+        EXPECT_EQ(row->EditHint(), c.hint) << c.typed;
+        EXPECT_EQ(row->Edit()->StyleLookup(), QLatin1String(c.style)) << c.typed;
+        EXPECT_EQ(changed - before, c.hint.isEmpty() ? 1 : 0) << c.typed;
+    }
+    EXPECT_EQ(row->Edit()->Text(), QStringLiteral("50%"));
+    // A wrong text until the refresh at the end of editing.
+    row->Edit()->SetText(QStringLiteral("5x"));
+    row->editRefresh();
+    EXPECT_EQ(row->Edit()->Text(), QStringLiteral("50%"));
+    EXPECT_EQ(row->Edit()->StyleLookup(), QStringLiteral("editFieldStyle"));
+    EXPECT_TRUE(row->EditHint().isEmpty());
+}
+
+TEST(EditorActionSlide, HoldingMoreRepeatsAndARowWithoutFieldHasNone)
+{
+    TForm form;
+    form.SetClientSize(300, 400);
+    int more = 0;
+    auto* row = new TCtrlImageEditorActionSlide(&DefaultTexts().txRotate2, nullptr, false, nullptr,
+                                                [&](TComponent*) { ++more; }, nullptr);
+    row->SetParent(&form);
+    ApplyPendingStyles(&form);
+    EXPECT_EQ(row->Edit(), nullptr);
+    ASSERT_NE(row->BtnMore(), nullptr);
+    EXPECT_TRUE(row->BtnMore()->RepeatClick());
+    row->BtnMore()->Click();
+    EXPECT_EQ(more, 1);
+    EXPECT_EQ(row->Height(), 120);
+    EXPECT_EQ(row->TextPart() ? row->TextPart()->Text() : QString(), DefaultTexts().txRotate2.Text());
+}
+
+struct TActionCase
+{
+    const char* name;
+    bool print;
+    TMode mode;
+    QStringList disabled;
+    QStringList texts;
+    float mobileBar; // 0: no mobile bar
+};
+
+const QStringList kKioskPrintActions{"Rotate",        "Rotate Crop", "Fit In / Fill In", "Duplicate Image",
+                                     "Fix Red Eye",   "Black & White", "Sepia",          "Rotate",
+                                     "Brightness",    "Undo All"};
+const TActionCase kActionCases[] = {
+    {"KioskPrint", true, TMode::Kiosk, {}, kKioskPrintActions, 0},
+    {"KioskFrame", false, TMode::Kiosk, {}, {"Rotate", "Black & White", "Sepia", "Rotate", "Fade", "Brightness", "Undo All"}, 0},
+    {"KioskPrintEffectsDisabled", true, TMode::Kiosk, {"FixRedEye", "B&W", "Sepia", "Brightness"},
+     {"Rotate", "Rotate Crop", "Fit In / Fill In", "Duplicate Image", "Rotate", "Undo All"}, 0},
+    {"MobilePrint", true, TMode::Mobile, {},
+     {"Fit In / Fill In", "Duplicate Image", "Fix Red Eye", "Black & White", "Sepia", "Rotate", "Brightness", "Undo All"},
+     340},
+    {"MobileFrameFadeDisabled", false, TMode::Mobile, {"Fade"},
+     {"Black & White", "Sepia", "Rotate", "Brightness", "Undo All"}, 270},
+};
+
+class ImageEditorActions : public ImageEditor, public ::testing::WithParamInterface<TActionCase>
+{
+};
+
+TEST_P(ImageEditorActions, FollowOwnerDesignAndShopFeatures)
+{
+    const TActionCase& c = GetParam();
+    owner.print = c.print;
+    ASSERT_TRUE(Open(c.mode, c.disabled)) << qPrintable(fLog.Text());
+    auto e = Editor();
+    EXPECT_EQ(ActionTexts(*e), c.texts);
+    auto* bar = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("imageEditorMobileBtnBarCont")));
+    if (c.mobileBar > 0) {
+        EXPECT_FLOAT_EQ(bar->Width(), c.mobileBar);
+        EXPECT_EQ(e->MobileButtons().size(), 6u);
+    } else {
+        EXPECT_TRUE(e->MobileButtons().empty());
+    }
+    e->Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImageEditorActions, ::testing::ValuesIn(kActionCases),
+                         [](const ::testing::TestParamInfo<TActionCase>& i) { return std::string(i.param.name); });
+
+TEST_F(ImageEditor, EachEditChangesTheEffectsAndMarksTheOrder)
+{
+    ASSERT_TRUE(Open()) << qPrintable(fLog.Text());
+    auto e = Editor();
+    struct TCase
+    {
+        const char* name;
+        std::function<void()> act;
+        std::function<bool()> holds;
+    };
+    const TCase cases[] = {
+        {"rotate", [&] { e->actionRotate(); }, [&] { return Fx().Angle() == 270; }},
+        {"rotation row less", [&] { e->actionRotateFineLess(); },
+         [&] { return Fx().Angle() == 271 && e->ActionRotateFine()->Value() == 89; }},
+        {"rotation row more twice", [&] { e->actionRotateFineMore(); e->actionRotateFineMore(); },
+         [&] { return Fx().Angle() == 269 && e->ActionRotateFine()->Value() == 91; }},
+        {"fit in", [&] { e->actionFitInFillIn(); }, [&] { return Fx().FitInMode(); }},
+        {"fill in", [&] { e->actionFitInFillIn(); }, [&] { return Fx().FillInMode(); }},
+        {"sepia", [&] { e->actionSepia(); }, [&] { return Fx().Sepia() && !Fx().BlackAndWhite(); }},
+        {"black and white clears sepia", [&] { e->actionBlackAndWhite(); },
+         [&] { return Fx().BlackAndWhite() && !Fx().Sepia(); }},
+        {"black and white off", [&] { e->actionBlackAndWhite(); }, [&] { return !Fx().BlackAndWhite(); }},
+        {"brightness more", [&] { e->actionBrightnessMore(); },
+         [&] { return Fx().Brightness() == 2 && e->ActionBrightness()->Value() == 2; }},
+        {"brightness at 100 stays", [&] { Fx().SetBrightness(100); e->actionBrightnessMore(); },
+         [&] { return Fx().Brightness() == 100; }},
+        {"undo", [&] { e->actionUndo(); }, [&] { return Fx().Brightness() != 100 || Fx().CanUndo(); }},
+        {"undo all", [&] { e->actionUndoAll(); },
+         [&] {
+             return !Fx().CanUndo() && !e->ActionUndo()->Enabled() && !e->ActionUndoAll()->Enabled()
+                    && !e->ActionDuplicate()->Enabled();
+         }},
+    };
+    for (const TCase& c : cases) {
+        w->GetOrder()->UnsetDirty();
+        const int sized = int(owner.calls.count(QStringLiteral("sizeChanged")));
+        c.act();
+        EXPECT_TRUE(c.holds()) << c.name;
+        EXPECT_TRUE(w->GetOrder()->Dirty()) << c.name;
+        EXPECT_GT(owner.calls.count(QStringLiteral("sizeChanged")), sized) << c.name;
+        EXPECT_TRUE(e->ImgTimer()->Enabled() && e->ImgTimer()->Interval() == 500) << c.name;
+    }
+    // Four quarter turns bring the row back.
+    const float first = e->ActionRotateFine()->Value();
+    for (int i = 0; i < 4; ++i)
+        e->actionRotate();
+    EXPECT_FLOAT_EQ(e->ActionRotateFine()->Value(), first);
+    e->Close();
+}
+
+TEST_F(ImageEditor, MoreEditingOptionsStepsThroughThePagesAndWraps)
+{
+    ASSERT_TRUE(Open()) << qPrintable(fLog.Text());
+    auto e = Editor();
+    auto* panel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("imageEditorImageActionsLayer")));
+    auto* more = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("imageEditorBtnMoreActions")));
+    ASSERT_TRUE(panel && more);
+    // Tall enough for all: no pages.
+    w->SetClientSize(1280, 1700);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return panel->Height() > 1300; }));
+    EXPECT_EQ(e->ActionsLeftNextIdx(), -1);
+    EXPECT_FALSE(more->Visible());
+    for (auto* a : e->Actions())
+        EXPECT_TRUE(a->Visible());
+    // Short: pages, each shown action below the last, the rest hidden.
+    w->SetClientSize(1280, 800);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return panel->Height() < 700; }));
+    ASSERT_GT(e->ActionsLeftNextIdx(), 0);
+    EXPECT_TRUE(more->Visible());
+    std::vector<int> starts{e->ActionsLeftIdx()};
+    for (int i = 0; i < 10; ++i) {
+        const int next = e->ActionsLeftNextIdx();
+        more->Click();
+        EXPECT_EQ(e->ActionsLeftIdx(), next > 0 ? next : 0);
+        starts.push_back(e->ActionsLeftIdx());
+        for (int k = 0; k < int(e->Actions().size()); ++k) {
+            const bool onPage = k >= e->ActionsLeftIdx() && (e->ActionsLeftNextIdx() < 0 || k < e->ActionsLeftNextIdx());
+            EXPECT_EQ(e->Actions()[k]->Visible(), onPage) << "page " << e->ActionsLeftIdx() << " action " << k;
+        }
+        if (starts.back() == 0)
+            break;
+    }
+    EXPECT_GE(starts.size(), 3u) << "at least two pages, then the first again";
+    EXPECT_EQ(starts.back(), 0);
+    // A variable-length print has no Fit In / Fill In: the first page takes
+    // the next action instead. The panel is sized so that its first page
+    // ends at a button (each takes 60 with its margin) two places after
+    // Fit In / Fill In, with room for 30 more.
+    const float chrome = w->ClientHeight() - panel->Height();
+    w->SetClientSize(1280, 450 + chrome);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return std::abs(panel->Height() - 450) < 1; }));
+    const int nextBefore = e->ActionsLeftNextIdx();
+    ASSERT_GT(nextBefore, 0);
+    ASSERT_NE(dynamic_cast<TCtrlImageEditorActionButton*>(e->Actions()[nextBefore]), nullptr);
+    ASSERT_NE(dynamic_cast<TCtrlImageEditorActionButton*>(e->Actions()[nextBefore + 1]), nullptr);
+    product->Tirage()->SetMasquerCadreRedim(true);
+    e->actionsUpdate();
+    EXPECT_EQ(e->ActionFitInFillIn()->Tag(), 1);
+    EXPECT_FALSE(e->ActionFitInFillIn()->Visible());
+    EXPECT_EQ(e->ActionsLeftNextIdx(), nextBefore + 1);
+    product->Tirage()->SetMasquerCadreRedim(false);
+    e->actionsUpdate();
+    EXPECT_EQ(e->ActionFitInFillIn()->Tag(), 0);
+    EXPECT_EQ(e->ActionsLeftNextIdx(), nextBefore);
+    e->Close();
+}
+
+TEST_F(ImageEditor, ThePictureIsPaintedInItsPrintFrame)
+{
+    ASSERT_TRUE(Open()) << qPrintable(fLog.Text());
+    auto e = Editor();
+    RenderForm(*w);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return e->isGuiReady(); }));
+    const QImage shot = RenderForm(*w);
+    const TRectF frame = e->LastImgFrame();
+    ASSERT_FALSE(frame.isEmpty());
+    auto* container = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("imageEditorImageContainer")));
+    // The print frame shows the picture undimmed; around it the picture is dimmed.
+    const TPointF at = container->LocalToAbsolute(frame.topLeft() + QPointF(frame.width() / 4, frame.height() / 4));
+    const QColor inside = shot.pixelColor(int(at.x()), int(at.y()));
+    EXPECT_GT(inside.red(), 180) << qPrintable(inside.name()) << qPrintable(fLog.Text().right(2000));
+    EXPECT_LT(inside.green(), 60) << qPrintable(inside.name());
+    e->Close();
+}
+
+TEST_F(ImageEditor, FixRedEyeOnlyChangesItsTextAndTheOrder)
+{
+    ASSERT_TRUE(Open()) << qPrintable(fLog.Text());
+    auto e = Editor();
+    ASSERT_NE(e->ActionRedEye(), nullptr);
+    e->ImgTimerInvalidateImgTimer();
+    owner.calls.clear();
+    w->GetOrder()->UnsetDirty();
+    e->actionRedEye();
+    EXPECT_TRUE(Fx().RedEyes());
+    EXPECT_EQ(e->ActionRedEye()->Txt(), &DefaultTexts().txFixRedEyeOn);
+    EXPECT_TRUE(w->GetOrder()->Dirty());
+    EXPECT_TRUE(owner.calls.isEmpty()) << qPrintable(owner.calls.join(','));
+    EXPECT_FALSE(e->ImgTimer()->Enabled());
+    e->actionRedEye();
+    EXPECT_EQ(e->ActionRedEye()->Txt(), &DefaultTexts().txFixRedEye);
+    e->Close();
+}
+
+TEST_F(ImageEditor, ABurstOfEditsInvalidatesOnceAndClosingRunsThePendingTimer)
+{
+    const QString called = QStringLiteral("TCtrlImageEditor.ImgTimerInvalidateImgTimer called");
+    ASSERT_TRUE(Open()) << qPrintable(fLog.Text());
+    auto e = Editor();
+    e->actionSepia();
+    e->actionBrightnessMore();
+    e->actionBrightnessMore();
+    EXPECT_EQ(fLog.Count(called), 0);
+    e->ImgTimer()->Tick();
+    EXPECT_EQ(fLog.Count(called), 1);
+    EXPECT_FALSE(e->ImgTimer()->Enabled());
+    e->actionSepia();
+    // Closed before it expired: its handler runs once at closing.
+    e->Close();
+    EXPECT_EQ(fLog.Count(called), 2);
+}
+
+TEST_F(ImageEditor, NavigationFollowsTheOwnerAndDuplicateMakesTheNewEntryCurrent)
+{
+    ASSERT_TRUE(Open()) << qPrintable(fLog.Text());
+    auto e = Editor();
+    auto* prev = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("imageEditorBtnImgPrev")));
+    auto* next = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("imageEditorBtnImgNext")));
+    EXPECT_FALSE(prev->Enabled());
+    EXPECT_TRUE(next->Enabled());
+    next->Click();
+    next->Click();
+    EXPECT_EQ(owner.current, 2);
+    EXPECT_TRUE(prev->Enabled());
+    EXPECT_FALSE(next->Enabled());
+    prev->Click();
+    EXPECT_EQ(owner.calls.filter(QRegularExpression("^(next|previous)$")),
+              (QStringList{"next", "next", "previous"}));
+    // Duplicating needs an edit first.
+    e->actionRotate();
+    TImageWithEffects* was = owner.getCurrentImageData();
+    e->actionDuplicateImage();
+    EXPECT_NE(owner.getCurrentImageData(), was);
+    EXPECT_TRUE(owner.calls.contains(QStringLiteral("dataChanged")));
+    TImageTirageGroupData* group = w->GetOrder()->ImagesSelectionneesTirageFind(owner.getCurrentImage());
+    EXPECT_EQ(group->TiragesFindByProd(product)->ToArray().size(), 2u);
+    e->Close();
+}
+
+// The picture picked in the jump popup, as the popup hands it over.
+class TPickedPicture : public IDragOrderImage
+{
+public:
+    explicit TPickedPicture(std::unique_ptr<TOrderImageBase> img) : fImg(std::move(img)) {}
+    TOrderImageBase* DraggedImage() override { return fImg ? fImg.get() : fDetached; }
+    void DraggedImageDetach(TOrderImageBase* img) override
+    {
+        if (fImg.get() == img)
+            fDetached = fImg.release();
+    }
+    void DropUseEnd() override { ++useEnds; }
+    int useEnds = 0;
+
+private:
+    std::unique_ptr<TOrderImageBase> fImg;
+    TOrderImageBase* fDetached = nullptr;
+};
+
+TEST_F(ImageEditor, ChangeImageGivesTheFrameThePickedPictureWithItsEffectsReset)
+{
+    ASSERT_TRUE(Open()) << qPrintable(fLog.Text());
+    TMediaSaveProduct book(w->GetOrder());
+    TTestPage page(300, 200);
+    page.SetProduct(&book);
+    TCustomizedFrame* frame = AddFrame(page, TTypeFrame::FrameUser, TRectF(10, 10, 150, 100));
+    frame->SetImage(owner.uses[0]->GetImageSource());
+    frame->SetImageEffects(std::make_unique<TImageEffects>());
+    frame->GetEffects()->SetAngle(90);
+    owner.uses = {frame};
+    owner.print = false;
+    auto e = Editor();
+    QImage pixels(200, 300, QImage::Format_RGB32);
+    pixels.fill(Qt::darkCyan);
+    auto picked = std::make_unique<TStubPicture>(QStringLiteral("picked"), pixels);
+    TOrderImageBase* raw = picked.get();
+    TPickedPicture drag(std::move(picked));
+    owner.calls.clear();
+    e->OnImageClick(nullptr, cpijo_changeImage, &drag);
+    EXPECT_EQ(frame->Image(), raw);
+    EXPECT_FALSE(frame->GetEffects()->CanUndo());
+    EXPECT_EQ(drag.useEnds, 1);
+    EXPECT_TRUE(owner.calls.contains(QStringLiteral("sizeChanged")));
+    e->Close();
+}
+
+TEST_F(ImageEditor, AnotherJumpOperationIsRefused)
+{
+    ASSERT_TRUE(Open()) << qPrintable(fLog.Text());
+    auto e = Editor();
+    EXPECT_THROW(e->OnImageClick(nullptr, cpijo_jump, nullptr), EToDo);
+    EXPECT_EQ(e->PopupTitle(nullptr, cpijo_changeImage), DefaultTexts().txChangePhoto.Text());
+    e->Close();
+}
+
+TEST_F(ImageEditor, TheBreadcrumbIsHiddenWhileOpenAndTheTopBarsNextCloses)
+{
+    ASSERT_TRUE(Open()) << qPrintable(fLog.Text());
+    w->setWorkflowType(TWorkflowPrint);
+    ASSERT_TRUE(w->getWorkflowBreadCrumbVisible());
+    auto e = Editor();
+    EXPECT_FALSE(w->getWorkflowBreadCrumbVisible());
+    EXPECT_EQ(e->TopBarTitle(), DefaultTexts().txEditPhoto.Text());
+    EXPECT_TRUE(e->hasActionNext());
+    EXPECT_TRUE(e->OnActionNext());
+    EXPECT_FALSE(e->Opened());
+    EXPECT_TRUE(w->getWorkflowBreadCrumbVisible());
+}
+
+TEST_F(ImageEditor, InTheMobileDesignABackgroundClickHidesTheLayers)
+{
+    ASSERT_TRUE(Open(TMode::Mobile)) << qPrintable(fLog.Text());
+    auto e = Editor();
+    auto* layer = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("imageEditorActionsLayer")));
+    e->MobileButtons()[2]->Click(); // More Tools
+    EXPECT_TRUE(layer->Visible());
+    owner.panel->Click();
+    EXPECT_FALSE(layer->Visible());
+    EXPECT_TRUE(e->Opened());
+    e->Close();
+}
+
+TEST_F(ImageEditor, ThePictureInformationGradesTheQuality)
+{
+    ASSERT_TRUE(Open()) << qPrintable(fLog.Text());
+    auto e = Editor();
+    TPanel* info = dynamic_cast<TPanel*>(w->FindComponent(QStringLiteral("imageEditorImageInfo")));
+    ApplyPendingStyles(info);
+    auto part = [&](const char* n) { return info->FindStyleResource<TText>(QLatin1String(n)); };
+    ASSERT_NE(part("imgQuality"), nullptr);
+    EXPECT_EQ(part("imgName")->Text(), QStringLiteral("picture 0"));
+    EXPECT_EQ(part("labelImgDPI")->Text(), DefaultTexts().txPPI.Text());
+    EXPECT_EQ(part("imgSize")->Text(), QStringLiteral("300 x 200"));
+    EXPECT_EQ(part("title")->Text(), product->ProductShortLabel());
+    // The grade against the shop's reference resolution (no channel: no
+    // reduction of it), and none when it cannot be had.
+    auto* entry = dynamic_cast<TImageTirageData*>(owner.uses[0]);
+    ASSERT_NE(entry, nullptr);
+    const qint32 channel = entry->Channel();
+    entry->SetChannel(0);
+    const qint32 dpi = entry->GetImageDPI(w.get());
+    ASSERT_GT(dpi, 0);
+    Photographe2* shop = w->GetWebSvcPhotographer();
+    struct TCase
+    {
+        const char* name;
+        qint32 shopDpi;
+        qint32 channel;
+        QString text;
+        TAlphaColor colour;
+    };
+    const TCase cases[] = {
+        {"at the reference", dpi, 0, DefaultTexts().txGood.Text(), 0xFF267F00},
+        {"three quarters of it", qint32(std::ceil(dpi * 4.0 / 3.0)), 0, DefaultTexts().txAverage.Text(), 0xFF000000},
+        {"half of it", dpi * 2, 0, DefaultTexts().txPoor.Text(), 0xFFE51C23},
+        {"an unknown channel", dpi, 987654, QString(), 0xFF000000},
+    };
+    for (const TCase& c : cases) {
+        shop->SetResolutionDpi(c.shopDpi);
+        entry->SetChannel(c.channel);
+        e->imageInfoUpdate();
+        EXPECT_EQ(part("imgQuality")->Text(), c.text) << c.name;
+        EXPECT_EQ(part("imgQuality")->Color(), c.colour) << c.name;
+        EXPECT_EQ(part("imgDPI")->Text(), c.channel == 0 ? QString::number(dpi) : QString()) << c.name;
+    }
+    entry->SetChannel(channel);
+    e->Close();
+    // A frame of a designed page is titled as a picture.
+    owner.print = false;
+    auto f = Editor();
+    ApplyPendingStyles(info);
+    EXPECT_EQ(part("title")->Text(), DefaultTexts().txImageInformation.Text());
+    f->Close();
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+#include "design/testsupport/design_scenes.h"
+
+#include "catalog/catalogue/shop_prod_print_info.h"
+#include "catalog/shopinfo/shop_info.h"
+#include "design/editor/ctrl_image_editor.h"
+#include "design/testsupport/image_editor_owner.h"
+#include "labservice/contract/records.h"
+#include "listviews/controls/floating_button.h"
+#include "order/base/config_info.h"
+#include "order/catalogue/catalogue_lists.h"
+#include "order/images/print_group.h"
+#include "order/order/print_order.h"
+#include "order/products/print_product.h"
+#include "platform/gui/styled/controls.h"
+#include "shell/testsupport/screen_harness.h"
+#include "sources/roots/kvfs_station_roots.h"
+
+#include <QDirIterator>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kPanel = QStringLiteral("PanelPopupImageEditor");
+
+// Owners outlive their editors: a window may stay open for the next scene.
+TFakeImageEditorOwner& newOwner()
+{
+    static std::vector<std::unique_ptr<TFakeImageEditorOwner>> owners;
+    return *owners.emplace_back(std::make_unique<TFakeImageEditorOwner>());
+}
+
+// Prints of the first demonstration pictures in the shop's first print size.
+void demoPrints(TScreenSceneRun& run, TFakeImageEditorOwner& owner)
+{
+    TMainNavi& w = run.window;
+    w.setWorkflowType(TWorkflowPrint);
+    TShopInfo* shop = w.ShopInfo();
+    if (!shop->ProdPrintLoaded())
+        shop->ProdPrintLoadAsk(&w);
+    run.harness.PumpUntil([&] { return shop->ProdPrintLoaded(); });
+    Tirage2* format = nullptr;
+    for (Tirage2* t : *shop->ProdPrint()->PrintList())
+        if (t && !format)
+            format = t;
+    if (!format)
+        throw EScreenHarness("the shop has no print size");
+    TTirageProduct* product = w.GetOrder()->TirageProductAdd(format, 1);
+    QStringList files;
+    QDirIterator it(w.Config()->CalcDemoImagePath(), {QStringLiteral("*.jpg"), QStringLiteral("*.JPG")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    // The ones with four coloured quarters first: a turn shows.
+    std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+        const bool qa = a.endsWith(QLatin1String("forest.jpg")) || a.endsWith(QLatin1String("garden.jpg"));
+        const bool qb = b.endsWith(QLatin1String("forest.jpg")) || b.endsWith(QLatin1String("garden.jpg"));
+        return qa != qb ? qa : a < b;
+    });
+    if (files.size() < 2)
+        throw EScreenHarness("no demonstration pictures");
+    for (const QString& f : files.mid(0, 2)) {
+        auto* img = new TImageDemo(QStringLiteral("demo:") + QFileInfo(f).fileName(), f);
+        // The order keeps the picture it already had.
+        TOrderImageBase* used = product->ImageUsedAdd(img);
+        if (used != img)
+            delete img;
+        TImageTirageGroupData* group = used ? w.GetOrder()->ImagesSelectionneesTirageFind(used) : nullptr;
+        if (!group)
+            throw EScreenHarness("the print was not made");
+        owner.uses.push_back(group->TiragesFindByProd(product)->ToArray().front());
+    }
+    owner.panel = dynamic_cast<TPanel*>(w.FindComponent(kPanel));
+}
+
+std::shared_ptr<TCtrlImageEditor> editorOpen(TScreenSceneRun& run, bool print)
+{
+    TFakeImageEditorOwner& owner = newOwner();
+    owner.print = print;
+    demoPrints(run, owner);
+    auto editor = TCtrlCommonBase::Create<TCtrlImageEditor>(&run.window, &owner);
+    run.window.popupAdd(editor);
+    return editor;
+}
+
+} // namespace
+
+void RegisterDesignScenes()
+{
+    const QString goldens = QStringLiteral(LC_DESIGN_GOLDENS_DIR);
+    AddScreenScene({kPanel + QStringLiteral(".kiosk"), TScreenDesign::Kiosk, kPanel, goldens, QSize(1280, 800),
+                    [](TScreenSceneRun& run) { editorOpen(run, true); }});
+    AddScreenScene({kPanel + QStringLiteral(".kiosk.frame"), TScreenDesign::Kiosk, kPanel, goldens, QSize(1280, 800),
+                    [](TScreenSceneRun& run) { editorOpen(run, false); }});
+    AddScreenScene({kPanel + QStringLiteral(".mobile"), TScreenDesign::Mobile, kPanel, goldens, QSize(1280, 800),
+                    [](TScreenSceneRun& run) {
+                        auto editor = editorOpen(run, true);
+                        // More Tools: the effect actions over the picture.
+                        editor->MobileButtons().at(2)->Click();
+                    }});
+}

@@ -622,7 +622,9 @@ TDefaultTexts::TDefaultTexts()
       txCustomerAddressUpdateFailed(TLangText::Create(QStringLiteral("Customer address update failed"))),
       txCustomerAddressDeleteFailed(TLangText::Create(QStringLiteral("Customer address delete failed"))),
       txCustomerInformationUpdateFailed(TLangText::Create(QStringLiteral("Customer information update failed"))),
-      txOrderPackageNotWritten(TLangText::Create(QStringLiteral("The order cannot be saved in %s.\nThe drive may be full or write-protected.")))
+      txOrderPackageNotWritten(TLangText::Create(QStringLiteral("The order cannot be saved in %s.\nThe drive may be full or write-protected."))),
+      txCheckCropping(TLangText::Create(QStringLiteral("Please check the cropping on these photos"))),
+      txNoChoiceFound(TLangText::Create(QStringLiteral("No choice found")))
 {
 }
 

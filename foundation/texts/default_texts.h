@@ -629,6 +629,8 @@ struct TDefaultTexts
     const TLangText& txCustomerAddressDeleteFailed; // Customer address delete failed
     const TLangText& txCustomerInformationUpdateFailed; // Customer information update failed
     const TLangText& txOrderPackageNotWritten; // The order cannot be saved in %s. / The drive may be full...
+    const TLangText& txCheckCropping; // Please check the cropping on these photos
+    const TLangText& txNoChoiceFound; // No choice found
 
 private:
     friend const TDefaultTexts& DefaultTexts();

@@ -42,6 +42,8 @@ public:
     void PublishResources(const QString& root) const;
 
     const QString& Folder() const { return fFolder; }
+    // Reads prints.xml again (a test's changed copy), before any station asks.
+    void ReloadPrints();
     // The file a registered order is kept in.
     QString OrderFile(qint32 orderId) const;
 

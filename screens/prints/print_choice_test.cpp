@@ -4,9 +4,13 @@
 #include "foundation/texts/default_texts.h"
 #include "labservice/contract/records.h"
 #include "order/order/print_order.h"
+#include "order/main_observed_event.h"
 #include "order/products/print_product.h"
 #include "order/workflow/print_workflow_data.h"
+#include "order/images/order_image.h"
+#include "platform/gui/screenshot.h"
 #include "platform/gui/styled/controls.h"
+#include "platform/gui/timer.h"
 #include "platform/gui/text.h"
 #include "popups/info/info_popups.h"
 #include "popups/products/ctrl_popup_product_info.h"
@@ -222,6 +226,99 @@ TEST_F(PrintChoice, AnEmptyListRaisesNoChoiceFoundAndTheStepChangeFails)
     EXPECT_TRUE(fLog.Text().contains(QStringLiteral("No choice found"))) << qPrintable(fLog.Text());
     EXPECT_NE(w->WorkflowStep(), wsProductChoicePrintBorder);
     EXPECT_EQ(w->WorkflowStep(), before);
+}
+
+// ---------------------------------------------------------------- front print samples
+
+class PrintFront : public PrintChoice
+{
+protected:
+    // The three sample files taken away, as before their download; kept to put back.
+    std::vector<std::pair<QString, QByteArray>> SamplesRemove(TCtrlProductChoicePrintFront& step)
+    {
+        std::vector<std::pair<QString, QByteArray>> kept;
+        for (TPrintDateFormat f : {pdWithout, pdWithDate, pdWithDateTime}) {
+            auto* file = dynamic_cast<TOrderImagePhysicalFile*>(step.samplePicture(f));
+            if (!file)
+                continue;
+            QFile q(file->GetPhysicalPath());
+            if (q.open(QIODevice::ReadOnly))
+                kept.emplace_back(q.fileName(), q.readAll());
+            q.close();
+            q.remove();
+        }
+        return kept;
+    }
+    static void SamplesPutBack(const std::vector<std::pair<QString, QByteArray>>& kept)
+    {
+        for (const auto& [path, bytes] : kept) {
+            QFile q(path);
+            if (q.open(QIODevice::WriteOnly))
+                q.write(bytes);
+        }
+    }
+    std::shared_ptr<TCtrlProductChoicePrintFront> OpenFront(TMainNavi& w)
+    {
+        w.setWorkflowType(TWorkflowPrint);
+        w.goWorkflowStep(wsProductChoicePrintFront, false, true);
+        EXPECT_TRUE(At(w, wsProductChoicePrintFront));
+        return Active<TCtrlProductChoicePrintFront>(w);
+    }
+};
+
+TEST_F(PrintFront, AMissingSampleHoldsTheWaitUntilItArrivesAndLeavingOrWaitingTooLongReleasesIt)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    const struct {
+        const char* what;
+        int release; // 0: the samples arrive, 1: the step closes, 2: the wait gives up
+    } cases[] = {{"the samples arrive", 0}, {"the step closes", 1}, {"the wait gives up", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto front = OpenFront(*w);
+        ASSERT_NE(front, nullptr);
+        const auto kept = SamplesRemove(*front);
+        ASSERT_EQ(kept.size(), 3u) << "the demonstration shop's samples were not downloaded";
+        auto* tile = static_cast<TProductFrontButton*>(front->buttonsGet()->front());
+        // Painted once laid out and styled.
+        ASSERT_TRUE(PumpUntil(*w, [&] {
+            RenderForm(*w);
+            return tile->DrawPreviewLayout() != nullptr && front->IsWaitingForImages();
+        }));
+        EXPECT_TRUE(front->IsWaitingForImages());
+        EXPECT_FALSE(w->IsGuiReady()) << "the waiting indicator covers the window";
+        ASSERT_NE(front->WaitTimer(), nullptr);
+        EXPECT_TRUE(front->WaitTimer()->Enabled());
+        switch (c.release) {
+        case 0:
+            SamplesPutBack(kept);
+            w->EventObservedRaise(moe_frontPrint, nullptr);
+            RenderForm(*w);
+            EXPECT_FALSE(front->IsWaitingForImages());
+            break;
+        case 1:
+            w->goWorkflowStep(wsSelectImagePrint, false, true);
+            ASSERT_TRUE(At(*w, wsSelectImagePrint));
+            EXPECT_FALSE(front->IsWaitingForImages());
+            SamplesPutBack(kept);
+            break;
+        case 2:
+            front->WaitTimer()->Tick();
+            EXPECT_FALSE(front->IsWaitingForImages());
+            EXPECT_TRUE(front->WaitGaveUp());
+            // Still missing: no new wait; a late arrival still paints.
+            RenderForm(*w);
+            EXPECT_FALSE(front->IsWaitingForImages());
+            SamplesPutBack(kept);
+            w->EventObservedRaise(moe_frontPrint, nullptr);
+            RenderForm(*w);
+            break;
+        }
+        EXPECT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady(); }));
+        w->ActionHomeExecute();
+        ASSERT_TRUE(At(*w, wsTileChoiceHomeProducts));
+    }
 }
 
 } // namespace

@@ -462,4 +462,33 @@ TEST_F(PrintCropCheck, TheEditorsNavigationWithoutACurrentPrintRaisesItsOwnTexts
     }
 }
 
+TEST_F(PrintCropCheck, TheMobileDesignDropsTheSliderAndTheTitleAndNarrowsTheButtons)
+{
+    const struct {
+        TKVUseMode mode;
+        bool slider;
+        float nextWidth, namesWidth;
+    } designs[] = {{Kiosk, true, 190, 190}, {Mobile, false, 130, 190}};
+    for (const auto& d : designs) {
+        SCOPED_TRACE(int(d.mode));
+        auto w = ConnectedAs(d.mode);
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        ASSERT_NE(PrintLineStart(*w), nullptr);
+        auto crop = OpenCrop(*w);
+        ASSERT_NE(crop, nullptr);
+        EXPECT_EQ(crop->TrackBarLayout()->Visible(), d.slider);
+        EXPECT_EQ(crop->TitleLayout()->Visible(), d.slider);
+        EXPECT_EQ(crop->NextButton()->Width(), d.nextWidth);
+        EXPECT_EQ(crop->ShowFileNamesButton()->Width(), d.namesWidth);
+        EXPECT_EQ(crop->TitleLabel()->Text(), QStringLiteral("Please check the cropping on these photos"));
+        EXPECT_EQ(crop->TrackBar()->Min(), 50);
+        EXPECT_EQ(crop->TrackBar()->Max(), 400);
+        EXPECT_EQ(crop->TrackBar()->Value(), w->GetThumbnailsBigFactor());
+        crop.reset();
+        w.reset();
+        fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kKioskLogin));
+        fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kKioskPassword));
+    }
+}
+
 } // namespace

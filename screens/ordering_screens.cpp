@@ -2,6 +2,8 @@
 
 #include "screens/home/ctrl_home_products.h"
 #include "screens/media/ctrl_media_guidance.h"
+#include "screens/prints/print_choice_steps.h"
+#include "screens/select/ctrl_print_crop_check.h"
 #include "screens/select/ctrl_select_image_common.h"
 #include "screens/select/ctrl_select_image_print.h"
 #include "screens/select/tile_choice_change_view.h"
@@ -17,6 +19,8 @@ void RegisterOrderingScreens()
     RegisterMediaSteps();
     RegisterSelectImageCommonStep();
     RegisterSelectImagePrintStep();
+    RegisterPrintCropCheckStep();
     RegisterChangeViewStep();
     RegisterProductSizeSteps();
+    RegisterPrintChoiceSteps();
 }

@@ -17,6 +17,7 @@
 #include "screens/ordering_screens.h"
 #include "screens/sizes/testsupport/size_scenes.h"
 #include "screens/testsupport/screens_scenes.h"
+#include "screens/testsupport/print_scenes.h"
 #include "screens/testsupport/select_scenes.h"
 #include "shell/testsupport/screen_harness.h"
 #include "shell/testsupport/shell_scenes.h"
@@ -46,6 +47,7 @@ void RegisterStationScenes()
     RegisterAccountScenes();
     RegisterMediaScenes();
     RegisterSelectImageScenes();
+    RegisterPrintScenes();
     RegisterSizeScenes();
     RegisterDesignScenes();
 }

@@ -630,7 +630,9 @@ TDefaultTexts::TDefaultTexts()
       txExitFullscreen(TLangText::Create(QStringLiteral("Exit Fullscreen"))),
       txMoreEditingOptions(TLangText::Create(QStringLiteral("More Editing Options"))),
       txImageSizePixels(TLangText::Create(QStringLiteral("%.0f x %.0f"))),
-      txInvalidFloatValue(TLangText::Create(QStringLiteral("'%s' is not a valid floating point value")))
+      txInvalidFloatValue(TLangText::Create(QStringLiteral("'%s' is not a valid floating point value"))),
+      txCheckCropping(TLangText::Create(QStringLiteral("Please check the cropping on these photos"))),
+      txNoChoiceFound(TLangText::Create(QStringLiteral("No choice found")))
 {
 }
 

@@ -637,6 +637,8 @@ struct TDefaultTexts
     const TLangText& txMoreEditingOptions; // More Editing Options
     const TLangText& txImageSizePixels; // %.0f x %.0f
     const TLangText& txInvalidFloatValue; // '%s' is not a valid floating point value
+    const TLangText& txCheckCropping; // Please check the cropping on these photos
+    const TLangText& txNoChoiceFound; // No choice found
 
 private:
     friend const TDefaultTexts& DefaultTexts();

@@ -14,6 +14,7 @@
 #include "popups/help/ctrl_popup_help_info.h"
 #include "popups/info/info_popups.h"
 #include "screens/ordering_screens.h"
+#include "screens/select/ctrl_print_crop_check.h"
 #include "screens/select/ctrl_select_image_print.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/testsupport/station_window_test.h"
@@ -44,6 +45,7 @@ protected:
     }
     void TearDown() override
     {
+        UnregisterStepClass(wsPrintCropCheck);
         UnregisterStepClass(wsSelectImagePrint);
         UnregisterStepClass(wsTileChoiceHomeProducts);
         TStationConnectionTest::TearDown();
@@ -321,6 +323,172 @@ TEST_F(SelectImagePrint, ABarWithoutHeightGets61AndTheControlsArePlacedFromItsRi
     for (size_t i = 1; i < std::size(order); ++i)
         EXPECT_LT(order[i - 1]->Position().x(), order[i]->Position().x()) << qPrintable(order[i]->Name());
     EXPECT_LE(step->NextButton()->Position().x() + step->NextButton()->Width(), bar->Width());
+}
+
+// ---------------------------------------------------------------- crop check
+
+class PrintCropCheck : public SelectImagePrint
+{
+protected:
+    static std::shared_ptr<TCtrlPrintCropCheck> Crop(TMainNavi& w)
+    {
+        return std::dynamic_pointer_cast<TCtrlPrintCropCheck>(w.ActiveStep());
+    }
+    std::shared_ptr<TCtrlPrintCropCheck> OpenCrop(TMainNavi& w)
+    {
+        w.goWorkflowStep(wsPrintCropCheck, true, false);
+        EXPECT_TRUE(PumpUntil(w, [&] { return Crop(w) != nullptr && w.IsGuiReady(); })) << qPrintable(fLog.Text());
+        auto step = Crop(w);
+        if (step) {
+            EXPECT_TRUE(PumpUntil(w, [&] { return step->FillTask()->IsDone() && !step->List()->feedInProgress(); }));
+        }
+        return step;
+    }
+    // The pictures the list shows, each as often as it shows.
+    static std::vector<TOrderImageBase*> Shown(TCtrlPrintCropCheck& step)
+    {
+        std::vector<TOrderImageBase*> out;
+        std::function<void(const TVarFolderRef&)> walk = [&](const TVarFolderRef& f) {
+            for (const TVarItemRef& c : f->enumSnapshot()) {
+                if (auto e = std::dynamic_pointer_cast<TKVguiVarSizePrintImg>(c)) {
+                    if (e->IsMain())
+                        out.push_back(e->Image());
+                } else if (auto sub = std::dynamic_pointer_cast<TKVguiVarSizeFolderBase>(c)) {
+                    walk(sub);
+                }
+            }
+        };
+        walk(step.List()->RootFolder());
+        return out;
+    }
+};
+
+TEST_F(PrintCropCheck, APictureInTwoLinesShowsOnceAndTheLastPrintGoneClosesTheWay)
+{
+    auto w = ConnectedAs(Kiosk);
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    TTirageProduct* first = PrintLineStart(*w);
+    ASSERT_NE(first, nullptr);
+    auto select = OpenStep(*w);
+    ASSERT_NE(select, nullptr);
+    const auto mains = Mains(*select);
+    mains[0]->printSelect(first);
+    mains[1]->printSelect(first);
+    // A second line holding the first picture again.
+    auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataProductPrint>(w.get());
+    const auto records = data->getPrintProductListNoFilter();
+    ASSERT_GT(records->GetCount(), 1);
+    TTirageProduct* second = w->GetOrder()->TirageProductAdd(records->GetItem(1), 1);
+    data->SetcurrentPrintProduct(second);
+    mains[0]->printSelect(second);
+    TOrderImageBase* const twice = mains[0]->Image();
+    TOrderImageBase* const once = mains[1]->Image();
+
+    auto crop = OpenCrop(*w);
+    ASSERT_NE(crop, nullptr);
+    EXPECT_EQ(crop->TopBarTitle(), QStringLiteral("Crop Photos"));
+    EXPECT_FALSE(crop->ChangeViewButton()->Visible()) << "it has nothing to do";
+    EXPECT_EQ(crop->ShowFileNamesButton()->Text(), QStringLiteral("Show product names"));
+    crop->ShowFileNamesButton()->Click();
+    EXPECT_EQ(crop->ShowFileNamesButton()->Text(), QStringLiteral("Hide product names"));
+    const auto shown = Shown(*crop);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), twice), 1);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), once), 1);
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(crop->NextButton()->Enabled());
+
+    for (TTirageProduct* line : {first, second})
+        for (TImageTirageData* d : line->ImgsDataList()->ToArray())
+            line->TirageDel(w.get(), d, true);
+    w->orderChanged();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return !crop->NextButton()->Enabled(); }));
+    const TCtrlWorkflowStep* max = w->Workflow().StepMax();
+    ASSERT_NE(max, nullptr);
+    EXPECT_EQ(max->StepClass(), wsPrintCropCheck);
+    EXPECT_EQ(w->Workflow().StepInc(), 0);
+}
+
+TEST_F(PrintCropCheck, LeavingDuringTheFillStopsItBeforeTheListGoes)
+{
+    auto w = ConnectedAs(Kiosk);
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    TTirageProduct* product = PrintLineStart(*w);
+    ASSERT_NE(product, nullptr);
+    auto select = OpenStep(*w);
+    ASSERT_NE(select, nullptr);
+    for (const auto& e : Mains(*select))
+        e->printSelect(product);
+    w->goWorkflowStep(wsPrintCropCheck, false, false);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return Crop(*w) != nullptr; }));
+    auto crop = Crop(*w);
+    const std::shared_ptr<IThreadTask> fill = crop->FillTask();
+    ASSERT_NE(fill, nullptr);
+    // Closing at once: the fill is stopped (or already done) when the list goes.
+    w->goWorkflowStep(wsSelectImagePrint, false, false);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return Crop(*w) == nullptr && w->IsGuiReady(); }));
+    EXPECT_EQ(crop->List(), nullptr);
+    EXPECT_EQ(crop->FillTask(), nullptr);
+    EXPECT_TRUE(fill->IsDone() || fill->GetToCancel());
+    EXPECT_FALSE(fill->IsWaitingForExec());
+}
+
+TEST_F(PrintCropCheck, TheEditorsNavigationWithoutACurrentPrintRaisesItsOwnTexts)
+{
+    auto w = ConnectedAs(Kiosk);
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    ASSERT_NE(PrintLineStart(*w), nullptr);
+    auto crop = OpenCrop(*w);
+    ASSERT_NE(crop, nullptr);
+    ICtrlImageEditor* editor = crop.get();
+    ASSERT_EQ(crop->List()->CtrlEditor(), editor);
+    EXPECT_EQ(editor->getCurrentImageData(), nullptr);
+    const struct {
+        const char* text;
+        std::function<void()> call;
+    } raising[] = {
+        {"TCtrlPrintCropCheck.setCurrentImageData: no current image", [&] { editor->setCurrentImageData(nullptr); }},
+        {"TCtrlPrintCropCheck.goNextImageData: no current image", [&] { editor->goNextImageData(); }},
+        {"TCtrlPrintCropCheck.goPreviousImageData: no current image", [&] { editor->goPreviousImageData(); }},
+        {"TCtrlPrintCropCheck.hasNextImageData: no current image", [&] { editor->hasNextImageData(); }},
+        {"TCtrlPrintCropCheck.hasPreviousImageData: no current image", [&] { editor->hasPreviousImageData(); }},
+    };
+    for (const auto& c : raising) {
+        try {
+            c.call();
+            ADD_FAILURE() << c.text << " did not raise";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(ExceptionMessage(e), QLatin1String(c.text));
+        }
+    }
+}
+
+TEST_F(PrintCropCheck, TheMobileDesignDropsTheSliderAndTheTitleAndNarrowsTheButtons)
+{
+    const struct {
+        TKVUseMode mode;
+        bool slider;
+        float nextWidth, namesWidth;
+    } designs[] = {{Kiosk, true, 190, 190}, {Mobile, false, 130, 190}};
+    for (const auto& d : designs) {
+        SCOPED_TRACE(int(d.mode));
+        auto w = ConnectedAs(d.mode);
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        ASSERT_NE(PrintLineStart(*w), nullptr);
+        auto crop = OpenCrop(*w);
+        ASSERT_NE(crop, nullptr);
+        EXPECT_EQ(crop->TrackBarLayout()->Visible(), d.slider);
+        EXPECT_EQ(crop->TitleLayout()->Visible(), d.slider);
+        EXPECT_EQ(crop->NextButton()->Width(), d.nextWidth);
+        EXPECT_EQ(crop->ShowFileNamesButton()->Width(), d.namesWidth);
+        EXPECT_EQ(crop->TitleLabel()->Text(), QStringLiteral("Please check the cropping on these photos"));
+        EXPECT_EQ(crop->TrackBar()->Min(), 50);
+        EXPECT_EQ(crop->TrackBar()->Max(), 400);
+        EXPECT_EQ(crop->TrackBar()->Value(), w->GetThumbnailsBigFactor());
+        crop.reset();
+        w.reset();
+        fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kKioskLogin));
+        fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kKioskPassword));
+    }
 }
 
 } // namespace

@@ -246,7 +246,11 @@ bool TMainNavi::getWorkflowStepVisible(TWorkflowStep step)
 
 void TMainNavi::workflowStepCurrentHide()
 {
-    fWorkflowStepToHide = WorkflowStep();
+    // A step that chooses by itself asks while it opens: its tab is already
+    // the tab control's, not yet the window's active step tab.
+    TTabItem* tab = fTabControlMain ? fTabControlMain->ActiveTab() : nullptr;
+    TCtrlWorkflowStep* step = tab && fCtrlWorkflow ? fCtrlWorkflow->FindStep(tab, false) : nullptr;
+    fWorkflowStepToHide = step ? step->StepClass() : WorkflowStep();
 }
 
 void TMainNavi::setWorkflowStepMax(TWorkflowStep step)

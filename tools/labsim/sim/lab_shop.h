@@ -56,6 +56,8 @@ public:
     bool RecordPayment(qint32 orderId, const QString& status);
 
     const QString& Folder() const { return fFolder; }
+    // Reads prints.xml again (a test's changed copy), before any station asks.
+    void ReloadPrints();
     // The file a registered order is kept in.
     QString OrderFile(qint32 orderId) const;
 

@@ -206,3 +206,8 @@ void TLabSimShop::saveLinks() const
         add(QStringLiteral("Created"), QStringLiteral("consumer"), consumer, ids);
     LabShopFiles::Save(path(QStringLiteral("shipping_addresses.xml")), doc);
 }
+
+void TLabSimShop::ReloadPrints()
+{
+    fPrints = LabShopFiles::Load<Tirage2>(path(QStringLiteral("prints.xml")));
+}

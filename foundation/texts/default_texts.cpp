@@ -622,7 +622,10 @@ TDefaultTexts::TDefaultTexts()
       txCustomerAddressUpdateFailed(TLangText::Create(QStringLiteral("Customer address update failed"))),
       txCustomerAddressDeleteFailed(TLangText::Create(QStringLiteral("Customer address delete failed"))),
       txCustomerInformationUpdateFailed(TLangText::Create(QStringLiteral("Customer information update failed"))),
-      txOrderPackageNotWritten(TLangText::Create(QStringLiteral("The order cannot be saved in %s.\nThe drive may be full or write-protected.")))
+      txOrderPackageNotWritten(TLangText::Create(QStringLiteral("The order cannot be saved in %s.\nThe drive may be full or write-protected."))),
+      txSendingOrdersAndImages(TLangText::Create(QStringLiteral("Sending orders and images, please wait..."))),
+      txReceiptNotPrinted(TLangText::Create(QStringLiteral("The receipt could not be printed.\nYour order has been sent."))),
+      txPictureNotReadyToSend(TLangText::Create(QStringLiteral("The picture %s could not be prepared for sending.\nPlease try again.")))
 {
 }
 

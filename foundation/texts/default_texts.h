@@ -629,6 +629,9 @@ struct TDefaultTexts
     const TLangText& txCustomerAddressDeleteFailed; // Customer address delete failed
     const TLangText& txCustomerInformationUpdateFailed; // Customer information update failed
     const TLangText& txOrderPackageNotWritten; // The order cannot be saved in %s. / The drive may be full...
+    const TLangText& txSendingOrdersAndImages; // Sending orders and images, please wait...
+    const TLangText& txReceiptNotPrinted; // The receipt could not be printed. / Your order has been sent.
+    const TLangText& txPictureNotReadyToSend; // The picture %s could not be prepared for sending. / Please try again.
 
 private:
     friend const TDefaultTexts& DefaultTexts();

@@ -209,7 +209,7 @@ void TCtrlImgSend::AsyncSend()
     } catch (const std::exception& e) {
         ftransfer.reset();
         try {
-            TMainThread::Synchronize([this] {
+            TThreadTaskQueueWithoutThread::MainThreadSynchro([this] {
                 if (fNotif)
                     fNotif->onCtrlImgSendError(this);
             });
@@ -733,7 +733,7 @@ void TCtrlImgSend::ReceiptPrint()
     }
     // The order is registered by now: a receipt that does not print is told,
     // and the sending completes.
-    TMainThread::Synchronize([this, receipt] {
+    TThreadTaskQueueWithoutThread::MainThreadSynchro([this, receipt] {
         try {
             receipt->print();
         } catch (const std::exception& e) {

@@ -2,18 +2,14 @@
 // demonstration kiosk's order taken to the sending step and handed over.
 #include "checkout/send/ctrl_img_send.h"
 
-#include "labservice/contract/records.h"
-#include "order/catalogue/catalogue_lists.h"
-#include "order/order/print_order.h"
-#include "order/products/print_product.h"
-#include "platform/gui/styled/controls.h"
+#include "checkout/send/testsupport/demo_send_order.h"
 #include "shell/testsupport/station_window_test.h"
-#include "sources/disk/order_image_file.h"
-#include "sources/testsupport/picture_fixtures.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <zip.h>
 
 namespace {
 
@@ -33,27 +29,6 @@ protected:
     {
         UnregisterStepClass(wsImgSend);
         TStationConnectionTest::TearDown();
-    }
-
-    // A print format of the shop that the laboratory prints.
-    static Tirage2* labFormat(TMainNavi& w)
-    {
-        for (Tirage2* t : *w.GetWebSvcPrintProducts())
-            if (t->ImprimanteBorneNomWindows().isEmpty())
-                return t;
-        return nullptr;
-    }
-
-    // A JPEG of the customer's, printed by the product.
-    void printed(TMainNavi& w, TTirageProduct* product, const QString& name)
-    {
-        const QString path = PictureFixtures::Save(fDir.filePath(QStringLiteral("photos/") + name + QStringLiteral(".jpg")),
-                                                   PictureFixtures::Quadrants(160, 120), "JPG");
-        auto img = std::make_unique<TOrderImageFile>(path, path);
-        TOrderImageBase* used = w.GetOrder()->GlobalImageUsedAdd(img.get());
-        if (used == img.get())
-            (void)img.release(); // the order's now
-        ASSERT_NE(product->ImageUsedAdd(used), nullptr);
     }
 
     // Files under the simulator's transfer root whose path ends with `tail`.
@@ -83,13 +58,20 @@ TEST_F(ImgSendStation, AKioskOrderOfLabPrintsIsUploadedRegisteredAndPosted)
     auto w = Connected();
     ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
     ASSERT_EQ(int(w->KVConnectionMode()), int(kcm_kioskOnline));
-    Tirage2* format = labFormat(*w);
-    ASSERT_NE(format, nullptr);
-    TTirageProduct* product = w->GetOrder()->TirageProductAdd(format, 1);
-    printed(*w, product, QStringLiteral("beach"));
-    printed(*w, product, QStringLiteral("pier"));
+    DemoSendOrder::AddLabPrints(*w, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("beach"), QStringLiteral("pier")});
 
-    w->goWorkflowStep(wsImgSend, false, false);
+    // From the cart through the steps still to be built, as a customer
+    // goes: Next on each up to the sending.
+    w->ActionCartExecute();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsShoppingCart && w->IsGuiReady(); }));
+    for (int hops = 0; hops < 6 && w->WorkflowStep() != wsImgSend; ++hops) {
+        const TWorkflowStep at = w->WorkflowStep();
+        ASSERT_TRUE(w->hasActionNextClick()) << qPrintable(StepClassName(at));
+        w->ActionNextClick();
+        ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() != at; })) << qPrintable(StepClassName(at));
+    }
+    ASSERT_EQ(w->WorkflowStep(), wsImgSend);
+    ASSERT_NE(std::dynamic_pointer_cast<TCtrlImgSend>(w->ActiveStep()), nullptr);
     ASSERT_TRUE(PumpUntil(*w, [&] { return fLog.Count("status=Order posted !") > 0 || fLog.Count("Error !") > 0; }))
         << qPrintable(fLog.Text());
     ASSERT_EQ(fLog.Count("status=Order posted !"), 1) << qPrintable(fLog.Text());
@@ -124,6 +106,84 @@ TEST_F(ImgSendStation, AKioskOrderOfLabPrintsIsUploadedRegisteredAndPosted)
     EXPECT_EQ(pictures.size(), 2) << qPrintable(pictures.join(QLatin1Char('\n')));
     EXPECT_EQ(requestsFor("PasserCommande"), 1);
     EXPECT_EQ(requestsFor("ValidateMainOrder"), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The entries of a package, read back.
+QStringList packageEntries(const QString& path, bool* allDeflated)
+{
+    QStringList names;
+    int err = 0;
+    zip_t* z = zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return names;
+    *allDeflated = true;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        names.append(QString::fromUtf8(st.name));
+        *allDeflated = *allDeflated && st.comp_method == ZIP_CM_DEFLATE;
+    }
+    zip_close(z);
+    return names;
+}
+
+QStringList filesUnder(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found.append(QDir(folder).relativeFilePath(it.next()));
+    found.sort();
+    return found;
+}
+
+// A kiosk that keeps its orders on the station: nothing goes to the
+// laboratory, the pictures and the lab order file land in the local order
+// folders (local mode) or in the day's package (offline mode).
+TEST_F(ImgSendStation, AKioskKeepingItsOrdersOnTheStationWritesThemThere)
+{
+    for (const char mode : {'L', 'O'}) {
+        SCOPED_TRACE(std::string(1, mode));
+        fLab.Shop().SetKioskMode(TLabSimFixture::kShopKioskId, mode);
+        auto w = Connected();
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        ASSERT_EQ(int(w->KVConnectionMode()), mode == 'L' ? int(kcm_kioskLocal) : int(kcm_kioskOffline));
+        const int posted = fLog.Count("status=Order posted !");
+        const size_t requests = fLab.Server().Requests().size();
+        DemoSendOrder::AddLabPrints(*w, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("beach"), QStringLiteral("pier")});
+        w->goWorkflowStep(wsImgSend, false, false);
+        ASSERT_TRUE(PumpUntil(*w, [&] {
+            return fLog.Count("status=Order posted !") > posted && w->IsGuiReady() && w->WorkflowStep() != wsImgSend;
+        })) << qPrintable(fLog.Text());
+        EXPECT_EQ(fLog.Count("Testing http transfer"), 0) << "no connection test";
+        for (size_t i = requests; i < fLab.Server().Requests().size(); ++i) {
+            const auto& r = fLab.Server().Requests()[i];
+            EXPECT_NE(r.operation, "PasserCommande");
+            EXPECT_NE(r.operation, "PUT");
+        }
+        if (mode == 'L') {
+            const QString root = fCfg->CalcLocalOrdersPath();
+            const QStringList files = filesUnder(QDir(root).filePath(QStringLiteral("Ready")));
+            ASSERT_EQ(files.size(), 3) << qPrintable(files.join(QLatin1Char('\n')));
+            const QString number = files.front().section(QLatin1Char('/'), 0, 0);
+            EXPECT_EQ(files.filter(number + QStringLiteral("/DATA/order.xml")).size(), 1) << "its final name";
+            EXPECT_EQ(files.filter(QRegularExpression(QStringLiteral("^") + number + QStringLiteral("/IMAGE/[^/]+\\.jpg$"))).size(), 2);
+        } else {
+            const QStringList packages = QDir(w->KioskOfflinePath()).entryList({QStringLiteral("Order*.kwz")}, QDir::Files);
+            ASSERT_EQ(packages.size(), 1) << qPrintable(w->KioskOfflinePath());
+            bool deflated = false;
+            QStringList entries = packageEntries(QDir(w->KioskOfflinePath()).filePath(packages.front()), &deflated);
+            entries.sort();
+            ASSERT_EQ(entries.size(), 3) << qPrintable(entries.join(QLatin1Char('\n')));
+            EXPECT_EQ(entries.front(), QStringLiteral("DATA/order.xml"));
+            EXPECT_EQ(entries.filter(QRegularExpression(QStringLiteral("^IMAGE/[^/]+\\.jpg$"))).size(), 2);
+            EXPECT_TRUE(deflated);
+        }
+    }
 }
 
 } // namespace

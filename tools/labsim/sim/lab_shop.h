@@ -35,6 +35,9 @@ public:
     // Offers a decorating picture (the file relative to the shop's folder);
     // an empty file withdraws it.
     void SetDecoration(const QString& name, const QString& file);
+    // How a station account's kiosk hands its orders over ('I' online, 'L'
+    // local order folders, 'O' offline packages; 'H' a customer account).
+    void SetKioskMode(qint32 consumerId, char mode);
     // Copies the catalogue pictures into the file-transfer folder where the
     // station looks for them: "resource/Pictures/<id>.jpg" and the
     // front-print samples under their file names, "resource/ScrapPictures/<name>".

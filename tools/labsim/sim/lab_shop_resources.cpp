@@ -39,6 +39,17 @@ void TLabSimShop::SetDecoration(const QString& name, const QString& file)
         fDecorations.insert(name, file);
 }
 
+void TLabSimShop::SetKioskMode(qint32 consumerId, char mode)
+{
+    std::lock_guard g(fLock);
+    for (const auto& k : fKioskConsumers)
+        if (k->Id() == consumerId) {
+            k->SetBorneModeCommunication(qint32(mode));
+            return;
+        }
+    throw std::runtime_error("labsim: no station account " + std::to_string(consumerId));
+}
+
 void TLabSimShop::PublishResources(const QString& root) const
 {
     std::lock_guard g(fLock);

@@ -36,9 +36,12 @@ void SendingHalfUploaded(TScreenSceneRun& run)
 void RegisterSendScenes()
 {
     const QString goldens = QStringLiteral(LC_SEND_GOLDENS_DIR);
-    TScreenScene scene{QStringLiteral("TabItem_z400sendImg.kiosk"), TScreenDesign::Kiosk,
-                       QStringLiteral("TabItem_z400sendImg"), goldens, QSize(1280, 800), SendingHalfUploaded};
-    // The held sending is cancelled with its window.
-    scene.disconnects = true;
-    AddScreenScene(scene);
+    // The mobile design has a panel style and an information text of its own.
+    for (TScreenDesign design : {TScreenDesign::Kiosk, TScreenDesign::Mobile}) {
+        TScreenScene scene{QStringLiteral("TabItem_z400sendImg.") + ScreenDesignName(design), design,
+                           QStringLiteral("TabItem_z400sendImg"), goldens, QSize(1280, 800), SendingHalfUploaded};
+        // The held sending is cancelled with its window.
+        scene.disconnects = true;
+        AddScreenScene(scene);
+    }
 }

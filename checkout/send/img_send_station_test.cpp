@@ -3,6 +3,9 @@
 #include "checkout/send/ctrl_img_send.h"
 
 #include "checkout/send/testsupport/demo_send_order.h"
+#include "foundation/texts/default_texts.h"
+#include "foundation/texts/exceptions.h"
+#include "shell/frame/popup_msg_box.h"
 #include "shell/testsupport/station_window_test.h"
 
 #include <QDirIterator>
@@ -185,5 +188,97 @@ TEST_F(ImgSendStation, AKioskKeepingItsOrdersOnTheStationWritesThemThere)
         }
     }
 }
+
+} // namespace
+
+namespace {
+
+enum TCase { Posted, Saved, ServiceGone };
+
+// Alice at home: her own customer account, online, paying by card; one
+// station per case (an order left behind is offered again at the start).
+class ImgSendHome : public ImgSendStation, public testing::WithParamInterface<TCase>
+{
+protected:
+    void SetUp() override
+    {
+        ImgSendStation::SetUp();
+        fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kConsumerLogin));
+        fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kConsumerPassword));
+        fCfg->SetKVuseMode(Std);
+    }
+};
+
+TEST_P(ImgSendHome, TheAccountsOrderIsPostedSavedOrRefused)
+{
+    {
+        const TCase c = GetParam();
+        auto w = Connected();
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        ASSERT_EQ(int(w->KVConnectionMode()), int(kcm_userOnline));
+        const int posted = fLog.Count("status=Order posted !");
+        const int saved = fLog.Count("status=Order saved !");
+        const int asked = requestsFor("GetKZTconsumerByLogin");
+        const int registered = requestsFor("PasserCommande");
+        const int paymentsAsked = fLog.Count("no payment popup");
+        const int refused = fLog.Count("web service or http transfer not available");
+        DemoSendOrder::AddLabPrints(*w, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("beach"), QStringLiteral("pier")});
+        const QString drive = fDir.filePath(QStringLiteral("drive%1").arg(int(c)));
+        if (c == Saved) {
+            QDir().mkpath(drive);
+            w->GetOrder()->SetsendType(stSave);
+            w->GetOrder()->SetSendSavePath(drive);
+        }
+        // The account's warning of the connection (no payment page set up
+        // for this shop) is read first.
+        if (TCtrlPopupMsgBox* box = w->MsgBox())
+            box->ButtonPopUpMsgBox1Click();
+        ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() == nullptr && w->IsGuiReady(); }));
+        if (c == ServiceGone) {
+            TLabSimFault gone;
+            gone.operation = "GetKZTconsumerByLogin";
+            fLab.Faults().Add(gone);
+        }
+        w->goWorkflowStep(wsImgSend, false, false);
+        ASSERT_TRUE(PumpUntil(*w, [&] {
+            return w->IsGuiReady() && w->WorkflowStep() != wsImgSend;
+        })) << qPrintable(fLog.Text());
+        switch (c) {
+        case Posted:
+            EXPECT_EQ(fLog.Count("status=Order posted !"), posted + 1);
+            EXPECT_EQ(requestsFor("PasserCommande"), registered + 1);
+            // A card payer goes on to the payment (no payment page in this
+            // window: it says so and the order stays).
+            EXPECT_GT(fLog.Count("no payment popup"), paymentsAsked) << qPrintable(fLog.Text());
+            break;
+        case Saved: {
+            EXPECT_EQ(fLog.Count("status=Order saved !"), saved + 1);
+            EXPECT_EQ(requestsFor("GetKZTconsumerByLogin"), asked) << "no connection test";
+            EXPECT_EQ(requestsFor("PasserCommande"), registered);
+            EXPECT_EQ(fLog.Count("no payment popup"), paymentsAsked) << "a saved order is not paid online";
+            const QStringList packages = QDir(drive).entryList({QStringLiteral("Order*.kwz")}, QDir::Files);
+            ASSERT_EQ(packages.size(), 1);
+            bool deflated = false;
+            QStringList entries = packageEntries(QDir(drive).filePath(packages.front()), &deflated);
+            entries.sort();
+            ASSERT_EQ(entries.size(), 3) << qPrintable(entries.join(QLatin1Char('\n')));
+            EXPECT_EQ(entries.front(), QStringLiteral("DATA/order.xml"));
+            EXPECT_EQ(entries.filter(QRegularExpression(QStringLiteral("^IMAGE/[^/]+\\.jpg$"))).size(), 2);
+            break;
+        }
+        case ServiceGone:
+            EXPECT_EQ(fLog.Count("web service or http transfer not available"), refused + 1);
+            EXPECT_EQ(requestsFor("PasserCommande"), registered) << "nothing sent";
+            EXPECT_EQ(int(w->KVConnectionMode()), int(kcm_userOffline));
+            EXPECT_EQ(w->WorkflowStep(), wsOrderRecap);
+            ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() != nullptr; }));
+            EXPECT_EQ(w->MsgBox()->Message(), EUser(nullptr, DefaultTexts().txServerNotAvailable).Message())
+                << qPrintable(w->MsgBox()->Message());
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImgSendHome, testing::Values(Posted, Saved, ServiceGone));
 
 } // namespace

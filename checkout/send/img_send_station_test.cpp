@@ -5,6 +5,7 @@
 #include "checkout/send/testsupport/demo_send_order.h"
 #include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
+#include "order/testsupport/stub_picture.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/testsupport/station_window_test.h"
 
@@ -280,5 +281,102 @@ TEST_P(ImgSendHome, TheAccountsOrderIsPostedSavedOrRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ImgSendHome, testing::Values(Posted, Saved, ServiceGone));
+
+} // namespace
+
+namespace {
+
+// A picture of the customer's that is not ready for a while (still being
+// read from its medium), or that the memory cannot take some times.
+class TFlakyPicture : public TStubPicture
+{
+public:
+    using TStubPicture::TStubPicture;
+    void LoadBitmap(TBitmapSurface& surface, qint32 w, qint32 h, TOrderBitmapMode mode) override
+    {
+        fault();
+        TStubPicture::LoadBitmap(surface, w, h, mode);
+    }
+    void CopyToFile(const QString& path) override
+    {
+        fault();
+        TStubPicture::CopyToFile(path);
+    }
+
+    std::atomic<int> notReady{0};
+    std::atomic<int> outOfMemory{0};
+
+private:
+    void fault()
+    {
+        if (notReady > 0) {
+            --notReady;
+            throw ETaskRetry(QStringLiteral("not ready yet"));
+        }
+        if (outOfMemory > 0) {
+            --outOfMemory;
+            throw EImgTooBig(QStringLiteral("too big"));
+        }
+    }
+};
+
+struct TPreparation {
+    const char* name;
+    int notReady;
+    int outOfMemory;
+    bool posted;
+};
+
+class ImgSendPreparation : public ImgSendStation, public testing::WithParamInterface<TPreparation>
+{
+};
+
+// Retried while not ready, for a bounded time; one out-of-memory failure
+// absorbed by a clean-up, a second one fails the sending.
+TEST_P(ImgSendPreparation, APictureNotReadyOrTooBigForTheMemory)
+{
+    const TPreparation& c = GetParam();
+    const auto limit = TCtrlImgSend::ImageWaitLimit();
+    TCtrlImgSend::SetImageWaitLimit(std::chrono::milliseconds(1500));
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    TTirageProduct* product = DemoSendOrder::AddLabPrints(*w, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("beach")});
+    const QString path = DemoSendOrder::WritePicture(fDir.filePath(QStringLiteral("photos/lighthouse.jpg")), 200);
+    auto flaky = std::make_unique<TFlakyPicture>(path, path);
+    flaky->label = QStringLiteral("lighthouse.jpg");
+    flaky->notReady = c.notReady;
+    flaky->outOfMemory = c.outOfMemory;
+    TFlakyPicture* picture = flaky.get();
+    ASSERT_EQ(w->GetOrder()->GlobalImageUsedAdd(flaky.get()), picture);
+    (void)flaky.release(); // the order's now
+    ASSERT_NE(product->ImageUsedAdd(picture), nullptr);
+
+    w->goWorkflowStep(wsImgSend, false, false);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady() && w->WorkflowStep() != wsImgSend; }))
+        << qPrintable(fLog.Text());
+    TCtrlImgSend::SetImageWaitLimit(limit);
+    EXPECT_EQ(fLog.Count("status=Order posted !"), c.posted ? 1 : 0) << qPrintable(fLog.Text());
+    EXPECT_EQ(requestsFor("PasserCommande"), c.posted ? 1 : 0);
+    if (c.notReady > 0 && c.notReady < 100) {
+        EXPECT_EQ(fLog.Count("TCtrlImgSend.ImageTransfo: retry"), c.notReady);
+    }
+    if (c.notReady >= 100) {
+        // Told by name, and the web-service queue is free again.
+        EXPECT_EQ(w->WorkflowStep(), wsOrderRecap);
+        ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() != nullptr; }));
+        EXPECT_TRUE(w->MsgBox()->Message().contains(picture->DebugLabel())) << qPrintable(w->MsgBox()->Message());
+        EXPECT_EQ(fLog.Count("not ready in time"), 1);
+    }
+    if (c.outOfMemory > 1) {
+        EXPECT_EQ(w->WorkflowStep(), wsOrderRecap);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImgSendPreparation,
+                         testing::Values(TPreparation{"RetriedUntilReady", 3, 0, true},
+                                         TPreparation{"NeverReady", 1000000, 0, false},
+                                         TPreparation{"OneOutOfMemoryAbsorbed", 0, 1, true},
+                                         TPreparation{"TwoOutOfMemoryFail", 0, 2, false}),
+                         [](const testing::TestParamInfo<TPreparation>& i) { return std::string(i.param.name); });
 
 } // namespace

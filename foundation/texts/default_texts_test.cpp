@@ -110,6 +110,7 @@ const TSample kSamples[] = {
     {615, LC_ENTRY(txFunctionNotYetSupported), QStringLiteral("This function is not yet supported")},
     {619, LC_ENTRY(txCustomerInformationUpdateFailed), QStringLiteral("Customer information update failed")},
     {620, LC_ENTRY(txOrderPackageNotWritten), QStringLiteral("The order cannot be saved in %s.\nThe drive may be full or write-protected.")},
+    {623, LC_ENTRY(txPictureNotReadyToSend), QStringLiteral("The picture %s could not be prepared for sending.\nPlease try again.")},
 };
 
 TEST_F(DefaultTextsTest, SampleEntriesHoldTheirEnglishTextsAtTheirPlaceInCreationOrder)

@@ -380,3 +380,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImgSendPreparation,
                          [](const testing::TestParamInfo<TPreparation>& i) { return std::string(i.param.name); });
 
 } // namespace
+
+namespace {
+
+// The second picture's upload fails (each of its tries): the sending stops
+// before anything is registered. The next attempt reuses the prepared
+// files, asks the server what it holds, sends only the missing pictures and
+// registers the lab order once.
+TEST_F(ImgSendStation, ARetryAfterAFailedUploadSendsOnlyWhatIsMissing)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    DemoSendOrder::AddLabPrints(*w, fDir.filePath(QStringLiteral("photos")),
+                                {QStringLiteral("beach"), QStringLiteral("pier"), QStringLiteral("dune")});
+    TLabSimFault first;
+    first.kind = TLabSimFaultKind::Stall;
+    first.operation = "PUT";
+    fLab.Faults().Add(first);
+    TLabSimFault refused;
+    refused.operation = "PUT";
+    refused.times = 3;
+    fLab.Faults().Add(refused);
+    auto puts = [&] {
+        std::vector<std::string> files;
+        for (const auto& r : fLab.Server().Requests())
+            if (r.operation == "PUT" && r.status == 200)
+                files.push_back(r.file);
+        return files;
+    };
+
+    w->goWorkflowStep(wsImgSend, false, false);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady() && w->WorkflowStep() == wsOrderRecap; }))
+        << qPrintable(fLog.Text());
+    EXPECT_EQ(requestsFor("PasserCommande"), 0);
+    const auto firstAttempt = puts();
+    ASSERT_EQ(firstAttempt.size(), 1u);
+    const int prepared = fLog.Count("ProgressSet: cnt=");
+    // The customer reads the failure and sends again.
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() != nullptr; }));
+    w->MsgBox()->ButtonPopUpMsgBox1Click();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() == nullptr && w->IsGuiReady(); }));
+
+    w->goWorkflowStep(wsImgSend, false, false);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return fLog.Count("status=Order posted !") > 0 && w->IsGuiReady(); }))
+        << qPrintable(fLog.Text());
+    EXPECT_GT(fLog.Count("dir exists"), 0) << "the server folder was found and its sizes asked";
+    const auto all = puts();
+    // The two missing pictures, then the lab order file; the first picture once.
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(std::count(all.begin(), all.end(), firstAttempt.front()), 1);
+    EXPECT_TRUE(QString::fromStdString(all.back()).endsWith(QStringLiteral("/DATA/order.xml")));
+    EXPECT_EQ(requestsFor("PasserCommande"), 1);
+    EXPECT_GT(fLog.Count("ProgressSet: cnt="), prepared);
+}
+
+} // namespace

@@ -194,7 +194,7 @@ TEST_F(ImgSendStation, AKioskKeepingItsOrdersOnTheStationWritesThemThere)
 
 namespace {
 
-enum TCase { Posted, Saved, ServiceGone };
+enum TCase { Posted, Saved, ServiceGone, AccountMoved };
 
 // Alice at home: her own customer account, online, paying by card; one
 // station per case (an order left behind is offered again at the start).
@@ -235,6 +235,8 @@ TEST_P(ImgSendHome, TheAccountsOrderIsPostedSavedOrRefused)
         if (TCtrlPopupMsgBox* box = w->MsgBox())
             box->ButtonPopUpMsgBox1Click();
         ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() == nullptr && w->IsGuiReady(); }));
+        if (c == AccountMoved)
+            fLab.Shop().SetKioskShop(TLabSimFixture::kConsumerId, 99);
         if (c == ServiceGone) {
             TLabSimFault gone;
             gone.operation = "GetKZTconsumerByLogin";
@@ -268,7 +270,9 @@ TEST_P(ImgSendHome, TheAccountsOrderIsPostedSavedOrRefused)
             break;
         }
         case ServiceGone:
+        case AccountMoved:
             EXPECT_EQ(fLog.Count("web service or http transfer not available"), refused + 1);
+            EXPECT_EQ(fLog.Count("Web service available but consumer account has changed"), c == AccountMoved ? 1 : 0);
             EXPECT_EQ(requestsFor("PasserCommande"), registered) << "nothing sent";
             EXPECT_EQ(int(w->KVConnectionMode()), int(kcm_userOffline));
             EXPECT_EQ(w->WorkflowStep(), wsOrderRecap);
@@ -280,7 +284,7 @@ TEST_P(ImgSendHome, TheAccountsOrderIsPostedSavedOrRefused)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ImgSendHome, testing::Values(Posted, Saved, ServiceGone));
+INSTANTIATE_TEST_SUITE_P(Cases, ImgSendHome, testing::Values(Posted, Saved, ServiceGone, AccountMoved));
 
 } // namespace
 

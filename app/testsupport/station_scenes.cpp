@@ -2,6 +2,7 @@
 
 #include "labservice/contract/records.h"
 #include "checkout/account/testsupport/account_scenes.h"
+#include "checkout/send/testsupport/send_scenes.h"
 #include "checkout/checkout_screens.h"
 #include "design/design_screens.h"
 #include "design/testsupport/design_scenes.h"
@@ -45,6 +46,7 @@ void RegisterStationScenes()
     RegisterPopupsScenes();
     RegisterScreensScenes();
     RegisterAccountScenes();
+    RegisterSendScenes();
     RegisterMediaScenes();
     RegisterSelectImageScenes();
     RegisterPrintScenes();

@@ -186,6 +186,11 @@ void TOrderOutput::zipFileOpen()
     if (folder.isEmpty() || fMain->KVConnectionMode() != kcm_kioskOffline) {
         TPrintOrder* order = fMain->GetOrder();
         folder = order ? order->SendSavePath() : QString();
+    } else {
+        // The kiosk's own offline folder (by default one under the station's
+        // temporary folder) is there from its first package on; a drive the
+        // customer chose is never created.
+        QDir().mkpath(folder);
     }
     if (folder.isEmpty())
         throw Exception(QStringLiteral("TCtrlImgSend.zipFileOpen: no folder for the order package"));

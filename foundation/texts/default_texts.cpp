@@ -632,7 +632,10 @@ TDefaultTexts::TDefaultTexts()
       txImageSizePixels(TLangText::Create(QStringLiteral("%.0f x %.0f"))),
       txInvalidFloatValue(TLangText::Create(QStringLiteral("'%s' is not a valid floating point value"))),
       txCheckCropping(TLangText::Create(QStringLiteral("Please check the cropping on these photos"))),
-      txNoChoiceFound(TLangText::Create(QStringLiteral("No choice found")))
+      txNoChoiceFound(TLangText::Create(QStringLiteral("No choice found"))),
+      txSendingOrdersAndImages(TLangText::Create(QStringLiteral("Sending orders and images, please wait..."))),
+      txReceiptNotPrinted(TLangText::Create(QStringLiteral("The receipt could not be printed.\nYour order has been sent."))),
+      txPictureNotReadyToSend(TLangText::Create(QStringLiteral("The picture %s could not be prepared for sending.\nPlease try again.")))
 {
 }
 

@@ -639,6 +639,9 @@ struct TDefaultTexts
     const TLangText& txInvalidFloatValue; // '%s' is not a valid floating point value
     const TLangText& txCheckCropping; // Please check the cropping on these photos
     const TLangText& txNoChoiceFound; // No choice found
+    const TLangText& txSendingOrdersAndImages; // Sending orders and images, please wait...
+    const TLangText& txReceiptNotPrinted; // The receipt could not be printed. / Your order has been sent.
+    const TLangText& txPictureNotReadyToSend; // The picture %s could not be prepared for sending. / Please try again.
 
 private:
     friend const TDefaultTexts& DefaultTexts();

@@ -110,14 +110,14 @@ const TSample kSamples[] = {
     {615, LC_ENTRY(txFunctionNotYetSupported), QStringLiteral("This function is not yet supported")},
     {619, LC_ENTRY(txCustomerInformationUpdateFailed), QStringLiteral("Customer information update failed")},
     {620, LC_ENTRY(txOrderPackageNotWritten), QStringLiteral("The order cannot be saved in %s.\nThe drive may be full or write-protected.")},
-    {630, LC_ENTRY(txNoChoiceFound), QStringLiteral("No choice found")},
+    {633, LC_ENTRY(txPictureNotReadyToSend), QStringLiteral("The picture %s could not be prepared for sending.\nPlease try again.")},
 };
 
 TEST_F(DefaultTextsTest, SampleEntriesHoldTheirEnglishTextsAtTheirPlaceInCreationOrder)
 {
     const TDefaultTexts& texts = DefaultTexts();
     // One reference per entry and nothing else.
-    EXPECT_EQ(sizeof(TDefaultTexts), 630 * sizeof(void*));
+    EXPECT_EQ(sizeof(TDefaultTexts), 633 * sizeof(void*));
     for (const auto& s : kSamples) {
         SCOPED_TRACE(s.entry);
         EXPECT_EQ(textOf(s.get(texts)), s.english);

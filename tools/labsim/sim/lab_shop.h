@@ -36,6 +36,12 @@ public:
     // Offers a decorating picture (the file relative to the shop's folder);
     // an empty file withdraws it.
     void SetDecoration(const QString& name, const QString& file);
+    // How a station account's kiosk hands its orders over ('I' online, 'L'
+    // local order folders, 'O' offline packages; 'H' a customer account).
+    void SetKioskMode(qint32 consumerId, char mode);
+    // The shop a station account belongs to (another shop: the account was
+    // moved since the station connected).
+    void SetKioskShop(qint32 consumerId, qint32 shopId);
     // Copies the catalogue pictures into the file-transfer folder where the
     // station looks for them: "resource/Pictures/<id>.jpg" and the
     // front-print samples under their file names, "resource/ScrapPictures/<name>".
@@ -104,6 +110,7 @@ private:
     void checkShop(const TAccount& a, qint32 shopId) const;
     qint32 shopOf(const TAccount& a) const;
     const Consommateur2* consumerById(qint32 id) const;
+    KZTconsumer2& kioskConsumer(qint32 consumerId);
     const Consommateur2* consumerByLogin(const QString& login) const;
     // The consumer of that login, when the requester may see it.
     const Consommateur2* consumerFor(const Demandeur2* demandeur, const QString& login) const;

@@ -39,6 +39,26 @@ void TLabSimShop::SetDecoration(const QString& name, const QString& file)
         fDecorations.insert(name, file);
 }
 
+void TLabSimShop::SetKioskMode(qint32 consumerId, char mode)
+{
+    std::lock_guard g(fLock);
+    kioskConsumer(consumerId).SetBorneModeCommunication(qint32(mode));
+}
+
+void TLabSimShop::SetKioskShop(qint32 consumerId, qint32 shopId)
+{
+    std::lock_guard g(fLock);
+    kioskConsumer(consumerId).SetPhotographeId(shopId);
+}
+
+KZTconsumer2& TLabSimShop::kioskConsumer(qint32 consumerId)
+{
+    for (const auto& k : fKioskConsumers)
+        if (k->Id() == consumerId)
+            return *k;
+    throw std::runtime_error("labsim: no station account " + std::to_string(consumerId));
+}
+
 void TLabSimShop::PublishResources(const QString& root) const
 {
     std::lock_guard g(fLock);

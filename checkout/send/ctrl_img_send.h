@@ -1,0 +1,129 @@
+#pragma once
+
+#include "checkout/send/order_output.h"
+#include "order/base/connection_mode.h"
+#include "shell/frame/ctrl_step_base.h"
+
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <memory>
+
+class ICtrlImgSendNotif;
+class TAlbumProduct;
+class TCustomizedPageBase;
+class TGroupBox;
+class TImageToTransfer;
+class TLabel;
+class TMediaSaveProduct;
+class TNetTransfer;
+class TPanel;
+class TPrintOrder;
+class TProduct;
+class TProgressBar;
+class TReceiptOrder;
+class TTemplateProduct;
+class TTirageProduct;
+
+// The sending step: hands the current order over by the connection mode
+// (uploads and registration at the laboratory, the local order folders or
+// the offline package) while a progress panel shows. The whole sending is
+// one task of the web-service queue; the panel is updated from it through
+// the main thread. Products registered by an earlier attempt are skipped,
+// prepared files and uploads of complete files are reused.
+class TCtrlImgSend : public TCtrlStepBase
+{
+public:
+    TCtrlImgSend(IMainFrame* main, TControl* page);
+    ~TCtrlImgSend() override;
+
+    void OnOpen(IMainFrame* main) override;
+    void OnClose() override;
+    // The idle turn-over never interrupts a sending.
+    bool isTurnOverBlocked() override { return true; }
+    void OnStatus(const QString& lbl) override;
+    void OnWaitStart() override;
+    void OnWaitEnd() override {}
+    void OnStepResize(TControl* tabControl) override;
+
+    // Main thread: the wait starts and the send task is queued.
+    void StartSend();
+
+    // Progress, from either thread.
+    void ProgressMaxSet(int count);
+    void ProgressSet(int count);
+    void ProgressLabelSet(const QString& label);
+    void ProgressTitleSet(const QString& title);
+
+    bool isPaymentToDo();
+    int WVXorderCount() const { return fWVXorderCount; }
+    int WVXorderNo() const { return fWVXorderNo; }
+    TOrderOutput& Output() { return fOutput; }
+
+    // How long a picture that is not ready yet is waited for.
+    static void SetImageWaitLimit(std::chrono::milliseconds limit);
+    static std::chrono::milliseconds ImageWaitLimit();
+
+protected:
+    void BindFields(TFieldBinder& binder) override;
+
+private:
+    void AsyncSend();
+    void asyncSendDo();
+    void connectionTest();
+    void PrintsSend(bool direct);
+    void MediaSaveSend(TMediaSaveProduct* product, bool direct);
+    void TemplateSend(TTemplateProduct* product);
+    void AlbumSend(TAlbumProduct* product);
+    // The local number of a product's sub-order in mode 21: the receipt
+    // order's when it has one, else a new one given to it.
+    QString localNumber(TReceiptOrder* receiptOrder, bool direct);
+    // A post and what follows it; a failure makes the product forget its
+    // lab order before it goes on.
+    template <class Post>
+    void postGuarded(TProduct* product, TReceiptOrder* receiptOrder, Post post, const QString& ending, bool albumTexts);
+
+    QStringList PrintImagesPrepare(bool direct);
+    QStringList MediaSaveImagesPrepare(TMediaSaveProduct* product);
+    QStringList FramesImagesPrepare(const std::vector<TCustomizedPageBase*>& pages);
+    QString ImageTransfo(TImageToTransfer* item, bool forceCrop);
+    void ImageSend(const QStringList& files);
+    void OrderAsXmlSend(TProduct* product);
+    void LabOrderPost(TProduct* product, bool rename, int kind);
+    void ftpPathRename(TProduct* product);
+    void OrderPaymentSet(TProduct* product);
+    void SendOrdersEnd();
+    void ReceiptPrint();
+    void PaymentNotify();
+
+    // Sent to the laboratory: uploaded and registered.
+    bool toLab() const;
+    // Written into the package (saved on a drive, or kiosk offline).
+    bool toPackage() const;
+    IMainFrame& queueMain() const;
+    QString ftpPath();
+
+    ICtrlImgSendNotif* fNotif = nullptr;
+    TPrintOrder* forder = nullptr;
+    std::unique_ptr<TNetTransfer> ftransfer;
+    TOrderOutput fOutput;
+    TKVConnectionMode fMode = kcm_none;
+    bool fHasDirectPrint = false;
+    bool fHasDirectBurn = false;
+    bool fHasLabPrint = false;
+    bool fNeedAuthorization = true;
+    bool fFirstProdSent = true;
+    int fWVXorderCount = 0;
+    int fWVXorderNo = 0;
+    QString fOrderFile;
+
+    TGroupBox* GroupBoxSendImg = nullptr;
+    TGroupBox* GroupBoxSendImgContent = nullptr;
+    TProgressBar* ProgressBarSendImg = nullptr;
+    TLabel* LabelProgressBarSendImg = nullptr;
+    TLabel* LabelMainInfoSendImg = nullptr;
+    TControl* PanelPopupWaitForCode = nullptr;
+    TControl* PanelPopupCdBurner = nullptr;
+};
+
+void RegisterImgSendStep();

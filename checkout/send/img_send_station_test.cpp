@@ -1,0 +1,441 @@
+// The sending step in the real window over the laboratory simulator: the
+// demonstration kiosk's order taken to the sending step and handed over.
+#include "checkout/send/ctrl_img_send.h"
+
+#include "checkout/send/testsupport/demo_send_order.h"
+#include "foundation/texts/default_texts.h"
+#include "foundation/texts/exceptions.h"
+#include "order/testsupport/stub_picture.h"
+#include "shell/frame/popup_msg_box.h"
+#include "shell/testsupport/station_window_test.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace {
+
+class ImgSendStation : public TStationConnectionTest
+{
+protected:
+    void SetUp() override
+    {
+        TStationConnectionTest::SetUp();
+        // The demonstration shop's kiosk.
+        fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kShopKioskLogin));
+        fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kShopKioskPassword));
+        fCfg->SetKVuseMode(Kiosk);
+        RegisterImgSendStep();
+    }
+    void TearDown() override
+    {
+        UnregisterStepClass(wsImgSend);
+        TStationConnectionTest::TearDown();
+    }
+
+    // Files under the simulator's transfer root whose path ends with `tail`.
+    QStringList onServer(const QString& tail) const
+    {
+        QStringList found;
+        QDirIterator it(QString::fromStdString(fLab.Root().string()), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            if (f.endsWith(tail))
+                found.append(f);
+        }
+        return found;
+    }
+
+    int requestsFor(const std::string& operation) const
+    {
+        int n = 0;
+        for (const auto& r : fLab.Server().Requests())
+            n += r.operation == operation ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(ImgSendStation, AKioskOrderOfLabPrintsIsUploadedRegisteredAndPosted)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    ASSERT_EQ(int(w->KVConnectionMode()), int(kcm_kioskOnline));
+    DemoSendOrder::AddLabPrints(*w, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("beach"), QStringLiteral("pier")});
+
+    // From the cart through the steps still to be built, as a customer
+    // goes: Next on each up to the sending.
+    w->ActionCartExecute();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsShoppingCart && w->IsGuiReady(); }));
+    for (int hops = 0; hops < 6 && w->WorkflowStep() != wsImgSend; ++hops) {
+        const TWorkflowStep at = w->WorkflowStep();
+        ASSERT_TRUE(w->hasActionNextClick()) << qPrintable(StepClassName(at));
+        w->ActionNextClick();
+        ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() != at; })) << qPrintable(StepClassName(at));
+    }
+    ASSERT_EQ(w->WorkflowStep(), wsImgSend);
+    ASSERT_NE(std::dynamic_pointer_cast<TCtrlImgSend>(w->ActiveStep()), nullptr);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return fLog.Count("status=Order posted !") > 0 || fLog.Count("Error !") > 0; }))
+        << qPrintable(fLog.Text());
+    ASSERT_EQ(fLog.Count("status=Order posted !"), 1) << qPrintable(fLog.Text());
+    // The end: no payment by card for the kiosk, so the order is archived
+    // and a new one starts.
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady() && w->WorkflowStep() != wsImgSend; }))
+        << qPrintable(fLog.Text());
+
+    // One lab order, titles without an order count, uploads then the lab
+    // order file.
+    EXPECT_EQ(requestsFor("GetKZTconsumerByLogin"), 2) << "at the connection, then the sending's test";
+    EXPECT_EQ(fLog.Count("title=Processing Photos..."), 1);
+    EXPECT_EQ(fLog.Count("title=Uploading Photos..."), 1);
+    EXPECT_EQ(fLog.Count("ProgressTitleSet(0/0): title=Connecting..."), 1);
+    EXPECT_EQ(fLog.Count("ProgressTitleSet(0/1)"), 2);
+    EXPECT_EQ(fLog.Count("Order 1/1"), 0);
+    EXPECT_EQ(fLog.Count("ENDING Normal Prints"), 1);
+    EXPECT_EQ(fLog.Count("Sending orders END"), 1);
+
+    // The server folder of the order took the lab order number; the lab
+    // order file lies under that number's DATA folder.
+    const QStringList xml = onServer(QStringLiteral("/DATA/order.xml"));
+    ASSERT_EQ(xml.size(), 1) << qPrintable(fLog.Text());
+    const QString numberFolder = QFileInfo(QFileInfo(xml.front()).absolutePath()).absolutePath();
+    const QString number = QFileInfo(numberFolder).fileName();
+    EXPECT_FALSE(number.isEmpty());
+    EXPECT_FALSE(number.startsWith(QLatin1Char('#'))) << "the order's folder was renamed";
+    QStringList pictures;
+    for (const QString& f : onServer(QStringLiteral(".jpg")))
+        if (f.startsWith(numberFolder + QLatin1Char('/')))
+            pictures.append(f);
+    EXPECT_EQ(pictures.size(), 2) << qPrintable(pictures.join(QLatin1Char('\n')));
+    EXPECT_EQ(requestsFor("PasserCommande"), 1);
+    EXPECT_EQ(requestsFor("ValidateMainOrder"), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The entries of a package, read back.
+QStringList packageEntries(const QString& path, bool* allDeflated)
+{
+    QStringList names;
+    int err = 0;
+    zip_t* z = zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return names;
+    *allDeflated = true;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        names.append(QString::fromUtf8(st.name));
+        *allDeflated = *allDeflated && st.comp_method == ZIP_CM_DEFLATE;
+    }
+    zip_close(z);
+    return names;
+}
+
+QStringList filesUnder(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found.append(QDir(folder).relativeFilePath(it.next()));
+    found.sort();
+    return found;
+}
+
+// A kiosk that keeps its orders on the station: nothing goes to the
+// laboratory, the pictures and the lab order file land in the local order
+// folders (local mode) or in the day's package (offline mode).
+TEST_F(ImgSendStation, AKioskKeepingItsOrdersOnTheStationWritesThemThere)
+{
+    for (const char mode : {'L', 'O'}) {
+        SCOPED_TRACE(std::string(1, mode));
+        fLab.Shop().SetKioskMode(TLabSimFixture::kShopKioskId, mode);
+        auto w = Connected();
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        ASSERT_EQ(int(w->KVConnectionMode()), mode == 'L' ? int(kcm_kioskLocal) : int(kcm_kioskOffline));
+        const int posted = fLog.Count("status=Order posted !");
+        const size_t requests = fLab.Server().Requests().size();
+        DemoSendOrder::AddLabPrints(*w, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("beach"), QStringLiteral("pier")});
+        w->goWorkflowStep(wsImgSend, false, false);
+        ASSERT_TRUE(PumpUntil(*w, [&] {
+            return fLog.Count("status=Order posted !") > posted && w->IsGuiReady() && w->WorkflowStep() != wsImgSend;
+        })) << qPrintable(fLog.Text());
+        EXPECT_EQ(fLog.Count("Testing http transfer"), 0) << "no connection test";
+        for (size_t i = requests; i < fLab.Server().Requests().size(); ++i) {
+            const auto& r = fLab.Server().Requests()[i];
+            EXPECT_NE(r.operation, "PasserCommande");
+            EXPECT_NE(r.operation, "PUT");
+        }
+        if (mode == 'L') {
+            const QString root = fCfg->CalcLocalOrdersPath();
+            const QStringList files = filesUnder(QDir(root).filePath(QStringLiteral("Ready")));
+            ASSERT_EQ(files.size(), 3) << qPrintable(files.join(QLatin1Char('\n')));
+            const QString number = files.front().section(QLatin1Char('/'), 0, 0);
+            EXPECT_EQ(files.filter(number + QStringLiteral("/DATA/order.xml")).size(), 1) << "its final name";
+            EXPECT_EQ(files.filter(QRegularExpression(QStringLiteral("^") + number + QStringLiteral("/IMAGE/[^/]+\\.jpg$"))).size(), 2);
+        } else {
+            const QStringList packages = QDir(w->KioskOfflinePath()).entryList({QStringLiteral("Order*.kwz")}, QDir::Files);
+            ASSERT_EQ(packages.size(), 1) << qPrintable(w->KioskOfflinePath());
+            bool deflated = false;
+            QStringList entries = packageEntries(QDir(w->KioskOfflinePath()).filePath(packages.front()), &deflated);
+            entries.sort();
+            ASSERT_EQ(entries.size(), 3) << qPrintable(entries.join(QLatin1Char('\n')));
+            EXPECT_EQ(entries.front(), QStringLiteral("DATA/order.xml"));
+            EXPECT_EQ(entries.filter(QRegularExpression(QStringLiteral("^IMAGE/[^/]+\\.jpg$"))).size(), 2);
+            EXPECT_TRUE(deflated);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+enum TCase { Posted, Saved, ServiceGone, AccountMoved };
+
+// Alice at home: her own customer account, online, paying by card; one
+// station per case (an order left behind is offered again at the start).
+class ImgSendHome : public ImgSendStation, public testing::WithParamInterface<TCase>
+{
+protected:
+    void SetUp() override
+    {
+        ImgSendStation::SetUp();
+        fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kConsumerLogin));
+        fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kConsumerPassword));
+        fCfg->SetKVuseMode(Std);
+    }
+};
+
+TEST_P(ImgSendHome, TheAccountsOrderIsPostedSavedOrRefused)
+{
+    {
+        const TCase c = GetParam();
+        auto w = Connected();
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        ASSERT_EQ(int(w->KVConnectionMode()), int(kcm_userOnline));
+        const int posted = fLog.Count("status=Order posted !");
+        const int saved = fLog.Count("status=Order saved !");
+        const int asked = requestsFor("GetKZTconsumerByLogin");
+        const int registered = requestsFor("PasserCommande");
+        const int paymentsAsked = fLog.Count("no payment popup");
+        const int refused = fLog.Count("web service or http transfer not available");
+        DemoSendOrder::AddLabPrints(*w, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("beach"), QStringLiteral("pier")});
+        const QString drive = fDir.filePath(QStringLiteral("drive%1").arg(int(c)));
+        if (c == Saved) {
+            QDir().mkpath(drive);
+            w->GetOrder()->SetsendType(stSave);
+            w->GetOrder()->SetSendSavePath(drive);
+        }
+        // The account's warning of the connection (no payment page set up
+        // for this shop) is read first.
+        if (TCtrlPopupMsgBox* box = w->MsgBox())
+            box->ButtonPopUpMsgBox1Click();
+        ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() == nullptr && w->IsGuiReady(); }));
+        if (c == AccountMoved)
+            fLab.Shop().SetKioskShop(TLabSimFixture::kConsumerId, 99);
+        if (c == ServiceGone) {
+            TLabSimFault gone;
+            gone.operation = "GetKZTconsumerByLogin";
+            fLab.Faults().Add(gone);
+        }
+        w->goWorkflowStep(wsImgSend, false, false);
+        ASSERT_TRUE(PumpUntil(*w, [&] {
+            return w->IsGuiReady() && w->WorkflowStep() != wsImgSend;
+        })) << qPrintable(fLog.Text());
+        switch (c) {
+        case Posted:
+            EXPECT_EQ(fLog.Count("status=Order posted !"), posted + 1);
+            EXPECT_EQ(requestsFor("PasserCommande"), registered + 1);
+            // A card payer goes on to the payment (no payment page in this
+            // window: it says so and the order stays).
+            EXPECT_GT(fLog.Count("no payment popup"), paymentsAsked) << qPrintable(fLog.Text());
+            break;
+        case Saved: {
+            EXPECT_EQ(fLog.Count("status=Order saved !"), saved + 1);
+            EXPECT_EQ(requestsFor("GetKZTconsumerByLogin"), asked) << "no connection test";
+            EXPECT_EQ(requestsFor("PasserCommande"), registered);
+            EXPECT_EQ(fLog.Count("no payment popup"), paymentsAsked) << "a saved order is not paid online";
+            const QStringList packages = QDir(drive).entryList({QStringLiteral("Order*.kwz")}, QDir::Files);
+            ASSERT_EQ(packages.size(), 1);
+            bool deflated = false;
+            QStringList entries = packageEntries(QDir(drive).filePath(packages.front()), &deflated);
+            entries.sort();
+            ASSERT_EQ(entries.size(), 3) << qPrintable(entries.join(QLatin1Char('\n')));
+            EXPECT_EQ(entries.front(), QStringLiteral("DATA/order.xml"));
+            EXPECT_EQ(entries.filter(QRegularExpression(QStringLiteral("^IMAGE/[^/]+\\.jpg$"))).size(), 2);
+            break;
+        }
+        case ServiceGone:
+        case AccountMoved:
+            EXPECT_EQ(fLog.Count("web service or http transfer not available"), refused + 1);
+            EXPECT_EQ(fLog.Count("Web service available but consumer account has changed"), c == AccountMoved ? 1 : 0);
+            EXPECT_EQ(requestsFor("PasserCommande"), registered) << "nothing sent";
+            EXPECT_EQ(int(w->KVConnectionMode()), int(kcm_userOffline));
+            EXPECT_EQ(w->WorkflowStep(), wsOrderRecap);
+            ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() != nullptr; }));
+            EXPECT_EQ(w->MsgBox()->Message(), EUser(nullptr, DefaultTexts().txServerNotAvailable).Message())
+                << qPrintable(w->MsgBox()->Message());
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImgSendHome, testing::Values(Posted, Saved, ServiceGone, AccountMoved));
+
+} // namespace
+
+namespace {
+
+// A picture of the customer's that is not ready for a while (still being
+// read from its medium), or that the memory cannot take some times.
+class TFlakyPicture : public TStubPicture
+{
+public:
+    using TStubPicture::TStubPicture;
+    void LoadBitmap(TBitmapSurface& surface, qint32 w, qint32 h, TOrderBitmapMode mode) override
+    {
+        fault();
+        TStubPicture::LoadBitmap(surface, w, h, mode);
+    }
+    void CopyToFile(const QString& path) override
+    {
+        fault();
+        TStubPicture::CopyToFile(path);
+    }
+
+    std::atomic<int> notReady{0};
+    std::atomic<int> outOfMemory{0};
+
+private:
+    void fault()
+    {
+        if (notReady > 0) {
+            --notReady;
+            throw ETaskRetry(QStringLiteral("not ready yet"));
+        }
+        if (outOfMemory > 0) {
+            --outOfMemory;
+            throw EImgTooBig(QStringLiteral("too big"));
+        }
+    }
+};
+
+struct TPreparation {
+    const char* name;
+    int notReady;
+    int outOfMemory;
+    bool posted;
+};
+
+class ImgSendPreparation : public ImgSendStation, public testing::WithParamInterface<TPreparation>
+{
+};
+
+// Retried while not ready, for a bounded time; one out-of-memory failure
+// absorbed by a clean-up, a second one fails the sending.
+TEST_P(ImgSendPreparation, APictureNotReadyOrTooBigForTheMemory)
+{
+    const TPreparation& c = GetParam();
+    const auto limit = TCtrlImgSend::ImageWaitLimit();
+    TCtrlImgSend::SetImageWaitLimit(std::chrono::milliseconds(1500));
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    TTirageProduct* product = DemoSendOrder::AddLabPrints(*w, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("beach")});
+    const QString path = DemoSendOrder::WritePicture(fDir.filePath(QStringLiteral("photos/lighthouse.jpg")), 200);
+    auto flaky = std::make_unique<TFlakyPicture>(path, path);
+    flaky->label = QStringLiteral("lighthouse.jpg");
+    flaky->notReady = c.notReady;
+    flaky->outOfMemory = c.outOfMemory;
+    TFlakyPicture* picture = flaky.get();
+    ASSERT_EQ(w->GetOrder()->GlobalImageUsedAdd(flaky.get()), picture);
+    (void)flaky.release(); // the order's now
+    ASSERT_NE(product->ImageUsedAdd(picture), nullptr);
+
+    w->goWorkflowStep(wsImgSend, false, false);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady() && w->WorkflowStep() != wsImgSend; }))
+        << qPrintable(fLog.Text());
+    TCtrlImgSend::SetImageWaitLimit(limit);
+    EXPECT_EQ(fLog.Count("status=Order posted !"), c.posted ? 1 : 0) << qPrintable(fLog.Text());
+    EXPECT_EQ(requestsFor("PasserCommande"), c.posted ? 1 : 0);
+    if (c.notReady > 0 && c.notReady < 100) {
+        EXPECT_EQ(fLog.Count("TCtrlImgSend.ImageTransfo: retry"), c.notReady);
+    }
+    if (c.notReady >= 100) {
+        // Told by name, and the web-service queue is free again.
+        EXPECT_EQ(w->WorkflowStep(), wsOrderRecap);
+        ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() != nullptr; }));
+        EXPECT_TRUE(w->MsgBox()->Message().contains(picture->DebugLabel())) << qPrintable(w->MsgBox()->Message());
+        EXPECT_EQ(fLog.Count("not ready in time"), 1);
+    }
+    if (c.outOfMemory > 1) {
+        EXPECT_EQ(w->WorkflowStep(), wsOrderRecap);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImgSendPreparation,
+                         testing::Values(TPreparation{"RetriedUntilReady", 3, 0, true},
+                                         TPreparation{"NeverReady", 1000000, 0, false},
+                                         TPreparation{"OneOutOfMemoryAbsorbed", 0, 1, true},
+                                         TPreparation{"TwoOutOfMemoryFail", 0, 2, false}),
+                         [](const testing::TestParamInfo<TPreparation>& i) { return std::string(i.param.name); });
+
+} // namespace
+
+namespace {
+
+// The second picture's upload fails (each of its tries): the sending stops
+// before anything is registered. The next attempt reuses the prepared
+// files, asks the server what it holds, sends only the missing pictures and
+// registers the lab order once.
+TEST_F(ImgSendStation, ARetryAfterAFailedUploadSendsOnlyWhatIsMissing)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    DemoSendOrder::AddLabPrints(*w, fDir.filePath(QStringLiteral("photos")),
+                                {QStringLiteral("beach"), QStringLiteral("pier"), QStringLiteral("dune")});
+    TLabSimFault first;
+    first.kind = TLabSimFaultKind::Stall;
+    first.operation = "PUT";
+    fLab.Faults().Add(first);
+    TLabSimFault refused;
+    refused.operation = "PUT";
+    refused.times = 3;
+    fLab.Faults().Add(refused);
+    auto puts = [&] {
+        std::vector<std::string> files;
+        for (const auto& r : fLab.Server().Requests())
+            if (r.operation == "PUT" && r.status == 200)
+                files.push_back(r.file);
+        return files;
+    };
+
+    w->goWorkflowStep(wsImgSend, false, false);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady() && w->WorkflowStep() == wsOrderRecap; }))
+        << qPrintable(fLog.Text());
+    EXPECT_EQ(requestsFor("PasserCommande"), 0);
+    const auto firstAttempt = puts();
+    ASSERT_EQ(firstAttempt.size(), 1u);
+    const int prepared = fLog.Count("ProgressSet: cnt=");
+    // The customer reads the failure and sends again.
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() != nullptr; }));
+    w->MsgBox()->ButtonPopUpMsgBox1Click();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() == nullptr && w->IsGuiReady(); }));
+
+    w->goWorkflowStep(wsImgSend, false, false);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return fLog.Count("status=Order posted !") > 0 && w->IsGuiReady(); }))
+        << qPrintable(fLog.Text());
+    EXPECT_GT(fLog.Count("dir exists"), 0) << "the server folder was found and its sizes asked";
+    const auto all = puts();
+    // The two missing pictures, then the lab order file; the first picture once.
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(std::count(all.begin(), all.end(), firstAttempt.front()), 1);
+    EXPECT_TRUE(QString::fromStdString(all.back()).endsWith(QStringLiteral("/DATA/order.xml")));
+    EXPECT_EQ(requestsFor("PasserCommande"), 1);
+    EXPECT_GT(fLog.Count("ProgressSet: cnt="), prepared);
+}
+
+} // namespace

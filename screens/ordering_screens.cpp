@@ -5,6 +5,7 @@
 #include "screens/select/ctrl_select_image_common.h"
 #include "screens/select/tile_choice_change_view.h"
 #include "screens/sizes/ctrl_product_size_print.h"
+#include "screens/templates/card_choice.h"
 
 void RegisterOrderingScreens()
 {
@@ -17,4 +18,5 @@ void RegisterOrderingScreens()
     RegisterSelectImageCommonStep();
     RegisterChangeViewStep();
     RegisterProductSizeSteps();
+    RegisterTemplateChoiceSteps();
 }

@@ -15,6 +15,7 @@
 #include "screens/media/testsupport/media_scenes.h"
 #include "screens/ordering_screens.h"
 #include "screens/sizes/testsupport/size_scenes.h"
+#include "screens/sizes/testsupport/template_scenes.h"
 #include "screens/testsupport/screens_scenes.h"
 #include "screens/testsupport/select_scenes.h"
 #include "shell/testsupport/screen_harness.h"
@@ -46,4 +47,5 @@ void RegisterStationScenes()
     RegisterMediaScenes();
     RegisterSelectImageScenes();
     RegisterSizeScenes();
+    RegisterTemplateChoiceScenes();
 }

@@ -622,7 +622,11 @@ TDefaultTexts::TDefaultTexts()
       txCustomerAddressUpdateFailed(TLangText::Create(QStringLiteral("Customer address update failed"))),
       txCustomerAddressDeleteFailed(TLangText::Create(QStringLiteral("Customer address delete failed"))),
       txCustomerInformationUpdateFailed(TLangText::Create(QStringLiteral("Customer information update failed"))),
-      txOrderPackageNotWritten(TLangText::Create(QStringLiteral("The order cannot be saved in %s.\nThe drive may be full or write-protected.")))
+      txOrderPackageNotWritten(TLangText::Create(QStringLiteral("The order cannot be saved in %s.\nThe drive may be full or write-protected."))),
+      txCalendarGridMissing(TLangText::Create(QStringLiteral("This calendar cannot be made: its month grid is missing."))),
+      txYearColon(TLangText::Create(QStringLiteral("Year:"))),
+      txMonthColon(TLangText::Create(QStringLiteral("Month:"))),
+      txContinue(TLangText::Create(QStringLiteral("Continue")))
 {
 }
 

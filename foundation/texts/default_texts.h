@@ -629,6 +629,10 @@ struct TDefaultTexts
     const TLangText& txCustomerAddressDeleteFailed; // Customer address delete failed
     const TLangText& txCustomerInformationUpdateFailed; // Customer information update failed
     const TLangText& txOrderPackageNotWritten; // The order cannot be saved in %s. / The drive may be full...
+    const TLangText& txCalendarGridMissing; // This calendar cannot be made: its month grid is missing.
+    const TLangText& txYearColon; // Year:
+    const TLangText& txMonthColon; // Month:
+    const TLangText& txContinue; // Continue
 
 private:
     friend const TDefaultTexts& DefaultTexts();

@@ -1,0 +1,73 @@
+#include "screens/sizes/testsupport/template_scenes.h"
+
+#include "labservice/contract/records.h"
+#include "order/base/ctrl_screen_base.h"
+#include "order/catalogue/catalogue_lists.h"
+#include "order/order/print_order.h"
+#include "order/workflow/calendar_workflow_data.h"
+#include "order/workflow/card_workflow_data.h"
+#include "shell/main/main_navi.h"
+#include "shell/testsupport/screen_harness.h"
+
+namespace {
+
+Tirage2* format(TMainNavi& w, qint32 id)
+{
+    TTirageList* list = w.GetWebSvcTemplateProducts();
+    for (int i = 0; list && i < list->Count(); ++i)
+        if (auto* t = dynamic_cast<Tirage2*>(list->Items(i)); t && t->Id() == id)
+            return t;
+    return nullptr;
+}
+
+// The demonstration shop's greeting card: theme 5, the two-sided 10x15.
+void cardData(TMainNavi& w)
+{
+    auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataProductCard>(&w);
+    data->mode = TTemplateType::ClassicTemplate;
+    data->SetcardTheme(5);
+    data->cardProduct = format(w, 2001);
+}
+
+void go(TMainNavi& w, TWorkflowType type, TWorkflowStep step)
+{
+    w.setWorkflowType(type);
+    w.goWorkflowStep(step, false, true);
+}
+
+} // namespace
+
+void RegisterTemplateChoiceScenes()
+{
+    const QString goldens = QStringLiteral(LC_TEMPLATE_GOLDENS_DIR);
+    const QSize size(1280, 800);
+    const QString themes = QStringLiteral("TabItem_3310cardGroups");
+    AddScreenScene({themes + QStringLiteral(".kiosk"), TScreenDesign::Kiosk, themes, goldens, size,
+                    [](TScreenSceneRun& run) {
+                        TCtrlScreenBase::WorkflowData<TWorkflowDataProductCard>(&run.window)->mode =
+                            TTemplateType::ClassicTemplate;
+                        go(run.window, TWorkflowCard, wsProductChoiceCardGroups);
+                    }});
+    const QString sizes = QStringLiteral("TabItem_3330cardSize");
+    for (TScreenDesign design : {TScreenDesign::Kiosk, TScreenDesign::Mobile})
+        AddScreenScene({sizes + QLatin1Char('.') + ScreenDesignName(design), design, sizes, goldens, size,
+                        [](TScreenSceneRun& run) {
+                            cardData(run.window);
+                            go(run.window, TWorkflowCard, wsProductSizeCard);
+                        }});
+    const QString backgrounds = QStringLiteral("TabItem_3340cardBackground");
+    AddScreenScene({backgrounds + QStringLiteral(".kiosk"), TScreenDesign::Kiosk, backgrounds, goldens, size,
+                    [](TScreenSceneRun& run) {
+                        cardData(run.window);
+                        go(run.window, TWorkflowCard, wsCardBackground);
+                    }});
+    const QString types = QStringLiteral("TabItem_3200calendarTypes");
+    AddScreenScene({types + QStringLiteral(".kiosk"), TScreenDesign::Kiosk, types, goldens, size,
+                    [](TScreenSceneRun& run) { go(run.window, TWorkflowCalendarMonthly, wsTileChoiceCalendarTypes); }});
+    const QString calSizes = QStringLiteral("TabItem_3210calendarSize");
+    AddScreenScene({calSizes + QStringLiteral(".kiosk"), TScreenDesign::Kiosk, calSizes, goldens, size,
+                    [](TScreenSceneRun& run) {
+                        TCtrlScreenBase::WorkflowData<TWorkflowDataProductCalendar>(&run.window)->SetcalType(ct_month);
+                        go(run.window, TWorkflowCalendarMonthly, wsProductSizeCalendar);
+                    }});
+}

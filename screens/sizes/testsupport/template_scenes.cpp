@@ -64,6 +64,19 @@ void RegisterTemplateChoiceScenes()
     const QString types = QStringLiteral("TabItem_3200calendarTypes");
     AddScreenScene({types + QStringLiteral(".kiosk"), TScreenDesign::Kiosk, types, goldens, size,
                     [](TScreenSceneRun& run) { go(run.window, TWorkflowCalendarMonthly, wsTileChoiceCalendarTypes); }});
+    // A page-per-month calendar just made on the size step: its start month.
+    const QString start = QStringLiteral("TabItem_3220startDate");
+    AddScreenScene({start + QStringLiteral(".kiosk"), TScreenDesign::Kiosk, start, goldens, size,
+                    [](TScreenSceneRun& run) {
+                        TMainNavi& w = run.window;
+                        auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataProductCalendar>(&w);
+                        data->SetcalType(ct_month);
+                        run.harness.PumpUntil([&] { return w.LoadWebSvcTemplateVandrelInfo(-2, -1, -1); });
+                        auto backgrounds = data->getCalendarTemplateVandrelDataList();
+                        if (backgrounds->GetCount() > 0)
+                            data->chooseBackground(format(w, 2002), backgrounds->GetItem(0));
+                        go(w, TWorkflowCalendarMonthly, wsStartDate);
+                    }});
     const QString calSizes = QStringLiteral("TabItem_3210calendarSize");
     AddScreenScene({calSizes + QStringLiteral(".kiosk"), TScreenDesign::Kiosk, calSizes, goldens, size,
                     [](TScreenSceneRun& run) {

@@ -305,13 +305,27 @@ TEST_F(TemplateStepsTest, CardBackgroundOffersTheFittingBackgroundsAndRefusesOne
     ASSERT_EQ(tiles.size(), 1u);
     EXPECT_EQ(tiles[0]->templateVandrelData()->TplVandrel()->Id(), 3003);
     EXPECT_EQ(tiles[0]->cardProduct()->Id(), 2001);
-    if (!tiles[0]->templateVandrelData()->isReady()) {
-        step->backgroundButtonClick(tiles[0]);
-        ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() != nullptr; }));
-        EXPECT_EQ(w->MsgBox()->Message(), QStringLiteral("Connection to Lumacraft server not available.\nPlease connect to internet."));
-        EXPECT_TRUE(w->GetOrder()->TemplateProducts().empty());
-        w->MsgBox()->ButtonPopUpMsgBox1Click();
-    }
+    // A background whose frames the laboratory never sent: refused, nothing changes.
+    KZTtemplateVandrel2 unknown;
+    unknown.SetId(3999);
+    unknown.SetType_(5);
+    unknown.SetLargeurPapier(148);
+    unknown.SetHauteurPapier(105);
+    unknown.SetCodeLangue(QStringLiteral("en"));
+    unknown.SetRectoSDid(511);
+    unknown.SetVersoSDid(512);
+    TTemplateVandrelData notReady(w.get(), &unknown);
+    ASSERT_FALSE(notReady.isReady());
+    TCardBackgroundButton waiting;
+    waiting.Setmain(w.get());
+    waiting.SetcardProduct(tiles[0]->cardProduct());
+    waiting.SettemplateVandrelData(&notReady);
+    step->backgroundButtonClick(&waiting);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() != nullptr; }));
+    EXPECT_EQ(w->MsgBox()->Message(), QStringLiteral("Connection to Lumacraft server not available.\nPlease connect to internet."));
+    EXPECT_TRUE(w->GetOrder()->TemplateProducts().empty());
+    EXPECT_EQ(ActiveTabName(*w), QStringLiteral("TabItem_3340cardBackground"));
+    w->MsgBox()->ButtonPopUpMsgBox1Click();
     // The frames arrive: the event repaints, and the waiting preview completes.
     ASSERT_TRUE(PumpUntil(*w, [&] {
         RenderForm(*w);

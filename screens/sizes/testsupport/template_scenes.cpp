@@ -6,6 +6,10 @@
 #include "order/order/print_order.h"
 #include "order/workflow/calendar_workflow_data.h"
 #include "order/workflow/card_workflow_data.h"
+#include "order/workflow/template_catalog.h"
+#include "platform/gui/styled/controls.h"
+#include "platform/gui/styled/tab_control.h"
+#include "screens/templates/card_choice.h"
 #include "shell/main/main_navi.h"
 #include "shell/testsupport/screen_harness.h"
 
@@ -35,6 +39,25 @@ void go(TMainNavi& w, TWorkflowType type, TWorkflowStep step)
     w.goWorkflowStep(step, false, true);
 }
 
+// The background step settled with its tile's frames known; its tile or null.
+TCardBackgroundButton* settledBackground(TScreenSceneRun& run, std::shared_ptr<TCtrlCardBackground>& step)
+{
+    cardData(run.window);
+    go(run.window, TWorkflowCard, wsCardBackground);
+    run.harness.PumpUntil([&] {
+        step = std::dynamic_pointer_cast<TCtrlCardBackground>(run.window.ActiveStep());
+        return step && step->isGuiReady() && !run.window.TabControlMain().TransitionRunning();
+    });
+    TTileButtonList* tiles = step ? step->buttonsGet() : nullptr;
+    auto* tile = tiles && !tiles->empty() ? dynamic_cast<TCardBackgroundButton*>(tiles->front()) : nullptr;
+    if (tile)
+        run.harness.PumpUntil([&] {
+            run.window.LoadWebSvcTemplateVandrelInfo(5, 148, 105);
+            return tile->templateVandrelData()->isReady();
+        });
+    return tile;
+}
+
 } // namespace
 
 void RegisterTemplateChoiceScenes()
@@ -61,6 +84,26 @@ void RegisterTemplateChoiceScenes()
                         cardData(run.window);
                         go(run.window, TWorkflowCard, wsCardBackground);
                     }});
+    // The background tile's information popup with its preview, and its zoom.
+    const QString info = QStringLiteral("PanelPopupProductInfo");
+    AddScreenScene({info + QStringLiteral(".kiosk.cardBackground"), TScreenDesign::Kiosk, info, goldens, size,
+                    [](TScreenSceneRun& run) {
+                        std::shared_ptr<TCtrlCardBackground> step;
+                        if (TCardBackgroundButton* tile = settledBackground(run, step))
+                            step->backgroundButtonClick(tile);
+                    },
+                    true});
+    const QString zoom = QStringLiteral("PanelPopupProductZoom");
+    AddScreenScene({zoom + QStringLiteral(".kiosk.cardBackground"), TScreenDesign::Kiosk, zoom, goldens, size,
+                    [](TScreenSceneRun& run) {
+                        std::shared_ptr<TCtrlCardBackground> step;
+                        TCardBackgroundButton* tile = settledBackground(run, step);
+                        if (tile)
+                            tile->ApplyStyleLookup();
+                        if (tile && tile->ZoomButton())
+                            tile->ZoomButton()->Click();
+                    },
+                    true});
     const QString types = QStringLiteral("TabItem_3200calendarTypes");
     AddScreenScene({types + QStringLiteral(".kiosk"), TScreenDesign::Kiosk, types, goldens, size,
                     [](TScreenSceneRun& run) { go(run.window, TWorkflowCalendarMonthly, wsTileChoiceCalendarTypes); }});

@@ -3,6 +3,7 @@
 #include "labservice/contract/records.h"
 #include "order/catalogue/catalogue_lists.h"
 #include "order/order/print_order.h"
+#include "order/prices/money.h"
 #include "order/pages/customized_frame.h"
 #include "order/pages/customized_page.h"
 #include "order/products/template_product.h"
@@ -608,6 +609,73 @@ TEST_F(TemplateStepsTest, StartDateRowsInTheWindow)
     EXPECT_FLOAT_EQ(start->YearRow()->Position().y(), r.yearY);
     EXPECT_FLOAT_EQ(start->ContinueRow()->Position().y(), r.continueY);
     EXPECT_FLOAT_EQ(start->TitleRow()->Scale().x(), r.scale);
+}
+
+TEST_F(TemplateStepsTest, CardChoiceSizeTilePriceTexts)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    auto tariff = [](Tarif_TypeTarif kind, double amount, qint32 packs) {
+        auto t = std::make_shared<Tarif2>();
+        t->SetTypeDeTarif(kind);
+        t->SetCoutEnPrix(amount);
+        t->SetCoutEnPacks(packs);
+        return t;
+    };
+    const QString single = w->priceToStr(TMoney::FromDouble(2.5), true);
+    const QString bare = w->priceToStr(TMoney::FromDouble(3.9), false);
+    const struct {
+        const char* name;
+        std::shared_ptr<Tarif2> lowest;
+        double highest;
+        QString expected;
+    } cases[] = {
+        {"packs, all equal: still From", tariff(Tarif_TypeTarif::Packs, 0, 10), 0,
+         QStringLiteral("From ") + w->pricePackToStr(10, true)},
+        {"one price with its symbol", tariff(Tarif_TypeTarif::EurosMagasin, 2.5, 0), 2.5, single},
+        {"a range, the second amount bare", tariff(Tarif_TypeTarif::EurosCB, 2.5, 0), 3.9,
+         QStringLiteral("From ") + single + QStringLiteral(" to ") + bare},
+        {"no kind: no price", tariff(Tarif_TypeTarif::Undef, 2.5, 0), 2.5, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SizeTilePriceText(w.get(), c.lowest.get(), c.highest), c.expected) << c.name;
+    EXPECT_NE(single, bare);
+}
+
+TEST_F(TemplateStepsTest, CalendarSizeAMonthlyBackgroundWithoutGridIsRefusedAndChangesNothing)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataProductCalendar>(w.get());
+    data->SetcalType(ct_month);
+    auto step = Open<TCtrlProductSizeCalendar>(*w, TWorkflowCalendarMonthly, wsProductSizeCalendar);
+    ASSERT_NE(step, nullptr) << qPrintable(fLog.Text());
+    auto* real = dynamic_cast<TProductCalendarSizeButton*>(step->Tiles().front());
+    ASSERT_TRUE(FramesLoaded(*w, real->templateVandrelData(), -2));
+    // The monthly background names a grid the shop does not have.
+    KZTtemplateVandrel2 orphan;
+    orphan.SetId(3002);
+    orphan.SetType_(1);
+    orphan.SetCalendrierMois(true);
+    orphan.SetLargeurPapier(210);
+    orphan.SetHauteurPapier(297);
+    orphan.SetCodeLangue(QStringLiteral("en"));
+    orphan.SetRectoSDid(513);
+    orphan.SetTemplateCalendrierIds({4999});
+    TTemplateVandrelData bg(w.get(), &orphan);
+    TProductCalendarSizeButton tile;
+    tile.Setmain(w.get());
+    tile.SetcalendarProduct(real->calendarProduct());
+    tile.SettemplateVandrelData(&bg);
+    try {
+        step->executeChoiceButtonClick(&tile, nullptr);
+        ADD_FAILURE() << "a calendar was made without its grid";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("This calendar cannot be made: its month grid is missing."));
+    }
+    EXPECT_TRUE(w->GetOrder()->TemplateProducts().empty());
+    EXPECT_EQ(data->currentCalendarProduct(), nullptr);
+    EXPECT_EQ(w->WorkflowStep(), wsProductSizeCalendar);
 }
 
 // The customer's roads on the real window, from the home step's tiles.

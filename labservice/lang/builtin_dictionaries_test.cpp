@@ -19,7 +19,7 @@ QStringList defaultTextKeys()
     SetTranslateProc([&](const QString& s) { return QString::number(counter++) + sep + s; });
     TLangTextBase::CollectConstTranslate();
     const int first = t.txNoImageFound.Text().section(sep, 0, 0).toInt();
-    const int last = t.txOrderPackageNotWritten.Text().section(sep, 0, 0).toInt();
+    const int last = t.txContinue.Text().section(sep, 0, 0).toInt();
     QStringList seen;
     SetTranslateProc([&](const QString& s) {
         seen << s.section(sep, 1);

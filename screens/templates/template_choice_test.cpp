@@ -486,6 +486,44 @@ TEST_F(TemplateStepsTest, CalendarTypeTilesFollowTheShopsBackgrounds)
     EXPECT_EQ(w->getWorkflowType(), TWorkflowCalendarMonthly);
 }
 
+TEST_F(TemplateStepsTest, CalendarTypeTilesOfAShopWithOneKindOnly)
+{
+    const struct {
+        const char* name;
+        qint32 removed; // the background the shop lacks
+        bool year, month;
+    } cases[] = {
+        {"annual only", 3002, true, false},
+        {"monthly only", 3001, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = Connected();
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        TTemplateVandrelList* templates = w->GetWebSvcTemplatesVandrel();
+        ASSERT_NE(templates, nullptr);
+        std::unique_ptr<KZTtemplateVandrel2> gone;
+        for (KZTtemplateVandrel2* t : *templates)
+            if (t->Id() == c.removed)
+                gone = templates->Extract(t);
+        ASSERT_NE(gone, nullptr);
+        // The lists made from the catalogue before are made again.
+        TCtrlScreenBase::WorkflowDataClear<TTemplatesInfo>(w.get());
+        TCtrlScreenBase::WorkflowDataClear<TWorkflowDataProductCalendar>(w.get());
+        auto step = Open<TCtrlTileChoiceCalendarTypes>(*w, TWorkflowCalendarMonthly, wsTileChoiceCalendarTypes);
+        ASSERT_NE(step, nullptr) << qPrintable(fLog.Text());
+        const TTileButtonList& tiles = *step->buttonsGet();
+        ASSERT_EQ(tiles.size(), 1u);
+        EXPECT_EQ(tiles.front() == step->YearButton(), c.year);
+        EXPECT_EQ(tiles.front() == step->MonthButton(), c.month);
+        EXPECT_EQ(step->YearButton()->Visible(), c.year);
+        EXPECT_EQ(step->MonthButton()->Visible(), c.month);
+        w->goWorkflowStep(wsTileChoiceHomeProducts, false, true);
+        PumpUntil(*w, [&] { return w->IsGuiReady(); });
+        templates->Add(gone.release());
+    }
+}
+
 TEST_F(TemplateStepsTest, CalendarSizeTilesReadTheirPagesOrientationAndPrice)
 {
     auto w = Connected();

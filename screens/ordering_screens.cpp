@@ -8,6 +8,7 @@
 #include "screens/select/ctrl_select_image_print.h"
 #include "screens/select/tile_choice_change_view.h"
 #include "screens/sizes/ctrl_product_size_print.h"
+#include "screens/templates/card_choice.h"
 
 void RegisterOrderingScreens()
 {
@@ -23,4 +24,5 @@ void RegisterOrderingScreens()
     RegisterChangeViewStep();
     RegisterProductSizeSteps();
     RegisterPrintChoiceSteps();
+    RegisterTemplateChoiceSteps();
 }

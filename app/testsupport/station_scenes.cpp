@@ -17,6 +17,7 @@
 #include "screens/media/testsupport/media_scenes.h"
 #include "screens/ordering_screens.h"
 #include "screens/sizes/testsupport/size_scenes.h"
+#include "screens/sizes/testsupport/template_scenes.h"
 #include "screens/testsupport/screens_scenes.h"
 #include "screens/testsupport/print_scenes.h"
 #include "screens/testsupport/select_scenes.h"
@@ -52,4 +53,5 @@ void RegisterStationScenes()
     RegisterPrintScenes();
     RegisterSizeScenes();
     RegisterDesignScenes();
+    RegisterTemplateChoiceScenes();
 }

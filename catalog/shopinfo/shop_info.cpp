@@ -8,6 +8,7 @@
 #include "catalog/config/config.h"
 #include "catalog/pictures/shop_pictures.h"
 #include "foundation/log/log_file.h"
+#include "foundation/tasks/main_thread.h"
 #include "foundation/tasks/task_queue.h"
 #include "foundation/texts/default_texts.h"
 #include "foundation/tools/app_tools.h"
@@ -105,7 +106,7 @@ bool TShopInfo::LoadTemplateVandrelInfo(qint32 themeId, qint32 tplWidth, qint32 
     fTplReqMax = mx;
     fTplInfoTask = main->WebSvcAddCall([this, main, request = ++fTplRequest] {
         IMainFrame* queue = TThreadTaskWebSvcQueue::Current();
-        loadTemplateVandrelInfoAsync(queue ? queue : main, request);
+        loadTemplateVandrelInfoAsync(queue ? queue : main, request, main);
     });
     return false;
 }
@@ -118,14 +119,24 @@ void TShopInfo::publishOnMain(const std::function<void()>& publish)
     });
 }
 
-void TShopInfo::loadTemplateVandrelInfoAsync(IMainFrame* main, quint64 request)
+void TShopInfo::loadTemplateVandrelInfoAsync(IMainFrame* main, quint64 request, IMainFrame* window)
 {
     const qint32 theme = fTplReqTheme, mn = fTplReqMin, mx = fTplReqMax;
     main->GuiWaitLock();
     struct TUnlock {
         IMainFrame* main;
-        ~TUnlock() { main->GuiWaitUnlock(); }
-    } unlock{main};
+        IMainFrame* window;
+        ~TUnlock()
+        {
+            // A newer request cancels this task, and the cancelled hand-over
+            // raises: never out of a destructor, and the lock is given back.
+            try {
+                main->GuiWaitUnlock();
+            } catch (const std::exception&) {
+                TMainThread::Queue([w = window] { w->GuiWaitUnlock(); });
+            }
+        }
+    } unlock{main, window};
     std::unique_ptr<TShopTplInfo> info = TShopTplInfo::LoadOrFetch(main, theme, mn, mx, fTSprodTplInfo.value);
     main->TaskCheckStop();
     publishOnMain([&] {

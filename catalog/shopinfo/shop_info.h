@@ -157,7 +157,9 @@ public:
 
 private:
     void productInfoLoadAsync(IMainFrame* main);
-    void loadTemplateVandrelInfoAsync(IMainFrame* main, quint64 request);
+    // window: the main frame itself, which takes the wait lock back when a
+    // cancelled task can no longer hand the unlock over.
+    void loadTemplateVandrelInfoAsync(IMainFrame* main, quint64 request, IMainFrame* window);
     // Worker: runs publish on the main thread, unless this object is gone
     // by then (a cancel from the main thread returns at once while the
     // worker waits for it). A publish reads nothing of this object after

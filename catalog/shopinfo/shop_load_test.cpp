@@ -406,9 +406,11 @@ TEST_F(ShopLoad, CalendarsAreBuiltOnTheDemonstrationCatalogue)
     auto calendar = TCtrlScreenBase::WorkflowData<TWorkflowDataProductCalendar>(&main);
     auto card = TCtrlScreenBase::WorkflowData<TWorkflowDataProductCard>(&main);
 
-    EXPECT_EQ(catalogue->getTplBackgroundFilteredTypeList(nullptr, true)->ToArray(), (std::vector<qint32>{-2, -3}));
-    EXPECT_FALSE(card->hasCards());
-    EXPECT_EQ(card->getCardProductList()->GetCount(), 0);
+    // The greeting card (theme 5) and the designer print (theme 101) beside the calendars.
+    EXPECT_EQ(catalogue->getTplBackgroundFilteredTypeList(nullptr, true)->ToArray(),
+              (std::vector<qint32>{5, 101, -2, -3}));
+    EXPECT_TRUE(card->hasCards());
+    EXPECT_EQ(card->getCardProductList()->GetCount(), 1);
     EXPECT_EQ(calendar->annualCalendarProductCount(), 1);
     EXPECT_EQ(calendar->monthlyCalendarProductCount(), 1);
     std::vector<qint32> formats;
@@ -420,7 +422,8 @@ TEST_F(ShopLoad, CalendarsAreBuiltOnTheDemonstrationCatalogue)
     // (the stamp straight from the laboratory has more digits than the file keeps).
     const auto toLoad = catalogue->getTplInfoList();
     ASSERT_EQ(toLoad->ToArray(),
-              (std::vector<TTemplatesInfo::TplInfoRec>{{-2, QSize(-1, -1)}, {-3, QSize(-1, -1)}}));
+              (std::vector<TTemplatesInfo::TplInfoRec>{
+                  {5, QSize(105, 148)}, {101, QSize(200, 300)}, {-2, QSize(-1, -1)}, {-3, QSize(-1, -1)}}));
     fLab->Server().ClearRequests();
     for (int round = 0; round < 2; ++round)
         for (const auto& rec : *toLoad) {
@@ -430,7 +433,7 @@ TEST_F(ShopLoad, CalendarsAreBuiltOnTheDemonstrationCatalogue)
             KZTtemplateVandrelFrameInfo* one = frames->TemplatesVandrelList()[0];
             main.SetFrames(one->Id(), one->info());
         }
-    EXPECT_EQ(Calls("GetKZTtemplatesVandrelFrames"), 2);
+    EXPECT_EQ(Calls("GetKZTtemplatesVandrelFrames"), 4);
     EXPECT_TRUE(QFile::exists(fConfig->GetShopTplInfoPath(-3, -1, -1)));
 
     // The annual calendar: recto and verso, each page with its photo frame.

@@ -635,7 +635,11 @@ TDefaultTexts::TDefaultTexts()
       txNoChoiceFound(TLangText::Create(QStringLiteral("No choice found"))),
       txSendingOrdersAndImages(TLangText::Create(QStringLiteral("Sending orders and images, please wait..."))),
       txReceiptNotPrinted(TLangText::Create(QStringLiteral("The receipt could not be printed.\nYour order has been sent."))),
-      txPictureNotReadyToSend(TLangText::Create(QStringLiteral("The picture %s could not be prepared for sending.\nPlease try again.")))
+      txPictureNotReadyToSend(TLangText::Create(QStringLiteral("The picture %s could not be prepared for sending.\nPlease try again."))),
+      txCalendarGridMissing(TLangText::Create(QStringLiteral("This calendar cannot be made: its month grid is missing."))),
+      txYearColon(TLangText::Create(QStringLiteral("Year:"))),
+      txMonthColon(TLangText::Create(QStringLiteral("Month:"))),
+      txContinue(TLangText::Create(QStringLiteral("Continue")))
 {
 }
 

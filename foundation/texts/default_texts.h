@@ -642,6 +642,10 @@ struct TDefaultTexts
     const TLangText& txSendingOrdersAndImages; // Sending orders and images, please wait...
     const TLangText& txReceiptNotPrinted; // The receipt could not be printed. / Your order has been sent.
     const TLangText& txPictureNotReadyToSend; // The picture %s could not be prepared for sending. / Please try again.
+    const TLangText& txCalendarGridMissing; // This calendar cannot be made: its month grid is missing.
+    const TLangText& txYearColon; // Year:
+    const TLangText& txMonthColon; // Month:
+    const TLangText& txContinue; // Continue
 
 private:
     friend const TDefaultTexts& DefaultTexts();

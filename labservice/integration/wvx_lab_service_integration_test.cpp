@@ -219,9 +219,9 @@ TEST_F(LabService, TheCatalogueOfPrintsTemplatesAndPhotoBooks)
                     &GroupeProduitPhotographe2::NumeroRessource),
               (QList<qint32>{1, 2}));
 
-    EXPECT_EQ(idsOf(proxy.GetConsumerTemplates(asker.get(), kiosk), &Tirage2::Id), (QList<qint32>{2001, 2002}));
+    EXPECT_EQ(idsOf(proxy.GetConsumerTemplates(asker.get(), kiosk), &Tirage2::Id), (QList<qint32>{2001, 2002, 2003}));
     ArrayOfKZTtemplateVandrel templates = proxy.GetKZTtemplatesVandrelBase(asker.get());
-    ASSERT_EQ(idsOf(templates, &KZTtemplateVandrel2::Id), (QList<qint32>{3001, 3002}));
+    ASSERT_EQ(idsOf(templates, &KZTtemplateVandrel2::Id), (QList<qint32>{3001, 3002, 3003, 3005}));
     EXPECT_EQ(templates[0]->RectoSDmd5(), md5(shopFile(sim, QStringLiteral("pictures/card_recto.png"))));
     EXPECT_EQ(templates[1]->TemplateCalendrierIds(), (QList<qint32>{4001}));
     EXPECT_TRUE(templates[0]->TemplateCalendrierIds().isEmpty());

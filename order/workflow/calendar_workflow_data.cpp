@@ -1,5 +1,6 @@
 #include "order/workflow/calendar_workflow_data.h"
 
+#include "foundation/log/log_file.h"
 #include "foundation/texts/exceptions.h"
 #include "labservice/contract/records.h"
 #include "order/base/ctrl_screen_base.h"
@@ -182,6 +183,12 @@ TTemplateCalendar* TWorkflowDataProductCalendar::getCalendarGrid(TTemplateVandre
 qint32 TWorkflowDataProductCalendar::adaptBeginDateToCalendarGrid(const TTemplateCalendar* calendarGrid,
                                                                   qint32 beginDate)
 {
+    if (calendarGrid->DateMax() - 11 < calendarGrid->DateMin()) {
+        // Twelve months do not fit: the grid's first month is the one start left.
+        LogWarn(QStringLiteral("TWorkflowDataProductCalendar: calendar grid of fewer than twelve months, start at its "
+                                  "first month"));
+        return calendarGrid->DateMin();
+    }
     if (beginDate < calendarGrid->DateMin())
         return calendarGrid->DateMin();
     if (beginDate > calendarGrid->DateMax() - 11)

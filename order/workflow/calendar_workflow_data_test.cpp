@@ -79,7 +79,7 @@ TEST_F(CalendarWorkflow, TheStartMonthKeepsTwelveMonthsInsideTheGrid)
         {"inside", 1, month(2025, 12)},
         {"ending too early", 2, month(2025, 7)},
         {"starting later", 3, month(2026, 3)},
-        {"a grid shorter than a year: its end minus eleven", 4, month(2025, 4)},
+        {"a grid shorter than a year: its first month", 4, month(2025, 10)},
     };
     const qint32 decemberAfterNovember2025 = month(2025, 11) + 1;
     for (const auto& c : cases) {

@@ -184,6 +184,21 @@ bool isMoney(Tarif_TypeTarif kind)
 
 } // namespace
 
+QString SizeTilePriceText(IMainFrame* main, const Tarif2* lowest, double highest)
+{
+    if (!lowest)
+        return {};
+    const TDefaultTexts& tx = DefaultTexts();
+    if (lowest->TypeDeTarif() == Tarif_TypeTarif::Packs)
+        return tx.txFromPrice.Text({main->pricePackToStr(lowest->CoutEnPacks(), true)});
+    if (!isMoney(lowest->TypeDeTarif()))
+        return {};
+    const QString low = main->priceToStr(TMoney::FromDouble(lowest->CoutEnPrix()), true);
+    return lowest->CoutEnPrix() == highest
+               ? low
+               : tx.txFromToPrice.Text({low, main->priceToStr(TMoney::FromDouble(highest), false)});
+}
+
 std::vector<TPrintSizeTileSpec> PrintSizeTileSpecs(IMainFrame* main, const TTirageArcList& records, bool mobile)
 {
     std::vector<TPrintSizeTileSpec> specs;
@@ -228,19 +243,8 @@ std::vector<TPrintSizeTileSpec> PrintSizeTileSpecs(IMainFrame* main, const TTira
         byKey.emplace(key, specs.size());
         specs.push_back(std::move(s));
     }
-    const TDefaultTexts& tx = DefaultTexts();
-    for (TPrintSizeTileSpec& s : specs) {
-        if (!s.lowest)
-            continue;
-        if (s.lowest->TypeDeTarif() == Tarif_TypeTarif::Packs) {
-            s.priceTxt = tx.txFromPrice.Text({main->pricePackToStr(s.lowest->CoutEnPacks(), true)});
-        } else if (isMoney(s.lowest->TypeDeTarif())) {
-            const QString low = main->priceToStr(TMoney::FromDouble(s.lowest->CoutEnPrix()), true);
-            s.priceTxt = s.lowest->CoutEnPrix() == s.highest
-                             ? low
-                             : tx.txFromToPrice.Text({low, main->priceToStr(TMoney::FromDouble(s.highest), false)});
-        }
-    }
+    for (TPrintSizeTileSpec& s : specs)
+        s.priceTxt = SizeTilePriceText(main, s.lowest, s.highest);
     return specs;
 }
 

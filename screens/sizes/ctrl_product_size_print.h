@@ -61,6 +61,9 @@ struct TPrintSizeTileSpec
     Tarif2* lowest = nullptr;
     double highest = 0;
 };
+// A size tile's price: "From" the pack price for packs; for money the
+// lowest amount with its symbol, or "From ... to ..." up to the highest.
+QString SizeTilePriceText(IMainFrame* main, const Tarif2* lowest, double highest);
 // "Largeur x Longueur . Prefixe + flag", sizes in whole centimetres.
 QString PrintSizeTileKey(const Tirage2& record);
 // One spec per key, in the records' order (not sorted). Raises the price

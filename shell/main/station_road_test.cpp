@@ -60,8 +60,8 @@ TEST_F(StationRoad, EachWorkflowOfTheRealCatalogueReachesItsFirstStep)
     } workflows[] = {
         // The demonstration shop groups its prints in three format groups.
         {TWorkflowPrint, pvt_print, pvm_visible, wsProductChoicePrintGroup},
-        // Its template catalogue holds calendars only: no card theme to offer.
-        {TWorkflowCard, pvt_card, pvm_hidden, wsProductChoiceCardGroups},
+        // Its template catalogue holds a greeting card theme beside the calendars.
+        {TWorkflowCard, pvt_card, pvm_visible, wsProductChoiceCardGroups},
         {TWorkflowCalendarMonthly, pvt_calendar, pvm_visible, wsTileChoiceCalendarTypes},
         {TWorkflowAlbum, pvt_book, pvm_visible, wsProductSizeAlbum},
     };
@@ -89,10 +89,11 @@ TEST_F(StationRoad, AFamilyToldVisibleIsHiddenWithoutProductsToShow)
 {
     auto w = Connected();
     ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
-    // The demonstration catalogue has calendars but neither cards nor designer prints.
+    // The demonstration catalogue has calendars, a card theme and a designer print: each
+    // family told visible shows; without its products it would be hidden.
     for (TProductVisibilityType family : {pvt_card, pvt_photoprod}) {
         w->setProductVisibility(family, pvm_visible);
-        EXPECT_EQ(int(w->getProductVisibility(family)), int(pvm_hidden)) << int(family);
+        EXPECT_EQ(int(w->getProductVisibility(family)), int(pvm_visible)) << int(family);
     }
     EXPECT_EQ(int(w->getProductVisibility(pvt_calendar)), int(pvm_visible));
     // A state other than visible is answered as stored.

@@ -124,21 +124,32 @@ TEST_F(MediaQueues, ACopyThatHandlesTheEjectionItselfIsNotParked)
 
 TEST_F(MediaQueues, TheBitmapQueueBusyIsThePicturesWorkingCounter)
 {
-    std::mutex m;
-    std::condition_variable cv;
-    bool go = false;
+    // Shared with the worker, so that a failed wait below releases it without
+    // leaving it blocked for the tear-down or holding freed state.
+    struct TGate
+    {
+        std::mutex m;
+        std::condition_variable cv;
+        bool go = false;
+        void open()
+        {
+            {
+                std::lock_guard l(m);
+                go = true;
+            }
+            cv.notify_all();
+        }
+    };
+    const auto gate = std::make_shared<TGate>();
+    const std::unique_ptr<TGate, void (*)(TGate*)> openAtExit(gate.get(), [](TGate* g) { g->open(); });
     frame.RunQueuedTasks();
     const auto before = frame.Events().size();
-    source->bitmapTaskQueue().AddCall([&] {
-        std::unique_lock l(m);
-        cv.wait(l, [&] { return go; });
+    source->bitmapTaskQueue().AddCall([gate] {
+        std::unique_lock l(gate->m);
+        gate->cv.wait(l, [&] { return gate->go; });
     });
     ASSERT_TRUE(WaitFor(frame, [&] { return source->ImagesWorking(); }));
-    {
-        std::lock_guard l(m);
-        go = true;
-    }
-    cv.notify_all();
+    gate->open();
     ASSERT_TRUE(WaitFor(frame, [&] { return !source->ImagesWorking(); }));
     ASSERT_TRUE(WaitFor(frame, [&] { return frame.Events().size() == before + 2; }));
     EXPECT_EQ(frame.Events()[before], 8);

@@ -216,7 +216,21 @@ void TCtrlImgSend::AsyncSend()
         } catch (const std::exception& ignored) {
             LogError(QStringLiteral("TCtrlImgSend.AsyncSend"), ignored);
         }
-        waitEndEx(e, nullptr);
+        try {
+            waitEndEx(e, nullptr);
+        } catch (const ECancel&) {
+            // The step was left meanwhile (the error notice took the window
+            // back to the recap, or the order was reset after its sending)
+            // and its task cancelled: nothing is shown any more, but the wait
+            // must still end, else the step keeps itself alive. A closing
+            // window runs the call once the queue's worker is joined.
+            std::weak_ptr<TCtrlScreenBase> alive = weak_from_this();
+            TMainThread::Queue([this, alive] {
+                if (alive.lock() && isWaiting())
+                    waitEnd();
+            });
+            throw;
+        }
     }
 }
 

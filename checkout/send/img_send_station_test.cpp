@@ -6,6 +6,7 @@
 #include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
 #include "order/testsupport/stub_picture.h"
+#include "platform/devices/testsupport/gphoto_leak_suppressions.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/testsupport/station_window_test.h"
 
@@ -374,6 +375,10 @@ TEST_P(ImgSendPreparation, APictureNotReadyOrTooBigForTheMemory)
     if (c.outOfMemory > 1) {
         EXPECT_EQ(w->WorkflowStep(), wsOrderRecap);
     }
+    // The failed sending's step is freed, even when the way back to the
+    // recap cancelled its task and the window closes right away.
+    w.reset();
+    EXPECT_EQ(fLog.Count("Step stopping : TCtrlImgSend"), 1) << qPrintable(fLog.Text().right(3000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ImgSendPreparation,
@@ -417,6 +422,8 @@ TEST_F(ImgSendStation, ARetryAfterAFailedUploadSendsOnlyWhatIsMissing)
     ASSERT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady() && w->WorkflowStep() == wsOrderRecap; }))
         << qPrintable(fLog.Text());
     EXPECT_EQ(requestsFor("PasserCommande"), 0);
+    EXPECT_TRUE(PumpUntil(*w, [&] { return fLog.Count("Step stopping : TCtrlImgSend") == 1; }))
+        << "the failed sending's step is freed";
     const auto firstAttempt = puts();
     ASSERT_EQ(firstAttempt.size(), 1u);
     const int prepared = fLog.Count("ProgressSet: cnt=");
@@ -436,6 +443,10 @@ TEST_F(ImgSendStation, ARetryAfterAFailedUploadSendsOnlyWhatIsMissing)
     EXPECT_TRUE(QString::fromStdString(all.back()).endsWith(QStringLiteral("/DATA/order.xml")));
     EXPECT_EQ(requestsFor("PasserCommande"), 1);
     EXPECT_GT(fLog.Count("ProgressSet: cnt="), prepared);
+    // The order reset after the sending may leave the step before its task
+    // has ended; both steps are freed by the time the window is gone.
+    w.reset();
+    EXPECT_EQ(fLog.Count("Step stopping : TCtrlImgSend"), 2) << qPrintable(fLog.Text().right(3000));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "catalog/shopinfo/shop_common_info.h"
 #include "catalog/shopinfo/shop_info.h"
 #include "foundation/log/log_file.h"
+#include "foundation/tasks/main_thread.h"
 #include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/app_tools.h"
@@ -666,8 +667,11 @@ void TMainNavi::FormDestroy()
         }
         fBitmapCache->ClearAll();
     }
-    // Its destruction cancels its tasks and waits for its worker.
+    // Its destruction cancels its tasks and waits for its worker. What the
+    // cancelled tasks left for the main thread (a step's end of wait) runs
+    // while the window is still there.
     fWebSvcQueue.reset();
+    TMainThread::CheckSynchronize();
     orderTake().reset();
     fShopInfo.reset();
     TNetTransfer::SetDefaultCancelCheck({});

@@ -1,0 +1,127 @@
+// The online payment after a real sending, on the station's window over
+// labsim: the sending step sends a card-paying customer's order and hands
+// over to the payment page, where the customer pays.
+#include "checkout/send/ctrl_img_send.h"
+#include "checkout/send/testsupport/demo_send_order.h"
+#include "popups/social/station_web_popups.h"
+#include "popups/web/popup_web_browser_payment.h"
+
+#include "catalog/shopinfo/shop_info.h"
+#include "foundation/tasks/main_thread.h"
+#include "labservice/contract/records.h"
+#include "order/order/print_order.h"
+#include "platform/web/web_browser.h"
+#include "shell/frame/popup_msg_box.h"
+#include "shell/testsupport/station_window_test.h"
+
+#include <QDir>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Alice at home: her own account, online, paying by card; the sending step
+// and the web popups as the station program connects them.
+class PaymentRoad : public TStationConnectionTest
+{
+protected:
+    void SetUp() override
+    {
+        TStationConnectionTest::SetUp();
+        fCfg->SetKVuseMode(TKVUseMode::Std);
+        fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kConsumerLogin));
+        fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kConsumerPassword));
+        RegisterImgSendStep();
+    }
+    void TearDown() override
+    {
+        DisconnectWebPopups();
+        UnregisterStepClass(wsImgSend);
+        TStationConnectionTest::TearDown();
+    }
+
+    // The payment is asked from the send task, through the main thread.
+    static bool Pump(TMainNavi& w, const std::function<bool()>& until)
+    {
+        return PumpWindowUntil(w, [&] {
+            TMainThread::CheckSynchronize();
+            return until();
+        });
+    }
+    template <class T>
+    static std::shared_ptr<T> Shown(TMainNavi& w)
+    {
+        for (int i = 0; auto shown = w.popupShownGet(i); ++i)
+            if (auto popup = std::dynamic_pointer_cast<T>(shown))
+                return popup;
+        return nullptr;
+    }
+    int requestsFor(const std::string& operation) const
+    {
+        int n = 0;
+        for (const auto& r : fLab.Server().Requests())
+            n += r.operation == operation ? 1 : 0;
+        return n;
+    }
+    // The sent orders kept for My Orders.
+    QStringList Archives() const
+    {
+        return QDir(fCfg->CalcOrderArchivePath()).entryList({QStringLiteral("*.kvo")}, QDir::Files);
+    }
+};
+
+} // namespace
+
+TEST_F(PaymentRoad, ACardPayingCustomersSentOrderIsPaidOnLabSimsPageThenArchivedAndReset)
+{
+    auto w = Create();
+    ConnectWebPopups(*w);
+    ASSERT_TRUE(OnHome(*w) && PumpUntil(*w, [&] {
+        return w->ShopInfo() && w->ShopInfo()->CommonLoaded() && w->getProductVisibility(pvt_all) == pvm_visible &&
+               w->IsGuiReady();
+    })) << qPrintable(fLog.Text().right(2000));
+    ASSERT_EQ(int(w->KVConnectionMode()), int(kcm_userOnline));
+    ASSERT_TRUE(w->GetWebSvcConsumerFull());
+    EXPECT_EQ(w->GetWebSvcConsumerFull()->TypeTarif(), Tarif_TypeTarif::EurosCB);
+    EXPECT_EQ(w->MsgBox(), nullptr) << "the shop's payment page is known: no warning at the connection";
+    ASSERT_TRUE(Archives().isEmpty());
+
+    DemoSendOrder::AddLabPrints(*w, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("beach"), QStringLiteral("pier")});
+    w->goWorkflowStep(wsImgSend, false, false);
+
+    // Sent and registered first; then the sending itself asks for the payment.
+    ASSERT_TRUE(Pump(*w, [&] { return w->MsgBox() != nullptr; })) << qPrintable(fLog.Text().right(3000));
+    EXPECT_EQ(w->MsgBox()->Message(),
+              QStringLiteral("Your photos have been sent, you will be redirected to Stripe to proceed to the payment."))
+        << qPrintable(w->MsgBox()->Message());
+    ASSERT_NE(std::dynamic_pointer_cast<TCtrlImgSend>(w->ActiveStep()), nullptr) << "sent by the step itself";
+    EXPECT_EQ(fLog.Count("status=Order posted !"), 1);
+    EXPECT_EQ(requestsFor("PasserCommande"), 1);
+    const Commande2* sent = w->GetOrder()->WebSvcFirstLabOrderSent();
+    ASSERT_NE(sent, nullptr);
+    const qint32 sentId = sent->Id();
+    const QString sentNumber = sent->Numero();
+    ASSERT_TRUE(fLab.Shop().PaymentOrder(sentId));
+    EXPECT_NE(fLab.Shop().PaymentOrder(sentId)->payment, QStringLiteral("Accepted")) << "not paid before the page";
+    w->MsgBox()->ButtonPopUpMsgBox1Click();
+
+    std::shared_ptr<TCtrlPopupWebBrowserPayment> payment;
+    ASSERT_TRUE(Pump(*w, [&] { return (payment = Shown<TCtrlPopupWebBrowserPayment>(*w)) && payment->isGuiReady(); }))
+        << qPrintable(fLog.Text().right(3000));
+    EXPECT_EQ(payment->Browser()->URL().path(), QStringLiteral("/ProcessPaymentStripe.aspx"));
+    payment->Browser()->EvaluateJavaScriptGet(QStringLiteral("document.getElementById('pay').click()"));
+    ASSERT_TRUE(Pump(*w, [&] { return !payment->Opened(); })) << qPrintable(fLog.Text().right(3000));
+    EXPECT_TRUE(payment->PaymentAccepted());
+    ASSERT_TRUE(fLab.Shop().PaymentOrder(sentId));
+    EXPECT_EQ(fLab.Shop().PaymentOrder(sentId)->payment, QStringLiteral("Accepted"));
+    // Archived, then reset once no popup is open; the order-sent popup comes with its own screen.
+    ASSERT_TRUE(Pump(*w, [&] { return fLog.Count("TMainNavi.onCtrlPaymentEnd: order-sent popup not available yet") == 1; }))
+        << qPrintable(fLog.Text().right(3000));
+    EXPECT_EQ(Archives(), QStringList{QStringLiteral("%1.kvo").arg(sentNumber)}) << qPrintable(fLog.Text().right(3000));
+    ASSERT_TRUE(Pump(*w, [&] { return w->IsGuiReady() && w->WorkflowStep() != wsImgSend; }))
+        << qPrintable(fLog.Text().right(3000));
+    EXPECT_FALSE(w->GetOrder()->IsSentToLabInProgress()) << "a fresh order for the next customer";
+    EXPECT_EQ(w->GetOrder()->WebSvcFirstLabOrderSent(), nullptr);
+    EXPECT_EQ(requestsFor("PasserCommande"), 1) << "registered once";
+    payment.reset();
+}

@@ -52,6 +52,43 @@ protected:
         return found;
     }
 
+    // An order of one print made on the station, its receipt with a
+    // direct-print section; the receipt and the station each print into a
+    // PDF file of their own, named after `name`.
+    struct TDirectOrder
+    {
+        QString receiptPdf;
+        QString directPdf;
+        TReceipt* receipt = nullptr;
+    };
+    TDirectOrder directPrintOrder(TMainNavi& w, const QString& name)
+    {
+        TDirectOrder o;
+        TPrinter& printers = TPrinter::Printer();
+        o.receiptPdf = fDir.filePath(QStringLiteral("receipt-%1.pdf").arg(name));
+        o.directPdf = fDir.filePath(QStringLiteral("direct-%1.pdf").arg(name));
+        const QString station = QStringLiteral("Station %1").arg(name);
+        TPrinterDevice* receiptPrinter = printers.AddFilePrinter(QStringLiteral("Receipt %1").arg(name), o.receiptPdf,
+                                                                 QPageSize(QPageSize::A6), 150);
+        printers.AddFilePrinter(station, o.directPdf, QPageSize(QPageSize::A6), 150);
+        printers.SetActivePrinter(receiptPrinter);
+        // The shop's first laboratory format made a format of the station
+        // (the window's catalogue is its own: each test connects again).
+        Tirage2* format = DemoSendOrder::LabFormat(w);
+        format->SetImprimanteBorneNomWindows(station);
+        format->SetImprimanteBorneId(7);
+        format->SetChannel(0);
+        DemoSendOrder::AddPrints(w, format, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("beach")});
+        EXPECT_TRUE(w.GetOrder()->HasDirectPrint());
+        auto receipt = std::make_unique<TReceipt>(&w);
+        TProductPrice price;
+        receipt->AddItem(format, QStringLiteral("beach"), price, 1);
+        o.receipt = receipt.get();
+        w.GetOrder()->SetsendReceipt(std::move(receipt));
+        EXPECT_NE(o.receipt->getDirectPrintOrder(), nullptr);
+        return o;
+    }
+
     int requestsFor(const std::string& operation) const
     {
         int n = 0;
@@ -133,31 +170,10 @@ TEST_F(ImgSendStation, DirectPrintAndBurnWaitForTheStaffCode)
         auto w = Connected();
         ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
         TPrinter& printers = TPrinter::Printer();
-        const QString receiptPdf = fDir.filePath(QStringLiteral("receipt-%1.pdf").arg(QLatin1String(c.name)));
-        const QString directPdf = fDir.filePath(QStringLiteral("direct-%1.pdf").arg(QLatin1String(c.name)));
-        const QString station = QStringLiteral("Station %1").arg(QLatin1String(c.name));
-        TPrinterDevice* receiptPrinter = printers.AddFilePrinter(QStringLiteral("Receipt %1").arg(QLatin1String(c.name)),
-                                                                 receiptPdf, QPageSize(QPageSize::A6), 150);
-        printers.AddFilePrinter(station, directPdf, QPageSize(QPageSize::A6), 150);
-        printers.SetActivePrinter(receiptPrinter);
-
-        // The shop's first laboratory format made a format of the station.
-        Tirage2* format = DemoSendOrder::LabFormat(*w);
-        const QString wasName = format->ImprimanteBorneNomWindows();
-        const qint32 wasId = format->ImprimanteBorneId();
-        const auto wasChannel = format->Channel();
-        format->SetImprimanteBorneNomWindows(station);
-        format->SetImprimanteBorneId(7);
-        format->SetChannel(0);
-        DemoSendOrder::AddPrints(*w, format, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("beach")});
-        ASSERT_TRUE(w->GetOrder()->HasDirectPrint());
-        auto receipt = std::make_unique<TReceipt>(w.get());
-        TProductPrice price;
-        receipt->AddItem(format, QStringLiteral("beach"), price, 1);
-        TReceipt* kept = receipt.get();
-        w->GetOrder()->SetsendReceipt(std::move(receipt));
-        ASSERT_NE(kept->getDirectPrintOrder(), nullptr);
-
+        const TDirectOrder order = directPrintOrder(*w, QLatin1String(c.name));
+        const QString& receiptPdf = order.receiptPdf;
+        const QString& directPdf = order.directPdf;
+        TReceipt* kept = order.receipt;
         const int printedBefore = printers.DocumentsPrinted();
         const int askedBefore = fLog.Count("status=Waiting photographer authorization...");
         const int postedBefore = fLog.Count("status=Order posted !");
@@ -201,9 +217,45 @@ TEST_F(ImgSendStation, DirectPrintAndBurnWaitForTheStaffCode)
             EXPECT_EQ(requestsFor("PasserCommande"), 0);
             EXPECT_EQ(fLog.Count("status=Order posted !"), postedBefore);
         }
-        format->SetImprimanteBorneNomWindows(wasName);
-        format->SetImprimanteBorneId(wasId);
-        format->SetChannel(wasChannel);
+        w.reset();
+    }
+}
+
+// The shop asks no code ("*"): printed at once. No code anywhere: locked
+// (the landed refusal), back to the recap, nothing printed on the station.
+TEST_F(ImgSendStation, DirectPrintWithoutAStaffCodeGoesOnOrStaysLocked)
+{
+    const struct {
+        const char* name;
+        const char* shopCode;
+        bool printed;
+    } cases[] = {{"none asked", "*", true}, {"none set", "", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fLab.Server().ClearRequests();
+        fCfg->SetDirectPrintStaffCode(QString());
+        auto w = Connected();
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        w->GetWebSvcPhotographer()->SetPasswordForImprimanteBorne(QLatin1String(c.shopCode));
+        const TDirectOrder order = directPrintOrder(*w, QLatin1String(c.name));
+        const int noAuthBefore = fLog.Count("direct print or burn: no password -> no authorization request");
+        const int postedBefore = fLog.Count("status=Order posted !");
+        const int lockedBefore = fLog.Count("Password for direct print or burn: no code set, locked");
+        w->goWorkflowStep(wsImgSend, false, false);
+        ASSERT_TRUE(PumpUntil(*w, [&] {
+            return fLog.Count("status=Order posted !") > postedBefore || w->WorkflowStep() == wsOrderRecap;
+        })) << qPrintable(fLog.Text());
+        EXPECT_EQ(fLog.Count("status=Waiting photographer authorization..."), 0);
+        EXPECT_EQ(QFileInfo::exists(order.directPdf), c.printed) << qPrintable(fLog.Text());
+        if (c.printed) {
+            EXPECT_EQ(fLog.Count("direct print or burn: no password -> no authorization request"), noAuthBefore + 1);
+            EXPECT_EQ(requestsFor("PasserCommande"), 1);
+        } else {
+            EXPECT_EQ(fLog.Count("Password for direct print or burn: no code set, locked"), lockedBefore + 1)
+                << qPrintable(fLog.Text());
+            EXPECT_EQ(w->WorkflowStep(), wsOrderRecap);
+            EXPECT_EQ(requestsFor("PasserCommande"), 0);
+        }
         w.reset();
     }
 }

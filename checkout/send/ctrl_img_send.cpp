@@ -23,6 +23,7 @@
 #include "order/registration/lab_order_registration.h"
 #include "order/web_svc_queue.h"
 #include "platform/gui/styled/controls.h"
+#include "popups/code/ctrl_popup_wait_for_code.h"
 #include "shell/macro/macro_play.h"
 #include "shell/main/send_notif.h"
 #include "platform/gui/styled/tab_control.h"
@@ -203,7 +204,11 @@ QString TCtrlImgSend::ftpPath()
 
 void TCtrlImgSend::AsyncSend()
 {
-    fNeedAuthorization = true;
+    // A run queued by an accepted staff code keeps the flag cleared, so it
+    // neither numbers nor asks again.
+    if (!fResumeAfterCode)
+        fNeedAuthorization = true;
+    fResumeAfterCode = false;
     try {
         asyncSendDo();
     } catch (const std::exception& e) {
@@ -257,6 +262,13 @@ void TCtrlImgSend::asyncSendDo()
     if (ftransfer)
         connectionTest();
 
+    if (fFirstProdSent && HasDirectPrintOrBurn() && fNeedAuthorization)
+        ReceiptNumberAhead();
+    if (HasDirectPrintOrBurn() && fNeedAuthorization && StaffAuthorization()) {
+        ftransfer.reset();
+        return;
+    }
+
     fWVXorderCount = int(forder->TemplateProducts().size() + forder->AlbumProducts().size() +
                          size_t(forder->MediaSavesProducts().Count()));
     fWVXorderNo = 0;
@@ -284,8 +296,11 @@ void TCtrlImgSend::asyncSendDo()
         PrintsSend(true);
     }
     SendOrdersEnd();
-    if (IsKioskConnectionMode(fMode))
+    if (HasDirectPrintOrBurn()) {
+        TThreadTaskQueueWithoutThread::MainThreadSynchro([this] { DirectPrintAndBurn(); });
+    } else if (IsKioskConnectionMode(fMode)) {
         ReceiptPrint();
+    }
     status(forder->sendType() == stSave ? QStringLiteral("Order saved !") : QStringLiteral("Order posted !"));
     ftransfer.reset();
     PaymentNotify();
@@ -761,6 +776,74 @@ void TCtrlImgSend::ReceiptPrint()
     });
 }
 
+// ------------------------------------------------------------------ on the station
+
+void TCtrlImgSend::ReceiptNumberAhead()
+{
+    TReceipt* receipt = receiptOf(forder);
+    if (!receipt) {
+        LogInfo(QStringLiteral("TCtrlImgSend: no receipt to number"));
+        return;
+    }
+    auto give = [this](TReceiptOrder* receiptOrder) {
+        if (receiptOrder)
+            receiptOrder->Setnumber(fOutput.NextNumCmdGet());
+    };
+    if (fHasDirectPrint)
+        give(receipt->getDirectPrintOrder());
+    for (TMediaSaveProduct* product : forder->MediaSavesProducts())
+        give(receipt->getOrderByProduct(product));
+    if (fHasLabPrint)
+        give(receipt->getPrintOrder());
+    for (TTemplateProduct* product : forder->TemplateProducts())
+        give(receipt->getOrderByProduct(product));
+    for (TAlbumProduct* product : forder->AlbumProducts())
+        give(receipt->getOrderByProduct(product));
+    // The customer takes the receipt to the counter while the staff come.
+    if (IsKioskConnectionMode(fMode))
+        TThreadTaskQueueWithoutThread::MainThreadSynchro([receipt] { receipt->print(); });
+}
+
+bool TCtrlImgSend::StaffAuthorization()
+{
+    const QString code = queueMain().PasswordForDirectPrintOrBurn();
+    if (code.isEmpty()) {
+        fNeedAuthorization = false;
+        LogDebug(QStringLiteral("TCtrlImgSend: direct print or burn: no password -> no authorization request"));
+        return false;
+    }
+    status(QStringLiteral("Waiting photographer authorization..."));
+    TThreadTaskQueueWithoutThread::MainThreadSynchro([this] {
+        fNeedAuthorization = false;
+        auto resume = [this] {
+            fResumeAfterCode = true;
+            AsyncSend();
+        };
+        auto cancelled = [this] {
+            if (fNotif)
+                fNotif->onCtrlImgSendError(this);
+            waitEnd();
+        };
+        fMain->popupAdd(TCtrlCommonBase::Create<TCtrlPopupWaitForCode>(fMain, PanelPopupWaitForCode, nullptr,
+                                                                        resume, cancelled));
+    });
+    return true;
+}
+
+void TCtrlImgSend::DirectPrintAndBurn()
+{
+    if (fHasDirectPrint) {
+        // A failure goes on to the task's handler, which tells the window.
+        forder->SendDirectPrint(fOutput.pathOrdersReadyForImgDirect());
+    }
+    // Burning on the station is not available yet: the sending fails
+    // rather than report an order whose disc was never made.
+    if (fHasDirectBurn) {
+        LogError(QStringLiteral("TCtrlImgSend: direct burn not available"));
+        throw EUser(nullptr, DefaultTexts().txFunctionNotYetSupported);
+    }
+}
+
 bool TCtrlImgSend::isPaymentToDo()
 {
     if (forder->sendType() == stSave)
@@ -822,6 +905,7 @@ static void initSendStepResources()
 void RegisterImgSendStep()
 {
     initSendStepResources();
+    RegisterWaitForCodePopup();
     RegisterStepClass(wsImgSend, [](IMainFrame* main, TTabItem* page) -> std::shared_ptr<TCtrlScreenBase> {
         return TCtrlCommonBase::Create<TCtrlImgSend>(main, static_cast<TControl*>(page));
     });

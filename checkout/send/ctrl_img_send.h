@@ -94,6 +94,14 @@ private:
     void OrderPaymentSet(TProduct* product);
     void SendOrdersEnd();
     void ReceiptPrint();
+    bool HasDirectPrintOrBurn() const { return fHasDirectPrint || fHasDirectBurn; }
+    // Every receipt order numbered, and the receipt printed at a kiosk,
+    // before the staff are called.
+    void ReceiptNumberAhead();
+    // True when the sending pauses for the staff code.
+    bool StaffAuthorization();
+    // Main thread: the prints made on the station.
+    void DirectPrintAndBurn();
     void PaymentNotify();
 
     // Sent to the laboratory: uploaded and registered.
@@ -112,6 +120,7 @@ private:
     bool fHasDirectBurn = false;
     bool fHasLabPrint = false;
     bool fNeedAuthorization = true;
+    bool fResumeAfterCode = false;
     bool fFirstProdSent = true;
     int fWVXorderCount = 0;
     int fWVXorderNo = 0;

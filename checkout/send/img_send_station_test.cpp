@@ -2,7 +2,11 @@
 // demonstration kiosk's order taken to the sending step and handed over.
 #include "checkout/send/ctrl_img_send.h"
 
+#include "checkout/receipt/receipt.h"
 #include "checkout/send/testsupport/demo_send_order.h"
+#include "platform/gui/styled/controls.h"
+#include "platform/gui/styled/edit.h"
+#include "platform/print/printer.h"
 #include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
 #include "order/testsupport/stub_picture.h"
@@ -47,6 +51,43 @@ protected:
                 found.append(f);
         }
         return found;
+    }
+
+    // An order of one print made on the station, its receipt with a
+    // direct-print section; the receipt and the station each print into a
+    // PDF file of their own, named after `name`.
+    struct TDirectOrder
+    {
+        QString receiptPdf;
+        QString directPdf;
+        TReceipt* receipt = nullptr;
+    };
+    TDirectOrder directPrintOrder(TMainNavi& w, const QString& name)
+    {
+        TDirectOrder o;
+        TPrinter& printers = TPrinter::Printer();
+        o.receiptPdf = fDir.filePath(QStringLiteral("receipt-%1.pdf").arg(name));
+        o.directPdf = fDir.filePath(QStringLiteral("direct-%1.pdf").arg(name));
+        const QString station = QStringLiteral("Station %1").arg(name);
+        TPrinterDevice* receiptPrinter = printers.AddFilePrinter(QStringLiteral("Receipt %1").arg(name), o.receiptPdf,
+                                                                 QPageSize(QPageSize::A6), 150);
+        printers.AddFilePrinter(station, o.directPdf, QPageSize(QPageSize::A6), 150);
+        printers.SetActivePrinter(receiptPrinter);
+        // The shop's first laboratory format made a format of the station
+        // (the window's catalogue is its own: each test connects again).
+        Tirage2* format = DemoSendOrder::LabFormat(w);
+        format->SetImprimanteBorneNomWindows(station);
+        format->SetImprimanteBorneId(7);
+        format->SetChannel(0);
+        DemoSendOrder::AddPrints(w, format, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("beach")});
+        EXPECT_TRUE(w.GetOrder()->HasDirectPrint());
+        auto receipt = std::make_unique<TReceipt>(&w);
+        TProductPrice price;
+        receipt->AddItem(format, QStringLiteral("beach"), price, 1);
+        o.receipt = receipt.get();
+        w.GetOrder()->SetsendReceipt(std::move(receipt));
+        EXPECT_NE(o.receipt->getDirectPrintOrder(), nullptr);
+        return o;
     }
 
     int requestsFor(const std::string& operation) const
@@ -111,6 +152,113 @@ TEST_F(ImgSendStation, AKioskOrderOfLabPrintsIsUploadedRegisteredAndPosted)
     EXPECT_EQ(pictures.size(), 2) << qPrintable(pictures.join(QLatin1Char('\n')));
     EXPECT_EQ(requestsFor("PasserCommande"), 1);
     EXPECT_EQ(requestsFor("ValidateMainOrder"), 1);
+}
+
+// Prints made on the station wait for the shop's staff: the receipt is
+// numbered and printed first, then the staff code is asked. The right code
+// (the demonstration shop's, typed in any case) resumes the sending, which
+// prints on the station and numbers nothing again; Cancel goes back to the
+// recap with the receipt printed and nothing registered.
+TEST_F(ImgSendStation, DirectPrintAndBurnWaitForTheStaffCode)
+{
+    const struct {
+        const char* name;
+        bool accept;
+    } cases[] = {{"accepted", true}, {"cancelled", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fLab.Server().ClearRequests();
+        auto w = Connected();
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        TPrinter& printers = TPrinter::Printer();
+        const TDirectOrder order = directPrintOrder(*w, QLatin1String(c.name));
+        const QString& receiptPdf = order.receiptPdf;
+        const QString& directPdf = order.directPdf;
+        TReceipt* kept = order.receipt;
+        const int printedBefore = printers.DocumentsPrinted();
+        const int askedBefore = fLog.Count("status=Waiting photographer authorization...");
+        const int postedBefore = fLog.Count("status=Order posted !");
+        w->goWorkflowStep(wsImgSend, false, false);
+        const QString marker = fCfg->CalcFileKioskLockedPath();
+        auto* ok = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonPopupPwdImPBorneOK")));
+        auto* cancel = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonPopupPwdImpBorneCancel")));
+        auto* edit = dynamic_cast<TEdit*>(w->FindComponent(QStringLiteral("EditPassWordImpBorne")));
+        auto* panel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupWaitForCode")));
+        ASSERT_TRUE(ok && cancel && edit && panel);
+        ASSERT_TRUE(PumpUntil(*w, [&] { return QFileInfo::exists(marker) && panel->Visible(); }))
+            << qPrintable(fLog.Text());
+        EXPECT_EQ(fLog.Count("status=Waiting photographer authorization..."), askedBefore + 1);
+        const QString number = kept->getDirectPrintOrder()->number();
+        EXPECT_FALSE(number.isEmpty()) << "numbered before the staff are called";
+        EXPECT_EQ(printers.DocumentsPrinted(), printedBefore + 1) << "the receipt, ahead of the code";
+        EXPECT_TRUE(QFileInfo::exists(receiptPdf));
+        EXPECT_EQ(requestsFor("PasserCommande"), 0);
+
+        if (c.accept) {
+            edit->SetText(QStringLiteral("1234"));
+            ok->Click();
+            ASSERT_TRUE(PumpUntil(*w, [&] { return fLog.Count("status=Order posted !") > 0 || fLog.Count("Error !") > 0; }))
+                << qPrintable(fLog.Text());
+            EXPECT_EQ(fLog.Count("status=Order posted !"), postedBefore + 1) << qPrintable(fLog.Text());
+            // The order is reset once sent: only what the laboratory and
+            // the printers saw is checked.
+            EXPECT_EQ(requestsFor("PasserCommande"), 1) << "the direct prints, registered once";
+            EXPECT_EQ(fLog.Count("TCtrlImgSend: no receipt to number"), 0);
+            EXPECT_TRUE(QFileInfo::exists(directPdf)) << qPrintable(fLog.Text());
+            // The receipt ahead of the code only, then the direct print.
+            EXPECT_EQ(printers.DocumentsPrinted(), printedBefore + 2);
+            EXPECT_EQ(fLog.Count("status=Waiting photographer authorization..."), askedBefore + 1) << "asked once";
+            EXPECT_FALSE(QFileInfo::exists(marker));
+        } else {
+            cancel->Click();
+            ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsOrderRecap; })) << qPrintable(fLog.Text());
+            EXPECT_FALSE(QFileInfo::exists(marker));
+            EXPECT_FALSE(QFileInfo::exists(directPdf));
+            EXPECT_EQ(printers.DocumentsPrinted(), printedBefore + 1);
+            EXPECT_EQ(requestsFor("PasserCommande"), 0);
+            EXPECT_EQ(fLog.Count("status=Order posted !"), postedBefore);
+        }
+        w.reset();
+    }
+}
+
+// The shop asks no code ("*"): printed at once. No code anywhere: locked
+// (the landed refusal), back to the recap, nothing printed on the station.
+TEST_F(ImgSendStation, DirectPrintWithoutAStaffCodeGoesOnOrStaysLocked)
+{
+    const struct {
+        const char* name;
+        const char* shopCode;
+        bool printed;
+    } cases[] = {{"none asked", "*", true}, {"none set", "", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fLab.Server().ClearRequests();
+        fCfg->SetDirectPrintStaffCode(QString());
+        auto w = Connected();
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        w->GetWebSvcPhotographer()->SetPasswordForImprimanteBorne(QLatin1String(c.shopCode));
+        const TDirectOrder order = directPrintOrder(*w, QLatin1String(c.name));
+        const int noAuthBefore = fLog.Count("direct print or burn: no password -> no authorization request");
+        const int postedBefore = fLog.Count("status=Order posted !");
+        const int lockedBefore = fLog.Count("Password for direct print or burn: no code set, locked");
+        w->goWorkflowStep(wsImgSend, false, false);
+        ASSERT_TRUE(PumpUntil(*w, [&] {
+            return fLog.Count("status=Order posted !") > postedBefore || w->WorkflowStep() == wsOrderRecap;
+        })) << qPrintable(fLog.Text());
+        EXPECT_EQ(fLog.Count("status=Waiting photographer authorization..."), 0);
+        EXPECT_EQ(QFileInfo::exists(order.directPdf), c.printed) << qPrintable(fLog.Text());
+        if (c.printed) {
+            EXPECT_EQ(fLog.Count("direct print or burn: no password -> no authorization request"), noAuthBefore + 1);
+            EXPECT_EQ(requestsFor("PasserCommande"), 1);
+        } else {
+            EXPECT_EQ(fLog.Count("Password for direct print or burn: no code set, locked"), lockedBefore + 1)
+                << qPrintable(fLog.Text());
+            EXPECT_EQ(w->WorkflowStep(), wsOrderRecap);
+            EXPECT_EQ(requestsFor("PasserCommande"), 0);
+        }
+        w.reset();
+    }
 }
 
 } // namespace

@@ -639,7 +639,11 @@ TDefaultTexts::TDefaultTexts()
       txCalendarGridMissing(TLangText::Create(QStringLiteral("This calendar cannot be made: its month grid is missing."))),
       txYearColon(TLangText::Create(QStringLiteral("Year:"))),
       txMonthColon(TLangText::Create(QStringLiteral("Month:"))),
-      txContinue(TLangText::Create(QStringLiteral("Continue")))
+      txContinue(TLangText::Create(QStringLiteral("Continue"))),
+      txEnterThePassword(TLangText::Create(QStringLiteral("Enter the password"))),
+      txEnterPhotographerPassword(TLangText::Create(QStringLiteral("Enter here the password given by your photographer"))),
+      txStaffCodeWrong(TLangText::Create(QStringLiteral("This code is not the right one."))),
+      txStaffCodeWait(TLangText::Create(QStringLiteral("Too many wrong codes.\nPlease try again in %d seconds.")))
 {
 }
 

@@ -646,6 +646,10 @@ struct TDefaultTexts
     const TLangText& txYearColon; // Year:
     const TLangText& txMonthColon; // Month:
     const TLangText& txContinue; // Continue
+    const TLangText& txEnterThePassword; // Enter the password
+    const TLangText& txEnterPhotographerPassword; // Enter here the password given by your photographer
+    const TLangText& txStaffCodeWrong; // This code is not the right one.
+    const TLangText& txStaffCodeWait; // Too many wrong codes.\nPlease try again in %d seconds.
 
 private:
     friend const TDefaultTexts& DefaultTexts();

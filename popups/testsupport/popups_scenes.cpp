@@ -5,6 +5,7 @@
 #include "labservice/contract/records.h"
 #include "labservice/soap/wvx_lab_client.h"
 #include "order/order/print_order.h"
+#include "popups/code/ctrl_popup_wait_for_code.h"
 #include "popups/info/ctrl_popup_cgu.h"
 #include "popups/info/ctrl_popup_media_forgotten.h"
 #include "popups/web/popup_web_browser_payment.h"
@@ -139,11 +140,24 @@ void paymentSceneAfter(TScreenSceneRun& run)
         shop->SetTypeOnlinePaymentMode(QString());
 }
 
+// The staff called to a kiosk whose station's code is set, nothing typed yet.
+void openWaitForCode(TScreenSceneRun& run)
+{
+    run.window.ConfigObj()->SetDirectPrintStaffCode(QStringLiteral("scene-4321"));
+    auto* panel = dynamic_cast<TControl*>(run.window.FindComponent(QStringLiteral("PanelPopupWaitForCode")));
+    run.window.popupAdd(TCtrlCommonBase::Create<TCtrlPopupWaitForCode>(&run.window, panel, nullptr, [] {}, [] {}));
+}
+
 } // namespace
 
 void RegisterPopupsScenes()
 {
     const QString goldens = QStringLiteral(LC_POPUPS_GOLDENS_DIR);
+    RegisterWaitForCodePopup();
+    TScreenScene waitForCode{QStringLiteral("PanelPopupWaitForCode.kiosk"), TScreenDesign::Kiosk,
+                             QStringLiteral("PanelPopupWaitForCode"), goldens, QSize(1280, 800), openWaitForCode};
+    waitForCode.after = [](TScreenSceneRun& run) { run.window.popupCloseAll(); };
+    AddScreenScene(waitForCode);
     AddScreenScene({QStringLiteral("PanelPopUpCgv.kiosk"), TScreenDesign::Kiosk, QStringLiteral("PanelPopUpCgv"),
                     goldens, QSize(1280, 800), openTermsMandatory});
     // A laboratory that does not ask for them: the terms are only read, then

@@ -44,11 +44,12 @@ inline QString WritePicture(const QString& path, int shade)
     return path;
 }
 
-// Adds a print of each named picture to the window's order; answers the product.
-inline TTirageProduct* AddLabPrints(TMainNavi& w, const QString& folder, const QStringList& names)
+// Adds a print of `format` for each named picture to the window's order;
+// answers the product.
+inline TTirageProduct* AddPrints(TMainNavi& w, Tirage2* format, const QString& folder, const QStringList& names)
 {
     TPrintOrder* order = w.GetOrder();
-    TTirageProduct* product = order->TirageProductAdd(LabFormat(w), 1);
+    TTirageProduct* product = order->TirageProductAdd(format, 1);
     int shade = 30;
     for (const QString& name : names) {
         const QString path = WritePicture(QDir(folder).filePath(name + QStringLiteral(".jpg")), shade);
@@ -61,6 +62,11 @@ inline TTirageProduct* AddLabPrints(TMainNavi& w, const QString& folder, const Q
             throw std::runtime_error("the print product refused a picture");
     }
     return product;
+}
+
+inline TTirageProduct* AddLabPrints(TMainNavi& w, const QString& folder, const QStringList& names)
+{
+    return AddPrints(w, LabFormat(w), folder, names);
 }
 
 } // namespace DemoSendOrder

@@ -1042,6 +1042,8 @@ void TCtrlImageEditor::paintImage(TCanvas& canvas, bool forFrameRect)
         }
         TRectF frame((w - info.dst.width()) / 2, (h - info.dst.height()) / 2, info.dst.width(), info.dst.height());
         if (forFrameRect) {
+            // In crop mode the crop frame shows only its part undimmed.
+            canvas.IntersectClipRect(imageEditorImageContainerRect->LocalRect());
             const TPointF shift = imageEditorImageContainerRect->AbsoluteToLocal(
                 imageEditorImageContainer->LocalToAbsolute(frame.topLeft()));
             canvas.MultiplyMatrix(TMatrix::CreateTranslation(shift.x() - frame.left(), shift.y() - frame.top()));

@@ -643,6 +643,12 @@ TEST_F(EditorCrop, TheFrameDragStaysInsideTheBoundsAndAboveTheMinimum)
         // The frame keeps the proportions it had at entry.
         EXPECT_NEAR(e->LastImgFrame().width() / e->LastImgFrame().height(), start.width() / start.height(), 0.01);
     }
+    // The frame panel and its handles follow the crop frame.
+    auto* panel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("imageEditorImageContainerFrame")));
+    auto* corner = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("imageEditorImageCornerRightBottom")));
+    RenderForm(*w);
+    EXPECT_EQ(panel->BoundsRect(), e->LastImgFrame());
+    EXPECT_EQ(corner->BoundsRect().center(), QPointF(e->LastImgFrame().size().width(), e->LastImgFrame().size().height()));
     // The whole frame is moved back inside without changing its size.
     e->cropModeCancel();
     e->cropModeEnter();

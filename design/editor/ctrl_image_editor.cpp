@@ -175,7 +175,29 @@ void TCtrlImageEditor::OnOpen(IMainFrame* main)
 
     imageEditorImageContainer->SetCanFocus(true);
     imageEditorImageContainer->SetAutoCapture(true);
+    // The container takes the pointer itself: drags, the wheel and gestures.
+    imageEditorImageContainer->SetHitTest(true);
     imageEditorImageContainer->OnResize = [this](TComponent*) { cropModeCancel(); };
+    imageEditorImageContainer->SetInteractiveGestures(imageEditorImageContainer->InteractiveGestures() |
+                                                      TInteractiveGesture::Zoom | TInteractiveGesture::Rotate);
+    imageEditorImageContainer->OnMouseDown = [this](TComponent*, TMouseButton, TShiftState, float x, float y) {
+        imageMouseDown(TPointF(x, y));
+    };
+    imageEditorImageContainer->OnMouseMove = [this](TComponent*, TShiftState, float x, float y) {
+        imageMouseMove(TPointF(x, y));
+    };
+    imageEditorImageContainer->OnMouseUp = [this](TComponent*, TMouseButton, TShiftState, float, float) {
+        imageMouseUp();
+    };
+    imageEditorImageContainer->OnMouseLeave = [this](TComponent*) { imageMouseUp(); };
+    imageEditorImageContainer->OnMouseWheel = [this](TComponent*, TShiftState shift, int delta, bool& handled) {
+        imageMouseWheel(shift, delta);
+        handled = true;
+    };
+    imageEditorImageContainer->OnGesture = [this](TComponent*, const TGestureEventInfo& info, bool& handled) {
+        if (imageGesture(info))
+            handled = true;
+    };
     imageEditorImageContainer->OnPaint = [this](TComponent*, TCanvas& canvas, const TRectF&) {
         paintImage(canvas, false);
     };
@@ -291,7 +313,10 @@ void TCtrlImageEditor::mobileButtonsCreate()
         {"ButtonimageEditorMobileCrop", tx.txCrop, svgDocCrop,
          [this] {
              mobileLayersHide();
-             cropModeLeave();
+             if (fInCropMode)
+                 cropModeLeave();
+             else
+                 cropModeEnter();
          },
          true},
         {"ButtonimageEditorMobileMoreTools", tx.txMoreTools, svgDocPalette,
@@ -527,6 +552,11 @@ void TCtrlImageEditor::actionRotateCrop()
     if (!fx)
         return;
     mobileLayersHide();
+    if (fInCropMode) {
+        cropFrameTurn();
+        actionsUpdate();
+        return;
+    }
     fx->SetRotateFrame(!fx->RotateFrame());
     framingCorrect();
     editCommitInfo();
@@ -844,6 +874,7 @@ void TCtrlImageEditor::navigationVisible(bool shown)
 
 void TCtrlImageEditor::goPrevious()
 {
+    cropModeCancel();
     tirageSelectionFree();
     fEditorInfo->goPreviousImageData();
     fBmpCacheLastGood.reset();
@@ -857,6 +888,7 @@ void TCtrlImageEditor::goPrevious()
 
 void TCtrlImageEditor::goNext()
 {
+    cropModeCancel();
     tirageSelectionFree();
     fEditorInfo->goNextImageData();
     fBmpCacheLastGood.reset();
@@ -1010,6 +1042,8 @@ void TCtrlImageEditor::paintImage(TCanvas& canvas, bool forFrameRect)
         }
         TRectF frame((w - info.dst.width()) / 2, (h - info.dst.height()) / 2, info.dst.width(), info.dst.height());
         if (forFrameRect) {
+            // In crop mode the crop frame shows only its part undimmed.
+            canvas.IntersectClipRect(imageEditorImageContainerRect->LocalRect());
             const TPointF shift = imageEditorImageContainerRect->AbsoluteToLocal(
                 imageEditorImageContainer->LocalToAbsolute(frame.topLeft()));
             canvas.MultiplyMatrix(TMatrix::CreateTranslation(shift.x() - frame.left(), shift.y() - frame.top()));
@@ -1050,6 +1084,349 @@ void ImageEditorDrawPicture(TCanvas& canvas, const TImageEffects* fx, const TBit
     canvas.FillRect(info.sourceDrawRect(), 0, 0, AllCorners, 1);
 }
 
+// ---------------------------------------------------------------- pointer
+
+void TCtrlImageEditor::hitTestUpdate(const TPointF& p)
+{
+    const TRectF f = fLastImgFrame;
+    fHitTest = cieht_none;
+    TCursor cursor = TCursor::Default;
+    if (f.isEmpty()) {
+        imageEditorImageContainer->SetCursor(cursor);
+        return;
+    }
+    if (!isMobile() || fInCropMode) {
+        const float half = kHandleSize / 2;
+        const std::tuple<QPointF, TCtrlImageEditorHitTest, TCursor> corners[] = {
+            {f.topLeft(), cieht_topLeft, TCursor::SizeNWSE},
+            {f.topRight(), cieht_topRight, TCursor::SizeNESW},
+            {f.bottomRight(), cieht_bottomRight, TCursor::SizeNWSE},
+            {f.bottomLeft(), cieht_bottomLeft, TCursor::SizeNESW},
+        };
+        for (const auto& [c, part, cur] : corners) {
+            if (TRectF(c.x() - half, c.y() - half, kHandleSize, kHandleSize).contains(p)) {
+                fHitTest = part;
+                imageEditorImageContainer->SetCursor(cur);
+                return;
+            }
+        }
+    }
+    if (f.contains(p)) {
+        fHitTest = fInCropMode ? cieht_frame : cieht_image;
+        cursor = TCursor::SizeAll;
+    }
+    imageEditorImageContainer->SetCursor(cursor);
+}
+
+void TCtrlImageEditor::imageMouseDown(const TPointF& p)
+{
+    mobileLayersHide();
+    if (!effects() || fmoveStarted) {
+        // A second press ends the running drag instead of starting another.
+        fmoveStarted = false;
+        fHitTest = cieht_none;
+        return;
+    }
+    hitTestUpdate(p);
+    fmoveStartPos = p;
+    fMoveOffsetStart = effects()->Offset();
+    fMouseDnImgFrame = fLastImgFrame;
+    fmoveStarted = true;
+}
+
+void TCtrlImageEditor::imageMouseMove(const TPointF& p)
+{
+    if (effects() && fmoveStarted) {
+        const float dx = float(p.x() - fmoveStartPos.x());
+        const float dy = float(p.y() - fmoveStartPos.y());
+        if (fHitTest == cieht_image) {
+            imageMove(dx, dy);
+        } else if (fHitTest != cieht_none) {
+            fLastImgFrame = fMouseDnImgFrame;
+            cropFrameDrag(fHitTest, dx, dy);
+        }
+        return;
+    }
+    fmoveStarted = false;
+    hitTestUpdate(p);
+}
+
+void TCtrlImageEditor::imageMouseUp()
+{
+    fmoveStarted = false;
+}
+
+void TCtrlImageEditor::imageMove(float dx, float dy)
+{
+    TImageEffects* fx = effects();
+    const TRectF f = fLastImgFrame;
+    if (!fx || f.width() <= 0 || f.height() <= 0)
+        return;
+    // From the drag's start, so rounding does not add up over the moves.
+    fx->SetOffset(fMoveOffsetStart + QPointF(dx * 100 / f.width(), dy * 100 / f.height()));
+    framingCorrect();
+    editCommit();
+}
+
+void TCtrlImageEditor::imageMouseWheel(TShiftState shift, int wheelDelta)
+{
+    TImageEffects* fx = effects();
+    if (!fx)
+        return;
+    if (shift.testFlag(TShiftFlag::Shift) || shift.testFlag(TShiftFlag::Ctrl))
+        fx->AngleAdd(wheelDelta > 0 ? 1 : -1);
+    else
+        fx->ZoomMultiply(wheelDelta > 0 ? 1.05f : 0.95238096f);
+    framingCorrect();
+    editCommitInfo();
+}
+
+bool TCtrlImageEditor::imageGesture(const TGestureEventInfo& info)
+{
+    TImageEffects* fx = effects();
+    if (!fx)
+        return false;
+    const bool begin = info.Flags.testFlag(TGestureFlag::Begin);
+    const bool end = info.Flags.testFlag(TGestureFlag::End);
+    if (info.GestureID == TGestureID::Rotate) {
+        fmoveStarted = false;
+        if (begin) {
+            fLastAngle = fx->Angle();
+            fStartAngle = info.Angle;
+        } else if (!end) {
+            fx->SetAngle(float(fLastAngle + (info.Angle - fStartAngle) * 180 / M_PI));
+            framingCorrect();
+            editCommit();
+        }
+        return true;
+    }
+    if (info.GestureID == TGestureID::Zoom) {
+        fmoveStarted = false;
+        if (begin) {
+            fStartZoomDist = float(info.Distance);
+            fLastZoom = fx->Zoom();
+        } else if (!end && float(info.Distance) != fStartZoomDist && fStartZoomDist > 0) {
+            fx->ZoomMultiply(float(info.Distance) / fStartZoomDist);
+            fStartZoomDist = float(info.Distance);
+            framingCorrect();
+            editCommitInfo();
+        }
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- crop
+
+void TCtrlImageEditor::cropModeEnter()
+{
+    TImageEffects* fx = effects();
+    if (fInCropMode || !fx)
+        return;
+    fInCropMode = true;
+    fInCropActivity = false;
+    fBeforeCropImgFrame = fLastImgFrame;
+    // No crop frame may ask for more than the largest zoom.
+    const float a = fx->Zoom() > 0 ? TImageEffects::ZoomMax() / fx->Zoom() : 1;
+    const float minSide = 3 * kHandleSize;
+    fMinCropImgFrame = TRectF(0, 0, std::max(float(fBeforeCropImgFrame.width()) / a, minSide),
+                              std::max(float(fBeforeCropImgFrame.height()) / a, minSide));
+    fInCropModeRotateFrame = fx->RotateFrame();
+    imageEditorPanelHideRight->SetVisible(false);
+    actionsLayout();
+    actionsUpdate();
+    navigationVisible(false);
+}
+
+void TCtrlImageEditor::cropFrameSizeFit(float& w, float& h) const
+{
+    const TImageEffects* fx = effects();
+    const bool turned = fx && fInCropModeRotateFrame != fx->RotateFrame();
+    float rw = float(fBeforeCropImgFrame.width());
+    float rh = float(fBeforeCropImgFrame.height());
+    if (turned)
+        std::swap(rw, rh);
+    if (fVarLengthMinRatio == 0) {
+        if (rw > 0 && rh > 0)
+            TImageTools::AspectRatioSizeCoerceF(w, h, rw, rh);
+        return;
+    }
+    // The ratios are short over long side: the long side stays between the
+    // shortest and the longest print's proportions.
+    if (rh >= rw) {
+        if (h < w / fVarLengthMinRatio)
+            h = w / fVarLengthMinRatio;
+        if (fVarLengthMaxRatio > 0 && h > w / fVarLengthMaxRatio)
+            h = w / fVarLengthMaxRatio;
+    } else {
+        if (w < h / fVarLengthMinRatio)
+            w = h / fVarLengthMinRatio;
+        if (fVarLengthMaxRatio > 0 && w > h / fVarLengthMaxRatio)
+            w = h / fVarLengthMaxRatio;
+    }
+}
+
+void TCtrlImageEditor::cropFrameDrag(TCtrlImageEditorHitTest part, float dx, float dy)
+{
+    const float half = kHandleSize / 2;
+    const TRectF bounds = imageEditorImageContainer->LocalRect().adjusted(half, half, -half, -half);
+    cropModeEnter();
+    if (!fInCropMode)
+        return;
+    fInCropActivity = true;
+    double l = fLastImgFrame.left(), t = fLastImgFrame.top(), r = fLastImgFrame.right(), b = fLastImgFrame.bottom();
+    const double minW = fMinCropImgFrame.width(), minH = fMinCropImgFrame.height();
+    const bool left = part == cieht_topLeft || part == cieht_bottomLeft;
+    const bool top = part == cieht_topLeft || part == cieht_topRight;
+    if (part == cieht_frame) {
+        l += dx, r += dx, t += dy, b += dy;
+        if (t < bounds.top()) {
+            b += bounds.top() - t;
+            t = bounds.top();
+        }
+        if (l < bounds.left()) {
+            r += bounds.left() - l;
+            l = bounds.left();
+        }
+        if (b > bounds.bottom()) {
+            t -= b - bounds.bottom();
+            b = bounds.bottom();
+        }
+        if (r > bounds.right()) {
+            l -= r - bounds.right();
+            r = bounds.right();
+        }
+    } else if (part != cieht_none && part != cieht_image) {
+        if (top)
+            t = std::max(t + dy, bounds.top());
+        else
+            b = std::min(b + dy, bounds.bottom());
+        if (left)
+            l = std::max(l + dx, bounds.left());
+        else
+            r = std::min(r + dx, bounds.right());
+        if (r - l < minW) {
+            if (left)
+                l = r - minW;
+            else
+                r = l + minW;
+        }
+        if (b - t < minH) {
+            if (top)
+                t = b - minH;
+            else
+                b = t + minH;
+        }
+        float w = float(r - l), h = float(b - t);
+        cropFrameSizeFit(w, h);
+        // The opposite corner stays put.
+        if (top)
+            t = b - h;
+        else
+            b = t + h;
+        if (left)
+            l = r - w;
+        else
+            r = l + w;
+    }
+    fLastImgFrame = TRectF(QPointF(l, t), QPointF(r, b));
+    cropFramePlace();
+}
+
+void TCtrlImageEditor::cropFramePlace()
+{
+    imageEditorImageContainerFrame->SetBounds(float(fLastImgFrame.left()), float(fLastImgFrame.top()),
+                                              float(fLastImgFrame.width()), float(fLastImgFrame.height()));
+}
+
+void TCtrlImageEditor::cropFrameTurn()
+{
+    if (!fInCropMode)
+        return;
+    fInCropModeRotateFrame = !fInCropModeRotateFrame;
+    const QPointF c = fLastImgFrame.center();
+    const double w = fLastImgFrame.height(), h = fLastImgFrame.width();
+    fLastImgFrame = TRectF(c.x() - w / 2, c.y() - h / 2, w, h);
+    fMinCropImgFrame = TRectF(0, 0, fMinCropImgFrame.height(), fMinCropImgFrame.width());
+    cropFrameDrag(cieht_frame, 0, 0);
+}
+
+void TCtrlImageEditor::cropApply()
+{
+    TImageWithEffects* data = fEditorInfo->getCurrentImageData();
+    TImageEffects* fx = data ? data->GetEffects() : nullptr;
+    if (fx) {
+        const QSizeF src = data->ImageSource() ? data->ImageSource()->ImageSize() : QSizeF();
+        auto infoFor = [&](const TRectF& frame) {
+            auto info = std::make_unique<TImageEffectInfo>();
+            info->dst = frame.size();
+            info->src = src;
+            info->frameRectCalc = frame;
+            fx->play(*info);
+            return info;
+        };
+        fx->GroupOpStart();
+        try {
+            std::unique_ptr<TImageEffectInfo> a = infoFor(fBeforeCropImgFrame);
+            if (!fx->FramingFreeMode())
+                fx->FramingFree();
+            if (fx->RotateFrame() != fInCropModeRotateFrame)
+                fx->SetRotateFrame(fInCropModeRotateFrame);
+            if (fVarLengthMinRatio != 0) {
+                if (auto* entry = dynamic_cast<TImageTirageData*>(data)) {
+                    const double w = fLastImgFrame.width(), h = fLastImgFrame.height();
+                    if (w > 0 && h > 0)
+                        entry->SetVariableLengthAspectRatio(float(w > h ? w / h : h / w));
+                }
+            }
+            std::unique_ptr<TImageEffectInfo> b = infoFor(fLastImgFrame);
+            if (b->zoomFillInStart > 0)
+                fx->SetZoom(a->ZoomCalc() / b->zoomFillInStart);
+            fx->SetOffset(TPrintOrderEffects::calcOffsetFromNewFrame(*a, fLastImgFrame));
+            framingCorrect();
+        } catch (const std::exception& ex) {
+            LogError(QStringLiteral("TCtrlImageEditor.cropApply"), ex);
+        }
+        fx->GroupOpEnd();
+        editCommitInfo();
+    }
+    cropModeOff();
+    navigationVisible(true);
+    actionsLayout();
+    actionsUpdate();
+}
+
+void TCtrlImageEditor::cropModeOff()
+{
+    fInCropMode = false;
+    fInCropActivity = false;
+    if (!isMobile() && fEditorInfo->isPrintImage())
+        imageEditorPanelHideRight->SetVisible(true);
+}
+
+void TCtrlImageEditor::cropModeCancel()
+{
+    if (!fInCropMode)
+        return;
+    cropModeOff();
+    fLastImgFrame = fBeforeCropImgFrame;
+    cropFramePlace();
+    actionsLayout();
+    actionsUpdate();
+    navigationVisible(true);
+    imageInvalidate();
+}
+
+void TCtrlImageEditor::cropModeLeave()
+{
+    if (!fInCropMode)
+        return;
+    if (fInCropActivity)
+        cropApply();
+    else
+        cropModeCancel();
+}
+
 // ---------------------------------------------------------------- timer and closing
 
 void TCtrlImageEditor::ImgTimerInvalidateImgTimer()
@@ -1075,6 +1452,14 @@ void TCtrlImageEditor::hooksRemove()
             continue;
         c->OnResize = nullptr;
         c->OnPaint = nullptr;
+    }
+    if (imageEditorImageContainer) {
+        imageEditorImageContainer->OnMouseDown = nullptr;
+        imageEditorImageContainer->OnMouseMove = nullptr;
+        imageEditorImageContainer->OnMouseUp = nullptr;
+        imageEditorImageContainer->OnMouseLeave = nullptr;
+        imageEditorImageContainer->OnMouseWheel = nullptr;
+        imageEditorImageContainer->OnGesture = nullptr;
     }
     for (TButton* b : {imageEditorBtnMoreActions, imageEditorBtnMoreSizes, imageEditorBtnImgPrev,
                        imageEditorBtnImgNext, imageEditorBtnExit, imageEditorBtnGoBack, imageEditorPanelHideLeft,

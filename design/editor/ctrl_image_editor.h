@@ -23,6 +23,17 @@ class TPanel;
 class TRSFmxSVGDocument;
 class TTimer;
 
+// The part of the picture under the pointer, in the order they are tested.
+enum TCtrlImageEditorHitTest {
+    cieht_none,
+    cieht_topLeft,
+    cieht_topRight,
+    cieht_bottomLeft,
+    cieht_bottomRight,
+    cieht_frame,
+    cieht_image
+};
+
 // The full-screen image editor of one picture use: a print entry of the
 // print steps or a frame of a designed page. Every edit goes at once into
 // the use's effects and the order is marked changed; closing keeps all.
@@ -87,6 +98,20 @@ public:
     void sidePanelsShow(bool shown);
     void moreActionsClick();
 
+    // --- pointer and crop (the container's events call them; tests too)
+    void hitTestUpdate(const TPointF& p);
+    void imageMouseDown(const TPointF& p);
+    void imageMouseMove(const TPointF& p);
+    void imageMouseUp();
+    void imageMouseWheel(TShiftState shift, int wheelDelta);
+    bool imageGesture(const TGestureEventInfo& info);
+    void cropModeEnter();
+    void cropModeCancel();
+    void cropModeLeave();
+    void cropApply();
+    void cropFrameDrag(TCtrlImageEditorHitTest part, float dx, float dy);
+    void cropFrameTurn();
+
     void actionsUpdate();
     void actionsLayout();
     void navigationUpdate();
@@ -115,17 +140,18 @@ public:
     int ActionsLeftNextIdx() const { return fActionsLeftNextIdx; }
     bool ImgLoading() const { return fImgLoading; }
     TRectF LastImgFrame() const { return fLastImgFrame; }
+    TRectF MinCropImgFrame() const { return fMinCropImgFrame; }
+    bool InCropMode() const { return fInCropMode; }
+    bool MoveStarted() const { return fmoveStarted; }
+    TCtrlImageEditorHitTest HitTest() const { return fHitTest; }
     // Runs the repaint timer's handler, as its expiry does.
     void ImgTimerInvalidateImgTimer();
 
 protected:
     void BindFields(TFieldBinder& binder) override;
 
-    // Crop mode and the quantity rows of the print sizes come with the
-    // editor's dragging and cropping; here crop mode stays off and the
-    // prints panel empty.
-    virtual void cropModeCancel() {}
-    virtual void cropModeLeave() {}
+    // The quantity rows of the print sizes are not built yet: the prints
+    // panel stays empty.
     virtual void tirageSelectionMake() {}
     virtual void tirageSelectionLayout() {}
     virtual void tirageSelectionFree() {}
@@ -134,6 +160,10 @@ private:
     TImageEffects* effects() const;
     bool isMobile() const;
     void editCommit();
+    void imageMove(float dx, float dy);
+    void cropFrameSizeFit(float& w, float& h) const;
+    void cropFramePlace();
+    void cropModeOff();
     void editCommitInfo();
     void framingCorrect();
     void orderDirty();
@@ -158,6 +188,19 @@ private:
     float fVarLengthMinRatio = 0;
     float fVarLengthMaxRatio = 0;
     bool fInCropMode = false;
+    bool fInCropModeRotateFrame = false;
+    bool fInCropActivity = false;
+    TRectF fBeforeCropImgFrame;
+    TRectF fMinCropImgFrame;
+    TCtrlImageEditorHitTest fHitTest = cieht_none;
+    bool fmoveStarted = false;
+    TPointF fmoveStartPos;
+    QPointF fMoveOffsetStart;
+    TRectF fMouseDnImgFrame;
+    float fStartZoomDist = 0;
+    float fLastZoom = 1;
+    float fLastAngle = 0;
+    double fStartAngle = 0;
     TTimer* fImgTimer = nullptr;
     TCtrlImageEditorActionButton* fActionUndo = nullptr;
     TCtrlImageEditorActionButton* fActionUndoAll = nullptr;

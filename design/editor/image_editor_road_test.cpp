@@ -150,4 +150,94 @@ TEST_F(ImageEditorRoad, FromThePrintSelectionTheEditorTurnsAPrintAndTheThumbnail
         << qPrintable(before.name()) << " " << qPrintable(after.name());
 }
 
+// The crop drawn with the pointer on the real window: a handle dragged to
+// the middle keeps the opposite quarter, and after Apply Crop and Exit the
+// print's thumbnail shows that quarter alone.
+TEST_F(ImageEditorRoad, EditorCropAHandleDraggedAndAppliedReframesThePrint)
+{
+    fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kShopKioskLogin));
+    fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kShopKioskPassword));
+    fCfg->SetKVuseMode(Kiosk);
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    // The station's screen size: the picture lies between the side panels.
+    w->SetClientSize(1280, 800);
+    w->setWorkflowType(TWorkflowPrint);
+    auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataProductPrint>(w.get());
+    const auto records = data->getPrintProductListNoFilter();
+    ASSERT_TRUE(records && records->GetCount() > 0);
+    TTirageProduct* product = w->GetOrder()->TirageProductAdd(records->GetItem(0), 1);
+    data->SetcurrentPrintProduct(product);
+    TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(w.get())->SetphotoSourceChoice(psc_demo);
+    w->goWorkflowStep(wsSelectImagePrint, true, false);
+    std::shared_ptr<TCtrlSelectImagePrint> step;
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        step = std::dynamic_pointer_cast<TCtrlSelectImagePrint>(w->ActiveStep());
+        return step && w->IsGuiReady() && !step->List()->feedInProgress() && Mains(*step).size() == 2;
+    }));
+    auto mains = Mains(*step);
+    mains[0]->printSelect(product);
+    mains[0]->Focus();
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        RenderForm(*w);
+        auto* c = ControlOf(mains[0]);
+        return c && c->BtnFullScreen() && c->BtnFullScreen()->ParentedVisible() && w->IsGuiReady();
+    }));
+    ControlOf(mains[0])->BtnFullScreen()->Click();
+    std::shared_ptr<TCtrlImageEditor> editor;
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        editor = std::dynamic_pointer_cast<TCtrlImageEditor>(w->getCurrentController());
+        RenderForm(*w);
+        return editor && w->IsGuiReady() && !editor->ImgLoading() && !editor->LastImgFrame().isEmpty();
+    }));
+    RenderForm(*w);
+    TImageEffects* fx = mains[0]->ImageData()->GetEffects();
+    ASSERT_NE(fx, nullptr);
+    const float zoomBefore = fx->Zoom();
+    auto* container = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("imageEditorImageContainer")));
+    const TRectF f = editor->LastImgFrame();
+    // The landscape print fills the container: its handles lie under the side
+    // panels, so the container is driven where the pointer would reach it.
+    const QImage quadrants = PictureFixtures::Quadrants(320, 240);
+    const QColor kept = quadrants.pixelColor(20, 20);
+    const TPointF from = f.bottomRight();
+    const TPointF to = f.center();
+    container->ReplayMouseMove({}, from);
+    container->ReplayMouseDown(TMouseButton::Left, TShiftFlag::Left, from);
+    for (int i = 1; i <= 4; ++i)
+        container->ReplayMouseMove(TShiftFlag::Left, from + (to - from) * i / 4);
+    container->ReplayMouseUp(TMouseButton::Left, {}, to);
+    struct TCloser
+    {
+        std::shared_ptr<TCtrlImageEditor> e;
+        ~TCloser()
+        {
+            if (e->Opened())
+                e->Close();
+        }
+    } closer{editor};
+    ASSERT_TRUE(editor->InCropMode()) << "a handle drag starts crop mode";
+    EXPECT_LT(editor->LastImgFrame().width(), f.width() * 0.75);
+    ASSERT_TRUE(editor->ActionApplyCrop()->Visible());
+    editor->ActionApplyCrop()->Click();
+    EXPECT_FALSE(editor->InCropMode());
+    EXPECT_TRUE(fx->FramingFreeMode());
+    EXPECT_GT(fx->Zoom(), zoomBefore * 1.3f);
+    dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("imageEditorBtnExit")))->Click();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return !editor->Opened() && w->ActiveStep() == step && w->IsGuiReady(); }));
+    // The thumbnail now shows the kept quarter's colour in its middle.
+    const QColor topLeft = kept;
+    QColor seen;
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        auto* c = ControlOf(mains[0]);
+        const QImage shot = RenderForm(*w);
+        const TPointF at = c->LocalToAbsolute(TPointF(c->Width() * 0.5, c->Height() * 0.55));
+        seen = shot.pixelColor(int(at.x()), int(at.y()));
+        // The step's hint dims the list: the kept quarter's hue is what shows.
+        const int turn = std::abs(seen.hue() - topLeft.hue());
+        return seen.hue() >= 0 && std::min(turn, 360 - turn) < 20 && seen.saturation() > 100 &&
+               w->IsGuiReady();
+    })) << qPrintable(seen.name()) << " " << qPrintable(topLeft.name());
+}
+
 } // namespace

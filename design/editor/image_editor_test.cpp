@@ -553,3 +553,299 @@ TEST_F(ImageEditor, ThePictureInformationGradesTheQuality)
 }
 
 } // namespace
+
+// --- pointer and crop
+
+class EditorCrop : public ImageEditor
+{
+protected:
+    // The editor open on the first print, its frame painted.
+    std::shared_ptr<TCtrlImageEditor> Painted(TMode mode = TMode::Kiosk)
+    {
+        if (!Open(mode))
+            return nullptr;
+        auto e = Editor();
+        RenderForm(*w);
+        if (!PumpUntil(*w, [&] { return e->isGuiReady(); }))
+            return nullptr;
+        RenderForm(*w);
+        container = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("imageEditorImageContainer")));
+        return e->LastImgFrame().isEmpty() ? nullptr : e;
+    }
+    TControl* container = nullptr;
+};
+using EditorPointer = EditorCrop;
+
+TEST_F(EditorCrop, TheFrameDragStaysInsideTheBoundsAndAboveTheMinimum)
+{
+    auto e = Painted();
+    ASSERT_TRUE(e) << qPrintable(fLog.Text().right(2000));
+    const TRectF start = e->LastImgFrame();
+    const TRectF bounds = container->LocalRect().adjusted(20, 20, -20, -20);
+    e->cropModeEnter();
+    ASSERT_TRUE(e->InCropMode());
+    const TRectF minimum = e->MinCropImgFrame();
+    EXPECT_GE(minimum.width(), 120);
+    EXPECT_GE(minimum.height(), 120);
+    float minW = float(minimum.width()), minH = float(minimum.height());
+    TImageTools::AspectRatioSizeCoerceF(minW, minH, float(start.width()), float(start.height()));
+    const float big = 5000;
+    struct TCase
+    {
+        const char* name;
+        TCtrlImageEditorHitTest part;
+        float dx, dy;
+        std::function<void(const TRectF&)> check;
+    };
+    const TCase cases[] = {
+        {"top-left past the bounds", cieht_topLeft, -big, -big,
+         [&](const TRectF& f) {
+             EXPECT_GE(f.left(), bounds.left() - 0.01);
+             EXPECT_GE(f.top(), bounds.top() - 0.01);
+             EXPECT_TRUE(qAbs(f.left() - bounds.left()) < 0.01 || qAbs(f.top() - bounds.top()) < 0.01);
+             EXPECT_NEAR(f.right(), start.right(), 0.01);
+             EXPECT_NEAR(f.bottom(), start.bottom(), 0.01);
+         }},
+        {"top-left shrunk", cieht_topLeft, big, big,
+         [&](const TRectF& f) {
+             EXPECT_NEAR(f.width(), minW, 0.5);
+             EXPECT_NEAR(f.height(), minH, 0.5);
+             EXPECT_NEAR(f.right(), start.right(), 0.01);
+             EXPECT_NEAR(f.bottom(), start.bottom(), 0.01);
+         }},
+        {"bottom-right past the bounds", cieht_bottomRight, big, big,
+         [&](const TRectF& f) {
+             EXPECT_LE(f.right(), bounds.right() + 0.01);
+             EXPECT_LE(f.bottom(), bounds.bottom() + 0.01);
+             EXPECT_NEAR(f.left(), start.left(), 0.01);
+             EXPECT_NEAR(f.top(), start.top(), 0.01);
+         }},
+        {"top-right shrunk", cieht_topRight, -big, big,
+         [&](const TRectF& f) {
+             EXPECT_NEAR(f.width(), minW, 0.5);
+             EXPECT_NEAR(f.left(), start.left(), 0.01);
+             EXPECT_NEAR(f.bottom(), start.bottom(), 0.01);
+         }},
+        {"bottom-left shrunk", cieht_bottomLeft, big, -big,
+         [&](const TRectF& f) {
+             EXPECT_NEAR(f.height(), minH, 0.5);
+             EXPECT_NEAR(f.right(), start.right(), 0.01);
+             EXPECT_NEAR(f.top(), start.top(), 0.01);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each drag starts from the frame at entry, as a press does.
+        e->cropModeCancel();
+        e->cropModeEnter();
+        e->cropFrameDrag(c.part, c.dx, c.dy);
+        c.check(e->LastImgFrame());
+        // The frame keeps the proportions it had at entry.
+        EXPECT_NEAR(e->LastImgFrame().width() / e->LastImgFrame().height(), start.width() / start.height(), 0.01);
+    }
+    // The frame panel and its handles follow the crop frame.
+    auto* panel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("imageEditorImageContainerFrame")));
+    auto* corner = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("imageEditorImageCornerRightBottom")));
+    RenderForm(*w);
+    EXPECT_EQ(panel->BoundsRect(), e->LastImgFrame());
+    EXPECT_EQ(corner->BoundsRect().center(), QPointF(e->LastImgFrame().size().width(), e->LastImgFrame().size().height()));
+    // The whole frame is moved back inside without changing its size.
+    e->cropModeCancel();
+    e->cropModeEnter();
+    e->cropFrameDrag(cieht_bottomRight, -100, -100);
+    const TRectF shrunk = e->LastImgFrame();
+    for (const auto& [dx, dy] : {std::pair{big, big}, std::pair{-big, -big}}) {
+        e->cropFrameDrag(cieht_frame, dx, dy);
+        const TRectF f = e->LastImgFrame();
+        EXPECT_NEAR(f.width(), shrunk.width(), 0.01);
+        EXPECT_NEAR(f.height(), shrunk.height(), 0.01);
+        EXPECT_TRUE(bounds.adjusted(-0.01, -0.01, 0.01, 0.01).contains(f)) << dx;
+    }
+    e->cropModeCancel();
+    EXPECT_EQ(e->LastImgFrame(), start);
+    e->Close();
+}
+
+TEST_F(EditorCrop, RotateCropInCropModeTurnsTheFramesProportions)
+{
+    auto e = Painted();
+    ASSERT_TRUE(e) << qPrintable(fLog.Text().right(2000));
+    const TRectF start = e->LastImgFrame();
+    e->cropModeEnter();
+    e->actionRotateCrop();
+    EXPECT_FALSE(Fx().CanUndo()) << "the turn is the crop frame's until applied";
+    const TRectF turned = e->LastImgFrame();
+    EXPECT_NEAR(turned.width(), start.height(), 0.01);
+    EXPECT_NEAR(turned.center().x(), start.center().x(), 0.01);
+    e->cropFrameDrag(cieht_bottomRight, -60, -60);
+    const TRectF f = e->LastImgFrame();
+    EXPECT_NEAR(f.width() / f.height(), start.height() / start.width(), 0.01);
+    e->cropModeLeave();
+    EXPECT_FALSE(e->InCropMode());
+    EXPECT_NE(Fx().RotateFrame(), false);
+    e->Close();
+}
+
+TEST_F(EditorCrop, LeavingAfterADragAddsOneUndoGroupAndUndoInCropModeOnlyCancels)
+{
+    auto e = Painted();
+    ASSERT_TRUE(e) << qPrintable(fLog.Text().right(2000));
+    Fx().AngleAdd(-90);
+    Fx().SetZoom(1.2f);
+    Fx().SetOffset(QPointF(3, -2));
+    const auto opsBefore = Fx().Operations().size();
+    const float zoom = Fx().Zoom();
+    const QPointF offset = Fx().Offset();
+    const float angle = Fx().Angle();
+    const bool rotateFrame = Fx().RotateFrame();
+    const bool framingFree = Fx().FramingFreeMode();
+
+    e->cropModeEnter();
+    e->cropModeLeave();
+    EXPECT_EQ(Fx().Operations().size(), opsBefore) << "no drag, no operation";
+
+    e->cropModeEnter();
+    e->cropFrameDrag(cieht_topLeft, 80, 60);
+    e->actionUndo();
+    EXPECT_FALSE(e->InCropMode());
+    EXPECT_EQ(Fx().Operations().size(), opsBefore) << "Undo in crop mode only drops the frame";
+
+    e->cropModeEnter();
+    e->cropFrameDrag(cieht_topLeft, 80, 60);
+    e->ActionApplyCrop()->Click();
+    EXPECT_FALSE(e->InCropMode());
+    EXPECT_GT(Fx().Operations().size(), opsBefore);
+    EXPECT_TRUE(Fx().FramingFreeMode());
+    EXPECT_GT(Fx().Zoom(), zoom) << "a smaller crop frame zooms in";
+    e->actionUndo();
+    EXPECT_EQ(Fx().Operations().size(), opsBefore);
+    EXPECT_FLOAT_EQ(Fx().Zoom(), zoom);
+    EXPECT_EQ(Fx().Offset(), offset);
+    EXPECT_FLOAT_EQ(Fx().Angle(), angle);
+    EXPECT_EQ(Fx().RotateFrame(), rotateFrame);
+    EXPECT_EQ(Fx().FramingFreeMode(), framingFree);
+    e->Close();
+}
+
+TEST_F(EditorCrop, AResizeOrAnotherCurrentUseDropsTheFrame)
+{
+    auto e = Painted();
+    ASSERT_TRUE(e) << qPrintable(fLog.Text().right(2000));
+    const TRectF start = e->LastImgFrame();
+    const struct
+    {
+        const char* name;
+        std::function<void()> act;
+    } cases[] = {
+        {"resize", [&] { container->SetWidth(container->Width() - 10); }},
+        {"another use", [&] { e->goNext(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto ops = Fx().Operations().size();
+        e->cropModeEnter();
+        e->cropFrameDrag(cieht_topLeft, 50, 50);
+        c.act();
+        EXPECT_FALSE(e->InCropMode());
+        EXPECT_EQ(Fx().Operations().size(), ops);
+        if (c.name == std::string("resize")) {
+            EXPECT_EQ(e->LastImgFrame(), start);
+        }
+    }
+    e->Close();
+}
+
+TEST_F(EditorPointer, DraggingThePictureMovesItByTheFrameAndASecondPressEndsTheDrag)
+{
+    auto e = Painted();
+    ASSERT_TRUE(e) << qPrintable(fLog.Text().right(2000));
+    Fx().FramingFree(); // no correction: the raw move is seen
+    const TRectF f = e->LastImgFrame();
+    const QPointF start = f.center();
+    container->ReplayMouseDown(TMouseButton::Left, {}, start);
+    EXPECT_EQ(e->HitTest(), cieht_image);
+    EXPECT_EQ(container->Cursor(), TCursor::SizeAll);
+    container->ReplayMouseMove(TShiftFlag::Left, start + QPointF(f.width() / 2, 0));
+    container->ReplayMouseMove(TShiftFlag::Left, start + QPointF(f.width(), 0));
+    EXPECT_NEAR(Fx().Offset().x(), 100, 0.01) << "from the drag's start, not step by step";
+    EXPECT_NEAR(Fx().Offset().y(), 0, 0.01);
+    // A second press while dragging ends the drag; the move that follows only moves the cursor.
+    e->imageMouseDown(start);
+    EXPECT_FALSE(e->MoveStarted());
+    e->imageMouseMove(start + QPointF(-f.width(), 0));
+    EXPECT_NEAR(Fx().Offset().x(), 100, 0.01);
+    // A corner press outside crop mode starts it and drags the crop frame.
+    e->imageMouseDown(f.topLeft());
+    EXPECT_EQ(e->HitTest(), cieht_topLeft);
+    EXPECT_EQ(container->Cursor(), TCursor::SizeNWSE);
+    e->imageMouseMove(f.topLeft() + QPointF(40, 40));
+    EXPECT_TRUE(e->InCropMode());
+    e->imageMouseUp();
+    EXPECT_FALSE(e->MoveStarted());
+    e->Close();
+}
+
+TEST_F(EditorPointer, InTheMobileDesignTheCornersAreNotGrabbedOutsideCropMode)
+{
+    auto e = Painted(TMode::Mobile);
+    ASSERT_TRUE(e) << qPrintable(fLog.Text().right(2000));
+    const TRectF f = e->LastImgFrame();
+    const QPointF inside = f.topLeft() + QPointF(5, 5);
+    e->hitTestUpdate(inside);
+    EXPECT_EQ(e->HitTest(), cieht_image);
+    e->MobileButtons()[1]->Click(); // Crop
+    EXPECT_TRUE(e->InCropMode());
+    e->hitTestUpdate(inside);
+    EXPECT_EQ(e->HitTest(), cieht_topLeft);
+    e->hitTestUpdate(f.center());
+    EXPECT_EQ(e->HitTest(), cieht_frame);
+    e->MobileButtons()[1]->Click();
+    EXPECT_FALSE(e->InCropMode());
+    e->hitTestUpdate(f.topLeft() - QPointF(30, 30));
+    EXPECT_EQ(e->HitTest(), cieht_none);
+    e->Close();
+}
+
+TEST_F(EditorPointer, TheWheelTurnsWithCtrlOrShiftAndZoomsOtherwise)
+{
+    auto e = Painted();
+    ASSERT_TRUE(e) << qPrintable(fLog.Text().right(2000));
+    Fx().FramingFree();
+    struct TCase
+    {
+        TShiftState shift;
+        int delta;
+        float angle, zoom;
+    };
+    const TCase cases[] = {
+        {TShiftFlag::Ctrl, 120, 1, 1},
+        {TShiftFlag::Shift, -120, 0, 1},
+        {{}, 120, 0, 1.05f},
+        {{}, -120, 0, 1},
+        {{}, -120, 0, 0.95238096f},
+    };
+    for (const TCase& c : cases) {
+        container->ReplayMouseWheel(c.shift, c.delta);
+        EXPECT_NEAR(Fx().Angle(), c.angle, 1e-4) << c.delta;
+        EXPECT_NEAR(Fx().Zoom(), c.zoom, 1e-4) << c.delta;
+    }
+    e->Close();
+}
+
+TEST_F(EditorPointer, TwoFingerGesturesTurnAndZoomThePicture)
+{
+    auto e = Painted();
+    ASSERT_TRUE(e) << qPrintable(fLog.Text().right(2000));
+    Fx().FramingFree();
+    const TPointF c = container->LocalToAbsolute(e->LastImgFrame().center());
+    auto pt = [](int id, TPointF p, TTouchState s) { return TTouchPoint{id, p, s}; };
+    w->Touch({pt(1, c - QPointF(50, 0), TTouchState::Pressed)}, 0);
+    w->Touch({pt(2, c + QPointF(50, 0), TTouchState::Pressed)}, 5);
+    // The second finger goes round to straight below the first, twice as far.
+    w->Touch({pt(2, c - QPointF(50, 0) + QPointF(0, 200), TTouchState::Moved)}, 10);
+    EXPECT_FALSE(e->MoveStarted());
+    EXPECT_NEAR(Fx().Zoom(), 2, 0.05);
+    EXPECT_NEAR(std::fmod(Fx().Angle() + 360, 360), 90, 1) << Fx().Angle();
+    w->Touch({pt(1, c - QPointF(50, 0), TTouchState::Released), pt(2, c, TTouchState::Released)}, 20);
+    e->Close();
+}

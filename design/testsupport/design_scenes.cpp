@@ -11,10 +11,13 @@
 #include "order/images/print_group.h"
 #include "order/order/print_order.h"
 #include "order/products/print_product.h"
+#include "platform/gui/screenshot.h"
 #include "platform/gui/styled/controls.h"
 #include "shell/testsupport/screen_harness.h"
 #include "sources/roots/kvfs_station_roots.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <algorithm>
 #include <memory>
@@ -84,6 +87,30 @@ std::shared_ptr<TCtrlImageEditor> editorOpen(TScreenSceneRun& run, bool print)
     return editor;
 }
 
+// Crop mode with the top-left handle dragged in: the crop frame needs the
+// print frame of a painted, loaded picture.
+void cropFrameShown(TScreenSceneRun& run, TCtrlImageEditor& editor, bool mobile)
+{
+    // Ready and the same frame over a few paints: the loaded picture's.
+    QDeadlineTimer deadline(10000);
+    TRectF last;
+    int same = 0;
+    while (same < 3 && !deadline.hasExpired()) {
+        RenderForm(run.window);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const bool settled = editor.isGuiReady() && !editor.ImgLoading() && !editor.LastImgFrame().isEmpty();
+        same = settled && editor.LastImgFrame() == last ? same + 1 : 0;
+        last = editor.LastImgFrame();
+    }
+    if (editor.LastImgFrame().isEmpty())
+        throw EScreenHarness("the print frame was never painted");
+    if (mobile)
+        editor.MobileButtons().at(1)->Click(); // Crop
+    else
+        editor.cropModeEnter();
+    editor.cropFrameDrag(cieht_topLeft, 90, 60);
+}
+
 } // namespace
 
 void RegisterDesignScenes()
@@ -99,4 +126,8 @@ void RegisterDesignScenes()
                         // More Tools: the effect actions over the picture.
                         editor->MobileButtons().at(2)->Click();
                     }});
+    AddScreenScene({kPanel + QStringLiteral(".kiosk.crop"), TScreenDesign::Kiosk, kPanel, goldens, QSize(1280, 800),
+                    [](TScreenSceneRun& run) { cropFrameShown(run, *editorOpen(run, true), false); }});
+    AddScreenScene({kPanel + QStringLiteral(".mobile.crop"), TScreenDesign::Mobile, kPanel, goldens, QSize(1280, 800),
+                    [](TScreenSceneRun& run) { cropFrameShown(run, *editorOpen(run, true), true); }});
 }

@@ -137,6 +137,15 @@ void TMainNavi::orderReset(bool reload)
     LogDebugFmt(QStringLiteral("TMainNavi.orderReset: start %s"), {TAppTools::AppMemoryUsageStr()});
     fTimerBackupAuto->SetEnabled(false);
     if (std::unique_ptr<TPrintOrder> old = orderTake()) {
+        // A thumbnail built on the media queue may be reading one of the
+        // order's pictures: it ends (and the waiting ones go) before they do.
+        if (const std::shared_ptr<TWorkflowDataSource> source = workflowDataSource()) {
+            try {
+                source->bitmapTaskQueue().CancelAll();
+            } catch (const std::exception& e) {
+                LogFatal(QStringLiteral("TMainNavi.orderReset / bitmap queue"), e);
+            }
+        }
         try {
             orderImagesGiveBack(old.get());
         } catch (const std::exception& e) {

@@ -209,8 +209,9 @@ void TCtrlImgSend::AsyncSend()
     if (!fResumeAfterCode)
         fNeedAuthorization = true;
     fResumeAfterCode = false;
+    bool sent = false;
     try {
-        asyncSendDo();
+        sent = asyncSendDo();
     } catch (const std::exception& e) {
         ftransfer.reset();
         try {
@@ -221,25 +222,18 @@ void TCtrlImgSend::AsyncSend()
         } catch (const std::exception& ignored) {
             LogError(QStringLiteral("TCtrlImgSend.AsyncSend"), ignored);
         }
-        try {
-            waitEndEx(e, nullptr);
-        } catch (const ECancel&) {
-            // The step was left meanwhile (the error notice took the window
-            // back to the recap, or the order was reset after its sending)
-            // and its task cancelled: nothing is shown any more, but the wait
-            // must still end, else the step keeps itself alive. A closing
-            // window runs the call once the queue's worker is joined.
-            std::weak_ptr<TCtrlScreenBase> alive = weak_from_this();
-            TMainThread::Queue([this, alive] {
-                if (alive.lock() && isWaiting())
-                    waitEnd();
-            });
-            throw;
-        }
+        // The step may have been left meanwhile (the error notice took the
+        // window back to the recap, or the order was reset): the wait's end
+        // then comes queued, and nothing is shown any more.
+        waitEndEx(e, nullptr);
     }
+    // Outside the error path: a sending done is never reported as failed
+    // because its step was left meanwhile.
+    if (sent)
+        waitEnd();
 }
 
-void TCtrlImgSend::asyncSendDo()
+bool TCtrlImgSend::asyncSendDo()
 {
     IMainFrame& q = queueMain();
     // What a failed run left.
@@ -266,7 +260,7 @@ void TCtrlImgSend::asyncSendDo()
         ReceiptNumberAhead();
     if (HasDirectPrintOrBurn() && fNeedAuthorization && StaffAuthorization()) {
         ftransfer.reset();
-        return;
+        return false;
     }
 
     fWVXorderCount = int(forder->TemplateProducts().size() + forder->AlbumProducts().size() +
@@ -304,7 +298,7 @@ void TCtrlImgSend::asyncSendDo()
     status(forder->sendType() == stSave ? QStringLiteral("Order saved !") : QStringLiteral("Order posted !"));
     ftransfer.reset();
     PaymentNotify();
-    waitEnd();
+    return true;
 }
 
 void TCtrlImgSend::connectionTest()

@@ -69,7 +69,8 @@ protected:
 
 private:
     void AsyncSend();
-    void asyncSendDo();
+    // False while the staff code is asked: the run queued by the code ends the wait.
+    bool asyncSendDo();
     void connectionTest();
     void PrintsSend(bool direct);
     void MediaSaveSend(TMediaSaveProduct* product, bool direct);

@@ -206,3 +206,40 @@ void TComponent::ChildOrderChanged() {}
 void TComponent::ParentChanged(TComponent*) {}
 void TComponent::NameChanged(const QString&) {}
 void TComponent::OwnedNameChanged(TComponent*, const QString&) {}
+
+class TFreeWatch::TObserver : public TComponent
+{
+public:
+    TComponent* target = nullptr;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override
+    {
+        TComponent::Notification(component, operation);
+        if (operation == TOperation::Remove && component == target)
+            target = nullptr;
+    }
+};
+
+TFreeWatch::TFreeWatch() : fObserver(std::make_unique<TObserver>()) {}
+
+TFreeWatch::~TFreeWatch()
+{
+    set(nullptr);
+}
+
+TComponent* TFreeWatch::get() const
+{
+    return fObserver->target;
+}
+
+void TFreeWatch::set(TComponent* c)
+{
+    if (c == fObserver->target)
+        return;
+    if (fObserver->target)
+        fObserver->target->RemoveFreeNotification(fObserver.get());
+    fObserver->target = c;
+    if (c)
+        c->FreeNotification(fObserver.get());
+}

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 enum class TOperation { Insert, Remove };
@@ -106,6 +107,22 @@ private:
     double fTagFloat = 0;
     bool fStored = true;
     bool fDestroying = false;
+};
+
+// A component pointer that turns null when the component is freed.
+class TFreeWatch
+{
+public:
+    TFreeWatch();
+    ~TFreeWatch();
+    TFreeWatch(const TFreeWatch&) = delete;
+    TFreeWatch& operator=(const TFreeWatch&) = delete;
+    TComponent* get() const;
+    void set(TComponent* c);
+
+private:
+    class TObserver;
+    std::unique_ptr<TObserver> fObserver;
 };
 
 // dynamic_cast with the GUI layer's spelling.

@@ -1,6 +1,7 @@
 #include "shell/frame/ctrl_common_base.h"
 
 #include "foundation/log/log_file.h"
+#include "foundation/tasks/main_thread.h"
 #include "foundation/tasks/task_queue.h"
 #include "foundation/texts/exceptions.h"
 #include "labservice/contract/records.h"
@@ -19,18 +20,6 @@
 #include <QVariant>
 #include <cxxabi.h>
 #include <cstdlib>
-
-namespace {
-
-void onMainThread(const TProc& proc)
-{
-    if (TCtrlScreenBase::isMainThread())
-        proc();
-    else
-        TThreadTaskQueueWithoutThread::MainThreadSynchro(proc);
-}
-
-} // namespace
 
 TCtrlCommonBase::TCtrlCommonBase(IMainFrame* main, TControl* parent) : TCtrlScreenBase(main, parent) {}
 
@@ -116,14 +105,42 @@ void TCtrlCommonBase::waitEndOnMain()
         OnWaitEnd();
 }
 
+void TCtrlCommonBase::waitEndCall(const TProc& proc)
+{
+    if (isMainThread()) {
+        proc();
+        return;
+    }
+    bool ran = false;
+    try {
+        TThreadTaskQueueWithoutThread::MainThreadSynchro([&ran, &proc] {
+            ran = true;
+            proc();
+        });
+    } catch (const ECancel&) {
+        if (ran)
+            throw;
+        // The task was cancelled (the step left, the order reset, the window
+        // closing) and the call skipped; the wait must still end, else the
+        // controller keeps itself alive for good. A closing window runs the
+        // queued call once its worker is joined.
+        std::weak_ptr<TCtrlScreenBase> alive = weak_from_this();
+        TMainThread::Queue([this, alive] {
+            if (alive.lock() && isWaiting())
+                waitEndOnMain();
+        });
+        throw;
+    }
+}
+
 void TCtrlCommonBase::waitEnd()
 {
-    onMainThread([this] { waitEndOnMain(); });
+    waitEndCall([this] { waitEndOnMain(); });
 }
 
 void TCtrlCommonBase::waitEndError(const QString& errorText, TControl* focus)
 {
-    onMainThread([this, errorText, focus] {
+    waitEndCall([this, errorText, focus] {
         // Keeps this alive past the reference waitEnd lets go.
         const std::shared_ptr<TCtrlScreenBase> self = shared_from_this();
         waitEndOnMain();
@@ -137,7 +154,7 @@ void TCtrlCommonBase::waitEndError(const QString& errorText, TControl* focus)
 
 void TCtrlCommonBase::waitEndEx(const std::exception& ex, TControl* focus)
 {
-    onMainThread([this, &ex, focus] {
+    waitEndCall([this, &ex, focus] {
         const std::shared_ptr<TCtrlScreenBase> self = shared_from_this();
         waitEndOnMain();
         if (focus) {

@@ -92,6 +92,8 @@ protected:
 
 private:
     void waitEndOnMain();
+    // Runs proc on the main thread; a cancelled call still ends the wait later.
+    void waitEndCall(const std::function<void()>& proc);
     QString memoryTextForLog();
 
     QString fLoggedName; // the dynamic class is gone in the destructor

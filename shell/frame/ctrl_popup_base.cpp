@@ -57,6 +57,7 @@ TCtrlPopupHard::TCtrlPopupHard(IMainFrame* main, TControl* bgPanel, TControl* fo
     if (fpopupRequiredLevel < 0)
         throw Exception(QStringLiteral("TCtrlPopupHard.Create: bg panel must be a direct child of TMainNavi"));
     fbg = bgPanel;
+    fbgWatch.set(bgPanel);
     fnewFocus = focusControl;
     fbg->OnClick = TPanelClick{this};
 }
@@ -70,10 +71,11 @@ void TCtrlPopupHard::TPanelClick::operator()(TComponent* sender) const
 
 TCtrlPopupHard::~TCtrlPopupHard()
 {
+    auto* bg = static_cast<TControl*>(fbgWatch.get());
     // A popup made since on the same panel keeps its own click.
-    const auto* click = fbg ? fbg->OnClick.target<TPanelClick>() : nullptr;
+    const auto* click = bg ? bg->OnClick.target<TPanelClick>() : nullptr;
     if (click && click->owner == this)
-        fbg->OnClick = nullptr;
+        bg->OnClick = nullptr;
 }
 
 TGroupBox* TCtrlPopupHard::popupGroupBox() const

@@ -79,6 +79,8 @@ protected:
 
     qint32 fpopupRequiredLevel = -1;
     TControl* fbg = nullptr;
+    // The panel belongs to the window, which may be freed before the popup.
+    TFreeWatch fbgWatch;
     TControl* fnewFocus = nullptr;
     // The group box's preferred size: 0 takes its size at the first resize,
     // negative fills the panel minus the margins.

@@ -1,4 +1,5 @@
 #include "foundation/tasks/main_thread.h"
+#include "foundation/tasks/worker_queue.h"
 #include "foundation/texts/exceptions.h"
 #include "platform/gui/image.h"
 #include "platform/gui/shapes.h"
@@ -355,6 +356,52 @@ TEST_F(Controllers, TheWaitCounterKeepsTheControllerAliveUntilItsLastEnd)
     worker.join();
 }
 
+// A task cancelled while its step waits (the step left, the order reset)
+// cannot reach the main thread any more: its end of the wait still comes,
+// queued, so the step does not keep itself alive for good.
+TEST_F(Controllers, AWaitEndedByACancelledTaskStillLetsTheStepGo)
+{
+    for (const bool nested : {false, true}) {
+        auto step = TCtrlCommonBase::Create<TTestStep>(&fFrame, fPage, QStringLiteral("ButtonHere"));
+        step->waitStart();
+        if (nested)
+            step->waitStart();
+        TTestStep* raw = step.get();
+        std::weak_ptr<TTestStep> alive = step;
+        step.reset();
+        auto queue = TThreadTaskQueue::Create<TThreadTaskQueue>(nullptr, nullptr, QStringLiteral("Test Queue"));
+        std::atomic<bool> cancelled{false};
+        std::shared_ptr<IThreadTask> task;
+        std::atomic<bool> added{false};
+        task = queue->AddCall([&] {
+            while (!added)
+                std::this_thread::yield();
+            task->CancelAsk(ttwm_nowait);
+            try {
+                raw->waitEnd();
+            } catch (const ECancel&) {
+                cancelled = true;
+            }
+        });
+        added = true;
+        ASSERT_TRUE(TMainThread::WaitUntil([&] { return cancelled.load(); }, std::chrono::seconds(10)));
+        queue.reset();
+        const qint32 before = nested ? 2 : 1;
+        ASSERT_TRUE(TMainThread::WaitUntil([&] {
+            const auto keep = alive.lock();
+            return !keep || keep->WaitCount() < before;
+        }, std::chrono::seconds(10)));
+        if (nested) {
+            // One end for one start: the other piece of work still holds it.
+            ASSERT_FALSE(alive.expired());
+            EXPECT_EQ(alive.lock()->WaitCount(), 1);
+            EXPECT_EQ(raw->waitEnds, 0);
+            raw->waitEnd();
+        }
+        EXPECT_TRUE(alive.expired());
+    }
+}
+
 TEST_F(Controllers, OnWaitEndRunsOnceWhenTheCountReachesZero)
 {
     auto step = TCtrlCommonBase::Create<TTestStep>(&fFrame, fPage, QStringLiteral("ButtonHere"));
@@ -521,6 +568,12 @@ TEST_F(Controllers, APopupMadeAgainOnAPanelKeepsTheClickWhenTheOldOneGoes)
     EXPECT_FALSE(popup->Opened());
     popup.reset();
     panel->Click(); // nobody's any more
+
+    // The window may free its panel before a popup made on it (the sanitizer
+    // build catches a read of the freed panel).
+    auto late = TCtrlCommonBase::Create<THardPopup>(&fFrame, static_cast<TControl*>(panel), nullptr);
+    delete panel;
+    late.reset();
 }
 
 TEST_F(Controllers, AHardPopupNeedsAPanelOnTheWindow)

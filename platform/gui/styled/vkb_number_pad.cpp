@@ -11,43 +11,6 @@
 
 // ------------------------------------------------------------------ TFreeWatch
 
-class TFreeWatch::TObserver : public TComponent
-{
-public:
-    TComponent* target = nullptr;
-
-protected:
-    void Notification(TComponent* component, TOperation operation) override
-    {
-        TComponent::Notification(component, operation);
-        if (operation == TOperation::Remove && component == target)
-            target = nullptr;
-    }
-};
-
-TFreeWatch::TFreeWatch() : fObserver(std::make_unique<TObserver>()) {}
-
-TFreeWatch::~TFreeWatch()
-{
-    set(nullptr);
-}
-
-TComponent* TFreeWatch::get() const
-{
-    return fObserver->target;
-}
-
-void TFreeWatch::set(TComponent* c)
-{
-    if (c == fObserver->target)
-        return;
-    if (fObserver->target)
-        fObserver->target->RemoveFreeNotification(fObserver.get());
-    fObserver->target = c;
-    if (c)
-        c->FreeNotification(fObserver.get());
-}
-
 namespace {
 
 std::mutex gProviderLock;

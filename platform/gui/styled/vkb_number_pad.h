@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gui/component.h"
 #include "platform/gui/gui_hooks.h"
 #include "platform/gui/styled/virtual_keyboard.h"
 
@@ -10,22 +11,6 @@ class TForm;
 class TPanel;
 class TControl;
 class TButton;
-
-// A component pointer that turns null when the component is freed.
-class TFreeWatch
-{
-public:
-    TFreeWatch();
-    ~TFreeWatch();
-    TFreeWatch(const TFreeWatch&) = delete;
-    TFreeWatch& operator=(const TFreeWatch&) = delete;
-    TComponent* get() const;
-    void set(TComponent* c);
-
-private:
-    class TObserver;
-    std::unique_ptr<TObserver> fObserver;
-};
 
 // The in-program keyboard provider of the hook registry while the main window
 // lives: phone and number fields get the number pad, every other field the

@@ -47,6 +47,9 @@ TKZTguiCustomizedPage::TKZTguiCustomizedPage(TComponent* owner)
 
 TKZTguiCustomizedPage::~TKZTguiCustomizedPage()
 {
+    // The facing page must not call a canvas that is gone.
+    if (fPageLinked && fPageLinked->fPageLinked == this)
+        fPageLinked->fPageLinked = nullptr;
     SetMagnetTarget(nullptr);
     fMagnetTargetLock.reset();
     try {

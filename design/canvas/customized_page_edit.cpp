@@ -886,7 +886,6 @@ void TKZTguiCustomizedPage::DragDrop(const TDragObject& data, const TPointF& poi
     const TPointF mm = PointPxToPointMm(point);
     if (auto* source = dynamic_cast<TCustomizedFrameDragSource*>(data.Source)) {
         TCustomizedFrame* from = source->Frame();
-        source->SetFrame(nullptr);
         TCustomizedFrame* target = PointMmToFrame(mm, true).frame;
         if (from && target && target != from && target->isDroppable()) {
             target->SwapImageAndEffectsWithFrame(from);

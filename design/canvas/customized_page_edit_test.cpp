@@ -502,7 +502,7 @@ TEST_F(FrameResize, MovesStayOnThePageAndNewFramesAreCentredWithinTheAreaBy1_3)
     }
 }
 
-TEST_F(FrameResize, AFixedFrameIsNeverCheckedAndAFailedFitIsLogged)
+TEST_F(FrameResize, AFixedFrameIsNeverCheckedAMovableOneComesBackOntoThePage)
 {
     TCustomizedFrame* fixed = add(TTypeFrame::FrameFixed, TRectF(-50, -50, 300, 300), &blue);
     EXPECT_FALSE(canvas.checkFrameSizeAndPos(fixed, TPointClickLocation::Border));

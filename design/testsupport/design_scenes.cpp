@@ -130,13 +130,10 @@ struct TTextCard : IKZTguiCustomizedPageNotif
         bloc->SetText(DefaultTexts().txReplaceDefaultText.Text());
         bloc->SetFontSize(8);
         frame->SetTextBloc(std::move(bloc));
-        auto* stage = new TLayout(&w);
-        stage->SetBounds(440, 60, 400, 600);
-        stage->SetParent(&w);
-        canvas = new TKZTguiCustomizedPage(stage);
+        // The canvas the popup repaints, off the window: the scene shows the popup.
+        canvas = new TKZTguiCustomizedPage();
         canvas->SetNotif(this);
         canvas->SetBounds(0, 0, 400, 600);
-        canvas->SetParent(stage);
         canvas->SetCurrentPage(&card);
         canvas->SetFrameSelected(frame);
         owner->main = &w;

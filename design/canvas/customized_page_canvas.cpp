@@ -30,7 +30,8 @@ const TClassInfo& TKZTguiCustomizedPage::StaticClassInfo()
 }
 
 TKZTguiCustomizedPage::TKZTguiCustomizedPage(TComponent* owner)
-    : TControl(owner), fMagnetTargetLock(std::make_unique<TKVguiMagnetTargetLock>())
+    : TControl(owner), fMagnetTargetLock(std::make_unique<TKVguiMagnetTargetLock>()),
+      fFrameDragSource(std::make_unique<TCustomizedFrameDragSource>(nullptr))
 {
     static std::once_flag resources;
     std::call_once(resources, canvasResourcesInit);
@@ -46,6 +47,9 @@ TKZTguiCustomizedPage::TKZTguiCustomizedPage(TComponent* owner)
 
 TKZTguiCustomizedPage::~TKZTguiCustomizedPage()
 {
+    // The facing page must not call a canvas that is gone.
+    if (fPageLinked && fPageLinked->fPageLinked == this)
+        fPageLinked->fPageLinked = nullptr;
     SetMagnetTarget(nullptr);
     fMagnetTargetLock.reset();
     try {
@@ -86,6 +90,8 @@ void TKZTguiCustomizedPage::MagnetTargetCreate()
 void TKZTguiCustomizedPage::SetCurrentPage(TCustomizedPageBase* page)
 {
     // Selection and a pending swap belong to the page shown.
+    if (fCurrentPage)
+        FrameUnselect();
     fSelected = TPointClickInfo{};
     fSwapFrameSource = nullptr;
     fCurrentPage = page;
@@ -95,11 +101,12 @@ void TKZTguiCustomizedPage::SetCurrentPage(TCustomizedPageBase* page)
 
 void TKZTguiCustomizedPage::SetFrameSelected(TCustomizedFrame* frame)
 {
-    fSelected.frame = frame;
-    fSelected.loc = frame ? TPointClickLocation::Inner : TPointClickLocation::None;
-    if (fNotif)
-        fNotif->OnFrameSelected(frame);
-    contentRepaint();
+    if (!frame) {
+        FrameUnselect();
+        return;
+    }
+    swapFrameSelectedCancel(false);
+    selectFrameWithClick(TPointClickInfo{frame, TPointClickLocation::Inner});
 }
 
 TCustomizedFrame* TKZTguiCustomizedPage::swapFrameSource() const
@@ -451,30 +458,6 @@ std::vector<TCustomizedFrame*> TKZTguiCustomizedPage::OnMagnetTargetFrameList(IK
 }
 
 TCustomizedPageBase* TKZTguiCustomizedPage::OnMagnetTargetPage(IKVguiMagnetTarget*) { return fCurrentPage; }
-
-void TKZTguiCustomizedPage::OnMagnetTargetMoveCorrec(IKVguiMagnetTarget*, const TPointClickInfo& clickInfo,
-                                                     const TPointF& offset)
-{
-    TCustomizedFrame* f = clickInfo.frame;
-    if (!f || !f->isMoveableAndResizable())
-        return;
-    switch (clickInfo.loc) {
-    case TPointClickLocation::TopLeft:
-    case TPointClickLocation::Top:
-    case TPointClickLocation::TopRight:
-    case TPointClickLocation::Left:
-    case TPointClickLocation::Right:
-    case TPointClickLocation::BottomLeft:
-    case TPointClickLocation::Bottom:
-    case TPointClickLocation::BottomRight:
-        // Resizing a frame is frame editing's: it applies the correction in the frame's axes.
-        return;
-    default:
-        f->SetPositionX(f->PositionX() + float(offset.x()));
-        f->SetPositionY(f->PositionY() + float(offset.y()));
-        contentAndOrderChanged();
-    }
-}
 
 TRectF TKZTguiCustomizedPage::OnMagnetTargetUpdateLocMatrix(IKVguiMagnetTarget*, TCustomizedFrame* frame)
 {

@@ -10,9 +10,32 @@
 
 #include <memory>
 
+class IDragOrderImage;
 class IMainFrame;
 class TKZTguiCustomizedPage;
 class TThreadTaskQueueBase;
+
+// A popup that asks the canvas to delete its frame; it closes once the
+// customer has agreed.
+class IKZTguiFrameDeleteAsker
+{
+public:
+    virtual ~IKZTguiFrameDeleteAsker() = default;
+    virtual void FrameDeleteConfirmed() = 0;
+};
+
+// What a canvas hands the window when a frame's picture is dragged out:
+// the frame travels with the drag, the window only knows components.
+class TCustomizedFrameDragSource : public TComponent
+{
+public:
+    explicit TCustomizedFrameDragSource(TComponent* owner) : TComponent(owner) {}
+    TCustomizedFrame* Frame() const { return fFrame; }
+    void SetFrame(TCustomizedFrame* frame) { fFrame = frame; }
+
+private:
+    TCustomizedFrame* fFrame = nullptr;
+};
 
 // How a page canvas reports to the design step that hosts it.
 class IKZTguiCustomizedPageNotif
@@ -81,9 +104,14 @@ public:
     float PagePosRight() const { return fPagePosRight; }
     float PagePosBottom() const { return fPagePosBottom; }
 
-    // The selection and how the frame was taken.
+    // The selection and how the frame was taken. Selecting from outside
+    // cancels a pending swap.
     TCustomizedFrame* FrameSelected() const { return fSelected.frame; }
     void SetFrameSelected(TCustomizedFrame* frame);
+    void FrameUnselect();
+    // The first frame to fill or write in, else the first to click, else the
+    // background; false when the page has none of them.
+    bool SelectFirstFrame();
     const TPointClickInfo& Selected() const { return fSelected; }
     void SetSelectedLocation(TPointClickLocation loc) { fSelected.loc = loc; }
     // The source of a pending picture swap here, else the facing page's.
@@ -91,6 +119,37 @@ public:
     void SetSwapFrameSource(TCustomizedFrame* frame) { fSwapFrameSource = frame; }
     bool CanSwapFrame(TCustomizedFrame* frame) const;
     bool HasSwapableFrame(TCustomizedFrame* frameToExclude) const;
+    // The swap button: toggles swap mode with the selected frame as source.
+    void swapFrameSelectedStart();
+    // slaveCall: asked by the facing canvas, which is not told back.
+    void swapFrameSelectedCancel(bool slaveCall);
+    // Completes a pending swap onto dst (nothing when dst cannot take a
+    // picture); false when no swap was pending.
+    bool swapFrameSelectedDo(TCustomizedFrame* dst);
+
+    // --- frame editing; every change goes into the page at once
+    // The frame and part under a page point (mm); for a drag only frames
+    // that take a picture.
+    TPointClickInfo PointMmToFrame(const TPointF& val, bool bForDrag);
+    void bringToFrontFrameSelected();
+    void popupEditFrameSelected();
+    // Asks before deleting the selected frame; sender: the popup that asked, or null.
+    void removeFrameSelectedConfirm(IKZTguiFrameDeleteAsker* sender);
+    void removeFrameSelected();
+    // A new frame no larger than the page's design area / 1.3, centred in it.
+    void checkNewFrameSize(TCustomizedFrame* frame);
+    // Keeps a movable frame at least 10 mm, at most the design area, its
+    // centre inside the area, and (turned) wholly inside it; true when it
+    // changed the frame.
+    bool checkFrameSizeAndPos(TCustomizedFrame* frame, TPointClickLocation hit);
+    bool checkFrameSizeAndPosBasic(TCustomizedFrame* frame);
+    // A tapped picture or clipart: into the selected frame when it takes it,
+    // else a new frame in the middle of the page.
+    void addImgIntoCustomizedPage(const std::shared_ptr<IDragOrderImage>& img);
+    // Which gesture runs (press to release).
+    bool MoveImgStarted() const { return fMoveImgStarted; }
+    bool MoveFrameStarted() const { return fMoveFrameStarted; }
+    bool ChangeSizeFrameStarted() const { return fChangeSizeFrameStarted; }
 
     // Where each button was last painted (the frame's unturned pixels); empty when not shown.
     TRectF PictoRotateRect() const { return fPictoRotateRect; }
@@ -129,8 +188,34 @@ public:
 protected:
     void Resize() override;
     void Painting(TCanvas& canvas) override;
+    void MouseDown(TMouseButton button, TShiftState shift, float x, float y) override;
+    void MouseMove(TShiftState shift, float x, float y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, float x, float y) override;
+    void DragOver(const TDragObject& data, const TPointF& point, TDragOperation& operation) override;
+    void DragDrop(const TDragObject& data, const TPointF& point) override;
+    void DragLeave() override;
 
 private:
+    void selectFrameWithClick(TPointClickInfo click);
+    void magnetRelease();
+    void gesturesStop();
+    TPointF pointPxToFrameAxesPx(TCustomizedFrame* frame, const TPointF& px);
+    TPointF pointMmToFrameMm(TCustomizedFrame* frame, const TPointF& mm);
+    void selectedFrameOffsetAdd(float x, float y);
+    void selectedFrameChangeSize(float x, float y);
+    void frameChangeSizeApply(TCustomizedFrame* frame, TPointClickLocation loc, const TPointF& delta);
+    TPointF frameMoveToFrameAxes(TCustomizedFrame* frame, const TPointF& move);
+    bool frameFits(TCustomizedFrame* frame, float* zoom = nullptr);
+    void selectedImgFrameMove(float x, float y, bool first);
+    void selectedImgFrameOffsetAdd(float dx, float dy);
+    void selectedImgFrameOffsetMemorize();
+    void selectedImgFrameOffsetRestore();
+    void selectedImgFrameChanged();
+    bool selectedImgDragStart();
+    TOrderImageBase* droppedImageUse(IDragOrderImage& drag);
+    void imageIntoFrame(IDragOrderImage& drag, TCustomizedFrame* target);
+    void imageIntoNewFrame(IDragOrderImage& drag, const TPointF* dropPointMm);
+
     void paintFrameDragOver(TCanvas& canvas, TCustomizedFrame* frame);
     void paintFrameSelected(TCanvas& canvas, TCustomizedFrame* frame);
     bool pictoColumnFits(const TRectF& column, const TMatrix& frameMatrix) const;
@@ -173,4 +258,8 @@ private:
     TPointF fImgOffsetMem;
     TCustomizedFrame* fSwapFrameSource = nullptr;
     bool fRepaintAsked = false;
+    TPointF fMousePointPrev;
+    std::unique_ptr<TCustomizedFrameDragSource> fFrameDragSource;
+    // Lets an answer that comes after the canvas is gone do nothing.
+    std::shared_ptr<bool> fAlive = std::make_shared<bool>(true);
 };

@@ -415,3 +415,30 @@ TEST_F(CustomizedPage, ABitmapLoadedOnAWorkerRepaintsOnTheMainThread)
     RenderControl(canvas);
     EXPECT_TRUE(canvas.isGuiReady());
 }
+
+TEST_F(CustomizedPage, PaintsAMoveWithItsGuidesAndATurnedFrameResized)
+{
+    TCard c;
+    canvas.SetCurrentPage(&c.page);
+    // The photo taken inside and moved: its border, handles and the guides of the hold.
+    const QPointF from = canvas.PointMmToPointPx(TPointF(40, 60));
+    canvas.ReplayMouseDown(TMouseButton::Left, {}, from);
+    ASSERT_TRUE(canvas.MoveFrameStarted());
+    canvas.ReplayMouseMove({}, from + QPointF(-8, 5));
+    EXPECT_TRUE(canvas.MagnetTargetLock().isLocked());
+    checkGolden(RenderSettled(canvas, host), QStringLiteral("edit_move_guides"));
+    canvas.ReplayMouseUp(TMouseButton::Left, {}, from + QPointF(-8, 5));
+    EXPECT_FALSE(canvas.MagnetTargetLock().isLocked());
+
+    // The turned frame pulled by its bottom-left handle (its buttons lie on the right): larger, still turned.
+    canvas.SetFrameSelected(c.turned);
+    const TRectF r = canvas.frameRectInPx(c.turned);
+    const QPointF corner = c.turned->getLocMatrix().Map(r.bottomLeft());
+    canvas.ReplayMouseDown(TMouseButton::Left, {}, corner);
+    ASSERT_TRUE(canvas.ChangeSizeFrameStarted());
+    canvas.ReplayMouseMove({}, corner + QPointF(-12, 4));
+    canvas.ReplayMouseUp(TMouseButton::Left, {}, corner + QPointF(-12, 4));
+    EXPECT_GT(c.turned->Width(), 35);
+    EXPECT_FLOAT_EQ(c.turned->RotationAngle(), 15);
+    checkGolden(RenderSettled(canvas, host), QStringLiteral("edit_turned_resized"));
+}

@@ -3,7 +3,14 @@
 #include "catalog/catalogue/shop_prod_print_info.h"
 #include "catalog/shopinfo/shop_info.h"
 #include "design/editor/ctrl_image_editor.h"
+#include "design/testsupport/edit_text_owner.h"
+#include "order/base/ctrl_screen_base.h"
 #include "design/testsupport/image_editor_owner.h"
+#include "design/textedit/ctrl_popup_edit_text.h"
+#include "foundation/texts/default_texts.h"
+#include "order/pages/testsupport/page_fakes.h"
+#include "platform/gui/shapes.h"
+#include "sources/media/workflow_data_source.h"
 #include "labservice/contract/records.h"
 #include "listviews/controls/floating_button.h"
 #include "order/base/config_info.h"
@@ -111,6 +118,63 @@ void cropFrameShown(TScreenSceneRun& run, TCtrlImageEditor& editor, bool mobile)
     editor.cropFrameDrag(cieht_topLeft, 90, 60);
 }
 
+// A card page with a text frame on a canvas over the step, as a design step
+// shows it; kept for the life of the program (a window may stay for the next scene).
+struct TTextCard : IKZTguiCustomizedPageNotif
+{
+    explicit TTextCard(TMainNavi& w) : window(w)
+    {
+        AddFrame(card, TTypeFrame::FrameBackground, TRectF(0, 0, 100, 150))->SetImage(&ground);
+        frame = AddFrame(card, TTypeFrame::FrameUser, TRectF(10, 20, 80, 30));
+        auto bloc = std::make_unique<TTextBloc>();
+        bloc->SetText(DefaultTexts().txReplaceDefaultText.Text());
+        bloc->SetFontSize(8);
+        frame->SetTextBloc(std::move(bloc));
+        // The canvas the popup repaints, off the window: the scene shows the popup.
+        canvas = new TKZTguiCustomizedPage();
+        canvas->SetNotif(this);
+        canvas->SetBounds(0, 0, 400, 600);
+        canvas->SetCurrentPage(&card);
+        canvas->SetFrameSelected(frame);
+        owner->main = &w;
+        owner->frame = frame;
+        owner->canvas = canvas;
+    }
+    IMainFrame* getMain() override { return &window; }
+    TThreadTaskQueueBase* getBitmapTaskQueue() override
+    {
+        return &TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(&window)->bitmapTaskQueue();
+    }
+    void OnFrameSelected(TCustomizedFrame*) override {}
+    void OnFrameRemoved() override {}
+    void OnTextEditStart() override {}
+    void OnTextEditEnd(TCustomizedFrame*) override {}
+    void OnPageInvalidated(TCustomizedPageBase*) override {}
+    void OnSelectedFramingCorrect() override {}
+    void OnSelectedFrameRefresh() override {}
+    void OnSelectedFrameRedraw() override {}
+    void OnFramePopupEdit(TKZTguiCustomizedPage*, TCustomizedFrame*) override {}
+    void OnEditGestureStart(TKZTguiCustomizedPage*) override {}
+    void OnEditGestureEnd(TKZTguiCustomizedPage*) override {}
+    void OnSwapModeChanged(TKZTguiCustomizedPage*, bool) override {}
+
+    TMainNavi& window;
+    TStubPicture ground{QStringLiteral("card.png"), MakeTestPattern(50, 75, QColor(250, 240, 225), QColor(215, 190, 160))};
+    TTestPage card{100, 150};
+    TCustomizedFrame* frame = nullptr;
+    TKZTguiCustomizedPage* canvas = nullptr;
+    std::shared_ptr<TFakeEditTextOwner> owner = std::make_shared<TFakeEditTextOwner>();
+};
+
+void editTextOpen(TScreenSceneRun& run)
+{
+    static std::vector<std::unique_ptr<TTextCard>> cards;
+    TTextCard& c = *cards.emplace_back(std::make_unique<TTextCard>(run.window));
+    auto popup = TCtrlCommonBase::Create<TCtrlPopupEditText>(
+        c.owner, dynamic_cast<TControl*>(run.window.FindComponent(QStringLiteral("PanelPopUpEditText"))));
+    run.window.popupAdd(popup);
+}
+
 } // namespace
 
 void RegisterDesignScenes()
@@ -130,4 +194,6 @@ void RegisterDesignScenes()
                     [](TScreenSceneRun& run) { cropFrameShown(run, *editorOpen(run, true), false); }});
     AddScreenScene({kPanel + QStringLiteral(".mobile.crop"), TScreenDesign::Mobile, kPanel, goldens, QSize(1280, 800),
                     [](TScreenSceneRun& run) { cropFrameShown(run, *editorOpen(run, true), true); }});
+    AddScreenScene({QStringLiteral("PanelPopUpEditText.kiosk"), TScreenDesign::Kiosk, QStringLiteral("PanelPopUpEditText"),
+                    goldens, QSize(1280, 800), [](TScreenSceneRun& run) { editTextOpen(run); }});
 }

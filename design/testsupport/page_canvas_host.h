@@ -7,6 +7,7 @@
 #include "order/pages/testsupport/page_fakes.h"
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 class TCanvasHost : public IKZTguiCustomizedPageNotif
@@ -20,18 +21,32 @@ public:
 
     IMainFrame* getMain() override { return &fMain; }
     TThreadTaskQueueBase* getBitmapTaskQueue() override { return fQueue.get(); }
-    void OnFrameSelected(TCustomizedFrame* frame) override { selected.push_back(frame); }
-    void OnFrameRemoved() override {}
-    void OnTextEditStart() override {}
-    void OnTextEditEnd(TCustomizedFrame*) override {}
-    void OnPageInvalidated(TCustomizedPageBase* page) override { invalidated.push_back(page); }
+    void OnFrameSelected(TCustomizedFrame* frame) override
+    {
+        selected.push_back(frame);
+        events.push_back(frame ? "selected" : "unselected");
+    }
+    void OnFrameRemoved() override { events.push_back("removed"); }
+    void OnTextEditStart() override { events.push_back("text edit start"); }
+    void OnTextEditEnd(TCustomizedFrame*) override { events.push_back("text edit end"); }
+    void OnPageInvalidated(TCustomizedPageBase* page) override
+    {
+        invalidated.push_back(page);
+        // One change announces itself once however many repaints it asks.
+        if (events.empty() || events.back() != "invalidated")
+            events.push_back("invalidated");
+    }
     void OnSelectedFramingCorrect() override {}
     void OnSelectedFrameRefresh() override {}
     void OnSelectedFrameRedraw() override {}
-    void OnFramePopupEdit(TKZTguiCustomizedPage*, TCustomizedFrame*) override {}
-    void OnEditGestureStart(TKZTguiCustomizedPage*) override {}
-    void OnEditGestureEnd(TKZTguiCustomizedPage*) override {}
-    void OnSwapModeChanged(TKZTguiCustomizedPage*, bool) override {}
+    void OnFramePopupEdit(TKZTguiCustomizedPage*, TCustomizedFrame* frame) override
+    {
+        popupEdited.push_back(frame);
+        events.push_back("popup edit");
+    }
+    void OnEditGestureStart(TKZTguiCustomizedPage*) override { events.push_back("gesture start"); }
+    void OnEditGestureEnd(TKZTguiCustomizedPage*) override { events.push_back("gesture end"); }
+    void OnSwapModeChanged(TKZTguiCustomizedPage*, bool on) override { events.push_back(on ? "swap on" : "swap off"); }
 
     // Waits until the queue has loaded what was asked, serving its calls.
     void Settle()
@@ -43,6 +58,9 @@ public:
 
     std::vector<TCustomizedFrame*> selected;
     std::vector<TCustomizedPageBase*> invalidated;
+    std::vector<TCustomizedFrame*> popupEdited;
+    // What the canvas told, in order (several invalidations in a row count once).
+    std::vector<std::string> events;
 
 private:
     TPageMainFrame& fMain;

@@ -650,6 +650,8 @@ struct TDefaultTexts
     const TLangText& txEnterPhotographerPassword; // Enter here the password given by your photographer
     const TLangText& txStaffCodeWrong; // This code is not the right one.
     const TLangText& txStaffCodeWait; // Too many wrong codes.\nPlease try again in %d seconds.
+    const TLangText& txEditText; // Edit Text
+    const TLangText& txOptionNotSupported; // Option not supported
 
 private:
     friend const TDefaultTexts& DefaultTexts();

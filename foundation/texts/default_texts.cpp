@@ -643,7 +643,16 @@ TDefaultTexts::TDefaultTexts()
       txEnterThePassword(TLangText::Create(QStringLiteral("Enter the password"))),
       txEnterPhotographerPassword(TLangText::Create(QStringLiteral("Enter here the password given by your photographer"))),
       txStaffCodeWrong(TLangText::Create(QStringLiteral("This code is not the right one."))),
-      txStaffCodeWait(TLangText::Create(QStringLiteral("Too many wrong codes.\nPlease try again in %d seconds.")))
+      txStaffCodeWait(TLangText::Create(QStringLiteral("Too many wrong codes.\nPlease try again in %d seconds."))),
+      txBurnFileTooLarge(TLangText::Create(QStringLiteral("The file %s is too large for any disc."))),
+      txBurnNotCompleted(TLangText::Create(QStringLiteral("The disc was not burnt: your order is kept and was not sent."))),
+      txDiscBurner(TLangText::Create(QStringLiteral("Disc Burner"))),
+      txInsertACd(TLangText::Create(QStringLiteral("Please insert a CD"))),
+      txDetectedMedia(TLangText::Create(QStringLiteral("Detected Media"))),
+      txMediaRequired(TLangText::Create(QStringLiteral("Media Required"))),
+      txTimeElapsed(TLangText::Create(QStringLiteral("Time elapsed"))),
+      txTimeLeft(TLangText::Create(QStringLiteral("Time left"))),
+      txStartBurn(TLangText::Create(QStringLiteral("Start burn")))
 {
 }
 

@@ -1,6 +1,7 @@
 // The sending step in the real window over the laboratory simulator: the
 // demonstration kiosk's order taken to the sending step and handed over.
 #include "checkout/send/ctrl_img_send.h"
+#include "checkout/send/ctrl_popup_cd_burner.h"
 
 #include "checkout/receipt/receipt.h"
 #include "checkout/send/testsupport/demo_send_order.h"
@@ -12,9 +13,12 @@
 #include "order/testsupport/stub_picture.h"
 #include "platform/devices/testsupport/gphoto_leak_suppressions.h"
 #include "shell/frame/popup_msg_box.h"
+#include "shell/testsupport/fake_cd_burner.h"
 #include "shell/testsupport/station_window_test.h"
 
 #include <QDirIterator>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -297,6 +301,109 @@ QStringList filesUnder(const QString& folder)
 // A kiosk that keeps its orders on the station: nothing goes to the
 // laboratory, the pictures and the lab order file land in the local order
 // folders (local mode) or in the day's package (offline mode).
+// A media-save product of the shop burnt on the station onto `mediaType`,
+// with the pictures at `paths` (written there).
+TMediaSaveProduct* burntOnStation(TMainNavi& w, const QString& mediaType, const QStringList& paths)
+{
+    TMediaSaveList* formats = w.GetWebSvcMediaSaveProducts();
+    EXPECT_TRUE(formats && formats->Count() > 0);
+    auto* format = static_cast<ProductMediaSave2*>(formats->Items(0));
+    format->SetDirectBurn(true);
+    format->SetMediaChoice(mediaType);
+    TPrintOrder* order = w.GetOrder();
+    TMediaSaveProduct* product = order->MediaSaveProductAdd(format, 1);
+    int shade = 20;
+    for (const QString& path : paths) {
+        DemoSendOrder::WritePicture(path, shade += 50);
+        auto img = std::make_unique<TOrderImageFile>(path, path);
+        TOrderImageBase* used = order->GlobalImageUsedAdd(img.get());
+        if (used == img.get())
+            (void)img.release();
+        EXPECT_TRUE(product->ImageUsedAdd(used));
+    }
+    EXPECT_EQ(order->getMediaSaveToBurnOnKiosk(), product);
+    return product;
+}
+
+// The burn popup over a fake burner in the real window: pictures whose names
+// differ only in letter case get numbered names under the camera folder, and
+// files for two discs wait for a second disc without being collected again.
+TEST_F(ImgSendStation, BurnPopupNamesTwinsAndWaitsForASecondDisc)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    burntOnStation(*w, QStringLiteral("DVD"),
+                   {fDir.filePath("a/IMG_1.JPG"), fDir.filePath("b/img_1.jpg"), fDir.filePath("c/Img_1.jpg")});
+    TFakeCDburners burners;
+    burners.State().filesPerDisc = 2;
+    auto* panel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupCdBurner")));
+    ASSERT_NE(panel, nullptr);
+    auto popup = TCtrlCommonBase::Create<TCtrlPopupCDBurner>(w.get(), panel, burners.Factory());
+    w->popupAdd(popup);
+    EXPECT_TRUE(popup->Completed()) << qPrintable(fLog.Text());
+    EXPECT_FALSE(popup->Opened());
+    EXPECT_EQ(burners.State().burners, 1);
+    ASSERT_EQ(burners.State().discs.size(), 2u);
+    // The queue is burnt from its end.
+    EXPECT_EQ(burners.State().discs[0], QStringList({"\\DCIM\\100VANDR\\Img_1(2).jpg", "\\DCIM\\100VANDR\\img_1(1).jpg"}));
+    EXPECT_EQ(burners.State().discs[1], QStringList({"\\DCIM\\100VANDR\\IMG_1.JPG"}));
+    EXPECT_EQ(burners.State().detected, 2) << "a detection per disc";
+    EXPECT_TRUE(popup->isTurnOverBlocked());
+}
+
+TEST(BurnPopup, ShowsMinutesAndSeconds)
+{
+    const std::pair<int, const char*> cases[] = {{0, "00:00"}, {59, "00:59"}, {75, "01:15"}, {3600, "60:00"}};
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(TCtrlPopupCDBurner::TimeText(seconds), QLatin1String(text)) << seconds;
+    EXPECT_EQ(TCtrlPopupCDBurner::WriteActionText(waWritingData), "writing data");
+    EXPECT_EQ(TCtrlPopupCDBurner::WriteActionText(42), "??");
+}
+
+// The whole road on the station: a kiosk order with a media-save product
+// burnt on the station, the staff code typed, the disc burnt onto a file
+// standing for a DVD+R, read back by another program, the order sent.
+TEST_F(ImgSendStation, DirectBurnOnAPseudoDriveHoldsEveryPicture)
+{
+    const QString xorriso = QStandardPaths::findExecutable(QStringLiteral("xorriso"));
+    ASSERT_FALSE(xorriso.isEmpty()) << "scripts/setup.sh installs xorriso";
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    const QStringList pictures{fDir.filePath("photos/beach.jpg"), fDir.filePath("photos/pier.jpg")};
+    burntOnStation(*w, QStringLiteral("DVD"), pictures);
+    ASSERT_TRUE(w->GetOrder()->HasDirectBurn());
+    const QString disc = fDir.filePath(QStringLiteral("disc.iso"));
+    w->SetCDburnerFactory([disc] {
+        return CDBurner([disc] { return std::vector<TRecorderSpec>{{QStringLiteral("stdio:") + disc, 0x1b, 64 << 20}}; });
+    });
+    const int postedBefore = fLog.Count("status=Order posted !");
+    w->goWorkflowStep(wsImgSend, false, false);
+    auto* ok = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonPopupPwdImPBorneOK")));
+    auto* edit = dynamic_cast<TEdit*>(w->FindComponent(QStringLiteral("EditPassWordImpBorne")));
+    auto* codePanel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupWaitForCode")));
+    ASSERT_TRUE(ok && edit && codePanel);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return codePanel->Visible(); })) << qPrintable(fLog.Text());
+    edit->SetText(QStringLiteral("1234"));
+    ok->Click();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return fLog.Count("status=Order posted !") > postedBefore || fLog.Count("Error !") > 0; }))
+        << qPrintable(fLog.Text());
+    EXPECT_EQ(fLog.Count("status=Order posted !"), postedBefore + 1) << qPrintable(fLog.Text());
+    EXPECT_EQ(fLog.Count("direct burn not completed"), 0);
+
+    QProcess p;
+    const QString back = fDir.filePath(QStringLiteral("back"));
+    p.start(xorriso, {"-abort_on", "FAILURE", "-joliet", "on", "-indev", disc, "-osirrox", "on", "-extract", "/", back});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    for (const QString& picture : pictures) {
+        QFile original(picture);
+        QFile burnt(QDir(back).filePath("DCIM/100VANDR/" + QFileInfo(picture).fileName()));
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(burnt.open(QIODevice::ReadOnly)) << qPrintable(burnt.fileName());
+        EXPECT_EQ(burnt.readAll(), original.readAll());
+    }
+}
+
 TEST_F(ImgSendStation, AKioskKeepingItsOrdersOnTheStationWritesThemThere)
 {
     for (const char mode : {'L', 'O'}) {

@@ -18,6 +18,7 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QFileInfo>
@@ -349,6 +350,167 @@ TEST_F(ImgSendStation, BurnPopupNamesTwinsAndWaitsForASecondDisc)
     EXPECT_EQ(burners.State().discs[1], QStringList({"\\DCIM\\100VANDR\\IMG_1.JPG"}));
     EXPECT_EQ(burners.State().detected, 2) << "a detection per disc";
     EXPECT_TRUE(popup->isTurnOverBlocked());
+}
+
+// Acts on the window while a burn blocks the test: each step waits for its
+// condition, polled by a timer that the popup's message pumps serve.
+class TBurnDriver
+{
+public:
+    struct TStep
+    {
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    explicit TBurnDriver(std::vector<TStep> steps) : fSteps(std::move(steps))
+    {
+        QObject::connect(&fTimer, &QTimer::timeout, [this] {
+            if (fDone < fSteps.size() && fSteps[fDone].ready()) {
+                fSteps[fDone].act();
+                ++fDone;
+            }
+        });
+        fTimer.start(10);
+    }
+    size_t Done() const { return fDone; }
+
+private:
+    std::vector<TStep> fSteps;
+    size_t fDone = 0;
+    QTimer fTimer;
+};
+
+// The message box on top of the window, if any.
+std::shared_ptr<TCtrlPopupMsgBox> shownBox(TMainNavi& w)
+{
+    for (int i = 0; i < 8; ++i)
+        if (auto box = std::dynamic_pointer_cast<TCtrlPopupMsgBox>(w.popupShownGet(i)))
+            return box;
+    return nullptr;
+}
+
+// A medium refused by type or as used, a Cancel answered No and a Cancel
+// during the write, each with a fake burner behind the popup.
+TEST_F(ImgSendStation, BurnPopupRefusesWrongMediaAndStopsOnlyWhenAsked)
+{
+    using TDetection = TFakeCDburners::TDetection;
+    struct TCase
+    {
+        const char* name;
+        std::vector<TDetection> detections;
+        // What the customer does, given the window, the popup and the burner.
+        std::function<std::vector<TBurnDriver::TStep>(TMainNavi&, TCtrlPopupCDBurner&, TFakeCDburners&, QString&)> steps;
+        bool completed;
+        int discs;
+    };
+    auto boxSays = [](TMainNavi& w, QString& seen) {
+        return [&w, &seen] {
+            auto box = shownBox(w);
+            if (box)
+                seen = box->Message();
+            return box != nullptr;
+        };
+    };
+    auto press = [](TMainNavi& w, bool first) {
+        return [&w, first] {
+            auto box = shownBox(w);
+            first ? box->ButtonPopUpMsgBox1Click() : box->ButtonPopUpMsgBox2Click();
+        };
+    };
+    const TCase cases[] = {
+        {"a CD-R for a DVD, then Retry with a DVD+R",
+         {TDetection::Medium("CD-R"), TDetection::Medium("DVD+R")},
+         [&](TMainNavi& w, TCtrlPopupCDBurner&, TFakeCDburners&, QString& seen) {
+             return std::vector<TBurnDriver::TStep>{{boxSays(w, seen), press(w, true)}};
+         },
+         true, 1},
+        {"a used DVD+R, then Cancel",
+         {TDetection::Medium("DVD+R", false)},
+         [&](TMainNavi& w, TCtrlPopupCDBurner&, TFakeCDburners&, QString& seen) {
+             return std::vector<TBurnDriver::TStep>{{boxSays(w, seen), press(w, false)}};
+         },
+         false, 0},
+        {"Cancel answered No while waiting",
+         {TDetection::NoDisc()},
+         [&](TMainNavi& w, TCtrlPopupCDBurner& popup, TFakeCDburners& burners, QString& seen) {
+             return std::vector<TBurnDriver::TStep>{
+                 {[&] { return burners.State().detected > 2; }, [&] { popup.ButtonCdBurnerCancelClick(); }},
+                 {boxSays(w, seen), press(w, false)},
+                 {[&] { return !shownBox(w); }, [&] { burners.State().detections = {TDetection{}}; }}};
+         },
+         true, 1},
+        {"Cancel answered Yes during the write",
+         {TDetection{}},
+         [&](TMainNavi& w, TCtrlPopupCDBurner& popup, TFakeCDburners&, QString& seen) {
+             return std::vector<TBurnDriver::TStep>{
+                 {[&] { return popup.Prompt()->Text().contains("Burn process"); },
+                  [&] { popup.ButtonCdBurnerCancelClick(); }},
+                 {boxSays(w, seen), press(w, true)}};
+         },
+         false, 0},
+    };
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    burntOnStation(*w, QStringLiteral("DVD"), {fDir.filePath("p/one.jpg")});
+    auto* panel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupCdBurner")));
+    ASSERT_NE(panel, nullptr);
+    const QString expected[] = {
+        "An error occured during burn process\r\nThe inserted media (CD-R) is not of the type expected (DVD).\r\n"
+        "Please insert a new blank DVD.",
+        "An error occured during burn process\r\nThe inserted DVD is not blank.\r\nPlease insert a new blank DVD.",
+        "Do you really want to cancel burning ?",
+        "Do you really want to cancel burning ?",
+    };
+    int i = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeCDburners burners;
+        burners.State().detections = c.detections;
+        burners.State().progress.assign(40, TDataWriterEventArgs{waWritingData, 1, 1, 2});
+        burners.State().stepDelay = std::chrono::milliseconds(5);
+        auto popup = TCtrlCommonBase::Create<TCtrlPopupCDBurner>(w.get(), panel, burners.Factory());
+        QString seen;
+        auto steps = c.steps(*w, *popup, burners, seen);
+        const size_t stepCount = steps.size();
+        TBurnDriver driver(std::move(steps));
+        w->popupAdd(popup);
+        EXPECT_EQ(driver.Done(), stepCount);
+        EXPECT_EQ(seen, expected[i++]);
+        EXPECT_EQ(popup->Completed(), c.completed);
+        EXPECT_EQ(int(burners.State().discs.size()), c.discs);
+        EXPECT_FALSE(popup->Opened());
+        // Nothing is left open: a stop shows no error after the close.
+        EXPECT_EQ(shownBox(*w), nullptr);
+    }
+}
+
+// A burn that did not complete fails the sending: back to the recap, the
+// order kept and not posted.
+TEST_F(ImgSendStation, AStoppedBurnFailsTheSending)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    burntOnStation(*w, QStringLiteral("DVD"), {fDir.filePath("p/one.jpg")});
+    TFakeCDburners burners;
+    burners.State().detections = {TFakeCDburners::TDetection::NoDisc()};
+    w->SetCDburnerFactory(burners.Factory());
+    const int postedBefore = fLog.Count("status=Order posted !");
+    w->goWorkflowStep(wsImgSend, false, false);
+    auto* ok = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonPopupPwdImPBorneOK")));
+    auto* edit = dynamic_cast<TEdit*>(w->FindComponent(QStringLiteral("EditPassWordImpBorne")));
+    auto* codePanel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupWaitForCode")));
+    auto* cancel = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonCdBurnerCancel")));
+    ASSERT_TRUE(ok && edit && codePanel && cancel);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return codePanel->Visible(); })) << qPrintable(fLog.Text());
+    edit->SetText(QStringLiteral("1234"));
+    TBurnDriver driver({{[&] { return burners.State().detected > 2; }, [&] { cancel->Click(); }},
+                        {[&] { return shownBox(*w) != nullptr; }, [&] { shownBox(*w)->ButtonPopUpMsgBox1Click(); }}});
+    ok->Click();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return fLog.Count("direct burn not completed") > 0; })) << qPrintable(fLog.Text());
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsOrderRecap; })) << qPrintable(fLog.Text());
+    EXPECT_EQ(fLog.Count("status=Order posted !"), postedBefore);
+    EXPECT_NE(w->GetOrder()->getMediaSaveToBurnOnKiosk(), nullptr) << "the order is kept";
+    EXPECT_TRUE(burners.State().discs.empty());
 }
 
 TEST(BurnPopup, ShowsMinutesAndSeconds)

@@ -4,9 +4,11 @@
 #include "shell/burner/cd_burner.h"
 
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 // A recorder a fake scan finds.
@@ -31,6 +33,20 @@ public:
         bool blank = true;
         // Raised by the detection instead of an answer, when not empty.
         QString fail;
+
+        static TDetection Medium(const QString& label, bool blank = true)
+        {
+            TDetection d;
+            d.label = label;
+            d.blank = blank;
+            return d;
+        }
+        static TDetection NoDisc()
+        {
+            TDetection d;
+            d.ready = false;
+            return d;
+        }
     };
     struct TState
     {
@@ -43,6 +59,8 @@ public:
         // Progress events of a write; each gives the writer's report.
         std::vector<TDataWriterEventArgs> progress{{waWritingData, 1, 2, 3}, {waFinalization, 3, 0, 3}};
         bool failWrite = false;
+        // A pause after each progress event, so that a test acts during a write.
+        std::chrono::milliseconds stepDelay{0};
         // Names on disc of each disc written, and the writes tried.
         std::vector<QStringList> discs;
         int writes = 0;
@@ -149,6 +167,7 @@ private:
             for (const TDataWriterEventArgs& args : fState->progress) {
                 if (fUpdate)
                     fUpdate(&writer, &args);
+                std::this_thread::sleep_for(fState->stepDelay);
                 if (writer.cancelled) {
                     fQueue.insert(fQueue.end(), placed.rbegin(), placed.rend());
                     throw ECdBurnerCode(QStringLiteral("write cancelled"), TBurnCode::Cancelled);

@@ -333,8 +333,11 @@ TEST_F(ImgSendStation, BurnPopupNamesTwinsAndWaitsForASecondDisc)
 {
     auto w = Connected();
     ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
-    burntOnStation(*w, QStringLiteral("DVD"),
-                   {fDir.filePath("a/IMG_1.JPG"), fDir.filePath("b/img_1.jpg"), fDir.filePath("c/Img_1.jpg")});
+    TMediaSaveProduct* product = burntOnStation(
+        *w, QStringLiteral("DVD"), {fDir.filePath("a/IMG_1.JPG"), fDir.filePath("b/img_1.jpg"), fDir.filePath("c/Img_1.jpg")});
+    // One picture offered twice is burnt once.
+    product->ImgsAvailableList()->Add(product->ImgsAvailableList()->GetItem(0));
+    ASSERT_EQ(product->ImgsAvailableList()->GetCount(), 4);
     TFakeCDburners burners;
     burners.State().filesPerDisc = 2;
     auto* panel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupCdBurner")));
@@ -434,7 +437,9 @@ TEST_F(ImgSendStation, BurnPopupRefusesWrongMediaAndStopsOnlyWhenAsked)
          {TDetection::NoDisc()},
          [&](TMainNavi& w, TCtrlPopupCDBurner& popup, TFakeCDburners& burners, QString& seen) {
              return std::vector<TBurnDriver::TStep>{
-                 {[&] { return burners.State().detected > 2; }, [&] { popup.ButtonCdBurnerCancelClick(); }},
+                 // A click beside the popup neither closes it nor cancels.
+                 {[&] { return burners.State().detected > 2; }, [&] { popup.BackgroundPanel()->Click(); }},
+                 {[&] { return burners.State().detected > 4; }, [&] { popup.ButtonCdBurnerCancelClick(); }},
                  {boxSays(w, seen), press(w, false)},
                  {[&] { return !shownBox(w); }, [&] { burners.State().detections = {TDetection{}}; }}};
          },

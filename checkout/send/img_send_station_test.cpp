@@ -518,6 +518,33 @@ TEST_F(ImgSendStation, AStoppedBurnFailsTheSending)
     EXPECT_TRUE(burners.State().discs.empty());
 }
 
+// Without a media-save product, a disc wanted with the prints of a shop that
+// burns on the station holds each printed picture once, at the disc's root.
+TEST_F(ImgSendStation, BurnPopupBurnsThePrintedPicturesAtTheRoot)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    DemoSendOrder::AddLabPrints(*w, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("beach"), QStringLiteral("pier")});
+    Photographe2* shop = w->GetWebSvcPhotographer();
+    ASSERT_NE(shop, nullptr);
+    shop->SetCDburnOnKiosk(true);
+    w->GetOrder()->SetCdWanted(true);
+    ASSERT_TRUE(w->GetOrder()->HasDirectBurn());
+    ASSERT_EQ(w->GetOrder()->getMediaSaveToBurnOnKiosk(), nullptr);
+    TFakeCDburners burners;
+    // Any medium the burner accepts will do.
+    burners.State().detections = {TFakeCDburners::TDetection::Medium(QStringLiteral("CD-R"))};
+    auto* panel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupCdBurner")));
+    ASSERT_NE(panel, nullptr);
+    auto popup = TCtrlCommonBase::Create<TCtrlPopupCDBurner>(w.get(), panel, burners.Factory());
+    w->popupAdd(popup);
+    EXPECT_TRUE(popup->Completed()) << qPrintable(fLog.Text());
+    ASSERT_EQ(burners.State().discs.size(), 1u);
+    QStringList names = burners.State().discs[0];
+    names.sort();
+    EXPECT_EQ(names, QStringList({"beach.jpg", "pier.jpg"}));
+}
+
 TEST(BurnPopup, ShowsMinutesAndSeconds)
 {
     const std::pair<int, const char*> cases[] = {{0, "00:00"}, {59, "00:59"}, {75, "01:15"}, {3600, "60:00"}};

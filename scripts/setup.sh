@@ -11,7 +11,7 @@ PACKAGES=(
   libturbojpeg0-dev libraw-dev libcpp-httplib-dev libfontconfig-dev
   libxml2-dev libpugixml-dev libclang-rt-14-dev xvfb xauth fonts-dejavu-core fonts-liberation locales
   libsodium-dev shared-mime-info libudev-dev dosfstools qt6-connectivity-dev
-  libmtp-dev libgphoto2-dev libburn-dev libxcb1-dev onboard gdb
+  libmtp-dev libgphoto2-dev libburn-dev libisofs-dev libisoburn-dev xorriso libxcb1-dev onboard gdb
   zbar-tools poppler-utils
 )
 

@@ -1,5 +1,7 @@
 #include "checkout/send/ctrl_img_send.h"
 
+#include "checkout/send/ctrl_popup_cd_burner.h"
+
 #include "checkout/receipt/receipt.h"
 #include "checkout/send/send_progress.h"
 #include "foundation/log/log_file.h"
@@ -25,6 +27,7 @@
 #include "platform/gui/styled/controls.h"
 #include "popups/code/ctrl_popup_wait_for_code.h"
 #include "shell/macro/macro_play.h"
+#include "shell/main/main_navi.h"
 #include "shell/main/send_notif.h"
 #include "platform/gui/styled/tab_control.h"
 #include "shell/workflow/step_registry.h"
@@ -830,11 +833,18 @@ void TCtrlImgSend::DirectPrintAndBurn()
         // A failure goes on to the task's handler, which tells the window.
         forder->SendDirectPrint(fOutput.pathOrdersReadyForImgDirect());
     }
-    // Burning on the station is not available yet: the sending fails
-    // rather than report an order whose disc was never made.
     if (fHasDirectBurn) {
-        LogError(QStringLiteral("TCtrlImgSend: direct burn not available"));
-        throw EUser(nullptr, DefaultTexts().txFunctionNotYetSupported);
+        auto* window = dynamic_cast<TMainNavi*>(fMain);
+        auto popup = TCtrlCommonBase::Create<TCtrlPopupCDBurner>(
+            fMain, PanelPopupCdBurner, window ? window->CDburnerFactory() : TCtrlPopupCDBurner::TBurnerFactory());
+        // Returns once the burn has ended and the popup has closed.
+        fMain->popupAdd(popup);
+        // An order whose disc was not made is not sent: it stays for a new
+        // attempt, which burns again.
+        if (!popup->Completed()) {
+            LogWarn(QStringLiteral("TCtrlImgSend: direct burn not completed"));
+            throw EUser(nullptr, DefaultTexts().txBurnNotCompleted);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The sending step in the real window over the laboratory simulator: the
 // demonstration kiosk's order taken to the sending step and handed over.
 #include "checkout/send/ctrl_img_send.h"
+#include "checkout/send/ctrl_popup_cd_burner.h"
 
 #include "checkout/receipt/receipt.h"
 #include "checkout/send/testsupport/demo_send_order.h"
@@ -12,9 +13,13 @@
 #include "order/testsupport/stub_picture.h"
 #include "platform/devices/testsupport/gphoto_leak_suppressions.h"
 #include "shell/frame/popup_msg_box.h"
+#include "shell/testsupport/fake_cd_burner.h"
 #include "shell/testsupport/station_window_test.h"
 
 #include <QDirIterator>
+#include <QProcess>
+#include <QTimer>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -297,6 +302,302 @@ QStringList filesUnder(const QString& folder)
 // A kiosk that keeps its orders on the station: nothing goes to the
 // laboratory, the pictures and the lab order file land in the local order
 // folders (local mode) or in the day's package (offline mode).
+// A media-save product of the shop burnt on the station onto `mediaType`,
+// with the pictures at `paths` (written there).
+TMediaSaveProduct* burntOnStation(TMainNavi& w, const QString& mediaType, const QStringList& paths)
+{
+    TMediaSaveList* formats = w.GetWebSvcMediaSaveProducts();
+    EXPECT_TRUE(formats && formats->Count() > 0);
+    auto* format = static_cast<ProductMediaSave2*>(formats->Items(0));
+    format->SetDirectBurn(true);
+    format->SetMediaChoice(mediaType);
+    TPrintOrder* order = w.GetOrder();
+    TMediaSaveProduct* product = order->MediaSaveProductAdd(format, 1);
+    int shade = 20;
+    for (const QString& path : paths) {
+        DemoSendOrder::WritePicture(path, shade += 50);
+        auto img = std::make_unique<TOrderImageFile>(path, path);
+        TOrderImageBase* used = order->GlobalImageUsedAdd(img.get());
+        if (used == img.get())
+            (void)img.release();
+        EXPECT_TRUE(product->ImageUsedAdd(used));
+    }
+    EXPECT_EQ(order->getMediaSaveToBurnOnKiosk(), product);
+    return product;
+}
+
+// The burn popup over a fake burner in the real window: pictures whose names
+// differ only in letter case get numbered names under the camera folder, and
+// files for two discs wait for a second disc without being collected again.
+TEST_F(ImgSendStation, BurnPopupNamesTwinsAndWaitsForASecondDisc)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    TMediaSaveProduct* product = burntOnStation(
+        *w, QStringLiteral("DVD"), {fDir.filePath("a/IMG_1.JPG"), fDir.filePath("b/img_1.jpg"), fDir.filePath("c/Img_1.jpg")});
+    // One picture offered twice is burnt once.
+    product->ImgsAvailableList()->Add(product->ImgsAvailableList()->GetItem(0));
+    ASSERT_EQ(product->ImgsAvailableList()->GetCount(), 4);
+    TFakeCDburners burners;
+    burners.State().filesPerDisc = 2;
+    auto* panel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupCdBurner")));
+    ASSERT_NE(panel, nullptr);
+    auto popup = TCtrlCommonBase::Create<TCtrlPopupCDBurner>(w.get(), panel, burners.Factory());
+    w->popupAdd(popup);
+    EXPECT_TRUE(popup->Completed()) << qPrintable(fLog.Text());
+    EXPECT_FALSE(popup->Opened());
+    EXPECT_EQ(burners.State().burners, 1);
+    ASSERT_EQ(burners.State().discs.size(), 2u);
+    // The queue is burnt from its end.
+    EXPECT_EQ(burners.State().discs[0], QStringList({"\\DCIM\\100VANDR\\Img_1(2).jpg", "\\DCIM\\100VANDR\\img_1(1).jpg"}));
+    EXPECT_EQ(burners.State().discs[1], QStringList({"\\DCIM\\100VANDR\\IMG_1.JPG"}));
+    EXPECT_EQ(burners.State().detected, 2) << "a detection per disc";
+    EXPECT_TRUE(popup->isTurnOverBlocked());
+}
+
+// Acts on the window while a burn blocks the test: each step waits for its
+// condition, polled by a timer that the popup's message pumps serve.
+class TBurnDriver
+{
+public:
+    struct TStep
+    {
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    explicit TBurnDriver(std::vector<TStep> steps) : fSteps(std::move(steps))
+    {
+        QObject::connect(&fTimer, &QTimer::timeout, [this] {
+            if (fDone < fSteps.size() && fSteps[fDone].ready()) {
+                fSteps[fDone].act();
+                ++fDone;
+            }
+        });
+        fTimer.start(10);
+    }
+    size_t Done() const { return fDone; }
+
+private:
+    std::vector<TStep> fSteps;
+    size_t fDone = 0;
+    QTimer fTimer;
+};
+
+// The message box on top of the window, if any.
+std::shared_ptr<TCtrlPopupMsgBox> shownBox(TMainNavi& w)
+{
+    for (int i = 0; i < 8; ++i)
+        if (auto box = std::dynamic_pointer_cast<TCtrlPopupMsgBox>(w.popupShownGet(i)))
+            return box;
+    return nullptr;
+}
+
+// A medium refused by type or as used, a Cancel answered No and a Cancel
+// during the write, each with a fake burner behind the popup.
+TEST_F(ImgSendStation, BurnPopupRefusesWrongMediaAndStopsOnlyWhenAsked)
+{
+    using TDetection = TFakeCDburners::TDetection;
+    struct TCase
+    {
+        const char* name;
+        std::vector<TDetection> detections;
+        // What the customer does, given the window, the popup and the burner.
+        std::function<std::vector<TBurnDriver::TStep>(TMainNavi&, TCtrlPopupCDBurner&, TFakeCDburners&, QString&)> steps;
+        bool completed;
+        int discs;
+    };
+    auto boxSays = [](TMainNavi& w, QString& seen) {
+        return [&w, &seen] {
+            auto box = shownBox(w);
+            if (box)
+                seen = box->Message();
+            return box != nullptr;
+        };
+    };
+    auto press = [](TMainNavi& w, bool first) {
+        return [&w, first] {
+            auto box = shownBox(w);
+            first ? box->ButtonPopUpMsgBox1Click() : box->ButtonPopUpMsgBox2Click();
+        };
+    };
+    const TCase cases[] = {
+        {"a CD-R for a DVD, then Retry with a DVD+R",
+         {TDetection::Medium("CD-R"), TDetection::Medium("DVD+R")},
+         [&](TMainNavi& w, TCtrlPopupCDBurner&, TFakeCDburners&, QString& seen) {
+             return std::vector<TBurnDriver::TStep>{{boxSays(w, seen), press(w, true)}};
+         },
+         true, 1},
+        {"a used DVD+R, then Cancel",
+         {TDetection::Medium("DVD+R", false)},
+         [&](TMainNavi& w, TCtrlPopupCDBurner&, TFakeCDburners&, QString& seen) {
+             return std::vector<TBurnDriver::TStep>{{boxSays(w, seen), press(w, false)}};
+         },
+         false, 0},
+        {"Cancel answered No while waiting",
+         {TDetection::NoDisc()},
+         [&](TMainNavi& w, TCtrlPopupCDBurner& popup, TFakeCDburners& burners, QString& seen) {
+             return std::vector<TBurnDriver::TStep>{
+                 // A click beside the popup neither closes it nor cancels.
+                 {[&] { return burners.State().detected > 2; }, [&] { popup.BackgroundPanel()->Click(); }},
+                 {[&] { return burners.State().detected > 4; }, [&] { popup.ButtonCdBurnerCancelClick(); }},
+                 {boxSays(w, seen), press(w, false)},
+                 {[&] { return !shownBox(w); }, [&] { burners.State().detections = {TDetection{}}; }}};
+         },
+         true, 1},
+        {"Cancel answered Yes during the write",
+         {TDetection{}},
+         [&](TMainNavi& w, TCtrlPopupCDBurner& popup, TFakeCDburners&, QString& seen) {
+             return std::vector<TBurnDriver::TStep>{
+                 {[&] { return popup.Prompt()->Text().contains("Burn process"); },
+                  [&] { popup.ButtonCdBurnerCancelClick(); }},
+                 {boxSays(w, seen), press(w, true)}};
+         },
+         false, 0},
+    };
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    burntOnStation(*w, QStringLiteral("DVD"), {fDir.filePath("p/one.jpg")});
+    auto* panel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupCdBurner")));
+    ASSERT_NE(panel, nullptr);
+    const QString expected[] = {
+        "An error occured during burn process\r\nThe inserted media (CD-R) is not of the type expected (DVD).\r\n"
+        "Please insert a new blank DVD.",
+        "An error occured during burn process\r\nThe inserted DVD is not blank.\r\nPlease insert a new blank DVD.",
+        "Do you really want to cancel burning ?",
+        "Do you really want to cancel burning ?",
+    };
+    int i = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeCDburners burners;
+        burners.State().detections = c.detections;
+        burners.State().progress.assign(40, TDataWriterEventArgs{waWritingData, 1, 1, 2});
+        burners.State().stepDelay = std::chrono::milliseconds(5);
+        auto popup = TCtrlCommonBase::Create<TCtrlPopupCDBurner>(w.get(), panel, burners.Factory());
+        QString seen;
+        auto steps = c.steps(*w, *popup, burners, seen);
+        const size_t stepCount = steps.size();
+        TBurnDriver driver(std::move(steps));
+        w->popupAdd(popup);
+        EXPECT_EQ(driver.Done(), stepCount);
+        EXPECT_EQ(seen, expected[i++]);
+        EXPECT_EQ(popup->Completed(), c.completed);
+        EXPECT_EQ(int(burners.State().discs.size()), c.discs);
+        EXPECT_FALSE(popup->Opened());
+        // Nothing is left open: a stop shows no error after the close.
+        EXPECT_EQ(shownBox(*w), nullptr);
+    }
+}
+
+// A burn that did not complete fails the sending: back to the recap, the
+// order kept and not posted.
+TEST_F(ImgSendStation, AStoppedBurnFailsTheSending)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    burntOnStation(*w, QStringLiteral("DVD"), {fDir.filePath("p/one.jpg")});
+    TFakeCDburners burners;
+    burners.State().detections = {TFakeCDburners::TDetection::NoDisc()};
+    w->SetCDburnerFactory(burners.Factory());
+    const int postedBefore = fLog.Count("status=Order posted !");
+    w->goWorkflowStep(wsImgSend, false, false);
+    auto* ok = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonPopupPwdImPBorneOK")));
+    auto* edit = dynamic_cast<TEdit*>(w->FindComponent(QStringLiteral("EditPassWordImpBorne")));
+    auto* codePanel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupWaitForCode")));
+    auto* cancel = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonCdBurnerCancel")));
+    ASSERT_TRUE(ok && edit && codePanel && cancel);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return codePanel->Visible(); })) << qPrintable(fLog.Text());
+    edit->SetText(QStringLiteral("1234"));
+    TBurnDriver driver({{[&] { return burners.State().detected > 2; }, [&] { cancel->Click(); }},
+                        {[&] { return shownBox(*w) != nullptr; }, [&] { shownBox(*w)->ButtonPopUpMsgBox1Click(); }}});
+    ok->Click();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return fLog.Count("direct burn not completed") > 0; })) << qPrintable(fLog.Text());
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsOrderRecap; })) << qPrintable(fLog.Text());
+    EXPECT_EQ(fLog.Count("status=Order posted !"), postedBefore);
+    EXPECT_NE(w->GetOrder()->getMediaSaveToBurnOnKiosk(), nullptr) << "the order is kept";
+    EXPECT_TRUE(burners.State().discs.empty());
+}
+
+// Without a media-save product, a disc wanted with the prints of a shop that
+// burns on the station holds each printed picture once, at the disc's root.
+TEST_F(ImgSendStation, BurnPopupBurnsThePrintedPicturesAtTheRoot)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    DemoSendOrder::AddLabPrints(*w, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("beach"), QStringLiteral("pier")});
+    Photographe2* shop = w->GetWebSvcPhotographer();
+    ASSERT_NE(shop, nullptr);
+    shop->SetCDburnOnKiosk(true);
+    w->GetOrder()->SetCdWanted(true);
+    ASSERT_TRUE(w->GetOrder()->HasDirectBurn());
+    ASSERT_EQ(w->GetOrder()->getMediaSaveToBurnOnKiosk(), nullptr);
+    TFakeCDburners burners;
+    // Any medium the burner accepts will do.
+    burners.State().detections = {TFakeCDburners::TDetection::Medium(QStringLiteral("CD-R"))};
+    auto* panel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupCdBurner")));
+    ASSERT_NE(panel, nullptr);
+    auto popup = TCtrlCommonBase::Create<TCtrlPopupCDBurner>(w.get(), panel, burners.Factory());
+    w->popupAdd(popup);
+    EXPECT_TRUE(popup->Completed()) << qPrintable(fLog.Text());
+    ASSERT_EQ(burners.State().discs.size(), 1u);
+    QStringList names = burners.State().discs[0];
+    names.sort();
+    EXPECT_EQ(names, QStringList({"beach.jpg", "pier.jpg"}));
+}
+
+TEST(BurnPopup, ShowsMinutesAndSeconds)
+{
+    const std::pair<int, const char*> cases[] = {{0, "00:00"}, {59, "00:59"}, {75, "01:15"}, {3600, "60:00"}};
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(TCtrlPopupCDBurner::TimeText(seconds), QLatin1String(text)) << seconds;
+    EXPECT_EQ(TCtrlPopupCDBurner::WriteActionText(waWritingData), "writing data");
+    EXPECT_EQ(TCtrlPopupCDBurner::WriteActionText(42), "??");
+}
+
+// The whole road on the station: a kiosk order with a media-save product
+// burnt on the station, the staff code typed, the disc burnt onto a file
+// standing for a DVD+R, read back by another program, the order sent.
+TEST_F(ImgSendStation, DirectBurnOnAPseudoDriveHoldsEveryPicture)
+{
+    const QString xorriso = QStandardPaths::findExecutable(QStringLiteral("xorriso"));
+    ASSERT_FALSE(xorriso.isEmpty()) << "scripts/setup.sh installs xorriso";
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    const QStringList pictures{fDir.filePath("photos/beach.jpg"), fDir.filePath("photos/pier.jpg")};
+    burntOnStation(*w, QStringLiteral("DVD"), pictures);
+    ASSERT_TRUE(w->GetOrder()->HasDirectBurn());
+    const QString disc = fDir.filePath(QStringLiteral("disc.iso"));
+    w->SetCDburnerFactory([disc] {
+        return CDBurner([disc] { return std::vector<TRecorderSpec>{{QStringLiteral("stdio:") + disc, 0x1b, 64 << 20}}; });
+    });
+    const int postedBefore = fLog.Count("status=Order posted !");
+    w->goWorkflowStep(wsImgSend, false, false);
+    auto* ok = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonPopupPwdImPBorneOK")));
+    auto* edit = dynamic_cast<TEdit*>(w->FindComponent(QStringLiteral("EditPassWordImpBorne")));
+    auto* codePanel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupWaitForCode")));
+    ASSERT_TRUE(ok && edit && codePanel);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return codePanel->Visible(); })) << qPrintable(fLog.Text());
+    edit->SetText(QStringLiteral("1234"));
+    ok->Click();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return fLog.Count("status=Order posted !") > postedBefore || fLog.Count("Error !") > 0; }))
+        << qPrintable(fLog.Text());
+    EXPECT_EQ(fLog.Count("status=Order posted !"), postedBefore + 1) << qPrintable(fLog.Text());
+    EXPECT_EQ(fLog.Count("direct burn not completed"), 0);
+
+    QProcess p;
+    const QString back = fDir.filePath(QStringLiteral("back"));
+    p.start(xorriso, {"-abort_on", "FAILURE", "-joliet", "on", "-indev", disc, "-osirrox", "on", "-extract", "/", back});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    for (const QString& picture : pictures) {
+        QFile original(picture);
+        QFile burnt(QDir(back).filePath("DCIM/100VANDR/" + QFileInfo(picture).fileName()));
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(burnt.open(QIODevice::ReadOnly)) << qPrintable(burnt.fileName());
+        EXPECT_EQ(burnt.readAll(), original.readAll());
+    }
+}
+
 TEST_F(ImgSendStation, AKioskKeepingItsOrdersOnTheStationWritesThemThere)
 {
     for (const char mode : {'L', 'O'}) {

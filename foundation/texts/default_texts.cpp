@@ -645,7 +645,16 @@ TDefaultTexts::TDefaultTexts()
       txStaffCodeWrong(TLangText::Create(QStringLiteral("This code is not the right one."))),
       txStaffCodeWait(TLangText::Create(QStringLiteral("Too many wrong codes.\nPlease try again in %d seconds."))),
       txEditText(TLangText::Create(QStringLiteral("Edit Text"))),
-      txOptionNotSupported(TLangText::Create(QStringLiteral("Option not supported")))
+      txOptionNotSupported(TLangText::Create(QStringLiteral("Option not supported"))),
+      txBurnFileTooLarge(TLangText::Create(QStringLiteral("The file %s is too large for any disc."))),
+      txBurnNotCompleted(TLangText::Create(QStringLiteral("The disc was not burnt: your order is kept and was not sent."))),
+      txDiscBurner(TLangText::Create(QStringLiteral("Disc Burner"))),
+      txInsertACd(TLangText::Create(QStringLiteral("Please insert a CD"))),
+      txDetectedMedia(TLangText::Create(QStringLiteral("Detected Media"))),
+      txMediaRequired(TLangText::Create(QStringLiteral("Media Required"))),
+      txTimeElapsed(TLangText::Create(QStringLiteral("Time elapsed"))),
+      txTimeLeft(TLangText::Create(QStringLiteral("Time left"))),
+      txStartBurn(TLangText::Create(QStringLiteral("Start burn")))
 {
 }
 

@@ -652,6 +652,15 @@ struct TDefaultTexts
     const TLangText& txStaffCodeWait; // Too many wrong codes.\nPlease try again in %d seconds.
     const TLangText& txEditText; // Edit Text
     const TLangText& txOptionNotSupported; // Option not supported
+    const TLangText& txBurnFileTooLarge; // The file %s is too large for any disc.
+    const TLangText& txBurnNotCompleted; // The disc was not burnt: your order is kept and was not sent.
+    const TLangText& txDiscBurner; // Disc Burner
+    const TLangText& txInsertACd; // Please insert a CD
+    const TLangText& txDetectedMedia; // Detected Media
+    const TLangText& txMediaRequired; // Media Required
+    const TLangText& txTimeElapsed; // Time elapsed
+    const TLangText& txTimeLeft; // Time left
+    const TLangText& txStartBurn; // Start burn
 
 private:
     friend const TDefaultTexts& DefaultTexts();

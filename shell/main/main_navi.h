@@ -496,6 +496,9 @@ public:
     void SetOrderSentPopupFactory(TOrderSentPopupFactory factory) { fOrderSentPopupFactory = std::move(factory); }
     using TCDburnerFactory = std::function<std::unique_ptr<ICDburner>()>;
     void SetCDburnerFactory(TCDburnerFactory factory) { fCDburnerFactory = std::move(factory); }
+    // The burners of the presence check and of a burn: the one given, else
+    // the station's recorders.
+    TCDburnerFactory CDburnerFactory() const;
     // What the end of a sending does to the order: by default the window's
     // own order (GetOrder) and reset (orderCancelAndUserPrefReset); the
     // archive of sent orders only logs until one is given.

@@ -272,12 +272,19 @@ void TMainNavi::updateKioskSelfPrintAuth()
 bool TMainNavi::kioskCdBurnerPresent()
 {
     try {
-        std::unique_ptr<ICDburner> burner = fCDburnerFactory ? fCDburnerFactory() : CDBurner();
-        return burner && burner->GetActiveDrive().has_value();
+        std::unique_ptr<ICDburner> burner = CDburnerFactory()();
+        return burner && burner->GetActiveDrive() != nullptr;
     } catch (const std::exception& e) {
         LogError(QStringLiteral("TMainNavi.kioskCdBurnerPresent"), e);
         return false;
     }
+}
+
+TMainNavi::TCDburnerFactory TMainNavi::CDburnerFactory() const
+{
+    if (fCDburnerFactory)
+        return fCDburnerFactory;
+    return [] { return CDBurner(); };
 }
 
 bool TMainNavi::IsKioskCdBurningProductAvailable()

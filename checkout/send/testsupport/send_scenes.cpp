@@ -1,6 +1,12 @@
 #include "checkout/send/testsupport/send_scenes.h"
 
+#include "checkout/send/ctrl_popup_cd_burner.h"
 #include "checkout/send/testsupport/demo_send_order.h"
+#include "foundation/texts/default_texts.h"
+#include "foundation/texts/format.h"
+#include "order/base/screen_enums.h"
+#include "platform/gui/control.h"
+#include "shell/testsupport/fake_cd_burner.h"
 #include "shell/testsupport/screen_harness.h"
 #include "tools/labsim/sim/labsim_fixture.h"
 
@@ -31,6 +37,53 @@ void SendingHalfUploaded(TScreenSceneRun& run)
         throw std::runtime_error("the sending never reached its second upload");
 }
 
+// The burn popup in one of its states, without the burn that its modal
+// wait would run: the scene is taken while the popup stays open.
+class TSceneCDBurner final : public TCtrlPopupCDBurner
+{
+public:
+    enum TState { WaitingDisc, Writing, ErrorBox };
+    TSceneCDBurner(IMainFrame* main, TControl* bg, TState state)
+        : TCtrlPopupCDBurner(main, bg, TFakeCDburners().Factory()), fState(state)
+    {
+    }
+    void OnPopupModalWait() override
+    {
+        const TDefaultTexts& tx = DefaultTexts();
+        switch (fState) {
+        case WaitingDisc:
+        case ErrorBox:
+            SetButtonStartVisible(true);
+            UpdateInterface(QStringLiteral("?"), QStringLiteral(" "), 0, 0, 0, 0, -1);
+            break;
+        case Writing:
+            SetButtonStartVisible(false);
+            UpdateInterface(QString(), QStringLiteral("DVD+R"), -1, -1, 2, -1, -1);
+            UpdateInterface(tx.txWaitBurnProcess.Text() + QStringLiteral(" ") + WriteActionText(waWritingData),
+                            QString(), 75, 45, -1, 75, 120);
+            break;
+        }
+        if (fState == ErrorBox)
+            fMain->MessageDlgCusto(QStringLiteral("msgbox_error"), tx.txError.Text(),
+                                   tx.txBurnError.Text() + QStringLiteral("\r\n") +
+                                       FormatText(tx.txMediaNotExpectedType.Text(),
+                                                  {QStringLiteral("DVD"), QStringLiteral("CD-R")}),
+                                   tx.txRetryBurn.Text(), nullptr, tx.txCancelBurn.Text(), nullptr, true, nullptr,
+                                   mps_std);
+    }
+
+private:
+    TState fState;
+};
+
+void openBurnPopup(TScreenSceneRun& run, TSceneCDBurner::TState state)
+{
+    auto* panel = dynamic_cast<TControl*>(run.window.FindComponent(QStringLiteral("PanelPopupCdBurner")));
+    if (!panel)
+        throw std::runtime_error("the window has no burn panel");
+    run.window.popupAdd(TCtrlCommonBase::Create<TSceneCDBurner>(&run.window, panel, state));
+}
+
 } // namespace
 
 void RegisterSendScenes()
@@ -42,6 +95,19 @@ void RegisterSendScenes()
                            QStringLiteral("TabItem_z400sendImg"), goldens, QSize(1280, 800), SendingHalfUploaded};
         // The held sending is cancelled with its window.
         scene.disconnects = true;
+        AddScreenScene(scene);
+    }
+    const std::pair<const char*, TSceneCDBurner::TState> burns[] = {
+        {"PanelPopupCdBurner.kiosk", TSceneCDBurner::WaitingDisc},
+        {"PanelPopupCdBurner.kiosk.writing", TSceneCDBurner::Writing},
+        {"PanelPopupCdBurner.kiosk.error", TSceneCDBurner::ErrorBox},
+    };
+    for (const auto& [name, state] : burns) {
+        const QString shows = state == TSceneCDBurner::ErrorBox ? QStringLiteral("PanelPopupMsgBox")
+                                                                : QStringLiteral("PanelPopupCdBurner");
+        TScreenScene scene{QLatin1String(name), TScreenDesign::Kiosk, shows, goldens,
+                           QSize(1280, 800), [state = state](TScreenSceneRun& run) { openBurnPopup(run, state); }};
+        scene.after = [](TScreenSceneRun& run) { run.window.popupCloseAll(); };
         AddScreenScene(scene);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checkout/send/order_output.h"
+#include "checkout/send/send_stages.h"
 #include "order/base/connection_mode.h"
 #include "shell/frame/ctrl_step_base.h"
 
@@ -75,6 +76,9 @@ private:
     void MediaSaveSend(TMediaSaveProduct* product, bool direct);
     void TemplateSend(TTemplateProduct* product);
     void AlbumSend(TAlbumProduct* product);
+    // A template or a photo book: their frames prepared and uploaded, then
+    // registered by their kind.
+    void DesignedSend(TProduct* product, int kind);
     // The local number of a product's sub-order in mode 21: the receipt
     // order's when it has one, else a new one given to it.
     QString localNumber(TReceiptOrder* receiptOrder, bool direct);
@@ -90,6 +94,22 @@ private:
     void ImageSend(const QStringList& files);
     void OrderAsXmlSend(TProduct* product);
     void LabOrderPost(TProduct* product, bool rename, int kind);
+    void LabOrderRegister(TProduct* product, int kind);
+    // The stages of a print or media-save product from `from` on, each
+    // recorded once done (sent to the laboratory only); a failure leaves the
+    // product registered, to be resumed where it stopped.
+    void StagedPost(TProduct* product, const QString& key, TReceiptOrder* receiptOrder, bool rename,
+                    const QString& ending);
+    // Reads the stages a previous attempt left: products registered then
+    // get their lab order back, one whose answer never came is looked up in
+    // the account's history (held for the staff when that cannot settle it).
+    void StagesResume();
+    void registrationSettle(const QString& key, TSendStageEntry& entry);
+    // The print and media-save products by their stage key.
+    std::vector<std::pair<QString, TProduct*>> stagedProducts() const;
+    // True when the product was registered by an earlier attempt and has
+    // stages left; logs it.
+    bool isResumed(TProduct* product, const QString& key);
     void ftpPathRename(TProduct* product);
     void OrderPaymentSet(TProduct* product);
     void SendOrdersEnd();
@@ -115,6 +135,7 @@ private:
     TPrintOrder* forder = nullptr;
     std::unique_ptr<TNetTransfer> ftransfer;
     TOrderOutput fOutput;
+    TSendStages fStages;
     TKVConnectionMode fMode = kcm_none;
     bool fHasDirectPrint = false;
     bool fHasDirectBurn = false;

@@ -643,7 +643,8 @@ TDefaultTexts::TDefaultTexts()
       txEnterThePassword(TLangText::Create(QStringLiteral("Enter the password"))),
       txEnterPhotographerPassword(TLangText::Create(QStringLiteral("Enter here the password given by your photographer"))),
       txStaffCodeWrong(TLangText::Create(QStringLiteral("This code is not the right one."))),
-      txStaffCodeWait(TLangText::Create(QStringLiteral("Too many wrong codes.\nPlease try again in %d seconds.")))
+      txStaffCodeWait(TLangText::Create(QStringLiteral("Too many wrong codes.\nPlease try again in %d seconds."))),
+      txSendingHeldForStaff(TLangText::Create(QStringLiteral("This order may already be at the laboratory.\nIt is kept here unsent: please ask the shop's staff to check it.")))
 {
 }
 

@@ -24,6 +24,7 @@
 #include "sources/root/kvfs_folder_root.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -76,6 +77,8 @@ void TMainNavi::orderSet(std::unique_ptr<TPrintOrder> order)
 {
     fOrderShown = order.get();
     fOrder = std::move(order);
+    if (fOrder)
+        fOrder->SetSendStagesPath(SendStagesPath());
 }
 
 std::unique_ptr<TPrintOrder> TMainNavi::orderTake()
@@ -89,6 +92,12 @@ void TMainNavi::orderActionsBind()
     component<TAction>("ActionLoadOrder")->OnExecute = [this](TComponent*) { ActionLoadOrderExecute(); };
     component<TAction>("ActionSaveOrder")->OnExecute = [this](TComponent*) { ActionSaveOrderExecute(); };
     component<TAction>("ActionCancelOrder")->OnExecute = [this](TComponent*) { ActionCancelOrderExecute(); };
+}
+
+QString TMainNavi::SendStagesPath()
+{
+    const QFileInfo backup(fCfg.GetFileOrderBackupPath());
+    return backup.dir().filePath(backup.completeBaseName() + QStringLiteral(".sending"));
 }
 
 void TMainNavi::orderBackupSave()
@@ -180,8 +189,12 @@ void TMainNavi::orderReset(bool reload)
             orderTake().reset();
             fOrderLoadFailed = true;
         }
-    } else if (!fOrderLoadAsking && QFileInfo::exists(backup)) {
-        TFileTools::DeleteFileTry(backup);
+    } else if (!fOrderLoadAsking) {
+        if (QFileInfo::exists(backup))
+            TFileTools::DeleteFileTry(backup);
+        // What a sending of the backed-up order did goes with it.
+        if (QFileInfo::exists(SendStagesPath()))
+            TFileTools::DeleteFileTry(SendStagesPath());
     }
 
     if (!fOrder) {

@@ -422,6 +422,8 @@ void TCtrlImgSend::StagesResume()
     } catch (const std::exception& e) {
         holdForStaff(QString::fromUtf8(e.what()));
     }
+    fRestored.clear();
+    LogDebugFmt(QStringLiteral("TCtrlImgSend: stages of %s: %d"), {fStages.Path(), qint32(fStages.Entries().size())});
     const auto products = stagedProducts();
     // Keys of products the order no longer has.
     std::vector<QString> gone;
@@ -445,6 +447,7 @@ void TCtrlImgSend::StagesResume()
         labOrder->SetNumero(entry->number);
         Commande2* restored = labOrder.get();
         product->SetSentLabOrder(std::move(labOrder));
+        fRestored.append(key);
         if (entry->main && !forder->WebSvcFirstLabOrderSent())
             forder->SetWebSvcFirstLabOrderSent(restored);
         LogInfoFmt(QStringLiteral("TCtrlImgSend: Product = %s registered by an earlier attempt as %s (%s)"),
@@ -504,8 +507,28 @@ bool TCtrlImgSend::isResumed(TProduct* product, const QString& key)
     return true;
 }
 
+void TCtrlImgSend::preparedNamesKeep(const QString& key, std::vector<TImageToTransfer*>& items, QStringList& files)
+{
+    const TSendStageEntry* entry = fStages.Find(key);
+    if (!entry || !fRestored.contains(key))
+        return;
+    // Registered with other pictures than the order now has: the order
+    // changed without its stages being forgotten.
+    if (entry->files.size() != files.size())
+        holdForStaff(QStringLiteral("%1: %2 pictures registered, %3 prepared")
+                         .arg(key)
+                         .arg(entry->files.size())
+                         .arg(files.size()));
+    for (int i = 0; i < files.size(); ++i) {
+        if (QFileInfo(files[i]).fileName() == entry->files[i])
+            continue;
+        items[size_t(i)]->TransferFileRename(entry->files[i]);
+        files[i] = items[size_t(i)]->GetFTPFilepath();
+    }
+}
+
 void TCtrlImgSend::StagedPost(TProduct* product, const QString& key, TReceiptOrder* receiptOrder, bool rename,
-                              const QString& ending)
+                              const QString& ending, const QStringList& files)
 {
     const bool kept = toLab();
     TSendStageEntry* found = kept ? fStages.Find(key) : nullptr;
@@ -525,6 +548,8 @@ void TCtrlImgSend::StagedPost(TProduct* product, const QString& key, TReceiptOrd
         entry.posted = posted && posted->DateCommande() ? posted->DateCommande()->NativeToXS() : QString();
         entry.reference = posted ? posted->Reference() : QString();
         entry.main = forder->WebSvcFirstLabOrderSent() == nullptr;
+        for (const QString& f : files)
+            entry.files.append(QFileInfo(f).fileName());
         // On disk before the call: a lost answer is looked up, never posted
         // blindly again.
         fStages.Save();
@@ -586,7 +611,10 @@ void TCtrlImgSend::PrintsSend(bool direct)
         product->SetNumCommande(localNumber(receiptOrder, direct));
 
     status(QStringLiteral("Processing print images..."));
-    const QStringList files = PrintImagesPrepare(direct);
+    std::vector<TImageToTransfer*> prepared;
+    QStringList files = PrintImagesPrepare(direct, &prepared);
+    if (resumed)
+        preparedNamesKeep(key, prepared, files);
     // A registered product's pictures are in its own folder already.
     if (!direct && !resumed) {
         status(QStringLiteral("Posting print images..."));
@@ -602,7 +630,8 @@ void TCtrlImgSend::PrintsSend(bool direct)
     fFirstProdSent = false;
     StagedPost(product, key, receiptOrder, !direct,
                direct ? QStringLiteral("TCtrlImgSend: Sending Prints : ENDING Direct Prints")
-                      : QStringLiteral("TCtrlImgSend: Sending Prints : ENDING Normal Prints"));
+                      : QStringLiteral("TCtrlImgSend: Sending Prints : ENDING Normal Prints"),
+               files);
     ++fWVXorderNo;
 }
 
@@ -630,7 +659,10 @@ void TCtrlImgSend::MediaSaveSend(TMediaSaveProduct* product, bool direct)
     if (fMode == kcm_kioskLocal)
         product->SetNumCommande(localNumber(receiptOrder, !atLab));
     status(QStringLiteral("Processing media save images..."));
-    const QStringList files = MediaSaveImagesPrepare(product);
+    std::vector<TImageToTransfer*> prepared;
+    QStringList files = MediaSaveImagesPrepare(product, &prepared);
+    if (resumed)
+        preparedNamesKeep(key, prepared, files);
     if (atLab && !resumed) {
         status(QStringLiteral("Posting media save images..."));
         ImageSend(files);
@@ -642,7 +674,7 @@ void TCtrlImgSend::MediaSaveSend(TMediaSaveProduct* product, bool direct)
     fOrderFile = forder->GenerateLabOrderFile(
         &q, resumed ? forder->WebSvcFirstLabOrderSent() == product->SentLabOrder() : fFirstProdSent);
     fFirstProdSent = false;
-    StagedPost(product, key, receiptOrder, atLab, QString());
+    StagedPost(product, key, receiptOrder, atLab, QString(), files);
     ++fWVXorderNo;
 }
 
@@ -701,7 +733,7 @@ void TCtrlImgSend::DesignedSend(TProduct* product, int kind)
 
 // ------------------------------------------------------------------ pictures
 
-QStringList TCtrlImgSend::PrintImagesPrepare(bool direct)
+QStringList TCtrlImgSend::PrintImagesPrepare(bool direct, std::vector<TImageToTransfer*>* prepared)
 {
     ProgressTitleSet(DefaultTexts().txProcessingPhotos.Text());
     std::vector<std::pair<TImageTirageGroupData*, TImageTirageData*>> items;
@@ -715,12 +747,14 @@ QStringList TCtrlImgSend::PrintImagesPrepare(bool direct)
     for (const auto& [group, use] : items) {
         ProgressLabelSet(group->ImageLabel());
         files.append(ImageTransfo(use, direct));
+        if (prepared)
+            prepared->push_back(use);
         ProgressSet(++done);
     }
     return files;
 }
 
-QStringList TCtrlImgSend::MediaSaveImagesPrepare(TMediaSaveProduct* product)
+QStringList TCtrlImgSend::MediaSaveImagesPrepare(TMediaSaveProduct* product, std::vector<TImageToTransfer*>* prepared)
 {
     ProgressTitleSet(DefaultTexts().txProcessingPhotos.Text());
     ProgressMaxSet(product->ImgsAvailableCount());
@@ -730,6 +764,8 @@ QStringList TCtrlImgSend::MediaSaveImagesPrepare(TMediaSaveProduct* product)
     for (TImageMediaSaveData* data : *entries) {
         ProgressLabelSet(data->ImageLabel());
         files.append(ImageTransfo(data, false));
+        if (prepared)
+            prepared->push_back(data);
         ProgressSet(++done);
     }
     return files;

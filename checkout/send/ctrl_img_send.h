@@ -87,8 +87,8 @@ private:
     template <class Post>
     void postGuarded(TProduct* product, TReceiptOrder* receiptOrder, Post post, const QString& ending, bool albumTexts);
 
-    QStringList PrintImagesPrepare(bool direct);
-    QStringList MediaSaveImagesPrepare(TMediaSaveProduct* product);
+    QStringList PrintImagesPrepare(bool direct, std::vector<TImageToTransfer*>* prepared = nullptr);
+    QStringList MediaSaveImagesPrepare(TMediaSaveProduct* product, std::vector<TImageToTransfer*>* prepared = nullptr);
     QStringList FramesImagesPrepare(const std::vector<TCustomizedPageBase*>& pages);
     QString ImageTransfo(TImageToTransfer* item, bool forceCrop);
     void ImageSend(const QStringList& files);
@@ -99,7 +99,10 @@ private:
     // recorded once done (sent to the laboratory only); a failure leaves the
     // product registered, to be resumed where it stopped.
     void StagedPost(TProduct* product, const QString& key, TReceiptOrder* receiptOrder, bool rename,
-                    const QString& ending);
+                    const QString& ending, const QStringList& files);
+    // A product registered before the station restarted: its new
+    // preparation takes the names its lab order already has.
+    void preparedNamesKeep(const QString& key, std::vector<TImageToTransfer*>& items, QStringList& files);
     // Reads the stages a previous attempt left: products registered then
     // get their lab order back, one whose answer never came is looked up in
     // the account's history (held for the staff when that cannot settle it).
@@ -136,6 +139,9 @@ private:
     std::unique_ptr<TNetTransfer> ftransfer;
     TOrderOutput fOutput;
     TSendStages fStages;
+    // Keys of the products whose lab order came back from the stages' file
+    // in this run.
+    QStringList fRestored;
     TKVConnectionMode fMode = kcm_none;
     bool fHasDirectPrint = false;
     bool fHasDirectBurn = false;

@@ -6,6 +6,7 @@
 #include "labservice/contract/records.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
@@ -49,6 +50,8 @@ void TSendStages::Load(const QString& path)
         e.id = o.value(QStringLiteral("id")).toInt();
         e.number = o.value(QStringLiteral("number")).toString();
         e.main = o.value(QStringLiteral("main")).toBool();
+        for (const QJsonValue& f : o.value(QStringLiteral("files")).toArray())
+            e.files.append(f.toString());
         fEntries[it.key()] = e;
     }
 }
@@ -66,6 +69,7 @@ void TSendStages::Save() const
         o.insert(QStringLiteral("id"), e.id);
         o.insert(QStringLiteral("number"), e.number);
         o.insert(QStringLiteral("main"), e.main);
+        o.insert(QStringLiteral("files"), QJsonArray::fromStringList(e.files));
         products.insert(key, o);
     }
     QJsonObject root;

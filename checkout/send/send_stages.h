@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <map>
 #include <vector>
@@ -22,6 +23,9 @@ struct TSendStageEntry {
     QString number;
     // Registered as the customer order's main lab order.
     bool main = false;
+    // The names of the product's prepared files as posted, in preparation
+    // order: a restarted station gives its new preparation these names.
+    QStringList files;
 };
 
 // The stages of a sending's products, kept in one file beside the order's

@@ -77,8 +77,6 @@ void TMainNavi::orderSet(std::unique_ptr<TPrintOrder> order)
 {
     fOrderShown = order.get();
     fOrder = std::move(order);
-    if (fOrder)
-        fOrder->SetSendStagesPath(SendStagesPath());
 }
 
 std::unique_ptr<TPrintOrder> TMainNavi::orderTake()
@@ -217,6 +215,10 @@ void TMainNavi::orderReset(bool reload)
         goHome();
     setWorkflowStepVisible(wsConnec, false);
     orderChanged();
+    // Only from here on does a change of the order forget how far a
+    // sending of it went: the reset's own change keeps a reloaded order's.
+    if (fOrder)
+        fOrder->SetSendStagesPath(SendStagesPath());
     EventObservedRaise(moe_cartEmptiedOrReloaded, nullptr);
     userIdleTimerUpdate();
     LogDebugFmt(QStringLiteral("TMainNavi.orderReset: end %s"), {TAppTools::AppMemoryUsageStr()});
@@ -410,6 +412,9 @@ void TMainNavi::orderLoad(const QString& path)
     }
     TThreadTaskQueueWithoutThread::MainThreadSynchro([this, path] {
         copyOverBackup(path, fCfg.GetFileOrderBackupPath());
+        // Another order: nothing of a sending of the one it replaces applies.
+        if (QFileInfo::exists(SendStagesPath()))
+            TFileTools::DeleteFileTry(SendStagesPath());
         try {
             orderReload();
         } catch (...) {

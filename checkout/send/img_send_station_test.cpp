@@ -776,6 +776,8 @@ TEST_P(ImgSendKill, ARestartedStationResendsWithoutASecondRegistration)
     EXPECT_EQ(fLog.Count(c.resumedBy), 1) << qPrintable(fLog.Text().right(6000));
     EXPECT_EQ(requestsFor("PasserCommande"), 1);
     expectOneCompleteLabOrder(c.pictures);
+    // The sent order is archived and a new one starts: its stages go.
+    EXPECT_TRUE(PumpUntil(*w, [&] { return !QFileInfo::exists(stages); }));
     w.reset();
 }
 

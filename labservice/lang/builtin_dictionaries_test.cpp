@@ -19,7 +19,7 @@ QStringList defaultTextKeys()
     SetTranslateProc([&](const QString& s) { return QString::number(counter++) + sep + s; });
     TLangTextBase::CollectConstTranslate();
     const int first = t.txNoImageFound.Text().section(sep, 0, 0).toInt();
-    const int last = t.txStaffCodeWait.Text().section(sep, 0, 0).toInt();
+    const int last = t.txSendingHeldForStaff.Text().section(sep, 0, 0).toInt();
     QStringList seen;
     SetTranslateProc([&](const QString& s) {
         seen << s.section(sep, 1);
@@ -27,8 +27,8 @@ QStringList defaultTextKeys()
     });
     TLangTextBase::CollectConstTranslate();
     SetTranslateProc(nullptr);
-    // 641 texts and five families of 290 keys in all.
-    EXPECT_EQ(last - first + 1, 926);
+    // 642 texts and five families of 290 keys in all.
+    EXPECT_EQ(last - first + 1, 927);
     return seen.mid(first, last - first + 1);
 }
 

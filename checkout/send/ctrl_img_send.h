@@ -30,8 +30,10 @@ class TTirageProduct;
 // (uploads and registration at the laboratory, the local order folders or
 // the offline package) while a progress panel shows. The whole sending is
 // one task of the web-service queue; the panel is updated from it through
-// the main thread. Products registered by an earlier attempt are skipped,
-// prepared files and uploads of complete files are reused.
+// the main thread. A print or media-save product registered by an earlier
+// attempt (or before a restart) resumes at its first unfinished stage;
+// templates and photo books so registered are skipped. Prepared files and
+// uploads of complete files are reused.
 class TCtrlImgSend : public TCtrlStepBase
 {
 public:

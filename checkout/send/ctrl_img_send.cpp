@@ -4,6 +4,7 @@
 
 #include "checkout/receipt/receipt.h"
 #include "checkout/send/send_progress.h"
+#include "checkout/send/send_stages.h"
 #include "foundation/log/log_file.h"
 #include "foundation/tasks/main_thread.h"
 #include "foundation/tasks/task_queue.h"
@@ -60,6 +61,27 @@ void copyAsText(const QString& from, const QString& to)
 TReceipt* receiptOf(TPrintOrder* order)
 {
     return order ? dynamic_cast<TReceipt*>(order->sendReceipt()) : nullptr;
+}
+
+// Kept in the account's history long enough for a lab order whose answer
+// was lost a moment ago.
+constexpr int kHistoryAsked = 100;
+
+QString printsKey(bool direct)
+{
+    return direct ? QStringLiteral("prints-direct") : QStringLiteral("prints");
+}
+
+QString mediaSaveKey(int index)
+{
+    return QStringLiteral("mediasave-%1").arg(index);
+}
+
+// The order cannot be sent again without risking a second lab order.
+[[noreturn]] void holdForStaff(const QString& why)
+{
+    LogError(QStringLiteral("TCtrlImgSend: sending held: ") + why);
+    throw EUser(nullptr, DefaultTexts().txSendingHeldForStaff);
 }
 
 bool isDirectPrintProduct(TProduct* product)
@@ -244,7 +266,6 @@ bool TCtrlImgSend::asyncSendDo()
     fOutput.NewSending();
     forder = q.GetOrder();
     fMode = q.KVConnectionMode();
-    fFirstProdSent = !forder->IsSentToLabInProgress();
     fWVXorderCount = 0;
     fWVXorderNo = 0;
     ftransfer.reset();
@@ -258,6 +279,8 @@ bool TCtrlImgSend::asyncSendDo()
     }
     if (ftransfer)
         connectionTest();
+    StagesResume();
+    fFirstProdSent = !forder->IsSentToLabInProgress();
 
     if (fFirstProdSent && HasDirectPrintOrBurn() && fNeedAuthorization)
         ReceiptNumberAhead();
@@ -372,6 +395,194 @@ void TCtrlImgSend::postGuarded(TProduct* product, TReceiptOrder* receiptOrder, P
     }
 }
 
+std::vector<std::pair<QString, TProduct*>> TCtrlImgSend::stagedProducts() const
+{
+    std::vector<std::pair<QString, TProduct*>> out;
+    if (TTirageProduct* p = forder->GetFirstLabPrintProduct())
+        out.emplace_back(printsKey(false), p);
+    if (TTirageProduct* p = forder->GetFirstDirectPrintProduct())
+        out.emplace_back(printsKey(true), p);
+    int i = 0;
+    for (TMediaSaveProduct* p : forder->MediaSavesProducts())
+        out.emplace_back(mediaSaveKey(i++), p);
+    return out;
+}
+
+void TCtrlImgSend::StagesResume()
+{
+    if (!toLab())
+        return;
+    try {
+        fStages.Load(forder->SendStagesPath());
+    } catch (const ECancel&) {
+        throw;
+    } catch (const std::exception& e) {
+        holdForStaff(QString::fromUtf8(e.what()));
+    }
+    fRestored.clear();
+    LogDebugFmt(QStringLiteral("TCtrlImgSend: stages of %s: %d"), {fStages.Path(), qint32(fStages.Entries().size())});
+    const auto products = stagedProducts();
+    // Keys of products the order no longer has.
+    std::vector<QString> gone;
+    for (const auto& [key, entry] : fStages.Entries())
+        if (std::none_of(products.begin(), products.end(), [&](const auto& p) { return p.first == key; }))
+            gone.push_back(key);
+    for (const QString& key : gone)
+        fStages.Drop(key);
+    for (const auto& [key, product] : products) {
+        TSendStageEntry* entry = fStages.Find(key);
+        // This run's own lab orders are in memory already.
+        if (!entry || product->SentLabOrder())
+            continue;
+        if (entry->stage == TSendStage::Registering)
+            registrationSettle(key, *entry);
+        entry = fStages.Find(key);
+        if (!entry || entry->stage < TSendStage::Registered)
+            continue;
+        auto labOrder = std::make_unique<Commande2>();
+        labOrder->SetId(entry->id);
+        labOrder->SetNumero(entry->number);
+        Commande2* restored = labOrder.get();
+        product->SetSentLabOrder(std::move(labOrder));
+        fRestored.append(key);
+        if (entry->main && !forder->WebSvcFirstLabOrderSent())
+            forder->SetWebSvcFirstLabOrderSent(restored);
+        LogInfoFmt(QStringLiteral("TCtrlImgSend: Product = %s registered by an earlier attempt as %s (%s)"),
+                   {product->DebugLabel(), entry->number, TSendStages::StageName(entry->stage)});
+    }
+    fStages.Save();
+}
+
+void TCtrlImgSend::registrationSettle(const QString& key, TSendStageEntry& entry)
+{
+    IMainFrame& q = queueMain();
+    std::vector<qint32> claimed;
+    for (const auto& [other, e] : fStages.Entries())
+        if (other != key && e.stage >= TSendStage::Registered)
+            claimed.push_back(e.id);
+    Consommateur2* consumer = q.GetWebSvcConsumerFull();
+    if (!consumer)
+        holdForStaff(QStringLiteral("no consumer to look the lab order up"));
+    ArrayOfHistoConsoCommande history;
+    try {
+        history = q.GetWebSvcWVX()->GetConsumerLastOrders(q.GetWebSvcAsker(), consumer->Id(), kHistoryAsked);
+    } catch (const ECancel&) {
+        throw;
+    } catch (const std::exception& e) {
+        holdForStaff(QStringLiteral("the history of the account cannot be read: ") + QString::fromUtf8(e.what()));
+    }
+    std::vector<const HistoConsoCommande2*> rows;
+    for (const auto& h : history)
+        rows.push_back(h.get());
+    const TRegistrationLookup found = RegistrationLookup(entry, rows, kHistoryAsked, claimed);
+    switch (found.result) {
+    case TRegistrationLookup::Found:
+        LogInfoFmt(QStringLiteral("TCtrlImgSend: %s found registered at the laboratory as %s"), {key, found.number});
+        entry.stage = TSendStage::Registered;
+        entry.id = found.id;
+        entry.number = found.number;
+        break;
+    case TRegistrationLookup::NotRegistered:
+        LogInfoFmt(QStringLiteral("TCtrlImgSend: %s never reached the laboratory, sent again"), {key});
+        fStages.Drop(key);
+        break;
+    case TRegistrationLookup::Unsettled:
+        holdForStaff(QStringLiteral("%1 posted %2: not settled by the account's history").arg(key, entry.posted));
+    }
+    fStages.Save();
+}
+
+bool TCtrlImgSend::isResumed(TProduct* product, const QString& key)
+{
+    if (!toLab())
+        return false;
+    const TSendStageEntry* entry = fStages.Find(key);
+    if (!entry || entry->stage == TSendStage::Paid)
+        return false;
+    LogInfoFmt(QStringLiteral("TCtrlImgSend: Product = %s resumed after its stage %s"),
+               {product->DebugLabel(), TSendStages::StageName(entry->stage)});
+    return true;
+}
+
+void TCtrlImgSend::preparedNamesKeep(const QString& key, std::vector<TImageToTransfer*>& items, QStringList& files)
+{
+    const TSendStageEntry* entry = fStages.Find(key);
+    if (!entry || !fRestored.contains(key))
+        return;
+    // Registered with other pictures than the order now has: the order
+    // changed without its stages being forgotten.
+    if (entry->files.size() != files.size())
+        holdForStaff(QStringLiteral("%1: %2 pictures registered, %3 prepared")
+                         .arg(key)
+                         .arg(entry->files.size())
+                         .arg(files.size()));
+    for (int i = 0; i < files.size(); ++i) {
+        if (QFileInfo(files[i]).fileName() == entry->files[i])
+            continue;
+        items[size_t(i)]->TransferFileRename(entry->files[i]);
+        files[i] = items[size_t(i)]->GetFTPFilepath();
+    }
+}
+
+void TCtrlImgSend::StagedPost(TProduct* product, const QString& key, TReceiptOrder* receiptOrder, bool rename,
+                              const QString& ending, const QStringList& files)
+{
+    const bool kept = toLab();
+    TSendStageEntry* found = kept ? fStages.Find(key) : nullptr;
+    const TSendStage from = found ? found->stage : TSendStage::None;
+    auto reached = [&](TSendStage stage) {
+        if (!kept)
+            return;
+        fStages.Entry(key).stage = stage;
+        fStages.Save();
+    };
+    if (kept && from < TSendStage::Registered) {
+        TThreadTaskQueueWithoutThread::CheckCancel();
+        Commande2* posted = forder->LabRegistration().LabOrder();
+        TSendStageEntry& entry = fStages.Entry(key);
+        entry = TSendStageEntry();
+        entry.stage = TSendStage::Registering;
+        entry.posted = posted && posted->DateCommande() ? posted->DateCommande()->NativeToXS() : QString();
+        entry.reference = posted ? posted->Reference() : QString();
+        entry.main = forder->WebSvcFirstLabOrderSent() == nullptr;
+        for (const QString& f : files)
+            entry.files.append(QFileInfo(f).fileName());
+        // On disk before the call: a lost answer is looked up, never posted
+        // blindly again.
+        fStages.Save();
+        LabOrderRegister(product, pkProduct);
+        entry.id = product->SentLabOrder()->Id();
+        entry.number = product->SentLabOrder()->Numero();
+        reached(TSendStage::Registered);
+    }
+    if (kept && rename && from < TSendStage::Renamed) {
+        // A rename whose answer was lost has left no folder to rename.
+        const bool done = from == TSendStage::Registered && !ftransfer->DirectoryExists(ftpPath()) &&
+                          ftransfer->DirectoryExists(product->SentLabOrder()->Numero());
+        if (done)
+            LogInfoFmt(QStringLiteral("TCtrlImgSend: %s already renamed"), {product->SentLabOrder()->Numero()});
+        else
+            ftpPathRename(product);
+        reached(TSendStage::Renamed);
+    }
+    if (kept && from < TSendStage::Validated) {
+        forder->LabRegistration().WebSvcValidateOrder(&queueMain(), product);
+        reached(TSendStage::Validated);
+    }
+    if (kept && receiptOrder && product->SentLabOrder())
+        receiptOrder->Setnumber(product->SentLabOrder()->Numero());
+    if (from < TSendStage::FileSent) {
+        OrderAsXmlSend(product);
+        reached(TSendStage::FileSent);
+    }
+    if (!ending.isEmpty())
+        LogInfo(ending);
+    if (from < TSendStage::Paid) {
+        OrderPaymentSet(product);
+        reached(TSendStage::Paid);
+    }
+}
+
 void TCtrlImgSend::PrintsSend(bool direct)
 {
     TThreadTaskQueueWithoutThread::CheckCancel();
@@ -381,7 +592,9 @@ void TCtrlImgSend::PrintsSend(bool direct)
         return;
     TReceipt* receipt = receiptOf(forder);
     TReceiptOrder* receiptOrder = receipt ? (direct ? receipt->getDirectPrintOrder() : receipt->getPrintOrder()) : nullptr;
-    if (product->SentLabOrder()) {
+    const QString key = printsKey(direct);
+    const bool resumed = product->SentLabOrder() && isResumed(product, key);
+    if (product->SentLabOrder() && !resumed) {
         if (direct && receiptOrder && !receiptOrder->number().isEmpty())
             fOutput.SetPathOrderReadyForWithCmdNum(true, receiptOrder->number());
         ++fWVXorderNo;
@@ -395,8 +608,12 @@ void TCtrlImgSend::PrintsSend(bool direct)
         product->SetNumCommande(localNumber(receiptOrder, direct));
 
     status(QStringLiteral("Processing print images..."));
-    const QStringList files = PrintImagesPrepare(direct);
-    if (!direct) {
+    std::vector<TImageToTransfer*> prepared;
+    QStringList files = PrintImagesPrepare(direct, &prepared);
+    if (resumed)
+        preparedNamesKeep(key, prepared, files);
+    // A registered product's pictures are in its own folder already.
+    if (!direct && !resumed) {
         status(QStringLiteral("Posting print images..."));
         ImageSend(files);
     } else if (toPackage()) {
@@ -405,13 +622,13 @@ void TCtrlImgSend::PrintsSend(bool direct)
 
     TThreadTaskQueueWithoutThread::CheckCancel();
     forder->LabRegistration().WebSvcInitOrderPrint(&q, product);
-    fOrderFile = forder->GenerateLabOrderFile(&q, fFirstProdSent);
+    fOrderFile = forder->GenerateLabOrderFile(
+        &q, resumed ? forder->WebSvcFirstLabOrderSent() == product->SentLabOrder() : fFirstProdSent);
     fFirstProdSent = false;
-    LabOrderPost(product, !direct, pkProduct);
-    postGuarded(product, receiptOrder, [] {},
-                direct ? QStringLiteral("TCtrlImgSend: Sending Prints : ENDING Direct Prints")
-                       : QStringLiteral("TCtrlImgSend: Sending Prints : ENDING Normal Prints"),
-                false);
+    StagedPost(product, key, receiptOrder, !direct,
+               direct ? QStringLiteral("TCtrlImgSend: Sending Prints : ENDING Direct Prints")
+                      : QStringLiteral("TCtrlImgSend: Sending Prints : ENDING Normal Prints"),
+               files);
     ++fWVXorderNo;
 }
 
@@ -424,7 +641,9 @@ void TCtrlImgSend::MediaSaveSend(TMediaSaveProduct* product, bool direct)
     TReceipt* receipt = receiptOf(forder);
     TReceiptOrder* receiptOrder = receipt ? receipt->getOrderByProduct(product) : nullptr;
     const bool atLab = product->HasLabBurnOrLabelIndex();
-    if (product->SentLabOrder()) {
+    const QString key = mediaSaveKey(forder->MediaSavesProducts().IndexOf(product));
+    const bool resumed = product->SentLabOrder() && isResumed(product, key);
+    if (product->SentLabOrder() && !resumed) {
         if (!atLab && receiptOrder && !receiptOrder->number().isEmpty())
             fOutput.SetPathOrderReadyForWithCmdNum(true, receiptOrder->number());
         ++fWVXorderNo;
@@ -437,8 +656,11 @@ void TCtrlImgSend::MediaSaveSend(TMediaSaveProduct* product, bool direct)
     if (fMode == kcm_kioskLocal)
         product->SetNumCommande(localNumber(receiptOrder, !atLab));
     status(QStringLiteral("Processing media save images..."));
-    const QStringList files = MediaSaveImagesPrepare(product);
-    if (atLab) {
+    std::vector<TImageToTransfer*> prepared;
+    QStringList files = MediaSaveImagesPrepare(product, &prepared);
+    if (resumed)
+        preparedNamesKeep(key, prepared, files);
+    if (atLab && !resumed) {
         status(QStringLiteral("Posting media save images..."));
         ImageSend(files);
     } else if (toPackage()) {
@@ -446,43 +668,24 @@ void TCtrlImgSend::MediaSaveSend(TMediaSaveProduct* product, bool direct)
     }
     TThreadTaskQueueWithoutThread::CheckCancel();
     forder->LabRegistration().WebSvcInitOrderMediaSave(&q, product);
-    fOrderFile = forder->GenerateLabOrderFile(&q, fFirstProdSent);
+    fOrderFile = forder->GenerateLabOrderFile(
+        &q, resumed ? forder->WebSvcFirstLabOrderSent() == product->SentLabOrder() : fFirstProdSent);
     fFirstProdSent = false;
-    LabOrderPost(product, atLab, pkProduct);
-    postGuarded(product, receiptOrder, [] {}, QString(), false);
+    StagedPost(product, key, receiptOrder, atLab, QString(), files);
     ++fWVXorderNo;
 }
 
 void TCtrlImgSend::TemplateSend(TTemplateProduct* product)
 {
-    TThreadTaskQueueWithoutThread::CheckCancel();
-    if (product->SentLabOrder()) {
-        LogInfoFmt(QStringLiteral("TCtrlImgSend: Product = %s already sent"), {product->DebugLabel()});
-        ++fWVXorderNo;
-        return;
-    }
-    IMainFrame& q = queueMain();
-    LogInfoFmt(QStringLiteral("TCtrlImgSend: Sending product = %s"), {product->DebugLabel()});
-    TReceipt* receipt = receiptOf(forder);
-    TReceiptOrder* receiptOrder = receipt ? receipt->getOrderByProduct(product) : nullptr;
-    if (fMode == kcm_kioskLocal)
-        product->SetNumCommande(localNumber(receiptOrder, false));
-    status(QStringLiteral("Processing images templates..."));
-    const QStringList files = FramesImagesPrepare(product->Pages());
-    if (files.isEmpty())
-        throw Exception(QStringLiteral("Template doesn't have Image to send"));
-    status(QStringLiteral("Posting Templates..."));
-    ImageSend(files);
-    TThreadTaskQueueWithoutThread::CheckCancel();
-    TLabOrderRegistration& reg = forder->LabRegistration();
-    reg.WebSvcInitOrderTemplate(&q, product);
-    fOrderFile = forder->GenerateLabOrderFile(&q, fFirstProdSent);
-    fFirstProdSent = false;
-    postGuarded(product, receiptOrder, [&] { LabOrderPost(product, true, pkTemplate); }, QString(), false);
-    ++fWVXorderNo;
+    DesignedSend(product, pkTemplate);
 }
 
 void TCtrlImgSend::AlbumSend(TAlbumProduct* product)
+{
+    DesignedSend(product, pkAlbum);
+}
+
+void TCtrlImgSend::DesignedSend(TProduct* product, int kind)
 {
     TThreadTaskQueueWithoutThread::CheckCancel();
     if (product->SentLabOrder()) {
@@ -490,34 +693,44 @@ void TCtrlImgSend::AlbumSend(TAlbumProduct* product)
         ++fWVXorderNo;
         return;
     }
+    const bool album = kind == pkAlbum;
     IMainFrame& q = queueMain();
     LogInfoFmt(QStringLiteral("TCtrlImgSend: Sending product = %s"), {product->DebugLabel()});
     TReceipt* receipt = receiptOf(forder);
     TReceiptOrder* receiptOrder = receipt ? receipt->getOrderByProduct(product) : nullptr;
     if (fMode == kcm_kioskLocal)
         product->SetNumCommande(localNumber(receiptOrder, false));
-    status(QStringLiteral("Processing Albums..."));
-    const QStringList files = FramesImagesPrepare(product->Pages());
+    status(album ? QStringLiteral("Processing Albums...") : QStringLiteral("Processing images templates..."));
+    const std::vector<TCustomizedPageBase*> pages = album ? static_cast<TAlbumProduct*>(product)->Pages()
+                                                          : static_cast<TTemplateProduct*>(product)->Pages();
+    const QStringList files = FramesImagesPrepare(pages);
     if (files.isEmpty())
-        throw Exception(QStringLiteral("Album doesn't have Image to send"));
-    status(QStringLiteral("Posting Albums..."));
+        throw Exception(album ? QStringLiteral("Album doesn't have Image to send")
+                              : QStringLiteral("Template doesn't have Image to send"));
+    status(album ? QStringLiteral("Posting Albums...") : QStringLiteral("Posting Templates..."));
     ImageSend(files);
     TThreadTaskQueueWithoutThread::CheckCancel();
-    status(QStringLiteral("Generating album %1 order...").arg(product->DebugLabel()));
     TLabOrderRegistration& reg = forder->LabRegistration();
-    reg.WebSvcInitOrderAlbum(&q, product);
-    status(QStringLiteral("Generating order xml file for %1...").arg(product->DebugLabel()));
+    if (album) {
+        status(QStringLiteral("Generating album %1 order...").arg(product->DebugLabel()));
+        reg.WebSvcInitOrderAlbum(&q, static_cast<TAlbumProduct*>(product));
+        status(QStringLiteral("Generating order xml file for %1...").arg(product->DebugLabel()));
+    } else {
+        reg.WebSvcInitOrderTemplate(&q, static_cast<TTemplateProduct*>(product));
+    }
     fOrderFile = forder->GenerateLabOrderFile(&q, fFirstProdSent);
     fFirstProdSent = false;
-    status(QStringLiteral("Order xml file %1 generated...").arg(fOrderFile));
-    postGuarded(product, receiptOrder, [&] { LabOrderPost(product, true, pkAlbum); }, QString(), true);
-    status(QStringLiteral("Album order sent !"));
+    if (album)
+        status(QStringLiteral("Order xml file %1 generated...").arg(fOrderFile));
+    postGuarded(product, receiptOrder, [&] { LabOrderPost(product, true, kind); }, QString(), album);
+    if (album)
+        status(QStringLiteral("Album order sent !"));
     ++fWVXorderNo;
 }
 
 // ------------------------------------------------------------------ pictures
 
-QStringList TCtrlImgSend::PrintImagesPrepare(bool direct)
+QStringList TCtrlImgSend::PrintImagesPrepare(bool direct, std::vector<TImageToTransfer*>* prepared)
 {
     ProgressTitleSet(DefaultTexts().txProcessingPhotos.Text());
     std::vector<std::pair<TImageTirageGroupData*, TImageTirageData*>> items;
@@ -531,12 +744,14 @@ QStringList TCtrlImgSend::PrintImagesPrepare(bool direct)
     for (const auto& [group, use] : items) {
         ProgressLabelSet(group->ImageLabel());
         files.append(ImageTransfo(use, direct));
+        if (prepared)
+            prepared->push_back(use);
         ProgressSet(++done);
     }
     return files;
 }
 
-QStringList TCtrlImgSend::MediaSaveImagesPrepare(TMediaSaveProduct* product)
+QStringList TCtrlImgSend::MediaSaveImagesPrepare(TMediaSaveProduct* product, std::vector<TImageToTransfer*>* prepared)
 {
     ProgressTitleSet(DefaultTexts().txProcessingPhotos.Text());
     ProgressMaxSet(product->ImgsAvailableCount());
@@ -546,6 +761,8 @@ QStringList TCtrlImgSend::MediaSaveImagesPrepare(TMediaSaveProduct* product)
     for (TImageMediaSaveData* data : *entries) {
         ProgressLabelSet(data->ImageLabel());
         files.append(ImageTransfo(data, false));
+        if (prepared)
+            prepared->push_back(data);
         ProgressSet(++done);
     }
     return files;
@@ -708,6 +925,14 @@ void TCtrlImgSend::LabOrderPost(TProduct* product, bool rename, int kind)
     if (!toLab())
         return;
     TThreadTaskQueueWithoutThread::CheckCancel();
+    LabOrderRegister(product, kind);
+    if (rename)
+        ftpPathRename(product);
+    forder->LabRegistration().WebSvcValidateOrder(&queueMain(), product);
+}
+
+void TCtrlImgSend::LabOrderRegister(TProduct* product, int kind)
+{
     IMainFrame& q = queueMain();
     TLabOrderRegistration& reg = forder->LabRegistration();
     switch (kind) {
@@ -721,9 +946,6 @@ void TCtrlImgSend::LabOrderPost(TProduct* product, bool rename, int kind)
         reg.WebSvcSendOrder(&q, product);
         break;
     }
-    if (rename)
-        ftpPathRename(product);
-    reg.WebSvcValidateOrder(&q, product);
 }
 
 void TCtrlImgSend::ftpPathRename(TProduct* product)

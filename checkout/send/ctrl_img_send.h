@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checkout/send/order_output.h"
+#include "checkout/send/send_stages.h"
 #include "order/base/connection_mode.h"
 #include "shell/frame/ctrl_step_base.h"
 
@@ -29,8 +30,10 @@ class TTirageProduct;
 // (uploads and registration at the laboratory, the local order folders or
 // the offline package) while a progress panel shows. The whole sending is
 // one task of the web-service queue; the panel is updated from it through
-// the main thread. Products registered by an earlier attempt are skipped,
-// prepared files and uploads of complete files are reused.
+// the main thread. A print or media-save product registered by an earlier
+// attempt (or before a restart) resumes at its first unfinished stage;
+// templates and photo books so registered are skipped. Prepared files and
+// uploads of complete files are reused.
 class TCtrlImgSend : public TCtrlStepBase
 {
 public:
@@ -76,6 +79,9 @@ private:
     void MediaSaveSend(TMediaSaveProduct* product, bool direct);
     void TemplateSend(TTemplateProduct* product);
     void AlbumSend(TAlbumProduct* product);
+    // A template or a photo book: their frames prepared and uploaded, then
+    // registered by their kind.
+    void DesignedSend(TProduct* product, int kind);
     // The local number of a product's sub-order in mode 21: the receipt
     // order's when it has one, else a new one given to it.
     QString localNumber(TReceiptOrder* receiptOrder, bool direct);
@@ -84,13 +90,32 @@ private:
     template <class Post>
     void postGuarded(TProduct* product, TReceiptOrder* receiptOrder, Post post, const QString& ending, bool albumTexts);
 
-    QStringList PrintImagesPrepare(bool direct);
-    QStringList MediaSaveImagesPrepare(TMediaSaveProduct* product);
+    QStringList PrintImagesPrepare(bool direct, std::vector<TImageToTransfer*>* prepared = nullptr);
+    QStringList MediaSaveImagesPrepare(TMediaSaveProduct* product, std::vector<TImageToTransfer*>* prepared = nullptr);
     QStringList FramesImagesPrepare(const std::vector<TCustomizedPageBase*>& pages);
     QString ImageTransfo(TImageToTransfer* item, bool forceCrop);
     void ImageSend(const QStringList& files);
     void OrderAsXmlSend(TProduct* product);
     void LabOrderPost(TProduct* product, bool rename, int kind);
+    void LabOrderRegister(TProduct* product, int kind);
+    // The stages of a print or media-save product from `from` on, each
+    // recorded once done (sent to the laboratory only); a failure leaves the
+    // product registered, to be resumed where it stopped.
+    void StagedPost(TProduct* product, const QString& key, TReceiptOrder* receiptOrder, bool rename,
+                    const QString& ending, const QStringList& files);
+    // A product registered before the station restarted: its new
+    // preparation takes the names its lab order already has.
+    void preparedNamesKeep(const QString& key, std::vector<TImageToTransfer*>& items, QStringList& files);
+    // Reads the stages a previous attempt left: products registered then
+    // get their lab order back, one whose answer never came is looked up in
+    // the account's history (held for the staff when that cannot settle it).
+    void StagesResume();
+    void registrationSettle(const QString& key, TSendStageEntry& entry);
+    // The print and media-save products by their stage key.
+    std::vector<std::pair<QString, TProduct*>> stagedProducts() const;
+    // True when the product was registered by an earlier attempt and has
+    // stages left; logs it.
+    bool isResumed(TProduct* product, const QString& key);
     void ftpPathRename(TProduct* product);
     void OrderPaymentSet(TProduct* product);
     void SendOrdersEnd();
@@ -116,6 +141,10 @@ private:
     TPrintOrder* forder = nullptr;
     std::unique_ptr<TNetTransfer> ftransfer;
     TOrderOutput fOutput;
+    TSendStages fStages;
+    // Keys of the products whose lab order came back from the stages' file
+    // in this run.
+    QStringList fRestored;
     TKVConnectionMode fMode = kcm_none;
     bool fHasDirectPrint = false;
     bool fHasDirectBurn = false;

@@ -10,6 +10,8 @@
 #include "platform/print/printer.h"
 #include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
+#include "foundation/tools/app_tools.h"
+#include "labservice/soap/wvx_lab_client.h"
 #include "order/testsupport/stub_picture.h"
 #include "platform/devices/testsupport/gphoto_leak_suppressions.h"
 #include "shell/frame/popup_msg_box.h"
@@ -23,6 +25,8 @@
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 #include <zip.h>
 
 namespace {
@@ -896,6 +900,286 @@ TEST_F(ImgSendStation, ARetryAfterAFailedUploadSendsOnlyWhatIsMissing)
     // has ended; both steps are freed by the time the window is gone.
     w.reset();
     EXPECT_EQ(fLog.Count("Step stopping : TCtrlImgSend"), 2) << qPrintable(fLog.Text().right(3000));
+}
+
+} // namespace
+
+namespace {
+
+// The kiosk account's lab orders as the laboratory holds them.
+std::vector<std::unique_ptr<HistoConsoCommande2>> kioskLabOrders(TLabSimFixture& lab)
+{
+    const auto asker = WVXLabAsker(QString::fromLatin1(TLabSimFixture::kShopKioskLogin),
+                                   QString::fromLatin1(TLabSimFixture::kShopKioskPassword), QStringLiteral("4.2.0.17"));
+    ArrayOfHistoConsoCommande all = lab.Shop().GetConsumerLastOrders(asker.get(), TLabSimFixture::kShopKioskId, 100);
+    std::vector<std::unique_ptr<HistoConsoCommande2>> out;
+    for (auto& h : all)
+        out.push_back(std::move(h));
+    return out;
+}
+
+class ImgSendResume : public ImgSendStation
+{
+protected:
+    // The sending from the recap, up to its end: posted (true) or back at
+    // the recap with the failure told (false, the message read).
+    bool sendFromRecap(TMainNavi& w)
+    {
+        const int posted = fLog.Count("status=Order posted !");
+        w.goWorkflowStep(wsImgSend, false, false);
+        EXPECT_TRUE(PumpUntil(w, [&] {
+            return fLog.Count("status=Order posted !") > posted ||
+                   (w.IsGuiReady() && w.WorkflowStep() == wsOrderRecap && w.MsgBox() != nullptr);
+        })) << qPrintable(fLog.Text());
+        if (fLog.Count("status=Order posted !") > posted) {
+            EXPECT_TRUE(PumpUntil(w, [&] { return w.IsGuiReady() && w.WorkflowStep() != wsImgSend; }));
+            return true;
+        }
+        fFailure = w.MsgBox()->Message();
+        w.MsgBox()->ButtonPopUpMsgBox1Click();
+        EXPECT_TRUE(PumpUntil(w, [&] { return w.MsgBox() == nullptr && w.IsGuiReady(); }));
+        return false;
+    }
+
+    // The one lab order of the kiosk: registered once, validated, its two
+    // pictures and its lab order file naming them in the folder of its
+    // number; `pictures` files in that folder in all.
+    void expectOneCompleteLabOrder(int pictures = 2)
+    {
+        const auto orders = kioskLabOrders(fLab);
+        ASSERT_EQ(orders.size(), 1u) << qPrintable(fLog.Text().right(6000));
+        const QString number = orders.front()->Numero();
+        EXPECT_EQ(orders.front()->Statut(), HistoConsoCommande_StatutCommande::Recue) << "validated";
+        const QStringList xml = onServer(QStringLiteral("/DATA/order.xml"));
+        ASSERT_EQ(xml.size(), 1) << qPrintable(xml.join(QLatin1Char('\n')));
+        EXPECT_TRUE(xml.front().endsWith(number + QStringLiteral("/DATA/order.xml"))) << qPrintable(xml.front());
+        const QStringList files = onServer(QStringLiteral(".jpg"));
+        ASSERT_EQ(files.size(), pictures) << qPrintable(files.join(QLatin1Char('\n')));
+        const QByteArray labOrderFile = TAppTools::LoadByteArrayFromFile(xml.front());
+        int named = 0;
+        for (const QString& p : files) {
+            EXPECT_EQ(QFileInfo(QFileInfo(p).absolutePath()).fileName(), number) << qPrintable(p);
+            named += labOrderFile.contains(QFileInfo(p).fileName().toUtf8()) ? 1 : 0;
+        }
+        EXPECT_EQ(named, 2) << "the lab order file names its two pictures";
+    }
+
+    QString fFailure;
+};
+
+struct TResumeCase {
+    const char* name;
+    TLabSimFaultKind kind;
+    const char* operation;
+    int times;
+    // What the retry logs of the earlier attempt.
+    const char* resumedBy;
+    int registrations; // PasserCommande requests in all
+};
+
+class ImgSendFaults : public ImgSendResume, public testing::WithParamInterface<TResumeCase>
+{
+};
+
+// A fault at one laboratory call of a kiosk's lab prints: the sending fails
+// and says so, the retry resumes where it stopped; the laboratory holds one
+// complete lab order.
+TEST_P(ImgSendFaults, TheRetryResumesWhereTheSendingStopped)
+{
+    const TResumeCase& c = GetParam();
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    DemoSendOrder::AddLabPrints(*w, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("beach"), QStringLiteral("pier")});
+    TLabSimFault fault;
+    fault.kind = c.kind;
+    fault.operation = c.operation;
+    fault.times = c.times;
+    fLab.Faults().Add(fault);
+
+    ASSERT_FALSE(sendFromRecap(*w)) << "the fault must fail the sending";
+    EXPECT_FALSE(fFailure.isEmpty());
+    EXPECT_EQ(fLog.Count("status=Order posted !"), 0);
+    EXPECT_EQ(fLab.Faults().Pending(), 0u) << "the fault was met";
+
+    ASSERT_TRUE(sendFromRecap(*w)) << qPrintable(fFailure);
+    EXPECT_EQ(fLog.Count(c.resumedBy), 1) << qPrintable(fLog.Text().right(6000));
+    EXPECT_EQ(requestsFor("PasserCommande"), c.registrations);
+    expectOneCompleteLabOrder();
+    w.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImgSendFaults,
+    testing::Values(
+        TResumeCase{"RegistrationAnswerCut", TLabSimFaultKind::CutOff, "PasserCommande", 1,
+                    "found registered at the laboratory", 1},
+        TResumeCase{"RegistrationRefused", TLabSimFaultKind::Answer, "PasserCommande", 1,
+                    "never reached the laboratory, sent again", 2},
+        TResumeCase{"FolderRenameRefused", TLabSimFaultKind::Answer, "RENAME", 3, "resumed after its stage registered", 1},
+        TResumeCase{"FolderRenameAnswerCut", TLabSimFaultKind::CutOff, "RENAME", 1, "already renamed", 1},
+        TResumeCase{"ValidationRefused", TLabSimFaultKind::Answer, "ValidateMainOrder", 1, "Normal Prints already sent", 1}),
+    [](const testing::TestParamInfo<TResumeCase>& i) { return std::string(i.param.name); });
+
+} // namespace
+
+namespace {
+
+struct TKillCase {
+    const char* name;
+    const char* operation;
+    const char* resumedBy;
+    int pictures;
+};
+
+class ImgSendKill : public ImgSendResume, public testing::WithParamInterface<TKillCase>
+{
+};
+
+// The station goes (its window and all it held in memory) while a
+// laboratory call is under way; the laboratory ends that call. Started
+// again, the station reloads the order's backup and the resend leaves one
+// complete lab order at the laboratory.
+TEST_P(ImgSendKill, ARestartedStationResendsWithoutASecondRegistration)
+{
+    const TKillCase& c = GetParam();
+    QString stages;
+    {
+        auto w = Connected();
+        stages = w->SendStagesPath();
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        DemoSendOrder::AddLabPrints(*w, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("beach"), QStringLiteral("pier")},
+                                    true);
+        // The automatic backup, as its timer makes it.
+        w->orderChanged();
+        w->OnBackupAuto(false);
+        ASSERT_TRUE(QFileInfo::exists(fCfg->GetFileOrderBackupPath()));
+        TLabSimFault stall;
+        stall.kind = TLabSimFaultKind::Stall;
+        stall.operation = c.operation;
+        stall.stallMs = 1500;
+        fLab.Faults().Add(stall);
+        w->goWorkflowStep(wsImgSend, false, false);
+        ASSERT_TRUE(PumpUntil(*w, [&] { return fLab.Faults().Pending() == 0; })) << qPrintable(fLog.Text());
+    }
+    EXPECT_TRUE(QFileInfo::exists(stages)) << qPrintable(fLog.Text().right(5000));
+    // The call the station left ends at the laboratory all the same.
+    for (int i = 0; i < 100 && requestsFor(c.operation) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_GT(requestsFor(c.operation), 0);
+    const int before = fLog.Count("status=Order posted !");
+    EXPECT_EQ(before, 0);
+
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->GetOrder() && w->GetOrder()->GetFirstLabPrintProduct(); }))
+        << "the order's backup reloaded";
+    ASSERT_TRUE(sendFromRecap(*w)) << qPrintable(fFailure) << qPrintable(fLog.Text().right(6000));
+    EXPECT_EQ(fLog.Count(c.resumedBy), 1) << qPrintable(fLog.Text().right(6000));
+    EXPECT_EQ(requestsFor("PasserCommande"), 1);
+    expectOneCompleteLabOrder(c.pictures);
+    // The sent order is archived and a new one starts: its stages go.
+    EXPECT_TRUE(PumpUntil(*w, [&] { return !QFileInfo::exists(stages); }));
+    w.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImgSendKill,
+    // A restarted station prepares its pictures again under new names: the
+    // one whose upload the restart cut stays beside them under its old name,
+    // named by no lab order file.
+    testing::Values(TKillCase{"DuringTheUpload", "PUT", "dir exists", 3},
+                    TKillCase{"DuringTheRegistration", "PasserCommande", "found registered at the laboratory", 2},
+                    TKillCase{"DuringTheValidation", "ValidateMainOrder", "registered by an earlier attempt", 2}),
+    [](const testing::TestParamInfo<TKillCase>& i) { return std::string(i.param.name); });
+
+} // namespace
+
+namespace {
+
+// The last steps of a sending fail: the sending says so and never reports
+// the order as posted. Here the final rename of a local order folder meets a
+// lab order file already final beside the temporary one (nothing is
+// overwritten); below, the laboratory refuses the validation of the whole
+// order.
+TEST_F(ImgSendResume, AFinalRenameMeetingAFinalFileFailsTheSending)
+{
+    {
+        fLab.Shop().SetKioskMode(TLabSimFixture::kShopKioskId, 'L');
+        auto w = Connected();
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        ASSERT_EQ(int(w->KVConnectionMode()), int(kcm_kioskLocal));
+        Tirage2* format = DemoSendOrder::LabFormat(*w);
+        DemoSendOrder::AddPrints(*w, format, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("beach")});
+        auto receipt = std::make_unique<TReceipt>(w.get());
+        TProductPrice price;
+        receipt->AddItem(format, QStringLiteral("beach"), price, 1);
+        ASSERT_NE(receipt->getPrintOrder(), nullptr);
+        receipt->getPrintOrder()->Setnumber(QStringLiteral("4711"));
+        w->GetOrder()->SetsendReceipt(std::move(receipt));
+        const QString data = QDir(fCfg->CalcLocalOrdersPath()).filePath(QStringLiteral("Ready/4711/DATA"));
+        QDir().mkpath(data);
+        TAppTools::WriteByteArrayToFile(QByteArray("<earlier/>"), QDir(data).filePath(QStringLiteral("order.xml")));
+
+        EXPECT_FALSE(sendFromRecap(*w));
+        EXPECT_EQ(fLog.Count("status=Order posted !"), 0);
+        EXPECT_EQ(fLog.Count("TCtrlImgSend.SendOrdersEnd"), 1) << qPrintable(fLog.Text().right(4000));
+        EXPECT_EQ(TAppTools::LoadByteArrayFromFile(QDir(data).filePath(QStringLiteral("order.xml"))),
+                  QByteArray("<earlier/>"));
+        EXPECT_TRUE(QFileInfo::exists(QDir(data).filePath(QStringLiteral("order.tmp"))));
+        w.reset();
+    }
+}
+
+TEST_F(ImgSendResume, ARefusedValidationFailsTheSending)
+{
+    {
+        auto w = Connected();
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        ASSERT_EQ(int(w->KVConnectionMode()), int(kcm_kioskOnline));
+        DemoSendOrder::AddLabPrints(*w, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("pier")});
+        TLabSimFault refused;
+        refused.operation = "ValidateMainOrder";
+        fLab.Faults().Add(refused);
+        const int ends = fLog.Count("TCtrlImgSend.SendOrdersEnd");
+        EXPECT_FALSE(sendFromRecap(*w));
+        EXPECT_EQ(fLog.Count("status=Order posted !"), 0);
+        EXPECT_EQ(fLog.Count("TCtrlImgSend.SendOrdersEnd"), ends + 1) << qPrintable(fLog.Text().right(4000));
+        EXPECT_EQ(requestsFor("ValidateMainOrder"), 1);
+        EXPECT_EQ(w->WorkflowStep(), wsOrderRecap);
+        w.reset();
+    }
+}
+
+// Lab prints and prints made on the station in one order (the shop asks no
+// staff code): two lab orders, the station's last, the copy of its lab order
+// file in its local folder.
+TEST_F(ImgSendStation, LabAndDirectPrintsInOneOrder)
+{
+    fCfg->SetDirectPrintStaffCode(QString());
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    w->GetWebSvcPhotographer()->SetPasswordForImprimanteBorne(QStringLiteral("*"));
+    const TDirectOrder order = directPrintOrder(*w, QStringLiteral("both"));
+    DemoSendOrder::AddLabPrints(*w, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("pier"), QStringLiteral("dune")});
+    ASSERT_NE(w->GetOrder()->GetFirstLabPrintProduct(), nullptr);
+    w->goWorkflowStep(wsImgSend, false, false);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return fLog.Count("status=Order posted !") > 0 || fLog.Count("Error !") > 0; }))
+        << qPrintable(fLog.Text());
+    ASSERT_EQ(fLog.Count("status=Order posted !"), 1) << qPrintable(fLog.Text());
+    EXPECT_EQ(requestsFor("PasserCommande"), 2);
+    const QString text = fLog.Text();
+    const auto normal = text.indexOf(QStringLiteral("ENDING Normal Prints"));
+    const auto direct = text.indexOf(QStringLiteral("ENDING Direct Prints"));
+    ASSERT_GE(normal, 0);
+    EXPECT_GT(direct, normal) << "the station's prints last";
+    EXPECT_TRUE(QFileInfo::exists(order.directPdf));
+    const QStringList local = filesUnder(QDir(fCfg->CalcLocalOrdersPath()).filePath(QStringLiteral("Ready")));
+    EXPECT_EQ(local.filter(QRegularExpression(QStringLiteral("^[^/]+/DATA/order\\.xml$"))).size(), 1)
+        << qPrintable(local.join(QLatin1Char('\n')));
+    // The lab prints' pictures went to the laboratory, in their lab order's folder.
+    EXPECT_EQ(onServer(QStringLiteral("/DATA/order.xml")).size(), 1);
+    EXPECT_EQ(onServer(QStringLiteral(".jpg")).size(), 2);
+    w.reset();
 }
 
 } // namespace

@@ -654,7 +654,8 @@ TDefaultTexts::TDefaultTexts()
       txMediaRequired(TLangText::Create(QStringLiteral("Media Required"))),
       txTimeElapsed(TLangText::Create(QStringLiteral("Time elapsed"))),
       txTimeLeft(TLangText::Create(QStringLiteral("Time left"))),
-      txStartBurn(TLangText::Create(QStringLiteral("Start burn")))
+      txStartBurn(TLangText::Create(QStringLiteral("Start burn"))),
+      txSendingHeldForStaff(TLangText::Create(QStringLiteral("This order may already be at the laboratory.\nIt is kept here unsent: please ask the shop's staff to check it.")))
 {
 }
 

@@ -661,6 +661,7 @@ struct TDefaultTexts
     const TLangText& txTimeElapsed; // Time elapsed
     const TLangText& txTimeLeft; // Time left
     const TLangText& txStartBurn; // Start burn
+    const TLangText& txSendingHeldForStaff; // This order may already be at the laboratory. / It is kept here unsent: ...
 
 private:
     friend const TDefaultTexts& DefaultTexts();

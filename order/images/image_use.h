@@ -51,6 +51,8 @@ public:
     QString FTPFilepath() const { return GetFTPFilepath(); }
     // KiB.
     qint64 ImageFileSize() const { return fTransfer.FileSizeKb(); }
+    // The prepared file takes the name an earlier preparation gave it.
+    void TransferFileRename(const QString& name) { fTransfer.RenameTo(name); }
 
     // Names files by this clock instead of the wall clock.
     void SetTransferClock(TTransferFile::TClock clock) { fClock = std::move(clock); }

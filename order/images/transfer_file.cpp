@@ -62,6 +62,17 @@ QString TTransferFile::PathGet(const QString& folder, const TNaming& naming, con
     return fPath;
 }
 
+void TTransferFile::RenameTo(const QString& name)
+{
+    const QString from = FilePath();
+    const QString to = QFileInfo(from).dir().filePath(name);
+    if (to == from)
+        return;
+    if (QFileInfo(name).fileName() != name || QFileInfo::exists(to) || !QFile::rename(from, to))
+        throw EInOutError(QStringLiteral("Cannot move file \"%1\" to \"%2\"").arg(from, to));
+    fPath = to;
+}
+
 QString TTransferFile::FileName() const
 {
     if (fPath.isEmpty())

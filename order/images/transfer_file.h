@@ -51,6 +51,10 @@ public:
     qint64 FileSizeKb() const;
     // Deletes the file when there is one (a failure raises) and forgets the path.
     void Reset();
+    // The file takes `name` in its folder, the name an earlier preparation
+    // gave it (a restarted station names its files anew); raises when the
+    // file cannot take it.
+    void RenameTo(const QString& name);
 
 private:
     QString fPath;

@@ -69,6 +69,38 @@ TEST(TransferFile, TakesANewTimeWhileTheNameIsTakenAndKeepsThePath)
     EXPECT_EQ(f.FilePath(), path);
 }
 
+// A restarted station's new preparation takes the name its lab order
+// already has; a name taken, or one that leaves the folder, is refused and
+// the file keeps its own.
+TEST(TransferFile, TheFileTakesAnEarlierNameInItsFolder)
+{
+    QTemporaryDir dir;
+    const auto clock = [] { return QTime(9, 30, 0, 5); };
+    TTransferFile f;
+    EXPECT_THROW(f.RenameTo("1_080000000.jpg"), Exception) << "no file yet";
+    const QString path = f.PathGet(dir.path(), {false, 1, 0, ".jpg", false}, clock);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("jpeg");
+    file.close();
+    QFile other(dir.filePath("1_070000000.jpg"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    for (const char* refused : {"1_070000000.jpg", "../1_080000000.jpg", "sub/1_080000000.jpg"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_THROW(f.RenameTo(QString::fromLatin1(refused)), EInOutError);
+        EXPECT_EQ(f.FilePath(), path);
+        EXPECT_TRUE(QFileInfo::exists(path));
+    }
+    f.RenameTo(f.FileName());
+    EXPECT_EQ(f.FilePath(), path) << "its own name: nothing to do";
+    f.RenameTo("1_080000000.jpg");
+    EXPECT_EQ(f.FileName(), "1_080000000.jpg");
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(QFileInfo(f.FilePath()).size(), 4);
+    EXPECT_EQ(f.PathGet(dir.path(), {false, 1, 0, ".jpg", false}, clock), f.FilePath()) << "kept after";
+}
+
 TEST(TransferFile, NameAndPathAreRefusedBeforeOneIsChosen)
 {
     TTransferFile f;

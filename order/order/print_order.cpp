@@ -328,6 +328,10 @@ void TPrintOrder::forgetSentLabOrders()
 {
     // The product that holds the sent record frees it with its own; the
     // order only drops its reference.
+    if (!fSendStagesPath.isEmpty() && QFileInfo::exists(fSendStagesPath)) {
+        LogInfo(QStringLiteral("TPrintOrder: changed, the stages of its sending are forgotten"));
+        TFileTools::DeleteFileTry(fSendStagesPath);
+    }
     if (!fFirstSentLabOrder)
         return;
     fFirstSentLabOrder = nullptr;

@@ -180,6 +180,11 @@ public:
     Commande2* WebSvcFirstLabOrderSent() const { return fFirstSentLabOrder; }
     void SetWebSvcFirstLabOrderSent(Commande2* v) { fFirstSentLabOrder = v; }
     bool IsSentToLabInProgress() const { return fFirstSentLabOrder != nullptr; }
+    // Where a sending keeps how far it took each product at the laboratory.
+    // A change of the order forgets the lab orders sent, and this file with
+    // them: the next sending registers the changed order anew.
+    QString SendStagesPath() const { return fSendStagesPath; }
+    void SetSendStagesPath(const QString& v) { fSendStagesPath = v; }
     // The receipt of the sending, made by the recap. Kept in memory only,
     // never in the order file; a new one frees the previous, and the order
     // frees the last.
@@ -311,6 +316,7 @@ public:
 
 private:
     std::unique_ptr<TReceiptOutput> fSendReceipt;
+    QString fSendStagesPath;
 
     void forgetSentLabOrders();
     template <class T>

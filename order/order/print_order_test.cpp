@@ -138,6 +138,29 @@ TEST_F(PrintOrder, FtpPathIsKeptOnceComputed)
     EXPECT_EQ(o.ftpPathGet(7), "#42_2019-03-05T14_07_09");
 }
 
+// What a sending did of an order holds only as long as the order stays as
+// it was sent: a change forgets it, file and all.
+TEST_F(PrintOrder, AChangeForgetsTheStagesOfItsSending)
+{
+    QTemporaryDir dir;
+    const QString stages = QDir(dir.path()).filePath("OrderBackup.sending");
+    auto write = [&] {
+        QFile f(stages);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{}");
+    };
+    TPrintOrder o(&main);
+    write();
+    o.SetComments("before the path");
+    EXPECT_TRUE(QFileInfo::exists(stages)) << "an order without the path knows no such file";
+    o.SetSendStagesPath(stages);
+    o.SetComments("before the path");
+    EXPECT_TRUE(QFileInfo::exists(stages)) << "no real change";
+    o.SetComments("changed");
+    EXPECT_FALSE(QFileInfo::exists(stages));
+    EXPECT_NO_THROW(o.SetComments("changed again")) << "no file left: nothing to do";
+}
+
 TEST_F(PrintOrder, SecondOrderOfTheSameSecondGetsTheNextFolder)
 {
     QTemporaryDir root;

@@ -136,6 +136,8 @@ public:
 
     void setActionActivatedStatus(TAction* action, bool status);
     void OnBackupAuto(bool final);
+    // Beside the order backup: how far a sending of that order went.
+    QString SendStagesPath();
     void startLangLoad();
     void ActionExitAppExecute();
     void ActionExitAppExecuteYes();

@@ -24,6 +24,7 @@
 #include "sources/root/kvfs_folder_root.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -89,6 +90,12 @@ void TMainNavi::orderActionsBind()
     component<TAction>("ActionLoadOrder")->OnExecute = [this](TComponent*) { ActionLoadOrderExecute(); };
     component<TAction>("ActionSaveOrder")->OnExecute = [this](TComponent*) { ActionSaveOrderExecute(); };
     component<TAction>("ActionCancelOrder")->OnExecute = [this](TComponent*) { ActionCancelOrderExecute(); };
+}
+
+QString TMainNavi::SendStagesPath()
+{
+    const QFileInfo backup(fCfg.GetFileOrderBackupPath());
+    return backup.dir().filePath(backup.completeBaseName() + QStringLiteral(".sending"));
 }
 
 void TMainNavi::orderBackupSave()
@@ -180,8 +187,12 @@ void TMainNavi::orderReset(bool reload)
             orderTake().reset();
             fOrderLoadFailed = true;
         }
-    } else if (!fOrderLoadAsking && QFileInfo::exists(backup)) {
-        TFileTools::DeleteFileTry(backup);
+    } else if (!fOrderLoadAsking) {
+        if (QFileInfo::exists(backup))
+            TFileTools::DeleteFileTry(backup);
+        // What a sending of the backed-up order did goes with it.
+        if (QFileInfo::exists(SendStagesPath()))
+            TFileTools::DeleteFileTry(SendStagesPath());
     }
 
     if (!fOrder) {
@@ -204,6 +215,10 @@ void TMainNavi::orderReset(bool reload)
         goHome();
     setWorkflowStepVisible(wsConnec, false);
     orderChanged();
+    // Only from here on does a change of the order forget how far a
+    // sending of it went: the reset's own change keeps a reloaded order's.
+    if (fOrder)
+        fOrder->SetSendStagesPath(SendStagesPath());
     EventObservedRaise(moe_cartEmptiedOrReloaded, nullptr);
     userIdleTimerUpdate();
     LogDebugFmt(QStringLiteral("TMainNavi.orderReset: end %s"), {TAppTools::AppMemoryUsageStr()});
@@ -397,6 +412,9 @@ void TMainNavi::orderLoad(const QString& path)
     }
     TThreadTaskQueueWithoutThread::MainThreadSynchro([this, path] {
         copyOverBackup(path, fCfg.GetFileOrderBackupPath());
+        // Another order: nothing of a sending of the one it replaces applies.
+        if (QFileInfo::exists(SendStagesPath()))
+            TFileTools::DeleteFileTry(SendStagesPath());
         try {
             orderReload();
         } catch (...) {

@@ -6,6 +6,7 @@
 #include "order/products/print_product.h"
 #include "shell/main/main_navi.h"
 #include "sources/disk/order_image_file.h"
+#include "sources/roots/kvfs_extern_root.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,7 +47,11 @@ inline QString WritePicture(const QString& path, int shade)
 
 // Adds a print of `format` for each named picture to the window's order;
 // answers the product.
-inline TTirageProduct* AddPrints(TMainNavi& w, Tirage2* format, const QString& folder, const QStringList& names)
+// `reloadable`: the pictures are taken through the window's own source root
+// (as the station's outside files), so that the order's backup finds them
+// again after a restart.
+inline TTirageProduct* AddPrints(TMainNavi& w, Tirage2* format, const QString& folder, const QStringList& names,
+                                 bool reloadable = false)
 {
     TPrintOrder* order = w.GetOrder();
     TTirageProduct* product = order->TirageProductAdd(format, 1);
@@ -54,7 +59,11 @@ inline TTirageProduct* AddPrints(TMainNavi& w, Tirage2* format, const QString& f
     for (const QString& name : names) {
         const QString path = WritePicture(QDir(folder).filePath(name + QStringLiteral(".jpg")), shade);
         shade += 60;
-        auto img = std::make_unique<TOrderImageFile>(path, path);
+        std::unique_ptr<TOrderImageBase> img(
+            reloadable ? w.OrderImageReload(TKVfsFolderExternRoot::imgPathToImgId(path), name, QString())
+                       : new TOrderImageFile(path, path));
+        if (!img->IsImageValid())
+            throw std::runtime_error("the window's root does not find a picture of the order");
         TOrderImageBase* used = order->GlobalImageUsedAdd(img.get());
         if (used == img.get())
             (void)img.release(); // the order's now
@@ -64,9 +73,10 @@ inline TTirageProduct* AddPrints(TMainNavi& w, Tirage2* format, const QString& f
     return product;
 }
 
-inline TTirageProduct* AddLabPrints(TMainNavi& w, const QString& folder, const QStringList& names)
+inline TTirageProduct* AddLabPrints(TMainNavi& w, const QString& folder, const QStringList& names,
+                                    bool reloadable = false)
 {
-    return AddPrints(w, LabFormat(w), folder, names);
+    return AddPrints(w, LabFormat(w), folder, names, reloadable);
 }
 
 } // namespace DemoSendOrder

@@ -1,0 +1,139 @@
+#include "checkout/send/send_stages.h"
+
+#include "foundation/texts/exceptions.h"
+#include "foundation/tools/app_tools.h"
+#include "labservice/contract/records.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+TEST(SendStages, WhatASendingDidComesBackFromItsFile)
+{
+    QTemporaryDir tmp;
+    const QString path = QDir(tmp.path()).filePath(QStringLiteral("OrderBackup.sending"));
+    TSendStages stages;
+    stages.Load(path);
+    EXPECT_TRUE(stages.Entries().empty()) << "no file, no stage";
+    TSendStageEntry& prints = stages.Entry(QStringLiteral("prints"));
+    prints.stage = TSendStage::FileSent;
+    prints.id = 90001;
+    prints.number = QStringLiteral("LC1-90001");
+    prints.posted = QStringLiteral("2026-12-28T08:00:00.123+00:00");
+    prints.reference = QStringLiteral("Ref é 1");
+    prints.main = true;
+    stages.Entry(QStringLiteral("mediasave-0")).stage = TSendStage::Registering;
+    stages.Save();
+
+    TSendStages back;
+    back.Load(path);
+    ASSERT_EQ(back.Entries().size(), 2u);
+    const TSendStageEntry* p = back.Find(QStringLiteral("prints"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->stage, TSendStage::FileSent);
+    EXPECT_EQ(p->id, 90001);
+    EXPECT_EQ(p->number, QStringLiteral("LC1-90001"));
+    EXPECT_EQ(p->posted, prints.posted);
+    EXPECT_EQ(p->reference, QStringLiteral("Ref é 1"));
+    EXPECT_TRUE(p->main);
+    EXPECT_EQ(back.Find(QStringLiteral("mediasave-0"))->stage, TSendStage::Registering);
+    EXPECT_FALSE(back.Find(QStringLiteral("mediasave-0"))->main);
+    back.Drop(QStringLiteral("prints"));
+    back.Save();
+    back.Load(path);
+    EXPECT_EQ(back.Find(QStringLiteral("prints")), nullptr);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{QStringLiteral("OrderBackup.sending")})
+        << "replaced whole, no temporary left";
+}
+
+TEST(SendStages, AFileThatCannotBeReadOrWrittenIsTold)
+{
+    QTemporaryDir tmp;
+    const struct {
+        const char* name;
+        const char* content;
+    } damaged[] = {{"cut", "{\"products\": {\"prints\": {\"stage\": \"regis"}, {"not an object", "[1, 2]"},
+                   {"unknown stage", "{\"products\": {\"prints\": {\"stage\": \"shipped\"}}}"}};
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.name);
+        const QString path = QDir(tmp.path()).filePath(QString::fromLatin1(c.name));
+        TAppTools::WriteByteArrayToFile(QByteArray(c.content), path);
+        TSendStages stages;
+        EXPECT_THROW(stages.Load(path), Exception);
+    }
+    TSendStages stages;
+    stages.Load(QDir(tmp.path()).filePath(QStringLiteral("no such folder/OrderBackup.sending")));
+    stages.Entry(QStringLiteral("prints")).stage = TSendStage::Registering;
+    EXPECT_THROW(stages.Save(), Exception);
+    // Without a path nothing is kept, and nothing fails.
+    TSendStages none;
+    none.Load(QString());
+    none.Entry(QStringLiteral("prints")).stage = TSendStage::Paid;
+    EXPECT_NO_THROW(none.Save());
+}
+
+std::unique_ptr<HistoConsoCommande2> row(qint32 id, const char* number, const char* reference, const char* date)
+{
+    auto h = std::make_unique<HistoConsoCommande2>();
+    h->SetId(id);
+    h->SetNumero(QString::fromLatin1(number));
+    h->SetReference(QString::fromLatin1(reference));
+    auto d = std::make_unique<TXSDateTime>();
+    d->XSToNative(QString::fromLatin1(date));
+    h->SetDateCommande(std::move(d));
+    return h;
+}
+
+// A lab order whose registration got no answer, looked up in the account's
+// history by its date and the customer's reference.
+TEST(SendStages, ARegistrationWithoutAnswerIsSettledByTheHistoryOrNot)
+{
+    const char* posted = "2026-12-28T08:00:00.250+00:00";
+    TXSDateTime postedDate;
+    postedDate.XSToNative(QString::fromLatin1(posted));
+    TSendStageEntry entry;
+    entry.stage = TSendStage::Registering;
+    entry.posted = postedDate.NativeToXS();
+    entry.reference = QStringLiteral("R1");
+
+    const auto mine = row(90005, "LC1-90005", "R1", posted);
+    const auto twin = row(90006, "LC1-90006", "R1", posted);
+    const auto otherDate = row(90004, "LC1-90004", "R1", "2026-12-28T07:59:59.000+00:00");
+    const auto otherRef = row(90003, "LC1-90003", "R2", posted);
+    const auto noNumber = row(90002, "", "R1", posted);
+    using R = TRegistrationLookup;
+    const struct {
+        const char* name;
+        std::vector<const HistoConsoCommande2*> history;
+        int asked;
+        std::vector<qint32> claimed;
+        R::TResult result;
+        qint32 id;
+    } cases[] = {
+        {"found among others", {otherDate.get(), mine.get(), otherRef.get()}, 100, {}, R::Found, 90005},
+        {"none of that date and reference", {otherDate.get(), otherRef.get(), noNumber.get()}, 100, {}, R::NotRegistered, 0},
+        {"empty history", {}, 100, {}, R::NotRegistered, 0},
+        {"history cut short", {otherDate.get(), otherRef.get()}, 2, {}, R::Unsettled, 0},
+        {"two alike", {mine.get(), twin.get()}, 100, {}, R::Unsettled, 0},
+        {"the twin held by another product", {mine.get(), twin.get()}, 100, {90006}, R::Found, 90005},
+        {"the only match held by another product", {mine.get()}, 100, {90005}, R::NotRegistered, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRegistrationLookup found = RegistrationLookup(entry, c.history, c.asked, c.claimed);
+        EXPECT_EQ(found.result, c.result);
+        EXPECT_EQ(found.id, c.id);
+        EXPECT_EQ(found.number.isEmpty(), c.id == 0);
+    }
+    // A post whose date was never recorded cannot be recognised.
+    TSendStageEntry undated = entry;
+    undated.posted.clear();
+    EXPECT_EQ(RegistrationLookup(undated, {otherDate.get()}, 100, {}).result, R::Unsettled);
+}
+
+} // namespace

@@ -15,6 +15,8 @@
 
 namespace {
 
+const QString kStickMount = QStringLiteral("/media/usb");
+
 QTemporaryDir& Pictures()
 {
     static QTemporaryDir dir;
@@ -87,9 +89,9 @@ void RecapDelivery(TScreenSceneRun& run)
 
 void SaveOnDisk(TScreenSceneRun& run)
 {
-    const QString stick = Pictures().filePath(QStringLiteral("stick"));
-    QDir().mkpath(stick);
-    run.harness.MountTable().insert(stick, QStringLiteral("HOLIDAYS"), QStringLiteral("RECAP1"), 7);
+    // A fixed place: the drive's label names it, and the picture must not
+    // depend on a temporary folder's name.
+    run.harness.MountTable().insert(kStickMount, QStringLiteral("HOLIDAYS"), QStringLiteral("RECAP1"), 7);
     Recap(run);
     Get<TCheckBox>(run.window, "checkBoxCguAccept")->SetIsChecked(true);
     Get<TButton>(run.window, "btnSaveOnMedia")->Click();
@@ -99,7 +101,7 @@ void SaveOnDisk(TScreenSceneRun& run)
 
 void SaveOnDiskAfter(TScreenSceneRun& run)
 {
-    run.harness.MountTable().remove(Pictures().filePath(QStringLiteral("stick")));
+    run.harness.MountTable().remove(kStickMount);
 }
 
 } // namespace

@@ -619,3 +619,31 @@ TEST_F(RecapDelivery, AWithdrawalDateInThePastBecomesToday)
 }
 
 } // namespace
+
+namespace {
+
+// A kiosk order printed on the station only: no upper area, and a narrow
+// window opens on the summary.
+TEST_F(OrderRecap, AKioskOrderOfOnlyDirectPrintsShowsOnlyTheSummary)
+{
+    AsKiosk();
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    Tirage2* format = DemoSendOrder::LabFormat(*w);
+    format->SetImprimanteBorneNomWindows(QStringLiteral("Station printer"));
+    format->SetImprimanteBorneId(7);
+    DemoSendOrder::AddPrints(*w, format, fPictures.path(), {QStringLiteral("beach")});
+    ASSERT_TRUE(w->GetOrder()->HasOnlyDirectPrintOrBurn());
+    auto step = Recap(*w);
+    ASSERT_NE(step, nullptr) << qPrintable(fLog.Text());
+    EXPECT_FALSE(Get<TLayout>(*w, "LayoutTopRecapOrder")->Visible());
+    EXPECT_TRUE(Get<TLayout>(*w, "LayoutBottomRecapOrder")->Visible());
+    w->SetClientSize(700, 600);
+    PumpUntil(*w, [&] { return w->TabControlMain().Width() == 700 && w->IsGuiReady(); });
+    step->OnStepResize(&w->TabControlMain());
+    EXPECT_EQ(step->SubStep(), TCtrlOrderRecap::corss_orderRecap);
+    EXPECT_EQ(step->TopBarTitle(), DefaultTexts().txCheckoutSummary.Text());
+    EXPECT_FALSE(Get<TLayout>(*w, "LayoutTopRecapOrder")->Visible());
+}
+
+} // namespace

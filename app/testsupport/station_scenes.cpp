@@ -2,6 +2,7 @@
 
 #include "labservice/contract/records.h"
 #include "checkout/account/testsupport/account_scenes.h"
+#include "checkout/recap/testsupport/recap_scenes.h"
 #include "checkout/send/testsupport/send_scenes.h"
 #include "checkout/checkout_screens.h"
 #include "design/design_screens.h"
@@ -48,6 +49,7 @@ void RegisterStationScenes()
     RegisterScreensScenes();
     RegisterAccountScenes();
     RegisterSendScenes();
+    RegisterRecapScenes();
     RegisterMediaScenes();
     RegisterSelectImageScenes();
     RegisterPrintScenes();

@@ -655,7 +655,9 @@ TDefaultTexts::TDefaultTexts()
       txTimeElapsed(TLangText::Create(QStringLiteral("Time elapsed"))),
       txTimeLeft(TLangText::Create(QStringLiteral("Time left"))),
       txStartBurn(TLangText::Create(QStringLiteral("Start burn"))),
-      txSendingHeldForStaff(TLangText::Create(QStringLiteral("This order may already be at the laboratory.\nIt is kept here unsent: please ask the shop's staff to check it.")))
+      txSendingHeldForStaff(TLangText::Create(QStringLiteral("This order may already be at the laboratory.\nIt is kept here unsent: please ask the shop's staff to check it."))),
+      txDirectoryNotFound(TLangText::Create(QStringLiteral("Directory %s not found"))),
+      txInvalidDate(TLangText::Create(QStringLiteral("'%s' is not a valid date")))
 {
 }
 

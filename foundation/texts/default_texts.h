@@ -662,6 +662,8 @@ struct TDefaultTexts
     const TLangText& txTimeLeft; // Time left
     const TLangText& txStartBurn; // Start burn
     const TLangText& txSendingHeldForStaff; // This order may already be at the laboratory. / It is kept here unsent: ...
+    const TLangText& txDirectoryNotFound; // Directory %s not found
+    const TLangText& txInvalidDate; // '%s' is not a valid date
 
 private:
     friend const TDefaultTexts& DefaultTexts();

@@ -11,6 +11,7 @@
 #include "order/base/connection_mode.h"
 #include "shell/main/main_frame_pending.h"
 #include "shell/main/my_account_notif.h"
+#include "shell/main/order_infos_notif.h"
 #include "shell/main/send_notif.h"
 #include "shell/main/picture_services.h"
 #include "sources/tree/kvfs_folder.h"
@@ -75,6 +76,8 @@ class TMainNavi : public TForm,
                   public ICtrlConnecNotif,
                   public ICtrlImgSendNotif,
                   public ICtrlPopupMyAccountNotif,
+                  public ICtrlOrderInfosNotif,
+                  public ICtrlOrderRecapNotif,
                   public ICtrlPaymentNotif,
                   public IBluetoothObexNotif
 {
@@ -251,6 +254,9 @@ public:
     TConfig* ConfigObj() override { return &fCfg; }
     void showPhotographerMessage(TCtrlScreenBase* ctrl, const QString& message, bool flag) override;
     TShopInfo* ShopInfo() const override { return fShopInfo.get(); }
+    // The calibration popup on "PanelPopUpCalibration" ("not available yet"
+    // until its layer registers it).
+    void onCtrlOrderRecapCalibration() override;
     TConnecStatus ConnecStatus() const { return fConnecStatus; }
     QString ConnecStatusText() const;
     void setConnecStatus(TConnecStatus status);

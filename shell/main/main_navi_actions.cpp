@@ -84,6 +84,15 @@ void TMainNavi::popupOpenFor(TMainPopupKind kind)
     popupAdd(CreateMainPopup(request));
 }
 
+void TMainNavi::onCtrlOrderRecapCalibration()
+{
+    TMainPopupRequest request;
+    request.kind = TMainPopupKind::Calibration;
+    request.main = this;
+    request.background = component<TControl>("PanelPopUpCalibration");
+    popupAdd(CreateMainPopup(request));
+}
+
 void TMainNavi::ActionExitAppClick(bool force)
 {
     if (force)

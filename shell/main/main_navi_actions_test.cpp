@@ -59,7 +59,7 @@ protected:
         TMainPopupKind::MyAccount, TMainPopupKind::MyOrders,  TMainPopupKind::ShopInfo,
         TMainPopupKind::Cgu,       TMainPopupKind::Cgv,       TMainPopupKind::PrivacyPolicy,
         TMainPopupKind::Updater,   TMainPopupKind::MobileMenu, TMainPopupKind::BackHome,
-        TMainPopupKind::Lang,
+        TMainPopupKind::Lang,      TMainPopupKind::Calibration,
     };
     std::vector<TMainPopupRequest> fRequests;
 };
@@ -130,6 +130,29 @@ TEST_F(WindowActions, APopupWithoutItsMakerSaysSoAndTheUpdateIsRefusedOnAKiosk)
         EXPECT_EQ(e.Message(), "TMainNavi.ActionUpdateAppExecute: unexpected call");
     }
     EXPECT_TRUE(fRequests.empty());
+}
+
+// The recap's "Read more" goes through the window: nothing until the
+// calibration popup registers, then that popup on its own panel.
+TEST_F(WindowActions, TheRecapsCalibrationRequestWaitsForItsPopupThenOpensItOnItsPanel)
+{
+    auto w = Started();
+    ICtrlOrderRecapNotif& notif = *w;
+    try {
+        notif.onCtrlOrderRecapCalibration();
+        ADD_FAILURE() << "opened";
+    } catch (const ENotAvailableYet& e) {
+        EXPECT_EQ(e.Message(), "TMainNavi.TCtrlPopupCalibration: not available yet");
+    }
+    EXPECT_EQ(w->PopupStack().Count(), 0);
+    RegisterAll();
+    notif.onCtrlOrderRecapCalibration();
+    ASSERT_EQ(fRequests.size(), 1u);
+    EXPECT_EQ(fRequests[0].kind, TMainPopupKind::Calibration);
+    ASSERT_NE(fRequests[0].background, nullptr);
+    EXPECT_EQ(fRequests[0].background->Name(), "PanelPopUpCalibration");
+    EXPECT_EQ(w->PopupStack().Count(), 1);
+    w->popupCloseAll();
 }
 
 TEST_F(WindowActions, FullScreenTogglesBetweenTheWindowedAndFullScreenUseModes)

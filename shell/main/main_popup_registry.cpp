@@ -73,6 +73,8 @@ const char* MainPopupClassName(TMainPopupKind kind)
         return "TCtrlPopupCondKioskUse";
     case TMainPopupKind::MediaForgotten:
         return "TCtrlPopupMediaForgotten";
+    case TMainPopupKind::Calibration:
+        return "TCtrlPopupCalibration";
     }
     return "?";
 }

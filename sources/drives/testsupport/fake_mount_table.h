@@ -67,6 +67,13 @@ public:
         fMedia.erase(mountPoint);
         fDirty = true;
     }
+    // A write-protected medium (a card's lock), mounted read-only.
+    void setReadOnly(const QString& mountPoint, bool readOnly)
+    {
+        std::lock_guard lock(fLock);
+        fMedia[mountPoint].entry.readOnly = readOnly;
+        fDirty = true;
+    }
     void setReadable(const QString& mountPoint, bool readable)
     {
         std::lock_guard lock(fLock);

@@ -1,6 +1,7 @@
 #include "app/testsupport/station_scenes.h"
 
 #include "labservice/contract/records.h"
+#include "checkout/cart/testsupport/cart_scenes.h"
 #include "checkout/account/testsupport/account_scenes.h"
 #include "checkout/send/testsupport/send_scenes.h"
 #include "checkout/checkout_screens.h"
@@ -48,6 +49,7 @@ void RegisterStationScenes()
     RegisterScreensScenes();
     RegisterAccountScenes();
     RegisterSendScenes();
+    RegisterCartScenes();
     RegisterMediaScenes();
     RegisterSelectImageScenes();
     RegisterPrintScenes();

@@ -643,7 +643,10 @@ TDefaultTexts::TDefaultTexts()
       txEnterThePassword(TLangText::Create(QStringLiteral("Enter the password"))),
       txEnterPhotographerPassword(TLangText::Create(QStringLiteral("Enter here the password given by your photographer"))),
       txStaffCodeWrong(TLangText::Create(QStringLiteral("This code is not the right one."))),
-      txStaffCodeWait(TLangText::Create(QStringLiteral("Too many wrong codes.\nPlease try again in %d seconds.")))
+      txStaffCodeWait(TLangText::Create(QStringLiteral("Too many wrong codes.\nPlease try again in %d seconds."))),
+      txOrderSummary(TLangText::Create(QStringLiteral("Order Summary"))),
+      txContinueShopping(TLangText::Create(QStringLiteral("Continue Shopping"))),
+      txInvalidIntegerValue(TLangText::Create(QStringLiteral("'%s' is not a valid integer value")))
 {
 }
 

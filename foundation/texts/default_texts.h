@@ -650,6 +650,9 @@ struct TDefaultTexts
     const TLangText& txEnterPhotographerPassword; // Enter here the password given by your photographer
     const TLangText& txStaffCodeWrong; // This code is not the right one.
     const TLangText& txStaffCodeWait; // Too many wrong codes.\nPlease try again in %d seconds.
+    const TLangText& txOrderSummary; // Order Summary
+    const TLangText& txContinueShopping; // Continue Shopping
+    const TLangText& txInvalidIntegerValue; // '%s' is not a valid integer value
 
 private:
     friend const TDefaultTexts& DefaultTexts();

@@ -385,8 +385,7 @@ void TCtrlShoppingCart::askProductTransfert(TShoppingCartLineBase* line)
 {
     TWorkflowType type = TWorkflowNone;
     TWorkflowStep step = wsNone;
-    if (auto* prints = dynamic_cast<TShoppingCartLinePrint*>(line)) {
-        (void)prints;
+    if (dynamic_cast<TShoppingCartLinePrint*>(line)) {
         WorkflowDataClear<TWorkflowDataProductPrint>();
         WorkflowData<TWorkflowDataProductPrint>()->SetcurrentPrintProduct(
             static_cast<TTirageProduct*>(line->product()));

@@ -37,10 +37,8 @@ const QString kEditStyle = QStringLiteral("editFieldStyle");
 const QString kEditRequiredStyle = QStringLiteral("editFieldRequiredStyle");
 
 // Pointer input on a part: the hand cursor and the line's three handlers.
-template <class F>
-void hookPointer(TControl* part, TShoppingCartLineBase* line, F& unhook)
+void hookPointer(TControl* part, TShoppingCartLineBase* line)
 {
-    (void)unhook;
     if (!part)
         return;
     part->SetHitTest(true);
@@ -207,9 +205,8 @@ void TShoppingCartLineBase::StyleApplied()
     fButtonCopieAdd = FindStyleResource<TButton>(QStringLiteral("buttoncopieadd"));
     fButtonCopieSub = FindStyleResource<TButton>(QStringLiteral("buttoncopiesub"));
     fEditCopyCount = FindStyleResource<TEdit>(QStringLiteral("editcopiecount"));
-    int none = 0;
-    hookPointer(fTextDescription, this, none);
-    hookPointer(fLayoutPreview, this, none);
+    hookPointer(fTextDescription, this);
+    hookPointer(fLayoutPreview, this);
     if (fLayoutPreview)
         fLayoutPreview->OnPaint = [this](TComponent*, TCanvas& canvas, const TRectF& rect) {
             fmxLayoutPreviewPaint(canvas, rect);
@@ -471,11 +468,9 @@ void TShoppingCartLineDesigned::refreshInfo()
 namespace {
 
 // Pages from the left at the first page's scale; photo books in spreads.
-template <class Line>
-void drawPages(Line& line, TLayout* preview, const std::vector<TCustomizedPageBase*>& pages, bool spreads,
-               TCanvas& canvas, const std::function<std::shared_ptr<IOrderBitmap2D>(TImageSource*, int, int)>& load)
+void drawPages(TLayout* preview, const std::vector<TCustomizedPageBase*>& pages, bool spreads, TCanvas& canvas,
+               const std::function<std::shared_ptr<IOrderBitmap2D>(TImageSource*, int, int)>& load)
 {
-    (void)line;
     if (!preview || pages.empty() || pages.front()->PageHeight() <= 0)
         return;
     const int H = nearest(preview->Height());
@@ -511,7 +506,7 @@ TShoppingCartLineCalendar::TShoppingCartLineCalendar(IMainFrame* main, IProductN
 
 void TShoppingCartLineCalendar::previewDraw(TCanvas& canvas, const TRectF&)
 {
-    drawPages(*this, fLayoutPreview, fCalendarProduct->Pages(), false, canvas,
+    drawPages(fLayoutPreview, fCalendarProduct->Pages(), false, canvas,
               [this](TImageSource* s, int w, int h) { return loadedBitmap(s, w, h, obm_sizeMax); });
 }
 
@@ -524,7 +519,7 @@ TShoppingCartLineAlbum::TShoppingCartLineAlbum(IMainFrame* main, IProductNotif* 
 
 void TShoppingCartLineAlbum::previewDraw(TCanvas& canvas, const TRectF&)
 {
-    drawPages(*this, fLayoutPreview, fAlbumProduct->Pages(), true, canvas,
+    drawPages(fLayoutPreview, fAlbumProduct->Pages(), true, canvas,
               [this](TImageSource* s, int w, int h) { return loadedBitmap(s, w, h, obm_sizeMax); });
 }
 
@@ -537,7 +532,7 @@ TShoppingCartLineCard::TShoppingCartLineCard(IMainFrame* main, IProductNotif* no
 
 void TShoppingCartLineCard::previewDraw(TCanvas& canvas, const TRectF&)
 {
-    drawPages(*this, fLayoutPreview, fCardProduct->Pages(), false, canvas,
+    drawPages(fLayoutPreview, fCardProduct->Pages(), false, canvas,
               [this](TImageSource* s, int w, int h) { return loadedBitmap(s, w, h, obm_sizeMax); });
 }
 

@@ -392,7 +392,9 @@ TEST_F(ShoppingCart, TheOptionsShowByDesignPrintsBurnerAndPrice)
         frame.AddPrints(c.labPrint ? frame.labFormat : frame.stationFormat, 0.25, {1});
         // A flag set elsewhere is cleared where the option is not offered.
         frame.order.SetCdWanted(true);
+        const int changes = frame.orderChanges;
         Open();
+        EXPECT_EQ(frame.orderChanges > changes, !c.cdTile) << "a flag cleared is an order change";
         TShoppingCartCrossSelling* panel = cart->CrossSelling();
         EXPECT_EQ(panel == nullptr, c.design == kztd_mobile);
         EXPECT_EQ(frame.order.CdWanted(), c.cdTile);

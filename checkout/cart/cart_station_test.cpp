@@ -127,11 +127,13 @@ TEST_F(CartStation, ADragOnAPreviewKeepsTheCartATapOpensTheProduct)
     ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
     // A kiosk's screen: every part of a line lies inside the window.
     w->SetClientSize(1280, 800);
+    w->SetClientSize(1280, 800);
     DemoCartOrder::Fill(*w, fDir.filePath(QStringLiteral("photos")));
     w->ActionCartExecute();
     ASSERT_TRUE(OnCart(*w)) << qPrintable(fLog.Text());
     TShoppingCartLineBase* prints = Cart(*w)->Lines()[0].get();
     ASSERT_NE(prints->LayoutPreview(), nullptr);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return prints->AbsoluteRect().right() <= w->ClientWidth(); }));
     TScreenDriver driver(*w);
     driver.Drag(*prints->LayoutPreview(), 0, 40);
     for (int i = 0; i < 5; ++i)

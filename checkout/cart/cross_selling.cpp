@@ -309,9 +309,10 @@ void TShoppingCartCrossSelling::imgToPaintPaint(TControl* layout, TCanvas& canva
         const std::shared_ptr<IOrderBitmap2D> b = bmp->Bitmap();
         if (!b)
             return;
-        float dw = float(b->Width());
-        float dh = float(b->Height());
-        TImageTools::AspectRatioSizeCoerceF(dw, dh, float(rect.width()), float(rect.height()));
+        // The largest rectangle of the bitmap's ratio inside the paint rectangle.
+        float dw = float(rect.width());
+        float dh = float(rect.height());
+        TImageTools::AspectRatioSizeCoerceF(dw, dh, float(b->Width()), float(b->Height()));
         const TRectF dst(float(rect.left()) + (float(rect.width()) - dw) / 2,
                          float(rect.top()) + (float(rect.height()) - dh) / 2, dw, dh);
         canvas.DrawBitmap(b->Data(), TRectF(0, 0, b->Width(), b->Height()), dst, 1, true);

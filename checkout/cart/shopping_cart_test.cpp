@@ -33,6 +33,28 @@
 
 namespace {
 
+// A cache entry already built: a plain red picture of a given size.
+class TLoadedBitmap : public IOrderBitmap
+{
+public:
+    TLoadedBitmap(int w, int h)
+    {
+        QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::red);
+        fBitmap = std::make_shared<TOrderBitmap2D>(std::make_unique<TKZTbitmap>(img));
+    }
+    bool IsBitmapLoaded(TThreadTaskQueueBase*, IOrderBitmapNotif*, bool) override { return true; }
+    bool IsBitmapLoadedCanRaiseEx(TThreadTaskQueueBase*, IOrderBitmapNotif*, bool) override { return true; }
+    bool IsBitmapLoaded() override { return true; }
+    bool IsBitmapSurfaceLoaded() override { return false; }
+    std::shared_ptr<IOrderBitmapSurface> BitmapSurface() override { return nullptr; }
+    std::shared_ptr<IOrderBitmap2D> Bitmap() override { return fBitmap; }
+    void NotifUnregister(IOrderBitmapNotif*) override {}
+
+private:
+    std::shared_ptr<TOrderBitmap2D> fBitmap;
+};
+
 // The checkout frame with what the cart asks of the window recorded: the
 // question box (answered by the test), the step jumps, the checkout steps'
 // visibility and reach, the order changes and abandons.
@@ -84,9 +106,9 @@ public:
     }
     std::shared_ptr<IOrderBitmap> BitmapCache(TImageSource* src, qint32 w, qint32 h, TOrderBitmapMode mode) override
     {
-        // Recorded only: the pictures of these tests are never built.
+        // Recorded; built only when a test hands a picture in.
         bitmapsAsked.push_back({src, w, h, mode});
-        return nullptr;
+        return loaded;
     }
     void ShowEx(const std::exception& ex, TProc closeProc) override
     {
@@ -123,6 +145,7 @@ public:
     QStringList resAsked;
     QStringList shown;
     std::vector<TAsked> bitmapsAsked;
+    std::shared_ptr<IOrderBitmap> loaded;
     TStubPicture resPicture{QStringLiteral("res:\\tile.jpg")};
     TAlbumPriceList albumPrices{true};
     TTirageList printFormats{false};
@@ -665,6 +688,49 @@ TEST_F(ShoppingCart, PreviewsAskOnlyForTheThumbnailsThatFit)
     }
     canvas.EndScene();
     EXPECT_TRUE(frame.bitmapsAsked.empty());
+}
+
+TEST_F(ShoppingCart, ATilePictureFitsItsLayoutCentred)
+{
+    frame.setProductVisibility(pvt_print, pvm_visible);
+    frame.AddPrints(frame.labFormat, 0.25, {1});
+    Open();
+    TShoppingCartCrossSelling* panel = cart->CrossSelling();
+    ASSERT_NE(panel, nullptr);
+    auto* layout = dynamic_cast<TControl*>(panel->FindStyleResource(QStringLiteral("layoutprintimg")));
+    ASSERT_NE(layout, nullptr);
+    struct TCase {
+        const char* what;
+        int w, h;
+        QRect red; // in a 100 x 100 paint rectangle
+    };
+    const TCase cases[] = {
+        {"wider: the layout's width, centred vertically", 300, 100, QRect(0, 33, 100, 34)},
+        {"narrower: the layout's height, centred horizontally", 50, 200, QRect(38, 0, 24, 100)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame.loaded = std::make_shared<TLoadedBitmap>(c.w, c.h);
+        QImage img(100, 100, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        TCanvas canvas(&img);
+        ASSERT_TRUE(canvas.BeginScene());
+        panel->imgToPaintPaint(layout, canvas, TRectF(0, 0, 100, 100));
+        canvas.EndScene();
+        const auto red = [&](int x, int y) { return qRed(img.pixel(x, y)) > 200 && qGreen(img.pixel(x, y)) < 60; };
+        const QRect r = c.red;
+        EXPECT_TRUE(red(r.center().x(), r.center().y()));
+        EXPECT_TRUE(red(r.left() + 1, r.top() + 1));
+        EXPECT_TRUE(red(r.right() - 1, r.bottom() - 1));
+        // Outside the fitted rectangle the tile stays as it was.
+        if (r.top() > 2) {
+            EXPECT_FALSE(red(50, r.top() - 3));
+        }
+        if (r.left() > 2) {
+            EXPECT_FALSE(red(r.left() - 3, 50));
+        }
+    }
+    frame.loaded.reset();
 }
 
 } // namespace

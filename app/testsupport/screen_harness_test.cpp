@@ -16,6 +16,8 @@
 #include "sources/drives/testsupport/fake_mount_table.h"
 #include "sources/root/kvfs_folder_root.h"
 
+#include "checkout/send/testsupport/demo_send_order.h"
+
 #include <QTemporaryDir>
 
 #include <QDir>
@@ -135,12 +137,14 @@ TEST_F(ScreenHarness, TheDriverPressesAndTypesThroughTheWindowsRouting)
     EXPECT_THROW(driver.Press(QStringLiteral("NoSuchButton")), std::runtime_error);
 
     sHarness->Render(kHome);
+    // Two lab prints in the cart: its own Next, pressed through the routing, leaves it.
+    QTemporaryDir pictures;
+    DemoSendOrder::AddLabPrints(*sHarness->Window(), pictures.path(), {QStringLiteral("beach"), QStringLiteral("pier")});
     sHarness->Window()->goWorkflowStep(wsShoppingCart, true, false);
     ASSERT_TRUE(sHarness->PumpUntil([&] { return sHarness->NotReadyReason(QStringLiteral("TabItem_8000shoppingCart")).isEmpty(); }))
         << qPrintable(sHarness->NotReadyReason(QStringLiteral("TabItem_8000shoppingCart")));
-    // The cart is still a step without its own screen: its bar's Next, pressed through the routing.
     TScreenDriver cart(*sHarness->Window());
-    cart.Press(QStringLiteral("ButtonStepPlaceholderNext"));
+    cart.Press(QStringLiteral("ButtonShoppingCartOrder"));
     EXPECT_TRUE(sHarness->PumpUntil([] { return sHarness->Window()->WorkflowStep() != wsShoppingCart; }));
 }
 

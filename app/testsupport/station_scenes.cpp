@@ -1,6 +1,7 @@
 #include "app/testsupport/station_scenes.h"
 
 #include "labservice/contract/records.h"
+#include "checkout/cart/testsupport/cart_scenes.h"
 #include "checkout/account/testsupport/account_scenes.h"
 #include "checkout/recap/testsupport/recap_scenes.h"
 #include "checkout/send/testsupport/send_scenes.h"
@@ -50,6 +51,7 @@ void RegisterStationScenes()
     RegisterAccountScenes();
     RegisterSendScenes();
     RegisterRecapScenes();
+    RegisterCartScenes();
     RegisterMediaScenes();
     RegisterSelectImageScenes();
     RegisterPrintScenes();

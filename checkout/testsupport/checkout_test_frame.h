@@ -182,7 +182,6 @@ public:
     Tirage2 labFormat2;
     Tirage2 stationFormat;
 
-private:
     // One price for any quantity, in the shop's money.
     static void setPrice(TPrintTarifList& lists, qint32 formatId, double price)
     {
@@ -195,6 +194,8 @@ private:
         rows->Add(std::move(row));
         lists.AddOrSetValue(formatId, std::move(rows));
     }
+
+private:
 
     int fPictureCount = 0;
     std::deque<std::unique_ptr<Tirage2>> fFormats;

@@ -657,7 +657,10 @@ TDefaultTexts::TDefaultTexts()
       txStartBurn(TLangText::Create(QStringLiteral("Start burn"))),
       txSendingHeldForStaff(TLangText::Create(QStringLiteral("This order may already be at the laboratory.\nIt is kept here unsent: please ask the shop's staff to check it."))),
       txDirectoryNotFound(TLangText::Create(QStringLiteral("Directory %s not found"))),
-      txInvalidDate(TLangText::Create(QStringLiteral("'%s' is not a valid date")))
+      txInvalidDate(TLangText::Create(QStringLiteral("'%s' is not a valid date"))),
+      txOrderSummary(TLangText::Create(QStringLiteral("Order Summary"))),
+      txContinueShopping(TLangText::Create(QStringLiteral("Continue Shopping"))),
+      txInvalidIntegerValue(TLangText::Create(QStringLiteral("'%s' is not a valid integer value")))
 {
 }
 

@@ -664,6 +664,9 @@ struct TDefaultTexts
     const TLangText& txSendingHeldForStaff; // This order may already be at the laboratory. / It is kept here unsent: ...
     const TLangText& txDirectoryNotFound; // Directory %s not found
     const TLangText& txInvalidDate; // '%s' is not a valid date
+    const TLangText& txOrderSummary; // Order Summary
+    const TLangText& txContinueShopping; // Continue Shopping
+    const TLangText& txInvalidIntegerValue; // '%s' is not a valid integer value
 
 private:
     friend const TDefaultTexts& DefaultTexts();

@@ -65,7 +65,12 @@ TPointF TScreenDriver::centreOf(TControl& control) const
 
 void TScreenDriver::Press(const QString& name)
 {
-    const TPointF at = centreOf(Control(name));
+    Press(Control(name));
+}
+
+void TScreenDriver::Press(TControl& control)
+{
+    const TPointF at = centreOf(control);
     fForm.MouseMove({}, float(at.x()), float(at.y()));
     fForm.MouseDown(TMouseButton::Left, {}, float(at.x()), float(at.y()));
     fForm.MouseUp(TMouseButton::Left, {}, float(at.x()), float(at.y()));
@@ -74,7 +79,12 @@ void TScreenDriver::Press(const QString& name)
 
 void TScreenDriver::Drag(const QString& name, float dx, float dy, int steps)
 {
-    const TPointF from = centreOf(Control(name));
+    Drag(Control(name), dx, dy, steps);
+}
+
+void TScreenDriver::Drag(TControl& control, float dx, float dy, int steps)
+{
+    const TPointF from = centreOf(control);
     if (steps < 1)
         steps = 1;
     fForm.MouseMove({}, float(from.x()), float(from.y()));

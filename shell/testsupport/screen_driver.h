@@ -19,8 +19,11 @@ public:
     TControl& Control(const QString& name) const;
     // Down and up at the control's centre.
     void Press(const QString& name);
+    // The same for a control that has no name (a part of a style).
+    void Press(TControl& control);
     // From the control's centre by (dx, dy), in steps the way a finger moves.
     void Drag(const QString& name, float dx, float dy, int steps = 8);
+    void Drag(TControl& control, float dx, float dy, int steps = 8);
     // Pressed first to take the focus, then each character as a key.
     void Type(const QString& name, const QString& text);
 

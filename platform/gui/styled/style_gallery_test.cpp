@@ -185,7 +185,20 @@ const std::vector<TNamedStyle>& namedStyles()
         {"crossselling",
          {{"layoutprint", "TRectangle"}, {"layoutprintimg", "TLayout"}, {"labelprintdesc", "TText"},
           {"buttonprint", "TButton"}, {"textprintprice", "TText"}, {"layoutcd", "TRectangle"},
-          {"labelcddesc", "TText"}, {"textindexprice", "TText"}, {"layoutdesignerprintimg", "TLayout"}}},
+          {"labelcddesc", "TText"}, {"textindexprice", "TText"}, {"layoutdesignerprintimg", "TLayout"},
+          {"layoutCentered", "TLayout"}}},
+        {"shoppingcartlineprint", {{"layoutpreview", "TLayout"}, {"layoutcontrols", "TLayout"}, {"layoutproduct", "TLayout"}, {"textdescription", "TText"}, {"texttotalprice", "TText"}, {"buttondelete", "TButton"}, {"buttoncopieadd", "TButton"}, {"buttoncopiesub", "TButton"}, {"editcopiecount", "TEdit"}, {"buttonextraset", "TButton"}, {"buttonremoveextraset", "TButton"}}},
+        {"shoppingcartlineprintmobile", {{"layoutpreview", "TLayout"}, {"layoutcontrols", "TLayout"}, {"layoutproduct", "TLayout"}, {"textdescription", "TText"}, {"texttotalprice", "TText"}, {"buttondelete", "TButton"}, {"buttoncopieadd", "TButton"}, {"buttoncopiesub", "TButton"}, {"editcopiecount", "TEdit"}, {"buttonextraset", "TButton"}, {"buttonremoveextraset", "TButton"}}},
+        {"shoppingcartlinemediasave", {{"layoutpreview", "TLayout"}, {"layoutcontrols", "TLayout"}, {"layoutproduct", "TLayout"}, {"textdescription", "TText"}, {"texttotalprice", "TText"}, {"buttondelete", "TButton"}}},
+        {"shoppingcartlinemediasavemobile", {{"layoutpreview", "TLayout"}, {"layoutcontrols", "TLayout"}, {"layoutproduct", "TLayout"}, {"textdescription", "TText"}, {"texttotalprice", "TText"}, {"buttondelete", "TButton"}}},
+        {"shoppingcartlinecalendarmonthly", {{"layoutpreview", "TLayout"}, {"layoutcontrols", "TLayout"}, {"layoutproduct", "TLayout"}, {"textdescription", "TText"}, {"texttotalprice", "TText"}, {"buttondelete", "TButton"}, {"buttoncopieadd", "TButton"}, {"buttoncopiesub", "TButton"}, {"editcopiecount", "TEdit"}}},
+        {"shoppingcartlinecalendarmonthlymobile", {{"layoutpreview", "TLayout"}, {"layoutcontrols", "TLayout"}, {"layoutproduct", "TLayout"}, {"textdescription", "TText"}, {"texttotalprice", "TText"}, {"buttondelete", "TButton"}, {"buttoncopieadd", "TButton"}, {"buttoncopiesub", "TButton"}, {"editcopiecount", "TEdit"}}},
+        {"shoppingcartlinecalendarannual", {{"layoutpreview", "TLayout"}, {"layoutcontrols", "TLayout"}, {"layoutproduct", "TLayout"}, {"textdescription", "TText"}, {"texttotalprice", "TText"}, {"buttondelete", "TButton"}, {"buttoncopieadd", "TButton"}, {"buttoncopiesub", "TButton"}, {"editcopiecount", "TEdit"}}},
+        {"shoppingcartlinecalendarannualmobile", {{"layoutpreview", "TLayout"}, {"layoutcontrols", "TLayout"}, {"layoutproduct", "TLayout"}, {"textdescription", "TText"}, {"texttotalprice", "TText"}, {"buttondelete", "TButton"}, {"buttoncopieadd", "TButton"}, {"buttoncopiesub", "TButton"}, {"editcopiecount", "TEdit"}}},
+        {"shoppingcartlinealbum", {{"layoutpreview", "TLayout"}, {"layoutcontrols", "TLayout"}, {"layoutproduct", "TLayout"}, {"textdescription", "TText"}, {"texttotalprice", "TText"}, {"buttondelete", "TButton"}, {"buttoncopieadd", "TButton"}, {"buttoncopiesub", "TButton"}, {"editcopiecount", "TEdit"}}},
+        {"shoppingcartlinealbummobile", {{"layoutpreview", "TLayout"}, {"layoutcontrols", "TLayout"}, {"layoutproduct", "TLayout"}, {"textdescription", "TText"}, {"texttotalprice", "TText"}, {"buttondelete", "TButton"}, {"buttoncopieadd", "TButton"}, {"buttoncopiesub", "TButton"}, {"editcopiecount", "TEdit"}}},
+        {"shoppingcartlinecard", {{"layoutpreview", "TLayout"}, {"layoutcontrols", "TLayout"}, {"layoutproduct", "TLayout"}, {"textdescription", "TText"}, {"texttotalprice", "TText"}, {"buttondelete", "TButton"}, {"buttoncopieadd", "TButton"}, {"buttoncopiesub", "TButton"}, {"editcopiecount", "TEdit"}}},
+        {"shoppingcartlinecardmobile", {{"layoutpreview", "TLayout"}, {"layoutcontrols", "TLayout"}, {"layoutproduct", "TLayout"}, {"textdescription", "TText"}, {"texttotalprice", "TText"}, {"buttondelete", "TButton"}, {"buttoncopieadd", "TButton"}, {"buttoncopiesub", "TButton"}, {"editcopiecount", "TEdit"}}},
     };
     return list;
 }

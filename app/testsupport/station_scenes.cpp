@@ -16,6 +16,7 @@
 #include "popups/testsupport/popups_scenes.h"
 #include "screens/media/testsupport/media_scenes.h"
 #include "screens/ordering_screens.h"
+#include "screens/sizes/testsupport/album_scenes.h"
 #include "screens/sizes/testsupport/size_scenes.h"
 #include "screens/sizes/testsupport/template_scenes.h"
 #include "screens/testsupport/screens_scenes.h"
@@ -54,4 +55,5 @@ void RegisterStationScenes()
     RegisterSizeScenes();
     RegisterDesignScenes();
     RegisterTemplateChoiceScenes();
+    RegisterAlbumScenes();
 }

@@ -643,7 +643,13 @@ TDefaultTexts::TDefaultTexts()
       txEnterThePassword(TLangText::Create(QStringLiteral("Enter the password"))),
       txEnterPhotographerPassword(TLangText::Create(QStringLiteral("Enter here the password given by your photographer"))),
       txStaffCodeWrong(TLangText::Create(QStringLiteral("This code is not the right one."))),
-      txStaffCodeWait(TLangText::Create(QStringLiteral("Too many wrong codes.\nPlease try again in %d seconds.")))
+      txStaffCodeWait(TLangText::Create(QStringLiteral("Too many wrong codes.\nPlease try again in %d seconds."))),
+      txSelectedImagesColon(TLangText::Create(QStringLiteral("Selected images :"))),
+      txPagesColon(TLangText::Create(QStringLiteral("Pages :"))),
+      txPagesCannotPlaceAllPhotos(TLangText::Create(QStringLiteral("Actual page selection can't place all photos into the book based on auto layout "))),
+      txPriceOfAdditionalPages(TLangText::Create(QStringLiteral("Price of additional pages :"))),
+      txSubTotalColon(TLangText::Create(QStringLiteral("Sub-total :"))),
+      txBasicPriceColon(TLangText::Create(QStringLiteral("Basic price :")))
 {
 }
 

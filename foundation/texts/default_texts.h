@@ -650,6 +650,12 @@ struct TDefaultTexts
     const TLangText& txEnterPhotographerPassword; // Enter here the password given by your photographer
     const TLangText& txStaffCodeWrong; // This code is not the right one.
     const TLangText& txStaffCodeWait; // Too many wrong codes.\nPlease try again in %d seconds.
+    const TLangText& txSelectedImagesColon; // Selected images :
+    const TLangText& txPagesColon; // Pages :
+    const TLangText& txPagesCannotPlaceAllPhotos; // Actual page selection can't place all photos into the book based on auto layout 
+    const TLangText& txPriceOfAdditionalPages; // Price of additional pages :
+    const TLangText& txSubTotalColon; // Sub-total :
+    const TLangText& txBasicPriceColon; // Basic price :
 
 private:
     friend const TDefaultTexts& DefaultTexts();

@@ -9,7 +9,6 @@
 #include "order/workflow/album_workflow_data.h"
 #include "order/workflow/calendar_workflow_data.h"
 #include "order/workflow/template_catalog.h"
-#include "order/workflow/workflow_picture_source.h"
 #include "listviews/overview/overview_list.h"
 #include "order/bitmapcache/order_bitmap.h"
 #include "order/pages/customized_page.h"
@@ -27,44 +26,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
-
-namespace {
-
-std::vector<std::shared_ptr<void>>& keptRepositories()
-{
-    static std::vector<std::shared_ptr<void>> kept;
-    return kept;
-}
-
-} // namespace
-
-std::vector<TOrderImageBase*> DemoPictures(TMainNavi& w, int count, const TPumpUntil& pumpUntil)
-{
-    TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(&w)->SetphotoSourceChoice(psc_demo);
-    std::vector<TOrderImageBase*> out;
-    IWorkflowPictureSource* source = WorkflowPictureSource();
-    if (!source)
-        return out;
-    // Until the media list some, then as many as they hold up to count.
-    pumpUntil([&] {
-        out.clear();
-        int index = 0;
-        while (int(out.size()) < count) {
-            std::shared_ptr<void> repository;
-            TOrderImageBase* img = source->imageToUseForPreview(&w, index, repository);
-            if (!img)
-                break;
-            keptRepositories().push_back(repository);
-            out.push_back(img);
-        }
-        return !out.empty() || count == 0;
-    });
-    for (TOrderImageBase* img : out) {
-        (void)img->ImageSize();
-        img->SortAndDesignInfoPreLoad();
-    }
-    return out;
-}
 
 TAlbumProduct* DemoBookStart(TMainNavi& w, int albumId, const std::vector<TOrderImageBase*>& pictures)
 {

@@ -1,6 +1,8 @@
 #include "screens/ordering_screens.h"
 
+#include "screens/albums/album_choice.h"
 #include "screens/home/ctrl_home_products.h"
+#include "screens/overview/ctrl_overview.h"
 #include "screens/media/ctrl_media_guidance.h"
 #include "screens/prints/print_choice_steps.h"
 #include "screens/select/ctrl_print_crop_check.h"
@@ -25,4 +27,6 @@ void RegisterOrderingScreens()
     RegisterProductSizeSteps();
     RegisterPrintChoiceSteps();
     RegisterTemplateChoiceSteps();
+    RegisterAlbumSteps();
+    RegisterOverviewSteps();
 }

@@ -18,6 +18,7 @@
 #include "popups/testsupport/popups_scenes.h"
 #include "screens/media/testsupport/media_scenes.h"
 #include "screens/ordering_screens.h"
+#include "screens/sizes/testsupport/album_scenes.h"
 #include "screens/sizes/testsupport/size_scenes.h"
 #include "screens/sizes/testsupport/template_scenes.h"
 #include "screens/testsupport/screens_scenes.h"
@@ -58,4 +59,5 @@ void RegisterStationScenes()
     RegisterSizeScenes();
     RegisterDesignScenes();
     RegisterTemplateChoiceScenes();
+    RegisterAlbumScenes();
 }

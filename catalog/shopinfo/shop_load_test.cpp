@@ -282,11 +282,13 @@ TEST_F(ShopLoad, ThePhotoBookCatalogueIsAssembledFromTheDemonstrationShop)
     auto info = Connect();
     ASSERT_TRUE(info->ProdBookLoaded());
     TShopProdBookInfo* book = info->ProdBook();
-    ASSERT_EQ(book->PhotographerAlbumList()->Count(), 1);
+    // A book of 20 to 60 pages and one of 24.
+    ASSERT_EQ(book->PhotographerAlbumList()->Count(), 2);
     EXPECT_EQ(book->PhotographerAlbumList()->Items(0)->AlbumPhotographeId(), 5001);
+    EXPECT_EQ(book->PhotographerAlbumList()->Items(1)->AlbumPhotographeId(), 5002);
     EXPECT_EQ(book->PhotographerAlbumList()->Items(0)->PositionAffichage(), 1000);
     // The kiosk pays in shop euros: the card prices are dropped.
-    ASSERT_EQ(book->AlbumPriceList()->Count(), 2);
+    ASSERT_EQ(book->AlbumPriceList()->Count(), 3);
     for (const PrixAlbum2* p : *book->AlbumPriceList())
         EXPECT_EQ(p->TypeDeTarif(), Tarif_TypeTarif::EurosMagasin);
     EXPECT_NE(book->AlbumCoverList()->findById(5101), nullptr);
@@ -313,7 +315,7 @@ TEST_F(ShopLoad, ThePhotoBookCatalogueIsAssembledFromTheDemonstrationShop)
     ASSERT_NE(size, nullptr);
     EXPECT_EQ(size->BackgroundList().Count(), 2);
     EXPECT_EQ(size->PageModelList().Count(), 3);
-    EXPECT_EQ(info->ProdBook()->AlbumPriceList()->Count(), 2);
+    EXPECT_EQ(info->ProdBook()->AlbumPriceList()->Count(), 3);
 }
 
 // The photo-book workflow over the demonstration shop's catalogue: its one
@@ -339,12 +341,13 @@ TEST_F(ShopLoad, APhotoBookIsBuiltOverTheDemonstrationShopsCatalogue)
     TWorkflowDataProductAlbum data(&main);
 
     auto choices = data.getChoiceAlbumProductList();
-    ASSERT_EQ(choices->GetCount(), 1);
+    ASSERT_EQ(choices->GetCount(), 2);
     TChoiceAlbumProduct* choice = choices->GetItem(0);
     EXPECT_EQ(choice->album->AlbumPhotographeId(), 5001);
     ASSERT_NE(choice->price, nullptr);
     EXPECT_EQ(choice->price->Cout(), 29.9);
-    ASSERT_EQ(choice->choiceBackgroundRangeList->GetCount(), 1);
+    // Both ranges of the family; the book's own is the default.
+    ASSERT_EQ(choice->choiceBackgroundRangeList->GetCount(), 2);
     EXPECT_EQ(choice->choiceBackgroundRangeList->GetItem(0)->backgroundRange->Id(), 5401);
     EXPECT_TRUE(choice->choiceBackgroundRangeList->GetItem(0)->isDefault);
     EXPECT_EQ(data.getMinPrice(), TProductPrice::FromPrixAlbum(choice->price));

@@ -660,7 +660,13 @@ TDefaultTexts::TDefaultTexts()
       txInvalidDate(TLangText::Create(QStringLiteral("'%s' is not a valid date"))),
       txOrderSummary(TLangText::Create(QStringLiteral("Order Summary"))),
       txContinueShopping(TLangText::Create(QStringLiteral("Continue Shopping"))),
-      txInvalidIntegerValue(TLangText::Create(QStringLiteral("'%s' is not a valid integer value")))
+      txInvalidIntegerValue(TLangText::Create(QStringLiteral("'%s' is not a valid integer value"))),
+      txSelectedImagesColon(TLangText::Create(QStringLiteral("Selected images :"))),
+      txPagesColon(TLangText::Create(QStringLiteral("Pages :"))),
+      txPagesCannotPlaceAllPhotos(TLangText::Create(QStringLiteral("Actual page selection can't place all photos into the book based on auto layout "))),
+      txPriceOfAdditionalPages(TLangText::Create(QStringLiteral("Price of additional pages :"))),
+      txSubTotalColon(TLangText::Create(QStringLiteral("Sub-total :"))),
+      txBasicPriceColon(TLangText::Create(QStringLiteral("Basic price :")))
 {
 }
 

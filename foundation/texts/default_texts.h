@@ -667,6 +667,12 @@ struct TDefaultTexts
     const TLangText& txOrderSummary; // Order Summary
     const TLangText& txContinueShopping; // Continue Shopping
     const TLangText& txInvalidIntegerValue; // '%s' is not a valid integer value
+    const TLangText& txSelectedImagesColon; // Selected images :
+    const TLangText& txPagesColon; // Pages :
+    const TLangText& txPagesCannotPlaceAllPhotos; // Actual page selection can't place all photos into the book based on auto layout 
+    const TLangText& txPriceOfAdditionalPages; // Price of additional pages :
+    const TLangText& txSubTotalColon; // Sub-total :
+    const TLangText& txBasicPriceColon; // Basic price :
 
 private:
     friend const TDefaultTexts& DefaultTexts();

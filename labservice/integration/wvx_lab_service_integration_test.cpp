@@ -241,13 +241,14 @@ TEST_F(LabService, TheCatalogueOfPrintsTemplatesAndPhotoBooks)
     EXPECT_FALSE(calendars[0]->VisuelImage()->Image().isEmpty());
 
     ArrayOfAlbumPhotographe albums = proxy.GetConsumerAlbums(asker.get(), kiosk);
-    ASSERT_EQ(albums.size(), 1u);
+    ASSERT_EQ(albums.size(), 2u);
+    EXPECT_EQ(albums[1]->NombrePagesMini(), albums[1]->NombrePagesMaxi());
     const AlbumPhotographe2& book = *albums[0];
     EXPECT_EQ(book.AlbumPhotographeId(), 5001);
     EXPECT_EQ(book.AlbVanTexture(), AlbumVandrel_Texture::Rigide); // a field of the base record
     EXPECT_EQ(book.TypesDeTarif(), (QList<Tarif_TypeTarif>{Tarif_TypeTarif::EurosMagasin, Tarif_TypeTarif::EurosCB}));
     ArrayOfPrixAlbum bookPrices = proxy.GetPhotographerAlbumsTarifs(asker.get(), shop);
-    EXPECT_EQ(bookPrices.size(), 4u);
+    EXPECT_EQ(bookPrices.size(), 6u);
 
     ArrayOfCouverture covers = proxy.GetCouverturesParListe(asker.get(), {book.CouvertureId()}, true);
     ASSERT_EQ(covers.size(), 1u);
@@ -263,8 +264,9 @@ TEST_F(LabService, TheCatalogueOfPrintsTemplatesAndPhotoBooks)
     EXPECT_EQ(idsOf(colours, &CouleurMatiere2::Id), (QList<qint32>{5201}));
 
     ArrayOfGammeFond ranges = proxy.GetKZTGammeFonds(asker.get());
-    ASSERT_EQ(ranges.size(), 1u);
+    ASSERT_EQ(ranges.size(), 2u);
     EXPECT_EQ(ranges[0]->FondAlbumIds(), (QList<qint32>{5301, 5302}));
+    EXPECT_EQ(ranges[1]->FondAlbumIds(), (QList<qint32>{5302}));
     ArrayOfFondAlbum backgrounds = proxy.GetFondsAlbumParFamille(asker.get(), book.FamilleFondId(), book.LargeurPage(),
                                                                  book.HauteurPage(), true);
     EXPECT_EQ(idsOf(backgrounds, &FondAlbum2::Id), (QList<qint32>{5301, 5302}));

@@ -16,6 +16,18 @@ void PaintTemplatePreview(IMainFrame* main, TComponent* tile, IOrderBitmapNotif*
                           TCanvas& canvas, const std::function<TTemplateProduct*()>& makeOrComplete,
                           const char* where)
 {
+    PaintPagePreview(
+        main, tile, notif, layout, canvas,
+        [&]() -> TCustomizedPageBase* {
+            TTemplateProduct* preview = makeOrComplete();
+            return preview && preview->CustomizedPageList()->GetCount() > 0 ? preview->TemplatePage(0) : nullptr;
+        },
+        where);
+}
+
+void PaintPagePreview(IMainFrame* main, TComponent* tile, IOrderBitmapNotif* notif, TLayout* layout, TCanvas& canvas,
+                      const std::function<TCustomizedPageBase*()>& pickPage, const char* where)
+{
     if (!main || !layout)
         return;
     main->BitmapCacheCtrlStartUse(tile);
@@ -27,10 +39,7 @@ void PaintTemplatePreview(IMainFrame* main, TComponent* tile, IOrderBitmapNotif*
     } endUse{main, tile};
     const std::shared_ptr<IGuiPaintFeedBack> sink = GetGuiPaintFeedBack();
     try {
-        TTemplateProduct* preview = makeOrComplete();
-        TCustomizedPage* page = preview && preview->CustomizedPageList()->GetCount() > 0 ? preview->TemplatePage(0)
-                                                                                        : nullptr;
-        if (page) {
+        if (TCustomizedPageBase* page = pickPage()) {
             TThreadTaskQueueBase* queue =
                 &TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(main)->bitmapTaskQueue();
             page->draw(main, canvas, layout->LocalRect(), queue, notif, TPagePlacement::PageCenter, nullptr);

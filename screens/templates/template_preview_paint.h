@@ -7,6 +7,7 @@ class IMainFrame;
 class IOrderBitmapNotif;
 class TCanvas;
 class TComponent;
+class TCustomizedPageBase;
 class TLayout;
 class TTemplateProduct;
 
@@ -17,6 +18,11 @@ class TTemplateProduct;
 void PaintTemplatePreview(IMainFrame* main, TComponent* tile, IOrderBitmapNotif* notif, TLayout* layout,
                           TCanvas& canvas, const std::function<TTemplateProduct*()>& makeOrComplete,
                           const char* where);
+
+// The same for any page: pickPage builds what it needs and answers the page
+// to paint, or null for none.
+void PaintPagePreview(IMainFrame* main, TComponent* tile, IOrderBitmapNotif* notif, TLayout* layout, TCanvas& canvas,
+                      const std::function<TCustomizedPageBase*()>& pickPage, const char* where);
 
 // A tile that goes out of sight gives its cached bitmaps back.
 void ReleaseTileBitmaps(IMainFrame* main, TComponent* tile);

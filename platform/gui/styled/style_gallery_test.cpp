@@ -142,7 +142,7 @@ const std::vector<TNamedStyle>& namedStyles()
           {"layouttext", "TLayout"}, {"textPrefix2", "TText"}}},
         {"productsizealbum",
          {{"layoutResize", "TLayout"}, {"text", "TText"}, {"description", "TText"}, {"pricetext", "TText"},
-          {"btnZoom", "TButton"}, {"drawlayout", "TLayout"}}},
+          {"btnZoom", "TButton"}, {"drawlayout", "TLayout"}, {"subtext", "TText"}}},
         {"productthemealbum", {{"layoutResize", "TLayout"}, {"text", "TText"}, {"drawlayout", "TLayout"}}},
         {"productsizemediasave",
          {{"layoutResize", "TLayout"}, {"text", "TText"}, {"description", "TText"}, {"pricetext", "TText"},

@@ -643,7 +643,8 @@ TDefaultTexts::TDefaultTexts()
       txEnterThePassword(TLangText::Create(QStringLiteral("Enter the password"))),
       txEnterPhotographerPassword(TLangText::Create(QStringLiteral("Enter here the password given by your photographer"))),
       txStaffCodeWrong(TLangText::Create(QStringLiteral("This code is not the right one."))),
-      txStaffCodeWait(TLangText::Create(QStringLiteral("Too many wrong codes.\nPlease try again in %d seconds.")))
+      txStaffCodeWait(TLangText::Create(QStringLiteral("Too many wrong codes.\nPlease try again in %d seconds."))),
+      txUnknownPrintSize(TLangText::Create(QStringLiteral("???")))
 {
 }
 

@@ -650,6 +650,7 @@ struct TDefaultTexts
     const TLangText& txEnterPhotographerPassword; // Enter here the password given by your photographer
     const TLangText& txStaffCodeWrong; // This code is not the right one.
     const TLangText& txStaffCodeWait; // Too many wrong codes.\nPlease try again in %d seconds.
+    const TLangText& txUnknownPrintSize; // ???
 
 private:
     friend const TDefaultTexts& DefaultTexts();

@@ -198,11 +198,27 @@ TEST_F(ImageEditorRoad, EditorCropAHandleDraggedAndAppliedReframesThePrint)
     auto* container = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("imageEditorImageContainer")));
     const TRectF f = editor->LastImgFrame();
     // The landscape print fills the container: its handles lie under the side
-    // panels, so the container is driven where the pointer would reach it.
+    // panels until these are hidden; the drag goes to the container itself.
     const QImage quadrants = PictureFixtures::Quadrants(320, 240);
     const QColor kept = quadrants.pixelColor(20, 20);
     const TPointF from = f.bottomRight();
     const TPointF to = f.center();
+    // The side panels hide on their caret: then the customer reaches the
+    // handles of a wide print.
+    auto reached = [&](const TPointF& p) {
+        TControl* hit = w->ObjectAtPoint(container->LocalToAbsolute(p));
+        for (TControl* c = hit; c; c = c->ParentControl())
+            if (c == container)
+                return true;
+        return false;
+    };
+    dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("imageEditorPanelHideLeft")))->Click();
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        RenderForm(*w);
+        return reached(f.topLeft()) && reached(f.bottomRight());
+    })) << "the handles stay under the side panels";
+    EXPECT_TRUE(reached(f.topRight()));
+    EXPECT_TRUE(reached(f.bottomLeft()));
     container->ReplayMouseMove({}, from);
     container->ReplayMouseDown(TMouseButton::Left, TShiftFlag::Left, from);
     for (int i = 1; i <= 4; ++i)

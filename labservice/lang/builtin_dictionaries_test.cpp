@@ -27,8 +27,8 @@ QStringList defaultTextKeys()
     });
     TLangTextBase::CollectConstTranslate();
     SetTranslateProc(nullptr);
-    // 642 texts and five families of 290 keys in all.
-    EXPECT_EQ(last - first + 1, 927);
+    // 641 texts and five families of 290 keys in all.
+    EXPECT_EQ(last - first + 1, 926);
     return seen.mid(first, last - first + 1);
 }
 
@@ -64,7 +64,7 @@ TEST_F(BuiltInDictionaries, TheEnglishPartsHoldEveryDefaultTextOnce)
         const bool zero = dico->LastUpdate()->AsDateTime() == TDateTime(0);
         EXPECT_EQ(zero, part == kLangCommonPart);
     }
-    EXPECT_EQ(appKeys.size(), 612);
+    EXPECT_EQ(appKeys.size(), 611);
     // The five families and the named key of the kiosk-use conditions.
     EXPECT_EQ(commonKeys.size(), 47 + 50 + 47 + 47 + 99 + 1);
 }

@@ -9,7 +9,6 @@
 #include "listviews/imgsel/img_sel_list.h"
 #include "order/bitmapcache/order_bitmap.h"
 #include "order/images/order_image.h"
-#include "platform/gui/screenshot.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/tab_control.h"
 #include "screens/select/ctrl_select_image_common.h"
@@ -19,6 +18,7 @@
 #include "sources/testsupport/picture_fixtures.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
@@ -150,11 +150,16 @@ bool thumbLoaded(IMainFrame& main, TKVguiVarSizeListViewImgCtrlBase& c)
     return bmp && bmp->IsBitmapLoaded();
 }
 
-// A screen's frame: the window painted as the display would show it. The
+// A screen's frame: the window shown, painted as the display paints it,
+// only the parts asked to repaint since the last frame (a full-window paint
+// per frame would take the main thread from the list and its queues). The
 // list makes the controls of its thumbnails when they are first painted.
 void paintFrame(TMainNavi& win)
 {
-    benchmark::DoNotOptimize(win.MakeScreenshot().Image().constBits());
+    QWidget* top = win.Widget()->window();
+    if (!top->isVisible())
+        win.Show();
+    QCoreApplication::sendPostedEvents(top, QEvent::UpdateRequest);
 }
 
 // Every thumbnail the list has placed on the screen, with its picture loaded.

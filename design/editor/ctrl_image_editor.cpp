@@ -1,6 +1,7 @@
 #include "design/editor/ctrl_image_editor.h"
 
 #include "design/editor/image_editor_actions.h"
+#include "design/editor/image_editor_tirage_qty.h"
 #include "foundation/log/log_file.h"
 #include "foundation/tasks/task_queue.h"
 #include "foundation/texts/default_texts.h"
@@ -24,6 +25,7 @@
 #include "order/pages/customized_page.h"
 #include "order/products/print_product.h"
 #include "order/products/product.h"
+#include "order/workflow/print_workflow_data.h"
 #include "platform/graphics/canvas.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
@@ -90,6 +92,8 @@ TCtrlImageEditor::~TCtrlImageEditor()
     delete fActionApplyCrop;
     for (auto* b : fMobileButtons)
         delete b;
+    for (auto* r : fTirageSelList)
+        delete r;
     delete fImgTimer;
 }
 
@@ -206,7 +210,7 @@ void TCtrlImageEditor::OnOpen(IMainFrame* main)
         paintImage(canvas, true);
     };
     imageEditorBtnMoreActions->OnClick = [this](TComponent*) { moreActionsClick(); };
-    imageEditorBtnMoreSizes->OnClick = [this](TComponent*) { tirageSelectionLayout(); };
+    imageEditorBtnMoreSizes->OnClick = [this](TComponent*) { moreSizesClick(); };
     imageEditorBtnImgPrev->OnClick = [this](TComponent*) { goPrevious(); };
     imageEditorBtnImgNext->OnClick = [this](TComponent*) { goNext(); };
     imageEditorBtnExit->OnClick = [this](TComponent*) { Close(); };
@@ -846,6 +850,128 @@ void TCtrlImageEditor::actionsLayout()
     for (int i = fActionsLeftNextIdx; i < n; ++i)
         fActionsList[i]->SetVisible(false);
     imageEditorBtnMoreActions->SetVisible(true);
+}
+
+// ---------------------------------------------------------------- print quantities
+
+void TCtrlImageEditor::tirageSelectionMake()
+{
+    if (!fEditorInfo->isPrintImage()) {
+        imageEditorPrintsActions->SetVisible(false);
+        return;
+    }
+    if (!fTirageSelList.empty())
+        throw Exception(QStringLiteral("TCtrlImageEditor.tirageSelectionMake: unexpected call"));
+    const auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataProductPrint>(fMain);
+    const auto& lines = data->currentPrintProductList();
+    TPrintOrder* order = fMain->GetOrder();
+    std::vector<const Tirage2*> sizes;
+    std::vector<const TImageTirageData*> entries;
+    auto has = [](const auto& list, const auto* v) { return std::find(list.begin(), list.end(), v) != list.end(); };
+    auto add = [&](TImageTirageData* entry, TTirageProduct* product, Tirage2* size) {
+        fTirageSelList.push_back(new TCtrlImageEditorTirageQty(this, entry, product, size));
+        sizes.push_back(size);
+        if (entry)
+            entries.push_back(entry);
+    };
+    auto addEntry = [&](TImageTirageData* entry) {
+        add(entry, entry->Product(), entry->Product() ? entry->Product()->Tirage() : nullptr);
+    };
+    if (auto* current = dynamic_cast<TImageTirageData*>(fEditorInfo->getCurrentImageData()))
+        addEntry(current);
+    TOrderImageBase* picture = fEditorInfo->getCurrentImage();
+    if (TImageTirageGroupData* group = order && picture ? order->ImagesSelectionneesTirageFind(picture) : nullptr) {
+        // The workflow's lines first, then the picture's other sizes.
+        for (const auto& e : group->Formats())
+            if (!has(entries, e.get()) && lines->Contains(e->Product()))
+                addEntry(e.get());
+        for (const auto& e : group->Formats())
+            if (!has(entries, e.get()))
+                addEntry(e.get());
+    }
+    if (TTirageProduct* product = data->currentPrintProduct(); product && !has(sizes, product->Tirage()))
+        add(nullptr, product, product->Tirage());
+    for (int i = 0; i < lines->GetCount(); ++i)
+        if (TTirageProduct* product = lines->GetItem(i); product && !has(sizes, product->Tirage()))
+            add(nullptr, product, product->Tirage());
+    const auto catalogue = data->getPrintProductListNoFilter();
+    const int n = catalogue ? catalogue->GetCount() : 0;
+    for (int i = 0; i < n; ++i) {
+        Tirage2* size = catalogue->GetItem(i);
+        if (!size || has(sizes, size))
+            continue;
+        if (TTirageProduct* product = order ? order->TirageProductFind(size) : nullptr)
+            add(nullptr, product, size);
+    }
+    for (int i = 0; i < n; ++i)
+        if (Tirage2* size = catalogue->GetItem(i); size && !has(sizes, size))
+            add(nullptr, nullptr, size);
+}
+
+void TCtrlImageEditor::tirageSelectionLayout()
+{
+    if (!imageEditorPrintsActions)
+        return;
+    if (!fEditorInfo->isPrintImage()) {
+        imageEditorPrintsActions->SetVisible(false);
+        return;
+    }
+    if (fTirageSelList.empty())
+        tirageSelectionMake();
+    const TRectF local = imageEditorPrintsActions->LocalRect();
+    const TBounds& pad = imageEditorPrintsActions->Padding();
+    const float bottom = float(local.bottom()) - pad.Bottom;
+    const float limit = bottom - imageEditorBtnMoreSizes->Height() - 10;
+    float y = float(local.top()) + pad.Top;
+    const int n = int(fTirageSelList.size());
+    fTirageSelIdx = std::clamp(fTirageSelIdx, 0, std::max(0, n - 1));
+    fTirageSelNextIdx = -1;
+    for (int i = 0; i < fTirageSelIdx; ++i)
+        fTirageSelList[i]->SetVisible(false);
+    for (int i = fTirageSelIdx; i < n; ++i) {
+        TCtrlImageEditorTirageQty* row = fTirageSelList[i];
+        const float top = i == fTirageSelIdx ? 0 : 10;
+        setMargin(row, &TBounds::Top, top);
+        row->SetPosition(TPointF(row->Position().x(), y + top));
+        if (!row->Parent())
+            row->SetParent(imageEditorPrintsActions);
+        const float end = y + top + row->Height();
+        if (end > limit && !(i == n - 1 && end <= bottom && fTirageSelIdx == 0)) {
+            fTirageSelNextIdx = i;
+            break;
+        }
+        row->SetVisible(true);
+        y = end;
+    }
+    if (fTirageSelNextIdx < 0) {
+        imageEditorBtnMoreSizes->SetVisible(fTirageSelIdx != 0);
+        return;
+    }
+    for (int i = fTirageSelNextIdx; i < n; ++i)
+        fTirageSelList[i]->SetVisible(false);
+    imageEditorBtnMoreSizes->SetVisible(true);
+}
+
+void TCtrlImageEditor::moreSizesClick()
+{
+    fTirageSelIdx = fTirageSelNextIdx > 0 ? fTirageSelNextIdx : 0;
+    tirageSelectionLayout();
+}
+
+void TCtrlImageEditor::tirageSelectionFree()
+{
+    // Taken first: a clean-up that reaches the owner never sees half a list.
+    std::vector<TCtrlImageEditorTirageQty*> rows = std::exchange(fTirageSelList, {});
+    fTirageSelIdx = 0;
+    fTirageSelNextIdx = -1;
+    for (TCtrlImageEditorTirageQty* row : rows) {
+        try {
+            row->tirageCleanUp();
+        } catch (const std::exception& ex) {
+            LogError(QStringLiteral("TCtrlImageEditor.tirageSelectionFree"), ex);
+        }
+        delete row;
+    }
 }
 
 // ---------------------------------------------------------------- navigation

@@ -15,6 +15,7 @@ class TImageEffectInfo;
 class TCtrlImageEditorActionBase;
 class TCtrlImageEditorActionButton;
 class TCtrlImageEditorActionSlide;
+class TCtrlImageEditorTirageQty;
 class TFloatingButtonImage;
 class TImageEffects;
 class TImageWithEffects;
@@ -147,14 +148,22 @@ public:
     // Runs the repaint timer's handler, as its expiry does.
     void ImgTimerInvalidateImgTimer();
 
+    // --- the quantity rows of the print sizes (prints only)
+    void tirageSelectionMake();
+    void tirageSelectionLayout();
+    void tirageSelectionFree();
+    void moreSizesClick();
+    const std::vector<TCtrlImageEditorTirageQty*>& TirageRows() const { return fTirageSelList; }
+    int TirageSelIdx() const { return fTirageSelIdx; }
+    int TirageSelNextIdx() const { return fTirageSelNextIdx; }
+
+    ICtrlImageEditor* EditorInfo() const { return fEditorInfo; }
+    // The editor belongs to the step that opened it: whatever closes the
+    // step's content (another step, the order's reset) closes it first.
+    bool isPopupInAppContent() override { return true; }
+
 protected:
     void BindFields(TFieldBinder& binder) override;
-
-    // The quantity rows of the print sizes are not built yet: the prints
-    // panel stays empty.
-    virtual void tirageSelectionMake() {}
-    virtual void tirageSelectionLayout() {}
-    virtual void tirageSelectionFree() {}
 
 private:
     TImageEffects* effects() const;
@@ -216,6 +225,9 @@ private:
     std::vector<TFloatingButtonImage*> fMobileButtons;
     int fActionsLeftIdx = 0;
     int fActionsLeftNextIdx = -1;
+    std::vector<TCtrlImageEditorTirageQty*> fTirageSelList;
+    int fTirageSelIdx = 0;
+    int fTirageSelNextIdx = -1;
 
     // The window's components of the same names.
     TControl* imageEditorImageScreen = nullptr;

@@ -5,6 +5,7 @@
 #include "design/design_screens.h"
 #include "design/editor/ctrl_image_editor.h"
 #include "design/editor/image_editor_actions.h"
+#include "design/editor/image_editor_tirage_qty.h"
 
 #include "listviews/printsel/print_sel_list.h"
 #include "order/effects/image_effects.h"
@@ -197,11 +198,27 @@ TEST_F(ImageEditorRoad, EditorCropAHandleDraggedAndAppliedReframesThePrint)
     auto* container = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("imageEditorImageContainer")));
     const TRectF f = editor->LastImgFrame();
     // The landscape print fills the container: its handles lie under the side
-    // panels, so the container is driven where the pointer would reach it.
+    // panels until these are hidden; the drag goes to the container itself.
     const QImage quadrants = PictureFixtures::Quadrants(320, 240);
     const QColor kept = quadrants.pixelColor(20, 20);
     const TPointF from = f.bottomRight();
     const TPointF to = f.center();
+    // The side panels hide on their caret: then the customer reaches the
+    // handles of a wide print.
+    auto reached = [&](const TPointF& p) {
+        TControl* hit = w->ObjectAtPoint(container->LocalToAbsolute(p));
+        for (TControl* c = hit; c; c = c->ParentControl())
+            if (c == container)
+                return true;
+        return false;
+    };
+    dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("imageEditorPanelHideLeft")))->Click();
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        RenderForm(*w);
+        return reached(f.topLeft()) && reached(f.bottomRight());
+    })) << "the handles stay under the side panels";
+    EXPECT_TRUE(reached(f.topRight()));
+    EXPECT_TRUE(reached(f.bottomLeft()));
     container->ReplayMouseMove({}, from);
     container->ReplayMouseDown(TMouseButton::Left, TShiftFlag::Left, from);
     for (int i = 1; i <= 4; ++i)
@@ -238,6 +255,87 @@ TEST_F(ImageEditorRoad, EditorCropAHandleDraggedAndAppliedReframesThePrint)
         return seen.hue() >= 0 && std::min(turn, 360 - turn) < 20 && seen.saturation() > 100 &&
                w->IsGuiReady();
     })) << qPrintable(seen.name()) << " " << qPrintable(topLeft.name());
+}
+
+} // namespace
+
+namespace {
+
+// The quantity rows on the real window: More on a second size orders the
+// picture in that size too; the step's print list shows the new print.
+TEST_F(ImageEditorRoad, MoreOnASecondSizeAddsThatPrintToTheOrder)
+{
+    fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kShopKioskLogin));
+    fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kShopKioskPassword));
+    fCfg->SetKVuseMode(Kiosk);
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    w->SetClientSize(1280, 800);
+    w->setWorkflowType(TWorkflowPrint);
+    auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataProductPrint>(w.get());
+    const auto records = data->getPrintProductListNoFilter();
+    ASSERT_TRUE(records && records->GetCount() > 1);
+    TTirageProduct* product = w->GetOrder()->TirageProductAdd(records->GetItem(0), 1);
+    data->SetcurrentPrintProduct(product);
+    TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(w.get())->SetphotoSourceChoice(psc_demo);
+    w->goWorkflowStep(wsSelectImagePrint, true, false);
+    std::shared_ptr<TCtrlSelectImagePrint> step;
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        step = std::dynamic_pointer_cast<TCtrlSelectImagePrint>(w->ActiveStep());
+        return step && w->IsGuiReady() && !step->List()->feedInProgress() && Mains(*step).size() == 2;
+    }));
+    auto mains = Mains(*step);
+    mains[0]->printSelect(product);
+    mains[0]->Focus();
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        RenderForm(*w);
+        auto* c = ControlOf(mains[0]);
+        return c && c->BtnFullScreen() && c->BtnFullScreen()->ParentedVisible() && w->IsGuiReady();
+    }));
+    TOrderImageBase* picture = mains[0]->Image();
+    ControlOf(mains[0])->BtnFullScreen()->Click();
+    std::shared_ptr<TCtrlImageEditor> editor;
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        editor = std::dynamic_pointer_cast<TCtrlImageEditor>(w->getCurrentController());
+        RenderForm(*w);
+        return editor && w->IsGuiReady();
+    }));
+    struct TCloser
+    {
+        std::shared_ptr<TCtrlImageEditor> e;
+        ~TCloser()
+        {
+            if (e->Opened())
+                e->Close();
+        }
+    } closer{editor};
+    // The second row: a size the picture is not ordered in, on the first page.
+    ASSERT_GE(editor->TirageRows().size(), 2u);
+    TCtrlImageEditorTirageQty* row = editor->TirageRows()[1];
+    ASSERT_EQ(row->TirageData(), nullptr);
+    Tirage2* second = row->Tirage();
+    ASSERT_NE(second, records->GetItem(0));
+    // Its style parts come with the window's next turn.
+    ASSERT_TRUE(PumpUntil(*w, [&] { return row->BtnMore() != nullptr; }));
+    ASSERT_TRUE(row->ParentedVisible());
+    // Pressed where the customer's finger goes.
+    const TPointF at = row->BtnMore()->LocalToAbsolute(row->BtnMore()->LocalRect().center());
+    ASSERT_EQ(w->ObjectAtPoint(at), row->BtnMore()) << "the More button is covered";
+    w->MouseDown(TMouseButton::Left, TShiftFlag::Left, float(at.x()), float(at.y()));
+    w->MouseUp(TMouseButton::Left, {}, float(at.x()), float(at.y()));
+    TTirageProduct* made = w->GetOrder()->TirageProductFind(second);
+    ASSERT_NE(made, nullptr);
+    TImageTirageGroupData* group = w->GetOrder()->ImagesSelectionneesTirageFind(picture);
+    ASSERT_NE(group, nullptr);
+    const auto entries = group->TiragesFindByProd(made);
+    ASSERT_EQ(entries->GetCount(), 1);
+    EXPECT_EQ(entries->First()->Quantity(), 1);
+    EXPECT_TRUE(data->currentPrintProductList()->Contains(made));
+    dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("imageEditorBtnExit")))->Click();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return !editor->Opened() && w->ActiveStep() == step && w->IsGuiReady(); }));
+    // Kept after closing: its quantity is not 0.
+    ASSERT_EQ(w->GetOrder()->TirageProductFind(second), made);
+    EXPECT_EQ(w->GetOrder()->ImagesSelectionneesTirageFind(picture)->TiragesFindByProd(made)->GetCount(), 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // by a recording stand-in for the print steps and the design steps.
 #include "design/editor/ctrl_image_editor.h"
 #include "design/editor/image_editor_actions.h"
+#include "design/editor/image_editor_tirage_qty.h"
 #include "design/design_screens.h"
 #include "design/testsupport/image_editor_owner.h"
 #include "screens/ordering_screens.h"
@@ -21,6 +22,8 @@
 #include "order/pages/customized_frame.h"
 #include "order/pages/testsupport/page_fakes.h"
 #include "order/products/print_product.h"
+#include "order/products/product_size_text.h"
+#include "order/workflow/print_workflow_data.h"
 #include "order/testsupport/stub_picture.h"
 #include "platform/gui/form.h"
 #include "platform/gui/screenshot.h"
@@ -31,6 +34,7 @@
 #include "shell/testsupport/station_window_test.h"
 
 #include <gtest/gtest.h>
+#include <numeric>
 
 namespace {
 
@@ -848,4 +852,298 @@ TEST_F(EditorPointer, TwoFingerGesturesTurnAndZoomThePicture)
     EXPECT_NEAR(std::fmod(Fx().Angle() + 360, 360), 90, 1) << Fx().Angle();
     w->Touch({pt(1, c - QPointF(50, 0), TTouchState::Released), pt(2, c, TTouchState::Released)}, 20);
     e->Close();
+}
+
+// --- quantity rows of the print sizes
+
+class TirageQty : public ImageEditor
+{
+protected:
+    // The catalogue's sizes A, B, C, D...: the first picture in A (with a
+    // duplicate) and in B; C is the workflow's current line (with the second
+    // picture), D is ordered (the second picture) but not a line of the workflow.
+    // Empty when ready, else what is missing.
+    std::string Ordered()
+    {
+        if (!Open())
+            return "no window";
+        order = w->GetOrder();
+        data = TCtrlScreenBase::WorkflowData<TWorkflowDataProductPrint>(w.get());
+        catalogue = data->getPrintProductListNoFilter();
+        // The product's size first, then the others in the catalogue's order.
+        sizes = {product->Tirage()};
+        for (int i = 0; catalogue && i < catalogue->GetCount(); ++i)
+            if (catalogue->GetItem(i) != product->Tirage())
+                sizes.push_back(catalogue->GetItem(i));
+        if (sizes.size() < 5 || !catalogue->Contains(product->Tirage()))
+            return "catalogue of " + std::to_string(sizes.size()) + " sizes";
+        pB = order->TirageProductAdd(size(1), 1);
+        pC = order->TirageProductAdd(size(2), 1);
+        pD = order->TirageProductAdd(size(3), 1);
+        TOrderImageBase* p0 = owner.uses[0]->GetImageSource();
+        TOrderImageBase* p1 = owner.uses[1]->GetImageSource();
+        if (pB->ImageUsedAdd(p0) != p0 || pC->ImageUsedAdd(p1) != p1 || pD->ImageUsedAdd(p1) != p1)
+            return "prints not made";
+        TImageTirageGroupData* g0 = order->ImagesSelectionneesTirageFind(p0);
+        entryA = dynamic_cast<TImageTirageData*>(owner.uses[0]);
+        entryB = g0->TiragesFindByProd(pB)->First();
+        entryA2 = g0->TirageDuplicate(w.get(), entryA);
+        data->currentPrintProductList()->Add(pB);
+        data->currentPrintProductList()->Add(pC);
+        data->SetcurrentPrintProduct(pC);
+        return entryA && entryB && entryA2 ? "" : "entries not made";
+    }
+    Tirage2* size(int i) const { return sizes.at(size_t(i)); }
+    // More Sizes until the row's page shows, its style applied.
+    static bool Shown(TCtrlImageEditor& e, TCtrlImageEditorTirageQty* row)
+    {
+        for (size_t i = 0; i <= e.TirageRows().size() && !(row->Parent() && row->Visible()); ++i)
+            e.moreSizesClick();
+        row->ApplyStyleLookup();
+        return row->Visible() && row->BtnMore();
+    }
+    static TCtrlImageEditorTirageQty* RowOf(TCtrlImageEditor& e, const Tirage2* size)
+    {
+        for (auto* r : e.TirageRows())
+            if (r->Tirage() == size && !r->TirageData())
+                return r;
+        return nullptr;
+    }
+
+    TPrintOrder* order = nullptr;
+    std::shared_ptr<TWorkflowDataProductPrint> data;
+    std::shared_ptr<IArcList<Tirage2*>> catalogue;
+    std::vector<Tirage2*> sizes;
+    TTirageProduct *pB = nullptr, *pC = nullptr, *pD = nullptr;
+    TImageTirageData *entryA = nullptr, *entryB = nullptr, *entryA2 = nullptr;
+};
+
+TEST_F(TirageQty, TheRowsListThePicturesSizesThenTheWorkflowsThenTheCatalogues)
+{
+    ASSERT_EQ(Ordered(), "") << qPrintable(fLog.Text().right(2000));
+    auto e = Editor();
+    struct TRow
+    {
+        const Tirage2* size;
+        const TImageTirageData* entry;
+        const TTirageProduct* product;
+    };
+    // The current entry, the picture's entries of the workflow's lines, its
+    // other entries (the duplicate: A twice), the current line, the ordered
+    // sizes, then the rest of the catalogue.
+    std::vector<TRow> want = {{size(0), entryA, product}, {size(1), entryB, pB}, {size(0), entryA2, product},
+                              {size(2), nullptr, pC},     {size(3), nullptr, pD}};
+    for (int i = 4; i < int(sizes.size()); ++i)
+        want.push_back({size(i), nullptr, nullptr});
+    ASSERT_EQ(e->TirageRows().size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        TCtrlImageEditorTirageQty* r = e->TirageRows()[i];
+        ASSERT_TRUE(Shown(*e, r)) << i;
+        EXPECT_EQ(r->Tirage(), want[i].size) << i;
+        EXPECT_EQ(r->TirageData(), want[i].entry) << i;
+        EXPECT_EQ(r->Product(), want[i].product) << i;
+        EXPECT_EQ(r->Qty(), want[i].entry ? 1 : 0) << i;
+        EXPECT_EQ(r->TextPart() ? r->TextPart()->Text() : QString(),
+                  TProductSizeText::FormatTirageName(*want[i].size, plm_short))
+            << i;
+    }
+    // A second build over rows still there is a fault of the caller.
+    try {
+        e->tirageSelectionMake();
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& ex) {
+        EXPECT_EQ(ex.Message(), QStringLiteral("TCtrlImageEditor.tirageSelectionMake: unexpected call"));
+    }
+    e->Close();
+    // Every entry had a quantity: closing deleted none.
+    EXPECT_EQ(order->ImagesSelectionneesTirageFind(entryA->Image())->Formats().size(), 3u);
+}
+
+TEST_F(TirageQty, MoreOnASizeNotOrderedMakesItsPrintAndTheFieldKeepsTheRange)
+{
+    ASSERT_EQ(Ordered(), "") << qPrintable(fLog.Text().right(2000));
+    auto e = Editor();
+    Tirage2* fresh = size(4);
+    ASSERT_EQ(order->TirageProductFind(fresh), nullptr);
+    TCtrlImageEditorTirageQty* row = RowOf(*e, fresh);
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(Shown(*e, row));
+    ASSERT_TRUE(row->BtnMore() && row->BtnLess() && row->Edit());
+    EXPECT_FALSE(row->BtnLess()->Enabled());
+    EXPECT_FALSE(row->BtnMore()->RepeatClick());
+    owner.calls.clear();
+    row->BtnMore()->Click();
+    TTirageProduct* made = order->TirageProductFind(fresh);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Quantity(), 1);
+    EXPECT_EQ(row->Product(), made);
+    ASSERT_NE(row->TirageData(), nullptr);
+    EXPECT_EQ(row->TirageData()->Quantity(), 1);
+    EXPECT_EQ(row->TirageData()->Image(), entryA->Image());
+    EXPECT_TRUE(data->currentPrintProductList()->Contains(made));
+    // The new print is the one edited now.
+    EXPECT_EQ(owner.getCurrentImageData(), static_cast<TImageWithEffects*>(row->TirageData()));
+    EXPECT_TRUE(owner.calls.contains(QStringLiteral("dataChanged")));
+    EXPECT_TRUE(owner.calls.contains(QStringLiteral("qtyChanged")));
+    EXPECT_EQ(row->Edit()->Text(), QStringLiteral("1"));
+    EXPECT_TRUE(row->BtnLess()->Enabled());
+
+    struct TCase
+    {
+        const char* typed;
+        qint32 qty;
+        QString hint;
+    };
+    const TCase cases[] = {
+        {"10000", 1, FormatText(DefaultTexts().txMaximumValue.Text(), {9999.0})},
+        {"-1", 1, FormatText(DefaultTexts().txMinimumValue.Text(), {0.0})},
+        {"2.5", 1, FormatText(DefaultTexts().txInvalidFloatValue.Text(), {QStringLiteral("2.5")})},
+        {"x", 1, FormatText(DefaultTexts().txInvalidFloatValue.Text(), {QStringLiteral("x")})},
+        {"9999", 9999, QString()},
+    };
+    for (const TCase& c : cases) {
+        row->Edit()->SetText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(row->Qty(), c.qty) << c.typed;
+        EXPECT_EQ(row->EditHint(), c.hint) << c.typed;
+        EXPECT_EQ(row->Edit()->StyleLookup(),
+                  c.hint.isEmpty() ? QStringLiteral("editFieldStyle") : QStringLiteral("editFieldRequiredStyle"))
+            << c.typed;
+    }
+    EXPECT_FALSE(row->BtnMore()->Enabled());
+    row->SetQty(20000);
+    EXPECT_EQ(row->Qty(), 9999);
+    // Set to 0 the entry stays while the rows are there.
+    row->Edit()->SetText(QStringLiteral("0"));
+    EXPECT_EQ(row->Qty(), 0);
+    EXPECT_FALSE(row->BtnLess()->Enabled());
+    TImageTirageData* entry = row->TirageData();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(made->IsImageUsed(entryA->Image()));
+    e->Close();
+    // Freed at 0: the entry went, and its product with it.
+    EXPECT_EQ(order->TirageProductFind(fresh), nullptr);
+    EXPECT_FALSE(data->currentPrintProductList()->Contains(made));
+    EXPECT_TRUE(owner.calls.contains(QStringLiteral("dataDestroyed")));
+}
+
+// A row touched makes an entry at 0 the edited one; still 0 when the rows
+// go, it is deleted, and its product unless something else keeps it.
+TEST_F(TirageQty, AnEntryTouchedAndLeftAtZeroGoesWhenTheRowsGo)
+{
+    struct TCase
+    {
+        const char* name;
+        int size;
+        bool productStays;
+        bool byClose;
+    };
+    const TCase cases[] = {
+        {"a size not ordered, moving on", 4, false, false},
+        {"a size not ordered, closing", 4, false, true},
+        {"the workflow's current line", 2, true, false},
+        {"a size with another picture's print", 3, true, true},
+    };
+    ASSERT_EQ(Ordered(), "") << qPrintable(fLog.Text().right(2000));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner.current = 0;
+        auto e = Editor();
+        TCtrlImageEditorTirageQty* row = RowOf(*e, size(c.size));
+        ASSERT_NE(row, nullptr);
+        row->rowSelect();
+        TImageTirageData* entry = row->TirageData();
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->Quantity(), 0);
+        EXPECT_EQ(owner.getCurrentImageData(), static_cast<TImageWithEffects*>(entry));
+        TTirageProduct* made = order->TirageProductFind(size(c.size));
+        ASSERT_NE(made, nullptr);
+        ASSERT_TRUE(made->IsImageUsed(entryA->Image()));
+        if (c.byClose) {
+            e->Close();
+        } else {
+            // Another picture: the rows are made again for it.
+            owner.current = 1;
+            e->goPrevious();
+            EXPECT_FALSE(e->TirageRows().empty());
+            e->Close();
+        }
+        // A product that went is freed: only what stays is asked.
+        TTirageProduct* left = order->TirageProductFind(size(c.size));
+        EXPECT_EQ(left, c.productStays ? made : nullptr);
+        EXPECT_EQ(data->currentPrintProductList()->Contains(made), c.productStays);
+        if (left) {
+            EXPECT_FALSE(left->IsImageUsed(entryA->Image()));
+        }
+    }
+}
+
+TEST_F(TirageQty, TheRowsArePagedAndADesignFrameHasNone)
+{
+    ASSERT_EQ(Ordered(), "") << qPrintable(fLog.Text().right(2000));
+    auto e = Editor();
+    auto* panel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("imageEditorPrintsActions")));
+    auto* more = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("imageEditorBtnMoreSizes")));
+    ASSERT_TRUE(panel && more);
+    RenderForm(*w);
+    const int n = int(e->TirageRows().size());
+    auto shown = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < n; ++i)
+            if (e->TirageRows()[i]->Visible())
+                out.push_back(i);
+        return out;
+    };
+    ASSERT_GT(e->TirageSelNextIdx(), 0) << "all " << n << " rows on one page of " << panel->Height();
+    std::vector<int> pages;
+    std::vector<int> seen;
+    for (int page = 0; page < n && (page == 0 || e->TirageSelIdx() != 0); ++page) {
+        const std::vector<int> s = shown();
+        ASSERT_FALSE(s.empty());
+        EXPECT_EQ(s.front(), e->TirageSelIdx());
+        // One block of rows top to bottom, inside the panel above More Sizes.
+        for (size_t k = 0; k < s.size(); ++k) {
+            EXPECT_EQ(s[k], s.front() + int(k));
+            auto* r = e->TirageRows()[s[k]];
+            EXPECT_EQ(r->Parent(), panel);
+            if (k > 0) {
+                EXPECT_GE(r->Position().y(), e->TirageRows()[s[k - 1]]->Position().y() + 100 + 10 - 0.5);
+            }
+            EXPECT_LE(r->Position().y() + r->Height(), panel->Height() - more->Height());
+        }
+        EXPECT_TRUE(more->Visible());
+        seen.insert(seen.end(), s.begin(), s.end());
+        pages.push_back(e->TirageSelIdx());
+        more->Click();
+    }
+    // Every row once, then back to the first page.
+    std::vector<int> all(n);
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(seen, all);
+    EXPECT_GE(pages.size(), 2u);
+    EXPECT_EQ(e->TirageSelIdx(), 0);
+    e->Close();
+
+    owner.print = false;
+    auto frame = Editor();
+    EXPECT_TRUE(frame->TirageRows().empty());
+    EXPECT_FALSE(panel->Visible());
+    frame->Close();
+}
+
+// The kiosk's turn-over while the editor is open: the editor closes before
+// the order goes, so the rows' clean-up still finds the order it changed.
+TEST_F(TirageQty, AnOrderResetClosesTheEditorBeforeTheOrderGoes)
+{
+    ASSERT_EQ(Ordered(), "") << qPrintable(fLog.Text().right(2000));
+    auto e = Editor();
+    TCtrlImageEditorTirageQty* row = RowOf(*e, size(4));
+    ASSERT_NE(row, nullptr);
+    row->rowSelect();
+    ASSERT_NE(order->TirageProductFind(size(4)), nullptr);
+    w->orderCancel();
+    EXPECT_FALSE(e->Opened());
+    // A new order, without the print the row made.
+    ASSERT_NE(w->GetOrder(), nullptr);
+    EXPECT_EQ(w->GetOrder()->TirageProductFind(size(4)), nullptr);
+    EXPECT_FALSE(fLog.Text().contains(QStringLiteral("tirageSelectionFree"))) << qPrintable(fLog.Text().right(2000));
 }

@@ -175,6 +175,16 @@ void editTextOpen(TScreenSceneRun& run)
     run.window.popupAdd(popup);
 }
 
+// The quantity rows on the page asked for (0: the first).
+void tirageRowsShown(TScreenSceneRun& run, TCtrlImageEditor& editor, int page)
+{
+    for (int i = 0; i < page; ++i)
+        editor.moreSizesClick();
+    if (page > 0 && editor.TirageSelIdx() == 0)
+        throw EScreenHarness("the quantity rows have one page");
+    RenderForm(run.window);
+}
+
 } // namespace
 
 void RegisterDesignScenes()
@@ -190,6 +200,12 @@ void RegisterDesignScenes()
                         // More Tools: the effect actions over the picture.
                         editor->MobileButtons().at(2)->Click();
                     }});
+    for (int page = 0; page < 2; ++page)
+        AddScreenScene({kPanel + QStringLiteral(".kiosk.sizes%1").arg(page + 1), TScreenDesign::Kiosk, kPanel, goldens,
+                        QSize(1280, 800), [page](TScreenSceneRun& run) {
+                            auto editor = editorOpen(run, true);
+                            tirageRowsShown(run, *editor, page);
+                        }});
     AddScreenScene({kPanel + QStringLiteral(".kiosk.crop"), TScreenDesign::Kiosk, kPanel, goldens, QSize(1280, 800),
                     [](TScreenSceneRun& run) { cropFrameShown(run, *editorOpen(run, true), false); }});
     AddScreenScene({kPanel + QStringLiteral(".mobile.crop"), TScreenDesign::Mobile, kPanel, goldens, QSize(1280, 800),

@@ -666,7 +666,8 @@ TDefaultTexts::TDefaultTexts()
       txPagesCannotPlaceAllPhotos(TLangText::Create(QStringLiteral("Actual page selection can't place all photos into the book based on auto layout "))),
       txPriceOfAdditionalPages(TLangText::Create(QStringLiteral("Price of additional pages :"))),
       txSubTotalColon(TLangText::Create(QStringLiteral("Sub-total :"))),
-      txBasicPriceColon(TLangText::Create(QStringLiteral("Basic price :")))
+      txBasicPriceColon(TLangText::Create(QStringLiteral("Basic price :"))),
+      txUnknownPrintSize(TLangText::Create(QStringLiteral("???")))
 {
 }
 

@@ -673,6 +673,7 @@ struct TDefaultTexts
     const TLangText& txPriceOfAdditionalPages; // Price of additional pages :
     const TLangText& txSubTotalColon; // Sub-total :
     const TLangText& txBasicPriceColon; // Basic price :
+    const TLangText& txUnknownPrintSize; // ???
 
 private:
     friend const TDefaultTexts& DefaultTexts();

@@ -27,8 +27,8 @@ QStringList defaultTextKeys()
     });
     TLangTextBase::CollectConstTranslate();
     SetTranslateProc(nullptr);
-    // 664 texts and five families of 290 keys in all.
-    EXPECT_EQ(last - first + 1, 949);
+    // 665 texts and five families of 290 keys in all.
+    EXPECT_EQ(last - first + 1, 950);
     return seen.mid(first, last - first + 1);
 }
 

@@ -1,5 +1,7 @@
 #include "listviews/varlist/var_size_list_view.h"
 
+#include <QCoreApplication>
+
 #include "foundation/log/log_file.h"
 #include "foundation/tasks/task_queue.h"
 #include "foundation/texts/default_texts.h"
@@ -11,6 +13,7 @@
 #include "platform/gui/styled/scroll_box.h"
 #include "platform/gui/timer.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -445,9 +448,30 @@ void TKVguiVarSizeListViewBase::askCalcSize()
 
 void TKVguiVarSizeListViewBase::askGuiOp(const TVarItemRef& element)
 {
-    TGuard g(fLock);
-    if (std::find(fAskGuiOpLst.begin(), fAskGuiOpLst.end(), element) == fAskGuiOpLst.end())
-        fAskGuiOpLst.push_back(element);
+    {
+        TGuard g(fLock);
+        if (std::find(fAskGuiOpLst.begin(), fAskGuiOpLst.end(), element) == fAskGuiOpLst.end())
+            fAskGuiOpLst.push_back(element);
+    }
+    // An element's GUI work (a thumbnail whose picture came in) shows at once.
+    askPromptTick();
+}
+
+void TKVguiVarSizeListViewBase::askPromptTick()
+{
+    const std::shared_ptr<TLife> life = fLife;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || life->closing || life->promptPosted.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [this, life] {
+            life->promptPosted = false;
+            // A closing list is gone or going; a hidden one does no work.
+            if (!life->closing && fTimer->Enabled())
+                onTimer();
+        },
+        Qt::QueuedConnection);
 }
 
 void TKVguiVarSizeListViewBase::cancelGuiOp(const TVarItemRef& element)

@@ -206,10 +206,15 @@ private:
     struct TLife
     {
         std::atomic<bool> closing{false};
+        // A prompt tick is on its way to the main thread.
+        std::atomic<bool> promptPosted{false};
     };
 
     void visibilityChanged();
     void updateSliceTimer();
+    // One tick of the timer's work as soon as the main thread is free (any
+    // thread); asks coalesce until it has run.
+    void askPromptTick();
     void detachOnMainThread(std::shared_ptr<TKVguiVarSizeRoot>& old);
     void freeResizeCtx();
 

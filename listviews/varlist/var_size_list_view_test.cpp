@@ -6,6 +6,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/gui/timer.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -150,6 +151,45 @@ TEST_F(VarListView, IsGuiReadyOnlyOnceEveryPassAndOperationIsDone)
     EXPECT_TRUE(list->isGuiReady());
     EXPECT_EQ(item->ops, 1);
     EXPECT_TRUE(item->onMain);
+}
+
+// A GUI operation asked from a worker (a thumbnail whose picture came in) is
+// done as soon as the main thread is free, not at the next 300 ms tick; a
+// hidden or closing list does none.
+TEST_F(VarListView, AGuiOperationAskedRunsWithoutWaitingForTheTimer)
+{
+    TVarListFixture f;
+    auto* list = new TOpList(&f.form, &f.frame, &f.queue);
+    list->SetBounds(0, 0, 1000, 800);
+    list->SetParent(f.box);
+    for (int i = 0; i < 3; ++i)
+        leaf(list, QStringLiteral("p%1").arg(i));
+    f.settle();
+    ASSERT_TRUE(list->Timer()->Enabled());
+    auto item = std::static_pointer_cast<TOpItem>(list->itemByPath(QStringLiteral("p1"), vf_required));
+    struct TCase
+    {
+        const char* name;
+        std::function<void()> before;
+        int ops;
+    };
+    const TCase cases[] = {
+        {"shown", [] {}, 1},
+        {"hidden", [&] { list->SetVisible(false); }, 0},
+        {"closing", [&] { list->ListClose(); }, 0},
+    };
+    for (const TCase& c : cases) {
+        c.before();
+        item->ops = 0;
+        std::thread([&] { item->requestGuiOp(); }).join();
+        std::thread([&] { item->requestGuiOp(); }).join();
+        // Posted calls only: no timer fires here.
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(item->ops, c.ops) << c.name;
+        if (c.ops) {
+            EXPECT_TRUE(item->onMain) << c.name;
+        }
+    }
 }
 
 // A list whose size callbacks raise once, at the n-th call of one of them.

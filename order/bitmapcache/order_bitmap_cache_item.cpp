@@ -259,7 +259,8 @@ void TOrderBitmapCacheItem::onBitmapBuilt(std::unique_ptr<TBitmapSurface>& surfa
     if (waiting.empty())
         return;
     std::shared_ptr<IOrderBitmap> self = shared_from_this();
-    auto notifyAll = [&] {
+    // The notifs and the entry are held by the call itself: it may run later.
+    auto notifyAll = [waiting = std::move(waiting), self] {
         for (const auto& n : waiting) {
             try {
                 n->OnOrderBitmapLoaded(self);
@@ -270,11 +271,12 @@ void TOrderBitmapCacheItem::onBitmapBuilt(std::unique_ptr<TBitmapSurface>& surfa
             }
         }
     };
-    // Every notif hears of the bitmap on the main thread.
+    // Every notif hears of the bitmap on the main thread. A worker does not
+    // wait for it: the next picture of its queue builds meanwhile.
     if (TMainThread::IsMainThread())
         notifyAll();
     else
-        TMainThread::Synchronize(notifyAll);
+        TMainThread::Queue(std::move(notifyAll));
 }
 
 bool TOrderBitmapCacheItem::ctrlDestroyed(IOrderBitmapNotif* notif)

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <memory>
 #include <set>
 #include <thread>
@@ -538,6 +540,39 @@ TEST_F(BitmapCacheWorker, BuildsRunOnTheWorkerAndNotifsOnTheMainThread)
         EXPECT_EQ(calls[0].thread, TMainThread::MainThreadId());
         EXPECT_EQ(calls[0].bmp, bmps[i]);
         EXPECT_TRUE(bmps[i]->IsBitmapLoaded());
+    }
+    for (auto& c : controls)
+        cache.controlDestroyed(c->AsComponent());
+}
+
+// The worker goes on with its queue while the main thread is busy: the
+// controls hear of their bitmaps when the main thread comes round.
+TEST_F(BitmapCacheWorker, TheWorkerBuildsItsQueueWithoutWaitingForTheMainThread)
+{
+    std::vector<std::unique_ptr<TRecordingNotif>> controls;
+    std::vector<std::shared_ptr<IOrderBitmap>> bmps;
+    std::atomic<int> built{0};
+    for (int i = 0; i < 4; ++i) {
+        controls.push_back(std::make_unique<TRecordingNotif>(true));
+        auto* src = NewSource();
+        src->duringBuild = [&] { built += 1; };
+        bmps.push_back(cache.Access(src, 64, 64, obm_sizeMax));
+        bmps.back()->IsBitmapLoaded(queue.get(), controls.back().get(), false);
+    }
+    // The main thread serves nothing meanwhile (a plain wait, bounded against a hang).
+    const auto deadline = std::chrono::steady_clock::now() + kTestLimit;
+    while (built < 4 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(built, 4);
+    for (auto& c : controls)
+        EXPECT_TRUE(c->Calls().empty());
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::all_of(controls.begin(), controls.end(), [](auto& c) { return !c->Calls().empty(); });
+    }));
+    for (size_t i = 0; i < controls.size(); ++i) {
+        ASSERT_EQ(controls[i]->Calls().size(), 1u);
+        EXPECT_EQ(controls[i]->Calls()[0].thread, TMainThread::MainThreadId());
+        EXPECT_EQ(controls[i]->Calls()[0].bmp, bmps[i]);
     }
     for (auto& c : controls)
         cache.controlDestroyed(c->AsComponent());

@@ -30,6 +30,8 @@ enum class TMainPopupKind {
     // The conditions of kiosk use and the media reminder (the home step opens them).
     CondKioskUse,
     MediaForgotten,
+    // The staff's maintenance popup (ten clicks on the title).
+    HiddenBck,
 };
 
 // The mode the language popup opens in.

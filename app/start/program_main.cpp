@@ -20,6 +20,8 @@
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/styled/virtual_keyboard_service.h"
 #include "popups/info/info_popups.h"
+#include "popups/lang/ctrl_popup_lang_text.h"
+#include "popups/upkeep/ctrl_popup_hidden_bck.h"
 #include "popups/social/station_web_popups.h"
 #include "screens/ordering_screens.h"
 #include "screens/web/popup_web_browser_other_products.h"
@@ -187,6 +189,8 @@ int ProgramMain(int argc, char** argv)
             TStationSoundPlayer::Install();
             RegisterConnecStep();
             RegisterInfoPopups();
+            RegisterLangPopup();
+            RegisterHiddenBckPopup();
             RegisterOrderingScreens();
             RegisterDesignScreens();
             RegisterCheckoutScreens();

@@ -78,6 +78,11 @@ LC_RTTI_IMPLEMENT(TConfig)
     b.Prop("WifiNetworkPassword", &TConfig::WifiNetworkPasswordForFile, &TConfig::SetWifiNetworkPasswordFromFile)
         .Secret();
     b.Prop("AirPrintPrinterName", &TConfig::AirPrintPrinterName, &TConfig::SetAirPrintPrinterName);
+    b.Prop("SupportServerProtocol", &TConfig::SupportServerProtocol, &TConfig::SetSupportServerProtocol);
+    b.Prop("SupportServerAddress", &TConfig::SupportServerAddress, &TConfig::SetSupportServerAddress);
+    b.Prop("SupportServerLogin", &TConfig::SupportServerLogin, &TConfig::SetSupportServerLogin);
+    b.Prop("SupportServerPassword", &TConfig::SupportServerPasswordForFile, &TConfig::SetSupportServerPasswordFromFile)
+        .Secret();
 }
 
 namespace {

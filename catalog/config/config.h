@@ -157,6 +157,20 @@ public:
     // the shop record gives none; empty locks both. Kept sealed.
     const QString& DirectPrintStaffCode() const { return fDirectPrintStaffCode.plain; }
     void SetDirectPrintStaffCode(const QString& v) { SetSecret(fDirectPrintStaffCode, v); }
+    // The support server the maintenance popup uploads its zip to when the
+    // shop names no transfer server: no host until one is set; the password
+    // is kept sealed (an empty one stands for the built-in default).
+    const QString& SupportServerProtocol() const { return fSupportServerProtocol; }
+    void SetSupportServerProtocol(const QString& v) { SetKey(fSupportServerProtocol, v); }
+    const QString& SupportServerAddress() const { return fSupportServerAddress; }
+    void SetSupportServerAddress(const QString& v) { SetKey(fSupportServerAddress, v); }
+    const QString& SupportServerLogin() const { return fSupportServerLogin; }
+    void SetSupportServerLogin(const QString& v) { SetKey(fSupportServerLogin, v); }
+    QString SupportServerPassword() const
+    {
+        return fSupportServerPassword.plain.isEmpty() ? QStringLiteral("mokul") : fSupportServerPassword.plain;
+    }
+    void SetSupportServerPassword(const QString& v) { SetSecret(fSupportServerPassword, v); }
     // The station's Wi-Fi network that the phone guidance shows, and the
     // printer its AirPrint guidance names; empty: nothing shown. The
     // password is kept sealed and never logged.
@@ -335,6 +349,8 @@ private:
     void SetDirectPrintStaffCodeFromFile(const QString& v) { SecretFromFile(fDirectPrintStaffCode, v); }
     QString WifiNetworkPasswordForFile() const { return SecretForFile(fWifiNetworkPassword); }
     void SetWifiNetworkPasswordFromFile(const QString& v) { SecretFromFile(fWifiNetworkPassword, v); }
+    QString SupportServerPasswordForFile() const { return SecretForFile(fSupportServerPassword); }
+    void SetSupportServerPasswordFromFile(const QString& v) { SecretFromFile(fSupportServerPassword, v); }
 
     void NoteIOerror(const std::exception& e);
     QString TempRoot();
@@ -393,6 +409,10 @@ private:
     QString fFacebookGraphUrl = QStringLiteral("https://graph.facebook.com/");
     QString fFacebookDialogUrl = QStringLiteral("https://www.facebook.com/");
     TSecret fDirectPrintStaffCode;
+    QString fSupportServerProtocol = QStringLiteral("https");
+    QString fSupportServerAddress;
+    QString fSupportServerLogin = QStringLiteral("btillni");
+    TSecret fSupportServerPassword; // empty: the built-in default
     QString fWifiNetworkName;
     TSecret fWifiNetworkPassword;
     QString fAirPrintPrinterName;

@@ -35,6 +35,8 @@ const std::vector<std::pair<QString, QString>> kKeys = {
     {"FacebookAppID", "UString"},      {"FacebookAppSecret", "UString"},   {"FacebookGraphUrl", "UString"},
     {"FacebookDialogUrl", "UString"},  {"DirectPrintStaffCode", "UString"},
     {"WifiNetworkName", "UString"},    {"WifiNetworkPassword", "UString"}, {"AirPrintPrinterName", "UString"},
+    {"SupportServerProtocol", "UString"}, {"SupportServerAddress", "UString"}, {"SupportServerLogin", "UString"},
+    {"SupportServerPassword", "UString"},
 };
 
 struct TFileEntry

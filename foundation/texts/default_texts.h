@@ -674,6 +674,32 @@ struct TDefaultTexts
     const TLangText& txSubTotalColon; // Sub-total :
     const TLangText& txBasicPriceColon; // Basic price :
     const TLangText& txUnknownPrintSize; // ???
+    const TLangText& txChooseALanguage; // Choose a Language
+    const TLangText& txTranslationsExportTitle; // Translations export
+    const TLangText& txTranslationsExportCancelled; // Translations export cancelled !
+    const TLangText& txTranslationsExportedTo; // Translations exported to %s !
+    const TLangText& txTranslationsRestored; // Translations restored to development version !
+    const TLangText& txAllLanguagesExported; // All languages (%s) exported to %s!
+    const TLangText& txDevOrDebugModeOnly; // This is only possible in the developer or debug mode.
+    const TLangText& txBackup; // Backup
+    const TLangText& txCloseHiddenBck; // Close
+    const TLangText& txInsertMediaToBackup; // Please insert a media and select it to backup
+    const TLangText& txTransferBackupToServer; // Transfer backup to server
+    const TLangText& txTransfer; // Transfer
+    const TLangText& txDebugModeActivated; // Debug mode activated
+    const TLangText& txAutoHideKeyboard; // Auto hide keyboard
+    const TLangText& txResourceStatus; // DL: %s, ram: %s, cache: %.1fMB (%u)
+    const TLangText& txZipNotCreated; // Zip not created or invalid. Please retry!
+    const TLangText& txPleaseSelectADrive; // Please select a drive
+    const TLangText& txStartingZipToKey; // Starting zip backup to key...
+    const TLangText& txStartingZipToServer; // Starting zip backup to server...
+    const TLangText& txGeneratingZip; // Generating zip file...
+    const TLangText& txCopyingZipToKey; // Copying zip file to key...
+    const TLangText& txZipFailedOnMedia; // The ZIP creation has failed on your media
+    const TLangText& txZipCreatedAt; // A zip backup was successfully created at path : \n%s
+    const TLangText& txTransferingZip; // Transfering zip file to server...
+    const TLangText& txZipTransferFailed; // The ZIP transfer has failed on server  : \n%s
+    const TLangText& txZipTransferedTo; // A zip backup was successfully transfered on server : \n%s\nFile name: %s
 
 private:
     friend const TDefaultTexts& DefaultTexts();

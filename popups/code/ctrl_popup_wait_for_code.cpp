@@ -74,6 +74,15 @@ void TCtrlPopupWaitForCode::OnOpen(IMainFrame* main)
     fWrongCodes = 0;
     fWaitUntil = QDateTime();
 
+    ButtonPopupPwdImpBorneCancel->OnClick = [this](TComponent*) { Cancel(); };
+    ButtonPopupPwdImPBorneOK->OnClick = [this](TComponent*) { CodeCheck(); };
+    fPwd = fMain->PasswordForDirectPrintOrBurn().toLower();
+    if (!fWithMarker) {
+        fFicKVPwdImpBorne.clear();
+        EditPassWordImpBorne->SetFocus();
+        return;
+    }
+
     TConfigInfo* cfg = fMain->Config();
     fFicKVPwdImpBorne = cfg ? cfg->CalcFileKioskLockedPath() : QString();
     QFile marker(fFicKVPwdImpBorne);
@@ -86,10 +95,6 @@ void TCtrlPopupWaitForCode::OnOpen(IMainFrame* main)
     }
     marker.close();
 
-    ButtonPopupPwdImpBorneCancel->OnClick = [this](TComponent*) { Cancel(); };
-    ButtonPopupPwdImPBorneOK->OnClick = [this](TComponent*) { CodeCheck(); };
-    fPwd = fMain->PasswordForDirectPrintOrBurn().toLower();
-
     // Deleting the marker unlocks the kiosk only where no other account can.
     const QString untrusted = TKioskSelfPrintFlag::WritableByOthers(QFileInfo(fFicKVPwdImpBorne).absolutePath(), true);
     if (untrusted.isEmpty()) {
@@ -100,6 +105,12 @@ void TCtrlPopupWaitForCode::OnOpen(IMainFrame* main)
         LogWarn(QStringLiteral("TCtrlPopupWaitForCode: marker poll off, ") + untrusted);
     }
     EditPassWordImpBorne->SetFocus();
+}
+
+void TCtrlPopupWaitForCode::SetWithoutMarker(TProc accepted)
+{
+    fWithMarker = false;
+    fAcceptedOnMain = std::move(accepted);
 }
 
 void TCtrlPopupWaitForCode::unhook()
@@ -182,8 +193,11 @@ void TCtrlPopupWaitForCode::Accept()
     fTimerImp->SetEnabled(false);
     IMainFrame* main = fMain;
     TProc send = fSendOrder;
+    TProc accepted = fAcceptedOnMain;
     LogInfo(QStringLiteral("TCtrlPopupWaitForCode: accepted"));
     Close();
+    if (accepted)
+        accepted();
     if (send)
         main->WebSvcAddCall(send);
 }

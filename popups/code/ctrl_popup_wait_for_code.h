@@ -34,6 +34,10 @@ public:
     void OnOpen(IMainFrame* main) override;
     void OnClose() override;
     bool isTurnOverBlocked() override { return true; }
+    // Asked for the staff themselves, not for a sending: no marker is
+    // written (only the code opens) and acceptance runs `accepted` on the
+    // main thread once the popup closed. Before it opens.
+    void SetWithoutMarker(TProc accepted);
     void OnPopupResize(TComponent* sender) override;
     // A click beside it neither closes nor cancels it.
     void PanelClick(TComponent*) override {}
@@ -68,6 +72,8 @@ private:
     QString fPwd;
     TProc fSendOrder;
     TProc fCancelled;
+    bool fWithMarker = true;
+    TProc fAcceptedOnMain;
     std::unique_ptr<TTimer> fTimerImp;
     int fWrongCodes = 0;
     QDateTime fWaitUntil;

@@ -8,11 +8,13 @@
 #include "popups/code/ctrl_popup_wait_for_code.h"
 #include "popups/info/ctrl_popup_cgu.h"
 #include "popups/info/ctrl_popup_media_forgotten.h"
+#include "popups/lang/ctrl_popup_lang_text.h"
 #include "popups/web/popup_web_browser_payment.h"
 #include "popups/web/popup_web_browser_privacy_policy.h"
 #include "shell/main/main_popup_registry.h"
 #include "shell/testsupport/screen_driver.h"
 #include "shell/testsupport/screen_harness.h"
+#include "shell/testsupport/window_pump.h"
 #include "sources/drives/testsupport/fake_mount_table.h"
 #include "sources/testsupport/picture_fixtures.h"
 #include "tools/labsim/sim/labsim_fixture.h"
@@ -158,6 +160,26 @@ void RegisterPopupsScenes()
                              QStringLiteral("PanelPopupWaitForCode"), goldens, QSize(1280, 800), openWaitForCode};
     waitForCode.after = [](TScreenSceneRun& run) { run.window.popupCloseAll(); };
     AddScreenScene(waitForCode);
+    // The customer's language choice: every language the laboratory lists.
+    TScreenScene langChoice{QStringLiteral("PanelPopupLangText.kiosk"), TScreenDesign::Kiosk,
+                            QStringLiteral("PanelPopupLangText"), goldens, QSize(1280, 800), [](TScreenSceneRun& run) {
+                                // The check after the connection first: its new texts
+                                // re-open the step once no popup is left.
+                                PumpWindowUntil(run.window, [&] {
+                                    return !run.window.WebSvcQueue().Busy() && run.window.IsGuiReady();
+                                });
+                                RegisterLangPopup();
+                                TMainPopupRequest request;
+                                request.kind = TMainPopupKind::Lang;
+                                request.main = &run.window;
+                                request.langMode = LangChoose;
+                                run.window.popupAdd(CreateMainPopup(request));
+                            }};
+    langChoice.after = [](TScreenSceneRun& run) {
+        run.window.popupCloseAll();
+        UnregisterLangPopup();
+    };
+    AddScreenScene(langChoice);
     AddScreenScene({QStringLiteral("PanelPopUpCgv.kiosk"), TScreenDesign::Kiosk, QStringLiteral("PanelPopUpCgv"),
                     goldens, QSize(1280, 800), openTermsMandatory});
     // A laboratory that does not ask for them: the terms are only read, then

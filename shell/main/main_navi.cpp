@@ -8,6 +8,7 @@
 #include "foundation/tasks/main_thread.h"
 #include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
+#include "foundation/texts/format.h"
 #include "foundation/tools/app_tools.h"
 #include "labservice/contract/records.h"
 #include "labservice/net/http_client.h"
@@ -309,13 +310,25 @@ void TMainNavi::FormCreate()
 
 void TMainNavi::startLangLoad()
 {
-    // The language popup opens the connection step as it closes; until it
-    // exists the step opens from the same blocking GUI task.
+    // The language popup loads the language behind its wait and opens the
+    // connection step as it closes; without one the step opens from here.
     GuiQueueAddCall(
         [this] {
-            LogInfo(QStringLiteral("TMainNavi.startLangLoad: language popup not available yet, connection step opened"));
-            firstStartOpenConnec();
-            startupCommandAfterLang();
+            if (!HasMainPopupClass(TMainPopupKind::Lang)) {
+                LogInfo(QStringLiteral("TMainNavi.startLangLoad: language popup not available yet, connection step opened"));
+                firstStartOpenConnec();
+                startupCommandAfterLang();
+                return;
+            }
+            LogInfo(QStringLiteral("TMainNavi.startLangLoad: language popup opened"));
+            TMainPopupRequest request;
+            request.kind = TMainPopupKind::Lang;
+            request.main = this;
+            request.background = component<TControl>("PanelPopupLangText");
+            request.langMode = LangLoad;
+            const std::shared_ptr<IMainPopupController> popup = CreateMainPopup(request);
+            fFirstLangPopup = popup.get();
+            popupAdd(popup);
         },
         true, {});
 }
@@ -364,8 +377,11 @@ void TMainNavi::LayoutBarTitleClick()
     }
     fCptHiddenPanelClick = 0;
     currentTaskWaitingCancel();
-    // The maintenance popup comes with a later part of the shell.
-    ShowEx(ENotAvailableYet(NotAvailableText("TCtrlPopupHiddenBck")), nullptr);
+    try {
+        popupOpenFor(TMainPopupKind::HiddenBck);
+    } catch (const std::exception& e) {
+        ShowEx(e, nullptr);
+    }
 }
 
 void TMainNavi::TimerPopUpHiddenClickTimer()
@@ -422,8 +438,8 @@ void TMainNavi::ctrlKShortcut()
             ActionClearCacheExecute();
             return;
         }
-        if (entry.key == 'E') {
-            langPopupOpen(LangsExport);
+        if (entry.key == 'L' || entry.key == 'M' || entry.key == 'E') {
+            devLangShortcut(entry.key);
             return;
         }
         if (entry.key == 'D') {
@@ -443,6 +459,33 @@ void TMainNavi::ctrlKShortcut()
             throw ENotAvailableYet(NotAvailableText(entry.operation));
         return;
     }
+}
+
+void TMainNavi::devLangShortcut(quint16 key)
+{
+    // The export switches the whole program to the translation service and
+    // the other two rewrite every text: for developers and support only.
+    if (!GetDevMode() && !GetDebugMode()) {
+        LogWarn(QStringLiteral("TMainNavi.ctrlKShortcut: translations work refused outside the developer and debug modes"));
+        throw EUser(nullptr, DefaultTexts().txDevOrDebugModeOnly);
+    }
+    if (key == 'E') {
+        langPopupOpen(LangsExport);
+        return;
+    }
+    const TLanguageService service = LanguageService();
+    const TDefaultTexts& tx = DefaultTexts();
+    if (key == 'L') {
+        if (!service.exportDevLang)
+            throw ENotAvailableYet(NotAvailableText("ExportDevLangToXmlFile"));
+        const QString path = service.exportDevLang(this, fCfg.CalcTempPath());
+        ShowInfo(FormatText(tx.txTranslationsExportedTo.Text(), {path}), nullptr);
+        return;
+    }
+    if (!service.restoreDevLang)
+        throw ENotAvailableYet(NotAvailableText("RestoreDevLang"));
+    service.restoreDevLang(this);
+    ShowInfo(tx.txTranslationsRestored.Text(), nullptr);
 }
 
 // ------------------------------------------------------------------ GUI queue

@@ -16,6 +16,7 @@
 #include "shell/main/picture_services.h"
 #include "sources/tree/kvfs_folder.h"
 #include "shell/steps/connec/ctrl_connec.h"
+#include "shell/main/upkeep_notifs.h"
 #include "shell/main/user_idle.h"
 #include "order/images/order_image.h"
 #include "order/main_observed_event.h"
@@ -79,7 +80,10 @@ class TMainNavi : public TForm,
                   public ICtrlOrderInfosNotif,
                   public ICtrlOrderRecapNotif,
                   public ICtrlPaymentNotif,
-                  public IBluetoothObexNotif
+                  public IBluetoothObexNotif,
+                  public ICtrlPopupLangNotif,
+                  public ICtrlPopupHiddenBckNotif,
+                  public ICtrlPopupUpdaterNotif
 {
 public:
     // Test seam: where the connection step's form file is read from. The
@@ -450,7 +454,7 @@ public:
     // Puts a language's texts on every text of the process and the window.
     void LangApply(const TLangDico& dico);
     // The language popup's choice; `save` keeps it in the configuration even on a kiosk.
-    void SetLang(const QString& code, bool save = true);
+    void SetLang(const QString& code, bool save = true) override;
     // Queues `check` (the laboratory's texts compared) once per run, after a connection.
     void languageCheck(TProc check);
     void languageTasksCancel();
@@ -477,6 +481,8 @@ public:
     // Makes the popup through its registered maker and pushes it.
     void popupOpenFor(TMainPopupKind kind);
     void langPopupOpen(TCtrlPopupLangMode mode);
+    // Ctrl+K with L, M or E: the translations work of developers.
+    void devLangShortcut(quint16 key);
 
     // --- sending, payment and staff code (main_navi_send.cpp)
     void onCtrlImgSendStart(TCtrlScreenBase* sender) override;
@@ -522,7 +528,7 @@ public:
     QString AppMemoryUsageStr() override;
     QString AppMemoryUsageStrRelease() override;
     QString AppMemoryUsageStrReleaseFast() override;
-    TOrderBitmapCache* GetBitmapCache() { return fBitmapCache.get(); }
+    TOrderBitmapCache* GetBitmapCache() override { return fBitmapCache.get(); }
     std::shared_ptr<IOrderBitmap> BitmapCache(TImageSource* imageParent, qint32 bitmapWidthMax, qint32 bitmapHeightMax,
                                               TOrderBitmapMode bitmapMode) override;
     void BitmapCacheCtrlStartUse(TComponent* ctrl) override;
@@ -714,6 +720,8 @@ private:
     TKZTdesign fKZTdesign = kztd_noop;
     TConnecStatus fConnecStatus = cst_none;
     bool fLanguageToCheck = false;
+    // The start-up language popup is open; its close opens the connection step.
+    const IMainPopupController* fFirstLangPopup = nullptr;
     std::unique_ptr<TShopInfo> fShopInfo;
     std::map<TProductVisibilityType, TProductVisibilityMode> fProductVisibility;
     QString fLanguage;

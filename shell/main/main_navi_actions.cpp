@@ -72,6 +72,9 @@ void TMainNavi::popupOpenFor(TMainPopupKind kind)
     case TMainPopupKind::Updater:
         request.background = component<TControl>("PanelPopupUpdater");
         break;
+    case TMainPopupKind::HiddenBck:
+        request.background = component<TControl>("PanelPopUpHiddenBck");
+        break;
     case TMainPopupKind::MobileMenu:
         request.background = component<TControl>("PanelMobileMenuPopup");
         break;

@@ -49,7 +49,14 @@ protected:
     std::unique_ptr<TMainNavi> Started()
     {
         auto w = Create();
-        EXPECT_TRUE(PumpUntil(*w, [&] { return ActiveTabName(*w) == TMainNavi::ConnecStepName() && w->IsGuiReady(); }));
+        // The start-up language load: a recorded popup closes as the real one does once loaded.
+        EXPECT_TRUE(PumpUntil(*w, [&] {
+            if (w->PopupStack().Count() > 0 && ActiveTabName(*w) != TMainNavi::ConnecStepName())
+                w->popupCloseAll();
+            return ActiveTabName(*w) == TMainNavi::ConnecStepName() && w->IsGuiReady();
+        }));
+        if (!fRequests.empty() && fRequests.front().kind == TMainPopupKind::Lang && fRequests.front().langMode == LangLoad)
+            fRequests.erase(fRequests.begin());
         return w;
     }
 
@@ -102,11 +109,17 @@ TEST_F(WindowActions, EachPopupActionOpensItsPopupOnItsPanel)
         w->popupCloseAll();
     }
 
-    // Ctrl+K+E: the language popup exports the dictionaries.
+    // Ctrl+K+E: the language popup exports the dictionaries, in the debug
+    // mode only.
     fRequests.clear();
     QChar ch;
     for (quint16 key : {quint16('E'), quint16('K')})
         w->OnKeyDown(w.get(), key, ch, TShiftFlag::Ctrl);
+    EXPECT_TRUE(fRequests.empty());
+    w->popupCloseAll();
+    fCfg->SetDebugMode(true);
+    quint16 k = 'K';
+    w->OnKeyDown(w.get(), k, ch, TShiftFlag::Ctrl);
     ASSERT_EQ(fRequests.size(), 1u);
     EXPECT_EQ(fRequests[0].kind, TMainPopupKind::Lang);
     EXPECT_EQ(fRequests[0].langMode, LangsExport);

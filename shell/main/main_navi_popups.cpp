@@ -9,9 +9,11 @@
 #include "platform/gui/control.h"
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/text.h"
+#include "shell/frame/ctrl_common_base.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/frame/popup_stack.h"
 #include "shell/main/main_navi.h"
+#include "shell/main/main_popup_registry.h"
 
 void TMainNavi::mainThreadCheck() const
 {
@@ -96,10 +98,19 @@ void TMainNavi::focusClear()
     }
 }
 
-void TMainNavi::onPopupClosing(const std::shared_ptr<IMainPopupController>&)
+void TMainNavi::onPopupClosing(const std::shared_ptr<IMainPopupController>& popup)
 {
-    // The language popup's first close opens the connection step; until that
-    // popup exists the start-up task does it (startLangLoad).
+    // The start-up language popup's close opens the connection step.
+    if (!fFirstLangPopup || popup.get() != fFirstLangPopup)
+        return;
+    fFirstLangPopup = nullptr;
+    GuiQueueAddCall(
+        [this] {
+            popupNoneCheck();
+            firstStartOpenConnec();
+            startupCommandAfterLang();
+        },
+        true, {});
 }
 
 void TMainNavi::activeStepClose()

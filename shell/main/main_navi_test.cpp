@@ -307,6 +307,16 @@ TEST_F(MainNavi, EnterMovesOnCtrlTabIsSwallowedAndCtrlKActsByTheKeyHeldWithIt)
     up('Q');
     EXPECT_FALSE((w->MsgBox() != nullptr));
 
+    // The translations work only for developers and support.
+    down('L', TShiftFlag::Ctrl);
+    down('K', TShiftFlag::Ctrl);
+    ASSERT_TRUE((w->MsgBox() != nullptr));
+    EXPECT_EQ(w->MsgBox()->Message(), "This is only possible in the developer or debug mode.");
+    w->MsgBox()->ButtonPopUpMsgBox1Click();
+    up('L');
+    up('K');
+    fCfg->SetDevMode(true);
+
     // The first entry of the table wins; what it does is shown when it fails.
     down('Z', TShiftFlag::Ctrl);
     down('L', TShiftFlag::Ctrl);

@@ -4,6 +4,7 @@
 #include "platform/gui/component.h"
 #include "platform/gui/control.h"
 #include "shell/main/main_frame_pending.h"
+#include "shell/main/upkeep_notifs.h"
 
 #include <map>
 #include <mutex>
@@ -16,6 +17,7 @@ struct TRegistry
     std::map<TMainPopupKind, TMainPopupFactory> factories;
     TWebPaymentSupportQuery payment;
     TLanguageCheckProc languageCheck;
+    TLanguageService language;
 };
 
 TRegistry& registry()
@@ -61,6 +63,8 @@ const char* MainPopupClassName(TMainPopupKind kind)
         return "TCtrlPopupWebBrowserPrivacyPolicy";
     case TMainPopupKind::Updater:
         return "TCtrlPopupUpdater";
+    case TMainPopupKind::HiddenBck:
+        return "TCtrlPopupHiddenBck";
     case TMainPopupKind::MobileMenu:
         return "TCtrlMobileMenu";
     case TMainPopupKind::BackHome:
@@ -122,12 +126,26 @@ void RunLanguageCheck(IMainFrame* main, const QString& lang)
     {
         std::lock_guard guard(registry().lock);
         check = registry().languageCheck;
+        if (!check)
+            check = registry().language.check;
     }
     if (!check) {
         LogDebug(TMainFramePending::NotAvailableText("LanguageCheck") + QStringLiteral(", left out"));
         return;
     }
     check(main, lang);
+}
+
+void RegisterLanguageService(TLanguageService service)
+{
+    std::lock_guard guard(registry().lock);
+    registry().language = std::move(service);
+}
+
+TLanguageService LanguageService()
+{
+    std::lock_guard guard(registry().lock);
+    return registry().language;
 }
 
 TControl* MainPopupBackground(const TMainPopupRequest& request, const char* panel)

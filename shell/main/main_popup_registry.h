@@ -32,6 +32,8 @@ enum class TMainPopupKind {
     MediaForgotten,
     // The calibration choice the order recap opens.
     Calibration,
+    // The staff's maintenance popup (ten clicks on the title).
+    HiddenBck,
 };
 
 // The mode the language popup opens in.

@@ -18,6 +18,7 @@
 #include "platform/gui/styled/list_box.h"
 #include "platform/gui/styled/scroll_box.h"
 #include "platform/gui/styled/tab_control.h"
+#include "shell/main/upkeep_notifs.h"
 #include "shell/workflow/step_registry.h"
 
 #include <algorithm>
@@ -588,7 +589,13 @@ void TCtrlConnec::loadTemplatesFrames(double timeStamp)
 
 void TCtrlConnec::loadAllLanguages()
 {
-    const TConnecInitDataLoaders loaders = currentInitDataLoaders();
+    TConnecInitDataLoaders loaders = currentInitDataLoaders();
+    if (!loaders.languageLoad)
+        if (const TLanguageService service = LanguageService(); service.load)
+            // Every language fetched in full, none applied.
+            loaders.languageLoad = [load = service.load](IMainFrame* main, TLanguages& list, const QString& code) {
+                return load(main, list, code, false, true);
+            };
     if (!loaders.languageLoad) {
         LogInfo(QStringLiteral("TCtrlConnec.loadAllLanguages: no language loader, left out"));
         return;

@@ -576,13 +576,17 @@ ArrayOfLangChoice TLabSimShop::GetLangChoices(const Demandeur2* demandeur, qint3
     return appId == 4 ? copies(fLanguages) : ArrayOfLangChoice();
 }
 
+void TLabSimShop::SetLangDicoAlwaysSent(bool always)
+{
+    std::lock_guard g(fLock);
+    fLangDicoAlwaysSent = always;
+}
+
 std::unique_ptr<LangDico2> TLabSimShop::GetLangDico(const Demandeur2* demandeur, qint32 appId,
-                                                    const QString& isoCode, const TXSDateTime*)
+                                                    const QString& isoCode, const TXSDateTime* timestamp)
 {
     std::lock_guard g(fLock);
     admit(demandeur);
-    // The station drops an answer older than its own copy; the laboratory
-    // always sends what it has.
     static const QRegularExpression iso(QStringLiteral("^[A-Za-z]{2,3}(-[A-Za-z]{2,4})?$"));
     if (!iso.match(isoCode).hasMatch())
         return nullptr;
@@ -590,8 +594,12 @@ std::unique_ptr<LangDico2> TLabSimShop::GetLangDico(const Demandeur2* demandeur,
     if (!QFileInfo::exists(file))
         return nullptr;
     TqrxRef<TqrxDOMDocument> doc = LabShopFiles::Load(file);
-    return SoapResultAs<std::unique_ptr<LangDico2>>(
+    auto dico = SoapResultAs<std::unique_ptr<LangDico2>>(
         TSoapReader::ReadRecord(doc->documentElementRaw(), LangDico2::StaticClass()));
+    if (dico && timestamp && !fLangDicoAlwaysSent && dico->LastUpdate() &&
+        dico->LastUpdate()->AsDateTime().value <= timestamp->AsDateTime().value)
+        return nullptr;
+    return dico;
 }
 
 QString TLabSimShop::GetVersion()

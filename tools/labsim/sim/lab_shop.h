@@ -61,6 +61,11 @@ public:
     // "UserCancelled"); false for an order not registered.
     bool RecordPayment(qint32 orderId, const QString& status);
 
+    // A dictionary asked with a stamp is sent only when it is newer, as the
+    // laboratory does; with this set it is always sent (the station's own
+    // comparison then decides).
+    void SetLangDicoAlwaysSent(bool always);
+
     const QString& Folder() const { return fFolder; }
     // Reads prints.xml again (a test's changed copy), before any station asks.
     void ReloadPrints();
@@ -144,6 +149,7 @@ private:
     QString ownPage(const QString& address) const;
 
     QString fFolder;
+    bool fLangDicoAlwaysSent = false;
     mutable std::mutex fLock;
     std::vector<TAccount> fAccounts;
     ArrayOfPhotographe fShops;

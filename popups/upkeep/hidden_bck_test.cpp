@@ -1,0 +1,282 @@
+// The maintenance popup and its support zip in the real window over the
+// laboratory simulator.
+#include "catalog/config/config.h"
+#include "foundation/log/log_file.h"
+#include "foundation/texts/default_texts.h"
+#include "foundation/tools/app_tools.h"
+#include "foundation/tools/station_clock.h"
+#include "labservice/contract/records.h"
+#include "platform/gui/styled/controls.h"
+#include "platform/gui/styled/edit.h"
+#include "platform/gui/styled/list_box.h"
+#include "platform/gui/timer.h"
+#include "popups/code/ctrl_popup_wait_for_code.h"
+#include "popups/upkeep/ctrl_popup_hidden_bck.h"
+#include "shell/frame/popup_msg_box.h"
+#include "shell/frame/popup_stack.h"
+#include "shell/testsupport/station_window_test.h"
+#include "sources/drives/testsupport/fake_mount_table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace {
+
+QStringList ZipEntries(const QString& path)
+{
+    QStringList out;
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!zip)
+        return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        out << QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), 0));
+        zip_stat_t st;
+        zip_stat_index(zip, zip_uint64_t(i), 0, &st);
+        if (st.comp_method != ZIP_CM_DEFLATE && st.comp_method != ZIP_CM_STORE)
+            out.last() += QStringLiteral(" (not deflated)");
+    }
+    zip_close(zip);
+    return out;
+}
+
+class HiddenBck : public TStationConnectionTest
+{
+protected:
+    void SetUp() override
+    {
+        TStationConnectionTest::SetUp();
+        RegisterHiddenBckPopup();
+        fTable = std::make_shared<TFakeMountTable>();
+        TMainNavi::TOptions options;
+        options.mountTable = fTable;
+        fWindow = Create(options);
+        ASSERT_TRUE(OnHome(*fWindow)) << qPrintable(fLog.Text());
+        // The shop's record loaded.
+        ASSERT_TRUE(PumpUntil(*fWindow, [&] {
+            return fWindow->getProductVisibility(pvt_all) == pvm_visible && fWindow->IsGuiReady();
+        }));
+    }
+    void TearDown() override
+    {
+        TStationClock::SetSource(nullptr);
+        if (fWindow)
+            fWindow->popupCloseAll();
+        fWindow.reset();
+        UnregisterHiddenBckPopup();
+        TStationConnectionTest::TearDown();
+    }
+    void TenClicks()
+    {
+        auto* title = dynamic_cast<TControl*>(fWindow->FindComponent("LayoutBarTitle"));
+        ASSERT_NE(title, nullptr);
+        for (int i = 0; i < 10; ++i)
+            title->Click();
+    }
+    template <class T>
+    std::shared_ptr<T> Shown()
+    {
+        for (int i = 0; i < fWindow->PopupStack().Count(); ++i)
+            if (auto p = std::dynamic_pointer_cast<T>(fWindow->popupShownGet(i)))
+                return p;
+        return nullptr;
+    }
+    QString Message()
+    {
+        if (!PumpUntil(*fWindow, [&] { return fWindow->MsgBox() != nullptr; }))
+            return QStringLiteral("(no message)");
+        const QString text = fWindow->MsgBox()->Message();
+        fWindow->MsgBox()->ButtonPopUpMsgBox1Click();
+        return text;
+    }
+
+    std::shared_ptr<TFakeMountTable> fTable;
+    std::unique_ptr<TMainNavi> fWindow;
+};
+
+using SupportZip = HiddenBck;
+
+TEST_F(SupportZip, TheEntriesComeInTheirOrderEachWhenItsFileIsThere)
+{
+    // A station's files: two logs, the order backup, a template file.
+    const QDir logs(fCfg->CalcLogFilePath());
+    ASSERT_TRUE(QDir().mkpath(logs.path()));
+    for (const char* name : {"KV-20261201.log", "KV-20261202.log", "notes.txt"}) {
+        QFile f(logs.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("line\n");
+    }
+    fCfg->Save();
+    QFile backup(fCfg->GetFileOrderBackupPath());
+    ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+    backup.write("<order/>");
+    backup.close();
+
+    const QString path = TCtrlPopupHiddenBck::makeZipFile(*fCfg);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{12}-") + QRegularExpression::escape(TAppTools::ComputerName()) +
+                                   QStringLiteral("\\.zip$"))
+                    .match(QFileInfo(path).fileName())
+                    .hasMatch())
+        << qPrintable(path);
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(fCfg->CalcTempPath()).absolutePath());
+    QStringList expected;
+    for (const QString& name : logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name))
+        expected << QStringLiteral("Logs/") + name;
+    expected << QFileInfo(fCfg->FilePath()).fileName();
+    const auto cache = [&](const QString& file) {
+        if (QFileInfo(file).isFile())
+            expected << QStringLiteral("Cache/") + QFileInfo(file).fileName();
+    };
+    cache(fCfg->GetFileOrderBackupPath());
+    for (const QString& file : {fCfg->GetShopInfoBootPath(), fCfg->GetShopInfoCommonPath(), fCfg->GetShopInfoProdPrintPath(),
+                                fCfg->GetShopInfoProdTplPath(), fCfg->GetShopInfoProdBookPath()})
+        cache(file);
+    for (const QString& file : fCfg->GetShopTplInfoFiles())
+        cache(file);
+    cache(fCfg->CalcStyleInfoPath());
+    for (const QString& file : {fCfg->CalcFrontPrintImgWithDate(), fCfg->CalcFrontPrintImgWithDateTime(),
+                                fCfg->CalcFrontPrintImgWithoutDate()})
+        if (QFileInfo(file).isFile())
+            expected << QStringLiteral("internalRes/") + QFileInfo(file).fileName();
+    const QStringList entries = ZipEntries(path);
+    EXPECT_EQ(entries, expected);
+    EXPECT_TRUE(entries.contains(QStringLiteral("Cache/OrderBackup.kvo")));
+    EXPECT_TRUE(entries.contains(QStringLiteral("Logs/KV-20261202.log")));
+    EXPECT_GE(entries.size(), 5) << qPrintable(entries.join(", "));
+    QFile::remove(path);
+
+    // Without a log folder: no "Logs/" entry, the zip still made.
+    fCfg->SetLogFilePath(fDir.filePath(QStringLiteral("no-logs-here")));
+    QDir(fDir.filePath(QStringLiteral("no-logs-here"))).removeRecursively();
+    const QString second = TCtrlPopupHiddenBck::makeZipFile(*fCfg);
+    const QStringList without = ZipEntries(second);
+    EXPECT_FALSE(without.filter(QRegularExpression(QStringLiteral("^Logs/"))).size() > 0) << qPrintable(without.join(", "));
+    EXPECT_EQ(without.value(0), QFileInfo(fCfg->FilePath()).fileName());
+    QFile::remove(second);
+}
+
+TEST_F(SupportZip, ToAStickOnceASecondAndNeverOverAFile)
+{
+    QTemporaryDir stick;
+    fTable->insert(stick.path(), QStringLiteral("SUPPORT"), QStringLiteral("SUP-1"));
+    TenClicks();
+    auto popup = Shown<TCtrlPopupHiddenBck>();
+    ASSERT_NE(popup, nullptr) << qPrintable(fLog.Text());
+    // The stick shows within a watch tick or two.
+    ASSERT_TRUE(PumpUntil(*fWindow, [&] { return popup->DriveChoice()->Count() == 1; }));
+    EXPECT_TRUE(popup->DriveChoice()->Selected()->Text().contains("SUPPORT"));
+    EXPECT_TRUE(popup->BackupButton()->Visible());
+
+    const QDateTime pinned = QDateTime::currentDateTime();
+    TStationClock::SetSource([pinned] { return pinned; });
+    popup->BackupButton()->Click();
+    const QString name = pinned.toString(QStringLiteral("yyMMddhhmmss")) + QLatin1Char('-') + TAppTools::ComputerName() +
+                         QStringLiteral(".zip");
+    const QString done = Message();
+    const QString prefix = QStringLiteral("A zip backup was successfully created at path : \n");
+    ASSERT_TRUE(done.startsWith(prefix)) << qPrintable(done);
+    const QString target = done.mid(prefix.size());
+    EXPECT_EQ(QFileInfo(target).fileName(), name);
+    EXPECT_TRUE(QFileInfo::exists(QDir(stick.path()).filePath(name)));
+    EXPECT_TRUE(QFileInfo(target).isFile());
+    EXPECT_FALSE(QFileInfo::exists(QDir(fCfg->CalcTempPath()).filePath(name)));
+    EXPECT_TRUE(popup->GroupBox()->Enabled());
+
+    // The same second again: the file is there, nothing is overwritten.
+    const qint64 size = QFileInfo(target).size();
+    popup->BackupButton()->Click();
+    EXPECT_EQ(Message(), "The ZIP creation has failed on your media");
+    EXPECT_EQ(QFileInfo(target).size(), size);
+    EXPECT_FALSE(QFileInfo::exists(QDir(fCfg->CalcTempPath()).filePath(name)));
+
+    // Pulled out: gone from the choice, no backup button.
+    fTable->remove(stick.path());
+    ASSERT_TRUE(PumpUntil(*fWindow, [&] { return popup->DriveChoice()->Count() == 0; }));
+    EXPECT_FALSE(popup->BackupButton()->Visible());
+}
+
+TEST_F(SupportZip, ToTheShopsTransferServerWithItsProgress)
+{
+    // The server keeps the support zips in a folder of their own.
+    ASSERT_TRUE(QDir().mkpath(fLab.RootPath(QStringLiteral("KZT zips"))));
+    TenClicks();
+    auto popup = Shown<TCtrlPopupHiddenBck>();
+    ASSERT_NE(popup, nullptr) << qPrintable(fLog.Text());
+    ASSERT_FALSE(popup->ServerInfo().isEmpty());
+    popup->TransferButton()->Click();
+    const QString message = Message();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("A zip backup was successfully transfered on server : \n") +
+                                   popup->ServerInfo() + QStringLiteral("\nFile name: ")))
+        << qPrintable(message);
+    const QString name = message.section(QStringLiteral("File name: "), 1);
+    EXPECT_FALSE(ZipEntries(fLab.RootPath(QStringLiteral("KZT zips/") + name)).isEmpty()) << qPrintable(name);
+    EXPECT_FALSE(QFileInfo::exists(QDir(fCfg->CalcTempPath()).filePath(name)));
+}
+
+TEST_F(HiddenBck, TheDebugBoxSwitchesAndKeepsTheModeAndTheActionsComeBack)
+{
+    auto& exit = Action(*fWindow, "ActionExitApp");
+    const bool exitShown = exit.Visible();
+    TenClicks();
+    auto popup = Shown<TCtrlPopupHiddenBck>();
+    ASSERT_NE(popup, nullptr) << qPrintable(fLog.Text());
+    EXPECT_TRUE(exit.Visible());
+    EXPECT_TRUE(popup->StatusLabel()->Text().startsWith("DL: ")) << qPrintable(popup->StatusLabel()->Text());
+    EXPECT_FALSE(popup->DebugBox()->IsChecked());
+    popup->DebugBox()->SetIsChecked(true);
+    EXPECT_TRUE(fCfg->DebugMode());
+    EXPECT_TRUE(fWindow->GetDebugMode());
+    popup->DebugBox()->SetIsChecked(false);
+    EXPECT_FALSE(fCfg->DebugMode());
+    // A click beside it leaves it open.
+    popup->PanelClick(popup->BackgroundPanel());
+    EXPECT_TRUE(popup->Opened());
+    popup->Close();
+    EXPECT_EQ(exit.Visible(), exitShown);
+}
+
+TEST_F(HiddenBck, AKioskAsksTheStaffCodeAndWithoutOneOpensOnlyForDevelopers)
+{
+    fCfg->SetKVuseMode(Kiosk);
+    ASSERT_TRUE(fWindow->IsKiosk());
+    const struct {
+        const char* name;
+        const char* shopCode;
+        bool devMode;
+        bool asks;
+        bool opens;
+    } cases[] = {
+        {"a staff code", "AbC7", false, true, true},
+        {"none, outside the developer mode", "*", false, false, false},
+        {"none, developer mode", "*", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fWindow->GetWebSvcPhotographer()->SetPasswordForImprimanteBorne(QLatin1String(c.shopCode));
+        fCfg->SetDirectPrintStaffCode(QString());
+        fCfg->SetDevMode(c.devMode);
+        TenClicks();
+        auto ask = Shown<TCtrlPopupWaitForCode>();
+        EXPECT_EQ(ask != nullptr, c.asks);
+        if (ask) {
+            EXPECT_EQ(Shown<TCtrlPopupHiddenBck>(), nullptr);
+            EXPECT_TRUE(ask->MarkerPath().isEmpty());
+            EXPECT_FALSE(ask->Polling());
+            EXPECT_FALSE(QFileInfo::exists(fCfg->CalcFileKioskLockedPath()));
+            ask->Edit()->SetText(QStringLiteral("abc7"));
+            ask->OkButton()->Click();
+        } else if (!c.opens) {
+            EXPECT_EQ(Message(), DefaultTexts().txNoStaffCode.Text());
+        }
+        EXPECT_EQ(Shown<TCtrlPopupHiddenBck>() != nullptr, c.opens);
+        fWindow->popupCloseAll();
+    }
+    fCfg->SetDevMode(false);
+}
+
+} // namespace

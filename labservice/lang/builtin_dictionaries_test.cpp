@@ -64,7 +64,7 @@ TEST_F(BuiltInDictionaries, TheEnglishPartsHoldEveryDefaultTextOnce)
         const bool zero = dico->LastUpdate()->AsDateTime() == TDateTime(0);
         EXPECT_EQ(zero, part == kLangCommonPart);
     }
-    EXPECT_EQ(appKeys.size(), 659);
+    EXPECT_EQ(appKeys.size(), 660);
     // The five families and the named key of the kiosk-use conditions.
     EXPECT_EQ(commonKeys.size(), 47 + 50 + 47 + 47 + 99 + 1);
 }

@@ -645,7 +645,8 @@ TDefaultTexts::TDefaultTexts()
       txStaffCodeWrong(TLangText::Create(QStringLiteral("This code is not the right one."))),
       txStaffCodeWait(TLangText::Create(QStringLiteral("Too many wrong codes.\nPlease try again in %d seconds."))),
       txEditText(TLangText::Create(QStringLiteral("Edit Text"))),
-      txOptionNotSupported(TLangText::Create(QStringLiteral("Option not supported")))
+      txOptionNotSupported(TLangText::Create(QStringLiteral("Option not supported"))),
+      txFront(TLangText::Create(QStringLiteral("Front")))
 {
 }
 

@@ -652,6 +652,7 @@ struct TDefaultTexts
     const TLangText& txStaffCodeWait; // Too many wrong codes.\nPlease try again in %d seconds.
     const TLangText& txEditText; // Edit Text
     const TLangText& txOptionNotSupported; // Option not supported
+    const TLangText& txFront; // Front
 
 private:
     friend const TDefaultTexts& DefaultTexts();

@@ -256,6 +256,41 @@ TEST_F(DesignBaseTest, DesignStripATapWithoutADroppableFrameBlinksTheHintSevenTi
     EXPECT_EQ(hint->Text(), QStringLiteral("Drag and drop to add or change photos"));
 }
 
+TEST_F(DesignBaseTest, TheBarsAndTheColumnScaleDownToASmallTab)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    auto step = OpenCard(*w);
+    ASSERT_NE(step, nullptr) << qPrintable(fLog.Text());
+    struct TCase
+    {
+        float width, height;
+        float nav, column, options, strip;
+    };
+    // nav: 800 wide or a tenth of the height over its 120; column: 800 wide or 800 + 20 high;
+    // options: a twenty-eighth over its 35; strip: a tenth over its 90 (+10 margin, unscaled box).
+    const TCase cases[] = {
+        {1280, 1300, 1, 1, 1, 1},
+        {705, 1300, 700.f / 800, 700.f / 800, 700.f / 800, 700.f / 800},
+        {1280, 700, 70.f / 120, 680.f / 800, 25.f / 35, 70.f / 90},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.width);
+        TLayout tab;
+        tab.SetSize(c.width, c.height);
+        // Each block is measured unscaled.
+        for (TControl* b : {static_cast<TControl*>(step->LayoutOverviewNav), static_cast<TControl*>(step->PanelRightColumn),
+                            static_cast<TControl*>(step->LayoutProductOptions), static_cast<TControl*>(step->LayoutImages)})
+            b->SetScale({1, 1});
+        step->OnStepResize(&tab);
+        EXPECT_NEAR(step->LayoutOverviewNav->Scale().x(), c.nav, 1e-4f);
+        EXPECT_NEAR(step->PanelRightColumn->Scale().x(), c.column, 1e-4f);
+        EXPECT_NEAR(step->LayoutProductOptions->Scale().x(), c.options, 1e-4f);
+        EXPECT_NEAR(step->LayoutImages->Scale().x(), c.strip, 1e-4f);
+        EXPECT_EQ(step->LayoutOverviewNav->Scale().y(), step->LayoutOverviewNav->Scale().x());
+    }
+}
+
 // A product whose completion goes back: no breadcrumb Next.
 class TCardWithoutNext : public TCtrlDesignCard
 {

@@ -2,6 +2,7 @@
 // in the real window over the laboratory simulator.
 #include "design/base/design_card_page.h"
 #include "design/design_screens.h"
+#include "foundation/tasks/thread_task.h"
 #include "labservice/contract/records.h"
 #include "listviews/controls/floating_button.h"
 #include "order/catalogue/catalogue_lists.h"
@@ -315,6 +316,41 @@ TEST_F(DesignBaseTest, AStepWithoutNextHasNoBreadcrumbNextAndItsCompletionGoesBa
     step->ButtonCompleteProductClick();
     EXPECT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() != before && w->IsGuiReady(); }));
     EXPECT_LT(int(w->WorkflowStep()), int(wsDesignCard)) << "went back";
+    RegisterDesignCardStep();
+}
+
+// A product with a page overview in its bar.
+class TCardWithOverview : public TCtrlDesignCard
+{
+public:
+    using TCtrlDesignCard::TCtrlDesignCard;
+    void OnOpen(IMainFrame* main) override
+    {
+        TCtrlDesignCard::OnOpen(main);
+        auto* overview = new TLayout(nullptr);
+        overview->SetParent(HorzScrollBoxOverview);
+        fOverviewCtrl = overview;
+    }
+};
+
+TEST_F(DesignBaseTest, ABurstOfPageChangesQueuesOneOverviewRepaint)
+{
+    RegisterStepClass(wsDesignCard, [](IMainFrame* main, TTabItem* page) -> std::shared_ptr<TCtrlScreenBase> {
+        return TCtrlCommonBase::Create<TCardWithOverview>(main, page);
+    });
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    auto step = OpenCard(*w);
+    ASSERT_NE(step, nullptr) << qPrintable(fLog.Text());
+    step->OnPageInvalidated(nullptr);
+    const std::shared_ptr<IThreadTask> first = step->TaskOverviewRepaint();
+    ASSERT_NE(first, nullptr);
+    for (int i = 0; i < 5; ++i)
+        step->PageChanged(step->pageByIndex(1)); // a page not shown
+    EXPECT_EQ(step->TaskOverviewRepaint(), first);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return !first->IsWaitingForExec(); }));
+    step->OnPageInvalidated(nullptr);
+    EXPECT_NE(step->TaskOverviewRepaint(), first) << "the next burst queues again";
     RegisterDesignCardStep();
 }
 

@@ -1,5 +1,6 @@
 #include "design/design_screens.h"
 
+#include "design/base/design_card_page.h"
 #include "design/editor/ctrl_image_editor.h"
 #include "design/textedit/ctrl_popup_edit_text.h"
 
@@ -9,4 +10,5 @@ void RegisterDesignScreens()
     // is built.
     RegisterImageEditor();
     RegisterEditTextPopup();
+    RegisterDesignCardStep();
 }

@@ -2,7 +2,12 @@
 
 #include "catalog/catalogue/shop_prod_print_info.h"
 #include "catalog/shopinfo/shop_info.h"
+#include "design/base/design_card_page.h"
 #include "design/editor/ctrl_image_editor.h"
+#include "order/products/template_product.h"
+#include "order/workflow/card_workflow_data.h"
+#include "order/workflow/template_catalog.h"
+#include "platform/gui/styled/tab_control.h"
 #include "design/testsupport/edit_text_owner.h"
 #include "order/base/ctrl_screen_base.h"
 #include "design/testsupport/image_editor_owner.h"
@@ -185,10 +190,74 @@ void tirageRowsShown(TScreenSceneRun& run, TCtrlImageEditor& editor, int page)
     RenderForm(run.window);
 }
 
+// The demonstration shop's two-sided greeting card with a demonstration
+// picture in its first picture frame, on its design step, that frame selected.
+void cardDesignOpen(TScreenSceneRun& run)
+{
+    TMainNavi& w = run.window;
+    auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataProductCard>(&w);
+    data->mode = TTemplateType::ClassicTemplate;
+    data->SetcardTheme(5);
+    data->cardProduct = nullptr;
+    TTirageList* formats = w.GetWebSvcTemplateProducts();
+    for (int i = 0; formats && i < formats->Count(); ++i)
+        if (auto* t = dynamic_cast<Tirage2*>(formats->Items(i)); t && t->Id() == 2001)
+            data->cardProduct = t;
+    if (!data->cardProduct)
+        throw EScreenHarness("the demonstration shop has no card 2001");
+    w.setWorkflowType(TWorkflowCard);
+    run.harness.PumpUntil([&] { return w.LoadWebSvcTemplateVandrelInfo(5, 148, 105); });
+    auto backgrounds = data->getCardTemplateVandrelDataList();
+    if (backgrounds->GetCount() == 0)
+        throw EScreenHarness("the card has no background");
+    TTemplateVandrelData* bg = backgrounds->GetItem(0);
+    run.harness.PumpUntil([&] {
+        w.LoadWebSvcTemplateVandrelInfo(5, 148, 105);
+        return bg->isReady();
+    });
+    TTemplateProduct* card = data->chooseBackground(data->cardProduct, bg);
+    if (!card)
+        throw EScreenHarness("the card was not made");
+    QDirIterator it(w.Config()->CalcDemoImagePath(), {QStringLiteral("forest.jpg")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    if (!it.hasNext())
+        throw EScreenHarness("no demonstration pictures");
+    const QString file = it.next();
+    TCustomizedFrame* filled = nullptr;
+    for (TCustomizedPageBase* page : card->Pages())
+        for (TCustomizedFrame* f : page->CustomizedFrameList())
+            if (!filled && f->isImageCustomizable()) {
+                auto* img = new TImageDemo(QStringLiteral("demo:") + QFileInfo(file).fileName(), file);
+                TOrderImageBase* used = card->ImageUsedAdd(img);
+                if (used != img)
+                    delete img;
+                f->SetImage(used);
+                filled = f;
+            }
+    if (!filled)
+        throw EScreenHarness("the card has no picture frame");
+    w.goWorkflowStep(wsDesignCard, false, true);
+    std::shared_ptr<TCtrlDesignCard> step;
+    run.harness.PumpUntil([&] {
+        step = std::dynamic_pointer_cast<TCtrlDesignCard>(w.ActiveStep());
+        return step && !w.TabControlMain().TransitionRunning();
+    });
+    if (!step)
+        throw EScreenHarness("the card's design step did not open");
+    step->setFrameSelected(filled);
+}
+
 } // namespace
 
 void RegisterDesignScenes()
 {
+    const QString designGoldens = QStringLiteral(LC_DESIGN_BASE_GOLDENS_DIR);
+    const QString card = QStringLiteral("TabItem_4300designCard");
+    for (TScreenDesign design : {TScreenDesign::Kiosk, TScreenDesign::Home, TScreenDesign::Mobile})
+        for (const QSize& size : {QSize(1280, 800), QSize(800, 600)})
+            AddScreenScene({card + QLatin1Char('.') + ScreenDesignName(design) +
+                                (size.width() == 800 ? QStringLiteral(".small") : QString()),
+                            design, card, designGoldens, size, cardDesignOpen});
     const QString goldens = QStringLiteral(LC_DESIGN_GOLDENS_DIR);
     AddScreenScene({kPanel + QStringLiteral(".kiosk"), TScreenDesign::Kiosk, kPanel, goldens, QSize(1280, 800),
                     [](TScreenSceneRun& run) { editorOpen(run, true); }});

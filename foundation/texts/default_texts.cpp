@@ -693,7 +693,8 @@ TDefaultTexts::TDefaultTexts()
       txZipCreatedAt(TLangText::Create(QStringLiteral("A zip backup was successfully created at path : \n%s"))),
       txTransferingZip(TLangText::Create(QStringLiteral("Transfering zip file to server..."))),
       txZipTransferFailed(TLangText::Create(QStringLiteral("The ZIP transfer has failed on server  : \n%s"))),
-      txZipTransferedTo(TLangText::Create(QStringLiteral("A zip backup was successfully transfered on server : \n%s\nFile name: %s")))
+      txZipTransferedTo(TLangText::Create(QStringLiteral("A zip backup was successfully transfered on server : \n%s\nFile name: %s"))),
+      txFront(TLangText::Create(QStringLiteral("Front")))
 {
 }
 

@@ -700,6 +700,7 @@ struct TDefaultTexts
     const TLangText& txTransferingZip; // Transfering zip file to server...
     const TLangText& txZipTransferFailed; // The ZIP transfer has failed on server  : \n%s
     const TLangText& txZipTransferedTo; // A zip backup was successfully transfered on server : \n%s\nFile name: %s
+    const TLangText& txFront; // Front
 
 private:
     friend const TDefaultTexts& DefaultTexts();

@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
@@ -426,10 +427,26 @@ QImage TScreenHarness::renderScene(const TScreenScene& sceneRef)
             throw sceneError(sceneName, QStringLiteral("its recipe failed: ") + QString::fromUtf8(e.what()));
         }
     }
+    // The offscreen window never paints by itself: a control that is ready
+    // only once painted (a page canvas) gets its paint here, as on a screen,
+    // at most every 200 ms.
+    QElapsedTimer sinceRender;
+    sinceRender.start();
+    const auto renderForWaitingControl = [&] {
+        if (scene->showsLoading || sinceRender.elapsed() < 200)
+            return;
+        for (TComponent* top : w.Children())
+            if (controlNotReady(dynamic_cast<TControl*>(top))) {
+                RenderForm(w);
+                sinceRender.restart();
+                return;
+            }
+    };
     const auto waitReady = [&] {
         QString reason;
         int settled = 0;
         const bool ready = PumpUntil([&] {
+            renderForWaitingControl();
             reason = NotReadyReason(scene->shows, scene->showsLoading);
             settled = reason.isEmpty() ? settled + 1 : 0;
             return settled >= d->options.settledChecks;

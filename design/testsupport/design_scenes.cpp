@@ -254,10 +254,13 @@ void RegisterDesignScenes()
     const QString designGoldens = QStringLiteral(LC_DESIGN_BASE_GOLDENS_DIR);
     const QString card = QStringLiteral("TabItem_4300designCard");
     for (TScreenDesign design : {TScreenDesign::Kiosk, TScreenDesign::Home, TScreenDesign::Mobile})
-        for (const QSize& size : {QSize(1280, 800), QSize(800, 600)})
-            AddScreenScene({card + QLatin1Char('.') + ScreenDesignName(design) +
-                                (size.width() == 800 ? QStringLiteral(".small") : QString()),
-                            design, card, designGoldens, size, cardDesignOpen});
+        for (const QSize& size : {QSize(1280, 800), QSize(800, 600)}) {
+            TScreenScene scene{card + QLatin1Char('.') + ScreenDesignName(design) +
+                                   (size.width() == 800 ? QStringLiteral(".small") : QString()),
+                               design, card, designGoldens, size, cardDesignOpen};
+            scene.paintsToBeReady = true;
+            AddScreenScene(scene);
+        }
     const QString goldens = QStringLiteral(LC_DESIGN_GOLDENS_DIR);
     AddScreenScene({kPanel + QStringLiteral(".kiosk"), TScreenDesign::Kiosk, kPanel, goldens, QSize(1280, 800),
                     [](TScreenSceneRun& run) { editorOpen(run, true); }});

@@ -433,7 +433,7 @@ QImage TScreenHarness::renderScene(const TScreenScene& sceneRef)
     QElapsedTimer sinceRender;
     sinceRender.start();
     const auto renderForWaitingControl = [&] {
-        if (scene->showsLoading || sinceRender.elapsed() < 200)
+        if (!scene->paintsToBeReady || scene->showsLoading || sinceRender.elapsed() < 200)
             return;
         for (TComponent* top : w.Children())
             if (controlNotReady(dynamic_cast<TControl*>(top))) {

@@ -59,6 +59,11 @@ struct TScreenScene
     // Run once the picture is taken, or the scene failed: puts back what the
     // recipe changed beyond the order (a shop's visibility, a setting).
     std::function<void(TScreenSceneRun&)> after = nullptr;
+    // A control on it is ready only once painted (a page canvas): the
+    // harness renders the window while it waits, as a screen would paint.
+    // Other scenes are not rendered before their picture, so what a paint
+    // starts loading cannot make their picture depend on timing.
+    bool paintsToBeReady = false;
 
     QString GoldenPath() const { return goldenDir + QLatin1Char('/') + name + QStringLiteral(".png"); }
 };

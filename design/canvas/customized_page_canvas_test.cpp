@@ -11,6 +11,7 @@
 #include "platform/gui/screenshot.h"
 
 #include <QLinearGradient>
+#include <QScopeGuard>
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
@@ -419,6 +420,8 @@ TEST_F(CustomizedPage, ABitmapLoadedOnAWorkerRepaintsOnTheMainThread)
 TEST_F(CustomizedPage, PaintsAMoveWithItsGuidesAndATurnedFrameResized)
 {
     TCard c;
+    // The card goes before the fixture's canvas: the canvas lets its page go first.
+    const auto pageGone = qScopeGuard([this] { canvas.SetCurrentPage(nullptr); });
     canvas.SetCurrentPage(&c.page);
     // The photo taken inside and moved: its border, handles and the guides of the hold.
     const QPointF from = canvas.PointMmToPointPx(TPointF(40, 60));

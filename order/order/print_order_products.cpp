@@ -145,8 +145,10 @@ void TPrintOrder::workflowProductsForget(const TProductBase* prod)
     if (auto d = DataIfExists<TWorkflowDataProductPrint>(fMainFrame)) {
         if (d->currentPrintProduct() == prod)
             d->SetcurrentPrintProduct(nullptr);
-        if (d->hasCurrentPrintProductList())
-            d->currentPrintProductList()->Remove(static_cast<TTirageProduct*>(const_cast<TProductBase*>(prod)));
+        // Only a print can be in the list; any other product is not looked for.
+        auto* print = dynamic_cast<TTirageProduct*>(const_cast<TProductBase*>(prod));
+        if (print && d->hasCurrentPrintProductList())
+            d->currentPrintProductList()->Remove(print);
     }
     if (auto d = DataIfExists<TWorkflowDataProductMediaSave>(fMainFrame); d && d->currentMediaSaveProduct() == prod)
         d->SetcurrentMediaSaveProduct(nullptr);

@@ -4,6 +4,7 @@
 
 #include "labservice/contract/records.h"
 #include "order/order/print_order.h"
+#include "platform/devices/testsupport/gphoto_leak_suppressions.h"
 #include "platform/gui/gui_hooks.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"

@@ -11,6 +11,7 @@
 #include "labservice/contract/records.h"
 #include "order/catalogue/catalogue_lists.h"
 #include "order/order/print_order.h"
+#include "platform/devices/testsupport/gphoto_leak_suppressions.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/timer.h"
 #include "platform/gui/styled/controls.h"

@@ -5,6 +5,7 @@
 #include "foundation/texts/default_texts.h"
 #include "foundation/tools/app_tools.h"
 #include "foundation/tools/station_clock.h"
+#include "foundation/tools/testsupport/small_file_system.h"
 #include "labservice/contract/records.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/edit.h"
@@ -216,6 +217,96 @@ TEST_F(SupportZip, ToTheShopsTransferServerWithItsProgress)
     const QString name = message.section(QStringLiteral("File name: "), 1);
     EXPECT_FALSE(ZipEntries(fLab.RootPath(QStringLiteral("KZT zips/") + name)).isEmpty()) << qPrintable(name);
     EXPECT_FALSE(QFileInfo::exists(QDir(fCfg->CalcTempPath()).filePath(name)));
+}
+
+TEST_F(SupportZip, AFullOrReadOnlyStickFailsWithTheMediaMessageAndALockedOneIsNotOffered)
+{
+    // Mounted read-only (a card's lock): never offered.
+    QTemporaryDir locked;
+    fTable->insert(locked.path(), QStringLiteral("LOCKED"), QStringLiteral("LCK-1"), 2);
+    fTable->setReadOnly(locked.path(), true);
+    TenClicks();
+    auto popup = Shown<TCtrlPopupHiddenBck>();
+    ASSERT_NE(popup, nullptr) << qPrintable(fLog.Text());
+    for (int tick = 0; tick < 3; ++tick)
+        popup->DriveWatch();
+    EXPECT_EQ(popup->DriveChoice()->Count(), 0);
+    EXPECT_FALSE(popup->BackupButton()->Visible());
+    fTable->remove(locked.path());
+
+    const struct {
+        const char* name;
+        std::function<bool(TSmallFileSystem&)> spoil;
+    } cases[] = {
+        {"full", [](TSmallFileSystem& fs) { fs.Fill(); return true; }},
+        {"read-only underneath", [](TSmallFileSystem& fs) { return fs.SetReadOnly(true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSmallFileSystem stick("64k");
+        if (!stick.Mounted())
+            GTEST_SKIP() << qPrintable(stick.Why());
+        ASSERT_TRUE(c.spoil(stick));
+        const QString root = QFileInfo(stick.FilePath(QStringLiteral("x"))).absolutePath();
+        fTable->insert(root, QStringLiteral("SMALL"), QStringLiteral("SML-1"), 3);
+        ASSERT_TRUE(PumpUntil(*fWindow, [&] { return popup->DriveChoice()->Count() == 1; }));
+        const QStringList before = QDir(root).entryList(QDir::Files | QDir::Hidden);
+        popup->BackupButton()->Click();
+        EXPECT_EQ(Message(), "The ZIP creation has failed on your media");
+        // Nothing half-written stays on the stick or in the temporary folder.
+        EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden), before);
+        EXPECT_TRUE(QDir(fCfg->CalcTempPath()).entryList({QStringLiteral("*.zip")}, QDir::Files).isEmpty());
+        EXPECT_TRUE(popup->GroupBox()->Enabled());
+        fTable->remove(root);
+        ASSERT_TRUE(PumpUntil(*fWindow, [&] { return popup->DriveChoice()->Count() == 0; }));
+    }
+}
+
+TEST_F(SupportZip, TheUploadGoesToTheUpdateServerElseTheFileServerElseTheSupportServer)
+{
+    ASSERT_TRUE(QDir().mkpath(fLab.RootPath(QStringLiteral("KZT zips"))));
+    Photographe2* shop = fWindow->GetWebSvcPhotographer();
+    ASSERT_NE(shop, nullptr);
+    // One simulator under three names, so the choice shows in the server's name.
+    const QString address = shop->ServeurFtpOrHttp();
+    ASSERT_TRUE(address.contains(QLatin1String("127.0.0.1"))) << qPrintable(address);
+    const QString asFileServer = QString(address).replace(QLatin1String("127.0.0.1"), QLatin1String("localhost"));
+    // With neither in the shop record, no other server is left to take it.
+    const QString asSupport = address;
+    fCfg->SetSupportServerProtocol(QStringLiteral("http"));
+    fCfg->SetSupportServerAddress(asSupport);
+    fCfg->SetSupportServerLogin(QString::fromLatin1(TLabSimFixture::kLogin));
+    fCfg->SetSupportServerPassword(QString::fromUtf8(TLabSimFixture::kPassword));
+    const struct {
+        const char* name;
+        QString update, file;
+        QString expected;
+    } cases[] = {
+        {"the update server set", address, asFileServer, address},
+        {"only the file server", QString(), asFileServer, asFileServer},
+        {"neither: the support server", QString(), QString(), asSupport},
+    };
+    // Each upload a second of its own: two of the same second share a name.
+    const QDateTime base = QDateTime::currentDateTime();
+    int second = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStationClock::SetSource([at = base.addSecs(second++)] { return at; });
+        shop->SetServeurFtpForUpdate(c.update);
+        shop->SetServeurFtpOrHttp(c.file);
+        TenClicks();
+        auto popup = Shown<TCtrlPopupHiddenBck>();
+        ASSERT_NE(popup, nullptr) << qPrintable(fLog.Text());
+        const QString server = popup->ServerInfo();
+        EXPECT_TRUE(c.expected.startsWith(server) && !server.isEmpty()) << qPrintable(server);
+        popup->TransferButton()->Click();
+        const QString message = Message();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("A zip backup was successfully transfered on server : \n") + server))
+            << qPrintable(message);
+        const QString name = message.section(QStringLiteral("File name: "), 1);
+        EXPECT_FALSE(ZipEntries(fLab.RootPath(QStringLiteral("KZT zips/") + name)).isEmpty()) << qPrintable(name);
+        popup->Close();
+    }
 }
 
 TEST_F(HiddenBck, TheDebugBoxSwitchesAndKeepsTheModeAndTheActionsComeBack)

@@ -9,6 +9,7 @@
 #include "popups/info/ctrl_popup_cgu.h"
 #include "popups/info/ctrl_popup_media_forgotten.h"
 #include "popups/lang/ctrl_popup_lang_text.h"
+#include "platform/gui/styled/list_box.h"
 #include "popups/upkeep/ctrl_popup_hidden_bck.h"
 #include "popups/upkeep/ctrl_popup_updater.h"
 #include "popups/web/popup_web_browser_payment.h"
@@ -153,17 +154,20 @@ void openWaitForCode(TScreenSceneRun& run)
     run.window.popupAdd(TCtrlCommonBase::Create<TCtrlPopupWaitForCode>(&run.window, panel, nullptr, [] {}, [] {}));
 }
 
-QTemporaryDir& supportStick()
+// The drive list names a stick by its mount point: one that is the same on
+// every run.
+QString supportStick()
 {
-    static QTemporaryDir stick;
-    return stick;
+    const QString path = QStringLiteral("/tmp/lcstick");
+    QDir().mkpath(path);
+    return path;
 }
 
 // The staff's maintenance popup on a kiosk with a support stick in; the
 // status line's memory and cache figures pinned, as they change each run.
 void openHiddenBckWithStick(TScreenSceneRun& run)
 {
-    run.harness.MountTable().insert(supportStick().path(), QStringLiteral("SUPPORT"), QStringLiteral("SUP-0001"));
+    run.harness.MountTable().insert(supportStick(), QStringLiteral("SUPPORT"), QStringLiteral("SUP-0001"));
     run.window.TimerDeviceWatchTimer();
     TCtrlPopupHiddenBck::SetResourceFiguresSource([] {
         return TCtrlPopupHiddenBck::TResourceFigures{QStringLiteral("en-US"), QStringLiteral("512 MB"), 12.5, 48};
@@ -178,7 +182,7 @@ void hiddenBckSceneAfter(TScreenSceneRun& run)
 {
     run.window.popupCloseAll();
     TCtrlPopupHiddenBck::SetResourceFiguresSource(nullptr);
-    run.harness.MountTable().remove(supportStick().path());
+    run.harness.MountTable().remove(supportStick());
     run.window.TimerDeviceWatchTimer();
 }
 
@@ -205,6 +209,11 @@ void openUpdaterNewer(TScreenSceneRun& run)
 void RegisterPopupsScenes()
 {
     const QString goldens = QStringLiteral(LC_POPUPS_GOLDENS_DIR);
+    // As the program registers them: the window loads their forms when made.
+    AddScreenLayerSetUp([] {
+        RegisterHiddenBckPopup();
+        RegisterUpdaterPopup();
+    });
     RegisterWaitForCodePopup();
     TScreenScene waitForCode{QStringLiteral("PanelPopupWaitForCode.kiosk"), TScreenDesign::Kiosk,
                              QStringLiteral("PanelPopupWaitForCode"), goldens, QSize(1280, 800), openWaitForCode};

@@ -7,6 +7,7 @@
 #include "foundation/tools/station_clock.h"
 #include "foundation/tools/testsupport/small_file_system.h"
 #include "labservice/contract/records.h"
+#include "order/main_observed_event.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/edit.h"
 #include "platform/gui/styled/list_box.h"
@@ -319,11 +320,17 @@ TEST_F(HiddenBck, TheDebugBoxSwitchesAndKeepsTheModeAndTheActionsComeBack)
     EXPECT_TRUE(exit.Visible());
     EXPECT_TRUE(popup->StatusLabel()->Text().startsWith("DL: ")) << qPrintable(popup->StatusLabel()->Text());
     EXPECT_FALSE(popup->DebugBox()->IsChecked());
+    fCfg->SetLogFileLevel(int(TLogLevel::Info));
+    fWindow->EventObservedRaise(moe_debugMode, nullptr);
+    ASSERT_FALSE(LogIsDebugLevel());
     popup->DebugBox()->SetIsChecked(true);
     EXPECT_TRUE(fCfg->DebugMode());
     EXPECT_TRUE(fWindow->GetDebugMode());
+    // The log writes debug lines at once, not from the next start.
+    EXPECT_TRUE(LogIsDebugLevel());
     popup->DebugBox()->SetIsChecked(false);
     EXPECT_FALSE(fCfg->DebugMode());
+    EXPECT_FALSE(LogIsDebugLevel());
     // A click beside it leaves it open.
     popup->PanelClick(popup->BackgroundPanel());
     EXPECT_TRUE(popup->Opened());

@@ -24,7 +24,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 #include <zip.h>
 
 namespace {
@@ -160,6 +163,70 @@ TEST_F(SupportZip, TheEntriesComeInTheirOrderEachWhenItsFileIsThere)
     EXPECT_FALSE(without.filter(QRegularExpression(QStringLiteral("^Logs/"))).size() > 0) << qPrintable(without.join(", "));
     EXPECT_EQ(without.value(0), QFileInfo(fCfg->FilePath()).fileName());
     QFile::remove(second);
+}
+
+// One entry's bytes, empty when it is not in the zip.
+QByteArray ZipEntry(const QString& path, const QString& name)
+{
+    QByteArray out;
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!zip)
+        return out;
+    if (zip_file_t* f = zip_fopen(zip, name.toUtf8().constData(), 0)) {
+        char buf[65536];
+        for (zip_int64_t n; (n = zip_fread(f, buf, sizeof buf)) > 0;)
+            out.append(buf, qsizetype(n));
+        zip_fclose(f);
+    }
+    zip_close(zip);
+    return out;
+}
+
+TEST_F(SupportZip, LinesLoggedWhileTheZipIsMadeComeAfterItAndNoneIsLost)
+{
+    fCfg->SetLogFilePath(fLog.Folder());
+    std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
+    std::thread writer([&] {
+        for (int i = 0; !stop && i < 20000; ++i) {
+            LogInfo(QStringLiteral("tick %1;").arg(i));
+            written = i + 1;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    // Some lines before the zip, then the zip while the writer goes on.
+    while (written < 20)
+        std::this_thread::yield();
+    QString path;
+    try {
+        path = TCtrlPopupHiddenBck::makeZipFile(*fCfg);
+    } catch (...) {
+        stop = true;
+        writer.join();
+        throw;
+    }
+    stop = true;
+    writer.join();
+
+    const QString inZip = QString::fromUtf8(ZipEntry(path, QStringLiteral("Logs/KV-20240305.log")));
+    QFile::remove(path);
+    const qsizetype locked = inZip.indexOf(QLatin1String("TLogFile.logLock: logs locked"));
+    ASSERT_GE(locked, 0) << "the zip's log was read under the lock";
+    EXPECT_TRUE(inZip.contains(QLatin1String("tick 0;")));
+    // Nothing written after the lock was taken is in the zip's copy.
+    EXPECT_FALSE(inZip.mid(locked).contains(QLatin1String("tick "))) << qPrintable(inZip.mid(locked).left(400));
+    EXPECT_FALSE(inZip.contains(QLatin1String("logs unlocked")));
+    // Released: every line is in the log, in order, the release after the lock.
+    const QString all = fLog.Text();
+    const qsizetype unlocked = all.indexOf(QLatin1String("TLogFile.logUnlock: logs unlocked"));
+    EXPECT_GT(unlocked, all.indexOf(QLatin1String("TLogFile.logLock: logs locked")));
+    qsizetype at = 0;
+    for (int i = 0; i < written; ++i) {
+        const qsizetype next = all.indexOf(QStringLiteral("tick %1;").arg(i), at);
+        ASSERT_GT(next, at - 1) << "line " << i << " lost or out of order";
+        at = next;
+    }
 }
 
 TEST_F(SupportZip, ToAStickOnceASecondAndNeverOverAFile)

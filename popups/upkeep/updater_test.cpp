@@ -281,7 +281,7 @@ TEST_F(Updater, AnUnsignedOrAlteredDownloadIsNeitherStartedNorKept)
          [](const QDir& folder, const QString& name) {
              QFile program(folder.filePath(name));
              ASSERT_TRUE(program.open(QIODevice::Append));
-             program.write("touch /tmp/owned\n");
+             program.write("echo altered\n");
          }},
         {"signed with another key",
          [](const QDir& folder, const QString&) {

@@ -22,6 +22,7 @@
 #include "popups/info/info_popups.h"
 #include "popups/lang/ctrl_popup_lang_text.h"
 #include "popups/upkeep/ctrl_popup_hidden_bck.h"
+#include "popups/upkeep/ctrl_popup_updater.h"
 #include "popups/social/station_web_popups.h"
 #include "screens/ordering_screens.h"
 #include "screens/web/popup_web_browser_other_products.h"
@@ -191,6 +192,7 @@ int ProgramMain(int argc, char** argv)
             RegisterInfoPopups();
             RegisterLangPopup();
             RegisterHiddenBckPopup();
+            RegisterUpdaterPopup();
             RegisterOrderingScreens();
             RegisterDesignScreens();
             RegisterCheckoutScreens();

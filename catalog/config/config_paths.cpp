@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 
 namespace {
 
@@ -206,7 +207,17 @@ QString TConfig::GetZUVeziroviExePath() const { return Join(fEnv.programFolder, 
 QString TConfig::GetUpdateTempPath() { return InTemp(QStringLiteral("Update temp")); }
 QString TConfig::GetUpdateInstallPathRoot() { return InTemp(QStringLiteral("Update install")); }
 QString TConfig::GetFolderUpdateInstallPathWithOS() { return Join(GetUpdateInstallPathRoot(), GetUpdateOSFolder()); }
-QString TConfig::GetUpdateOSFolder() { return QStringLiteral("win64"); }
+// The shop's update server keeps one folder per platform build.
+QString TConfig::GetUpdateOSFolder()
+{
+#if defined(__x86_64__)
+    return QStringLiteral("linux64");
+#elif defined(__aarch64__)
+    return QStringLiteral("linuxarm64");
+#else
+    return QStringLiteral("linux-") + QSysInfo::buildCpuArchitecture();
+#endif
+}
 
 QString TConfig::GetReceiptLogoPath()
 {

@@ -65,7 +65,7 @@ std::vector<TPathCase> PathTable()
         {"GetZUVeziroviConfigPath", &TConfig::GetZUVeziroviConfigPath, "temp", "ZUVezirovi.cfg", false},
         {"GetUpdateTempPath", &TConfig::GetUpdateTempPath, "temp", "Update temp", false},
         {"GetUpdateInstallPathRoot", &TConfig::GetUpdateInstallPathRoot, "temp", "Update install", false},
-        {"GetFolderUpdateInstallPathWithOS", &TConfig::GetFolderUpdateInstallPathWithOS, "temp", "Update install/win64", false},
+        {"GetFolderUpdateInstallPathWithOS", &TConfig::GetFolderUpdateInstallPathWithOS, "temp", QStringLiteral("Update install/") + TConfig::GetUpdateOSFolder(), false},
         {"SoftCrashFilePath", &TConfig::SoftCrashFilePath, "cache", TAppTools::GetAppVersionStr() + ".crash.vers", false},
         {"KZTalreadyRunningFilePath", &TConfig::KZTalreadyRunningFilePath, "cache", "KZTrunning", false},
     };
@@ -148,6 +148,16 @@ TEST_F(ConfigPaths, ConfiguredFoldersAreTakenAsTheyStand)
     EXPECT_EQ(cfg.CalcOrderBackupPath(), "none");
     EXPECT_EQ(cfg.CalcBluetoothPath(), "/srv/bt");
     EXPECT_EQ(cfg.CalcKioskOffLinePath(), "/srv/off");
+}
+
+TEST_F(ConfigPaths, TheUpdateFolderIsThisLinuxBuildsNotTheWindowsOne)
+{
+    const QString os = TConfig::GetUpdateOSFolder();
+    EXPECT_TRUE(os.startsWith(QLatin1String("linux"))) << qPrintable(os);
+#if defined(__x86_64__)
+    EXPECT_EQ(os, "linux64");
+#endif
+    EXPECT_FALSE(os.contains(QLatin1Char('/')));
 }
 
 TEST_F(ConfigPaths, ThemeIdsOutsideTheRulesAreRefused)

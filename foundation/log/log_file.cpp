@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -141,6 +143,11 @@ struct TLogFile::Impl {
     // Re-entrant: the header asks for the device texts, which may log.
     std::recursive_mutex fFileSync;
     int fLogLock = 0;
+    // Entries made while the log is locked, written at the last unlock; a
+    // bounded number, the rest counted.
+    static constexpr size_t kHeldMax = 20000;
+    std::vector<std::pair<QDateTime, QString>> fHeld;
+    int fHeldDropped = 0;
 
     void ChangeLevel(TLogLevel level, bool debugMode)
     {
@@ -160,8 +167,6 @@ struct TLogFile::Impl {
         if (!passes(level))
             return;
         std::lock_guard lock(fFileSync);
-        if (fLogLock > 0)
-            return;
         try {
             const QDateTime now = clockNow();
             QString out = text.startsWith(QLatin1String("$$")) ? text.mid(2) : entryLine(level, now, text);
@@ -169,6 +174,14 @@ struct TLogFile::Impl {
                 if (!text.isEmpty())
                     out += kCrLf;
                 out += TLogFile::exceptionToString(*ex, TKVLogDest::FileLog, fDebugMode);
+            }
+            if (fLogLock > 0) {
+                // The files are being read (a support zip): the entry waits.
+                if (fHeld.size() < kHeldMax)
+                    fHeld.emplace_back(now, std::move(out));
+                else
+                    ++fHeldDropped;
+                return;
             }
             logWrite(now, out);
         } catch (const std::exception& e) {
@@ -408,15 +421,32 @@ struct TLogFile::Impl {
     {
         bool reachedZero = false;
         bool unexpected = false;
+        int dropped = 0;
         {
             std::lock_guard lock(fFileSync);
             if (fLogLock > 0)
                 reachedZero = --fLogLock == 0;
             else
                 unexpected = true;
+            if (reachedZero) {
+                // Written before anything newer can be.
+                std::vector<std::pair<QDateTime, QString>> held;
+                held.swap(fHeld);
+                dropped = std::exchange(fHeldDropped, 0);
+                for (const auto& [when, out] : held) {
+                    try {
+                        logWrite(when, out);
+                    } catch (const std::exception& e) {
+                        debugOutput(QStringLiteral("LOGERROR: ") + ExceptionMessage(e) + QStringLiteral(".      "));
+                    }
+                }
+            }
         }
         if (reachedZero)
             LogAdd(TLogLevel::Debug, QStringLiteral("TLogFile.logUnlock: logs unlocked"), nullptr);
+        if (dropped > 0)
+            LogAdd(TLogLevel::Warn,
+                   QStringLiteral("TLogFile.logUnlock: %1 entries dropped while the log was locked").arg(dropped), nullptr);
         if (unexpected)
             LogAdd(TLogLevel::Error, QStringLiteral("TLogFile.logUnlock: unexpected call"), nullptr);
     }

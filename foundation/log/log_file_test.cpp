@@ -300,19 +300,27 @@ TEST_F(LogFileTest, FormatErrorKeepsRawEntryAndLogsTheError)
                              + "[EConvertError]No argument for format 'queue %s (%d)': \"%d\" needs argument 1, 1 given\r\n");
 }
 
-TEST_F(LogFileTest, TraceLockNestsAndDropsEveryEntry)
+TEST_F(LogFileTest, TraceLockNestsAndHoldsEveryEntryUntilTheLastUnlock)
 {
     open();
     LogTraceLock();
     LogTraceLock();
-    LogFatal(QStringLiteral("dropped 1"));
-    std::thread([] { LogFatal(QStringLiteral("dropped from another thread")); }).join();
+    LogFatal(QStringLiteral("held 1"));
+    QString otherThread;
+    std::thread([&] {
+        otherThread = threadId();
+        LogFatal(QStringLiteral("held from another thread"));
+    }).join();
     LogTraceUnlock();
-    LogError(QStringLiteral("dropped 2"));
+    LogError(QStringLiteral("held 2"));
+    // Nothing reaches the file while the lock is held.
+    EXPECT_EQ(entries(), prefix("DEBUG") + "TLogFile.logLock: logs locked\r\n");
     LogTraceUnlock();
     LogInfo(QStringLiteral("written"));
     LogTraceUnlock();
-    EXPECT_EQ(entries(), prefix("DEBUG") + "TLogFile.logLock: logs locked\r\n" + prefix("DEBUG")
+    const QByteArray other = "FATAL 2024-03-05 14:07:09.045:" + otherThread.toUtf8() + ":";
+    EXPECT_EQ(entries(), prefix("DEBUG") + "TLogFile.logLock: logs locked\r\n" + prefix("FATAL") + "held 1\r\n" + other
+                             + "held from another thread\r\n" + prefix("ERROR") + "held 2\r\n" + prefix("DEBUG")
                              + "TLogFile.logUnlock: logs unlocked\r\n" + prefix("INFO") + "written\r\n"
                              + prefix("ERROR") + "TLogFile.logUnlock: unexpected call\r\n");
 }

@@ -9,6 +9,9 @@
 #include "popups/info/ctrl_popup_cgu.h"
 #include "popups/info/ctrl_popup_media_forgotten.h"
 #include "popups/lang/ctrl_popup_lang_text.h"
+#include "platform/gui/styled/list_box.h"
+#include "popups/upkeep/ctrl_popup_hidden_bck.h"
+#include "popups/upkeep/ctrl_popup_updater.h"
 #include "popups/web/popup_web_browser_payment.h"
 #include "popups/web/popup_web_browser_privacy_policy.h"
 #include "shell/main/main_popup_registry.h"
@@ -20,6 +23,7 @@
 #include "tools/labsim/sim/labsim_fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -150,11 +154,66 @@ void openWaitForCode(TScreenSceneRun& run)
     run.window.popupAdd(TCtrlCommonBase::Create<TCtrlPopupWaitForCode>(&run.window, panel, nullptr, [] {}, [] {}));
 }
 
+// The drive list names a stick by its mount point: one that is the same on
+// every run.
+QString supportStick()
+{
+    const QString path = QStringLiteral("/tmp/lcstick");
+    QDir().mkpath(path);
+    return path;
+}
+
+// The staff's maintenance popup on a kiosk with a support stick in; the
+// status line's memory and cache figures pinned, as they change each run.
+void openHiddenBckWithStick(TScreenSceneRun& run)
+{
+    run.harness.MountTable().insert(supportStick(), QStringLiteral("SUPPORT"), QStringLiteral("SUP-0001"));
+    run.window.TimerDeviceWatchTimer();
+    TCtrlPopupHiddenBck::SetResourceFiguresSource([] {
+        return TCtrlPopupHiddenBck::TResourceFigures{QStringLiteral("en-US"), QStringLiteral("512 MB"), 12.5, 48};
+    });
+    auto popup = TCtrlCommonBase::Create<TCtrlPopupHiddenBck>(&run.window, panelOf(run.window, "PanelPopUpHiddenBck"));
+    run.window.popupAdd(popup);
+    if (!PumpWindowUntil(run.window, [&] { return popup->DriveChoice()->Count() == 1; }))
+        throw EScreenHarness("the maintenance popup lists no stick");
+}
+
+void hiddenBckSceneAfter(TScreenSceneRun& run)
+{
+    run.window.popupCloseAll();
+    TCtrlPopupHiddenBck::SetResourceFiguresSource(nullptr);
+    run.harness.MountTable().remove(supportStick());
+    run.window.TimerDeviceWatchTimer();
+}
+
+// The shop's update server holding a newer version than the one running.
+void openUpdaterNewer(TScreenSceneRun& run)
+{
+    const QString folder = run.harness.Lab().RootPath(TCtrlPopupUpdater::UpdateServerFolder());
+    QDir().mkpath(folder);
+    for (const char* name : {"V8.12.0.10.ver", "lumacraft"}) {
+        QFile f(QDir(folder).filePath(QLatin1String(name)));
+        if (!f.open(QIODevice::WriteOnly) || f.write("8.12.0.10") < 0)
+            throw EScreenHarness("cannot write the update server's folder");
+    }
+    TCtrlPopupUpdater::SetInstalledVersionSource([] { return QStringLiteral("8.12.0.9"); });
+    auto popup = TCtrlCommonBase::Create<TCtrlPopupUpdater>(&run.window, panelOf(run.window, "PanelPopupUpdater"),
+                                                            updaterCheckManual);
+    run.window.popupAdd(popup);
+    if (!PumpWindowUntil(run.window, [&] { return !popup->isWaiting(); }) || popup->UpdateNeeded() != 1)
+        throw EScreenHarness("the updater found no newer version");
+}
+
 } // namespace
 
 void RegisterPopupsScenes()
 {
     const QString goldens = QStringLiteral(LC_POPUPS_GOLDENS_DIR);
+    // As the program registers them: the window loads their forms when made.
+    AddScreenLayerSetUp([] {
+        RegisterHiddenBckPopup();
+        RegisterUpdaterPopup();
+    });
     RegisterWaitForCodePopup();
     TScreenScene waitForCode{QStringLiteral("PanelPopupWaitForCode.kiosk"), TScreenDesign::Kiosk,
                              QStringLiteral("PanelPopupWaitForCode"), goldens, QSize(1280, 800), openWaitForCode};
@@ -217,4 +276,15 @@ void RegisterPopupsScenes()
                          QStringLiteral("PanelPopUpWebBrowser"), goldens, QSize(1280, 800), openPaymentWaiting};
     payment.after = paymentSceneAfter;
     AddScreenScene(payment);
+    TScreenScene hiddenBck{QStringLiteral("PanelPopUpHiddenBck.kiosk.stick"), TScreenDesign::Kiosk,
+                           QStringLiteral("PanelPopUpHiddenBck"), goldens, QSize(1280, 800), openHiddenBckWithStick};
+    hiddenBck.after = hiddenBckSceneAfter;
+    AddScreenScene(hiddenBck);
+    TScreenScene updater{QStringLiteral("PanelPopupUpdater.home.newer"), TScreenDesign::Home,
+                         QStringLiteral("PanelPopupUpdater"), goldens, QSize(1280, 800), openUpdaterNewer};
+    updater.after = [](TScreenSceneRun& run) {
+        run.window.popupCloseAll();
+        TCtrlPopupUpdater::SetInstalledVersionSource(nullptr);
+    };
+    AddScreenScene(updater);
 }

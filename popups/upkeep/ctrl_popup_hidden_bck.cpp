@@ -282,13 +282,28 @@ void TCtrlPopupHiddenBck::OnPopupResize(TComponent* sender)
     }
 }
 
+namespace {
+std::function<TCtrlPopupHiddenBck::TResourceFigures()> gResourceFigures;
+} // namespace
+
+void TCtrlPopupHiddenBck::SetResourceFiguresSource(std::function<TResourceFigures()> source)
+{
+    gResourceFigures = std::move(source);
+}
+
 QString TCtrlPopupHiddenBck::ResourceStatus()
 {
-    TOrderBitmapCache* cache = fNotif ? fNotif->GetBitmapCache() : nullptr;
-    const double mb = cache ? double(cache->CacheSizeActual()) / 1048576.0 : 0.0;
-    const quint32 items = cache ? quint32(cache->ItemCountActual()) : 0;
-    return FormatText(DefaultTexts().txResourceStatus.Text(),
-                      {TAppTools::getDeviceLanguageRaw(), fMain->AppMemoryUsageStr(), mb, items});
+    TResourceFigures f;
+    if (gResourceFigures) {
+        f = gResourceFigures();
+    } else {
+        TOrderBitmapCache* cache = fNotif ? fNotif->GetBitmapCache() : nullptr;
+        f.language = TAppTools::getDeviceLanguageRaw();
+        f.memory = fMain->AppMemoryUsageStr();
+        f.cacheMb = cache ? double(cache->CacheSizeActual()) / 1048576.0 : 0.0;
+        f.cacheItems = cache ? quint32(cache->ItemCountActual()) : 0;
+    }
+    return FormatText(DefaultTexts().txResourceStatus.Text(), {f.language, f.memory, f.cacheMb, f.cacheItems});
 }
 
 // ------------------------------------------------------------------ drives

@@ -3,6 +3,7 @@
 #include "shell/frame/ctrl_popup_base.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TAniIndicator;
@@ -47,6 +48,15 @@ public:
     // "yymmddhhnnss-<computer>.zip" for now.
     static QString ZipFileName();
     QString ResourceStatus();
+    // What the status line reports; the screen harness pins them, since
+    // memory and caches differ from one run to the next (null: measured).
+    struct TResourceFigures {
+        QString language;
+        QString memory;
+        double cacheMb = 0;
+        quint32 cacheItems = 0;
+    };
+    static void SetResourceFiguresSource(std::function<TResourceFigures()> source);
 
     void StartZipToKey();
     void AsyncZipToKey(const QString& drivePath);

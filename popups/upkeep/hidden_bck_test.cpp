@@ -5,7 +5,9 @@
 #include "foundation/texts/default_texts.h"
 #include "foundation/tools/app_tools.h"
 #include "foundation/tools/station_clock.h"
+#include "foundation/tools/testsupport/small_file_system.h"
 #include "labservice/contract/records.h"
+#include "order/main_observed_event.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/edit.h"
 #include "platform/gui/styled/list_box.h"
@@ -22,7 +24,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 #include <zip.h>
 
 namespace {
@@ -160,6 +165,70 @@ TEST_F(SupportZip, TheEntriesComeInTheirOrderEachWhenItsFileIsThere)
     QFile::remove(second);
 }
 
+// One entry's bytes, empty when it is not in the zip.
+QByteArray ZipEntry(const QString& path, const QString& name)
+{
+    QByteArray out;
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!zip)
+        return out;
+    if (zip_file_t* f = zip_fopen(zip, name.toUtf8().constData(), 0)) {
+        char buf[65536];
+        for (zip_int64_t n; (n = zip_fread(f, buf, sizeof buf)) > 0;)
+            out.append(buf, qsizetype(n));
+        zip_fclose(f);
+    }
+    zip_close(zip);
+    return out;
+}
+
+TEST_F(SupportZip, LinesLoggedWhileTheZipIsMadeComeAfterItAndNoneIsLost)
+{
+    fCfg->SetLogFilePath(fLog.Folder());
+    std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
+    std::thread writer([&] {
+        for (int i = 0; !stop && i < 20000; ++i) {
+            LogInfo(QStringLiteral("tick %1;").arg(i));
+            written = i + 1;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    // Some lines before the zip, then the zip while the writer goes on.
+    while (written < 20)
+        std::this_thread::yield();
+    QString path;
+    try {
+        path = TCtrlPopupHiddenBck::makeZipFile(*fCfg);
+    } catch (...) {
+        stop = true;
+        writer.join();
+        throw;
+    }
+    stop = true;
+    writer.join();
+
+    const QString inZip = QString::fromUtf8(ZipEntry(path, QStringLiteral("Logs/KV-20240305.log")));
+    QFile::remove(path);
+    const qsizetype locked = inZip.indexOf(QLatin1String("TLogFile.logLock: logs locked"));
+    ASSERT_GE(locked, 0) << "the zip's log was read under the lock";
+    EXPECT_TRUE(inZip.contains(QLatin1String("tick 0;")));
+    // Nothing written after the lock was taken is in the zip's copy.
+    EXPECT_FALSE(inZip.mid(locked).contains(QLatin1String("tick "))) << qPrintable(inZip.mid(locked).left(400));
+    EXPECT_FALSE(inZip.contains(QLatin1String("logs unlocked")));
+    // Released: every line is in the log, in order, the release after the lock.
+    const QString all = fLog.Text();
+    const qsizetype unlocked = all.indexOf(QLatin1String("TLogFile.logUnlock: logs unlocked"));
+    EXPECT_GT(unlocked, all.indexOf(QLatin1String("TLogFile.logLock: logs locked")));
+    qsizetype at = 0;
+    for (int i = 0; i < written; ++i) {
+        const qsizetype next = all.indexOf(QStringLiteral("tick %1;").arg(i), at);
+        ASSERT_GT(next, at - 1) << "line " << i << " lost or out of order";
+        at = next;
+    }
+}
+
 TEST_F(SupportZip, ToAStickOnceASecondAndNeverOverAFile)
 {
     QTemporaryDir stick;
@@ -218,6 +287,96 @@ TEST_F(SupportZip, ToTheShopsTransferServerWithItsProgress)
     EXPECT_FALSE(QFileInfo::exists(QDir(fCfg->CalcTempPath()).filePath(name)));
 }
 
+TEST_F(SupportZip, AFullOrReadOnlyStickFailsWithTheMediaMessageAndALockedOneIsNotOffered)
+{
+    // Mounted read-only (a card's lock): never offered.
+    QTemporaryDir locked;
+    fTable->insert(locked.path(), QStringLiteral("LOCKED"), QStringLiteral("LCK-1"), 2);
+    fTable->setReadOnly(locked.path(), true);
+    TenClicks();
+    auto popup = Shown<TCtrlPopupHiddenBck>();
+    ASSERT_NE(popup, nullptr) << qPrintable(fLog.Text());
+    for (int tick = 0; tick < 3; ++tick)
+        popup->DriveWatch();
+    EXPECT_EQ(popup->DriveChoice()->Count(), 0);
+    EXPECT_FALSE(popup->BackupButton()->Visible());
+    fTable->remove(locked.path());
+
+    const struct {
+        const char* name;
+        std::function<bool(TSmallFileSystem&)> spoil;
+    } cases[] = {
+        {"full", [](TSmallFileSystem& fs) { fs.Fill(); return true; }},
+        {"read-only underneath", [](TSmallFileSystem& fs) { return fs.SetReadOnly(true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSmallFileSystem stick("64k");
+        if (!stick.Mounted())
+            GTEST_SKIP() << qPrintable(stick.Why());
+        ASSERT_TRUE(c.spoil(stick));
+        const QString root = QFileInfo(stick.FilePath(QStringLiteral("x"))).absolutePath();
+        fTable->insert(root, QStringLiteral("SMALL"), QStringLiteral("SML-1"), 3);
+        ASSERT_TRUE(PumpUntil(*fWindow, [&] { return popup->DriveChoice()->Count() == 1; }));
+        const QStringList before = QDir(root).entryList(QDir::Files | QDir::Hidden);
+        popup->BackupButton()->Click();
+        EXPECT_EQ(Message(), "The ZIP creation has failed on your media");
+        // Nothing half-written stays on the stick or in the temporary folder.
+        EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden), before);
+        EXPECT_TRUE(QDir(fCfg->CalcTempPath()).entryList({QStringLiteral("*.zip")}, QDir::Files).isEmpty());
+        EXPECT_TRUE(popup->GroupBox()->Enabled());
+        fTable->remove(root);
+        ASSERT_TRUE(PumpUntil(*fWindow, [&] { return popup->DriveChoice()->Count() == 0; }));
+    }
+}
+
+TEST_F(SupportZip, TheUploadGoesToTheUpdateServerElseTheFileServerElseTheSupportServer)
+{
+    ASSERT_TRUE(QDir().mkpath(fLab.RootPath(QStringLiteral("KZT zips"))));
+    Photographe2* shop = fWindow->GetWebSvcPhotographer();
+    ASSERT_NE(shop, nullptr);
+    // One simulator under three names, so the choice shows in the server's name.
+    const QString address = shop->ServeurFtpOrHttp();
+    ASSERT_TRUE(address.contains(QLatin1String("127.0.0.1"))) << qPrintable(address);
+    const QString asFileServer = QString(address).replace(QLatin1String("127.0.0.1"), QLatin1String("localhost"));
+    // With neither in the shop record, no other server is left to take it.
+    const QString asSupport = address;
+    fCfg->SetSupportServerProtocol(QStringLiteral("http"));
+    fCfg->SetSupportServerAddress(asSupport);
+    fCfg->SetSupportServerLogin(QString::fromLatin1(TLabSimFixture::kLogin));
+    fCfg->SetSupportServerPassword(QString::fromUtf8(TLabSimFixture::kPassword));
+    const struct {
+        const char* name;
+        QString update, file;
+        QString expected;
+    } cases[] = {
+        {"the update server set", address, asFileServer, address},
+        {"only the file server", QString(), asFileServer, asFileServer},
+        {"neither: the support server", QString(), QString(), asSupport},
+    };
+    // Each upload a second of its own: two of the same second share a name.
+    const QDateTime base = QDateTime::currentDateTime();
+    int second = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStationClock::SetSource([at = base.addSecs(second++)] { return at; });
+        shop->SetServeurFtpForUpdate(c.update);
+        shop->SetServeurFtpOrHttp(c.file);
+        TenClicks();
+        auto popup = Shown<TCtrlPopupHiddenBck>();
+        ASSERT_NE(popup, nullptr) << qPrintable(fLog.Text());
+        const QString server = popup->ServerInfo();
+        EXPECT_TRUE(c.expected.startsWith(server) && !server.isEmpty()) << qPrintable(server);
+        popup->TransferButton()->Click();
+        const QString message = Message();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("A zip backup was successfully transfered on server : \n") + server))
+            << qPrintable(message);
+        const QString name = message.section(QStringLiteral("File name: "), 1);
+        EXPECT_FALSE(ZipEntries(fLab.RootPath(QStringLiteral("KZT zips/") + name)).isEmpty()) << qPrintable(name);
+        popup->Close();
+    }
+}
+
 TEST_F(HiddenBck, TheDebugBoxSwitchesAndKeepsTheModeAndTheActionsComeBack)
 {
     auto& exit = Action(*fWindow, "ActionExitApp");
@@ -228,11 +387,17 @@ TEST_F(HiddenBck, TheDebugBoxSwitchesAndKeepsTheModeAndTheActionsComeBack)
     EXPECT_TRUE(exit.Visible());
     EXPECT_TRUE(popup->StatusLabel()->Text().startsWith("DL: ")) << qPrintable(popup->StatusLabel()->Text());
     EXPECT_FALSE(popup->DebugBox()->IsChecked());
+    fCfg->SetLogFileLevel(int(TLogLevel::Info));
+    fWindow->EventObservedRaise(moe_debugMode, nullptr);
+    ASSERT_FALSE(LogIsDebugLevel());
     popup->DebugBox()->SetIsChecked(true);
     EXPECT_TRUE(fCfg->DebugMode());
     EXPECT_TRUE(fWindow->GetDebugMode());
+    // The log writes debug lines at once, not from the next start.
+    EXPECT_TRUE(LogIsDebugLevel());
     popup->DebugBox()->SetIsChecked(false);
     EXPECT_FALSE(fCfg->DebugMode());
+    EXPECT_FALSE(LogIsDebugLevel());
     // A click beside it leaves it open.
     popup->PanelClick(popup->BackgroundPanel());
     EXPECT_TRUE(popup->Opened());

@@ -387,6 +387,8 @@ bool TSelfUpdate::LaunchUpdate()
     LogDebugFmt(QStringLiteral("TMainNavi.LaunchUpdate: %s"), {(QStringList{program} + args).join(QLatin1Char(' '))});
     if (!UpdateVerifies())
         return false;
+    // A download comes without the execute bit; only the verified program gets it.
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     fStart(program, args);
     fUpdateLaunched = true;
     return true;

@@ -99,8 +99,12 @@ TEST_F(SelfUpdate, OnlyANewerVersionIsAvailable)
 TEST_F(SelfUpdate, ASignedPackageStartsOnceWithTheInstalledFolderAsArgument)
 {
     Package("99.0.0.1");
+    const QString program = Waiting() + QStringLiteral("/lumacraft");
+    ASSERT_TRUE(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     ASSERT_TRUE(fUpdate->LaunchUpdate());
     ASSERT_EQ(fStarted.size(), 1);
+    // Downloaded without the execute bit, it can run once verified.
+    EXPECT_TRUE(QFileInfo(program).isExecutable());
     EXPECT_EQ(fStarted[0].first, Waiting() + QStringLiteral("/lumacraft"));
     QStringList expected{QStringLiteral("update=") + fConfig->ProgramFolder()};
     if (fConfig->AllFilesNearCfgFile())

@@ -32,6 +32,8 @@ public:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     int Count(const QString& fragment) const { return int(Text().count(fragment)); }
+    // The folder the log is written in.
+    QString Folder() const { return fDir.path(); }
 
 private:
     QTemporaryDir fDir;

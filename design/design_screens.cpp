@@ -2,6 +2,7 @@
 
 #include "design/background/ctrl_popup_change_background.h"
 #include "design/base/design_card_page.h"
+#include "design/calendar/ctrl_design_calendar.h"
 #include "design/editor/ctrl_image_editor.h"
 #include "design/textedit/ctrl_popup_edit_text.h"
 
@@ -13,4 +14,5 @@ void RegisterDesignScreens()
     RegisterEditTextPopup();
     RegisterDesignCardStep();
     RegisterBackgroundPopups();
+    RegisterDesignCalendarStep();
 }

@@ -2,8 +2,8 @@
 
 struct TScreenSceneRun;
 
-// The demonstration shop's first monthly calendar as the current calendar.
-void MonthlyDemoCalendarMake(TScreenSceneRun& run);
+// The demonstration shop's first monthly or annual calendar as the current calendar.
+void DemoCalendarMake(TScreenSceneRun& run, bool monthly);
 
-// The background popups' scenes in the screen harness.
+// The calendar design step's and the background popups' scenes in the screen harness.
 void RegisterBackgroundScenes();

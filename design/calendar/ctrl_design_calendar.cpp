@@ -164,7 +164,8 @@ void TCtrlDesignCalendar::LayoutPageAreaResize()
     TCtrlDesignBase::LayoutPageAreaResize();
     if (!LayoutPageArea)
         return;
-    // Room under the page for the month grid's shadow in the page panel's style.
+    // A fifteenth of the area under the page; margin plus height stays the
+    // same through the realign this causes, so the margin settles at once.
     TBounds m = LayoutPageArea->Margins();
     const float bottom = (m.Bottom + LayoutPageArea->Height()) / 15;
     if (m.Bottom != bottom) {

@@ -123,7 +123,10 @@ TEST_F(DesignCalendar, MonthlyAndAnnualCalendarsOfferTheirOwnToolsAndWays)
         EXPECT_EQ(step->ButtonOptionsCategoryCalendarGrid != nullptr, c.monthly);
         EXPECT_EQ(step->ButtonOptionsCategoryBackground != nullptr, c.monthly);
         EXPECT_EQ(step->ButtonChangeLayoutMobile->Visible(), c.monthly);
-        EXPECT_EQ(step->ButtonRemoveAll->Visible(), c.monthly || step->ButtonRemoveAll->Visible());
+        if (c.monthly) {
+            EXPECT_TRUE(step->ButtonRemoveAll->Visible());
+            EXPECT_EQ(step->LayoutProductOptions->Margins().Right, step->ButtonRemoveAll->Width());
+        }
         for (TControl* hidden : std::initializer_list<TControl*>{step->ButtonChangeBackgroundMobile,
                                                                   step->ButtonAddPageMobile,
                                                                   step->ButtonRemovePageMobile,

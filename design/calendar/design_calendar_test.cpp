@@ -484,3 +484,32 @@ TEST_F(DesignCalendar, ChangeLayoutShowsTheBackgroundPanelAndOpensTheBackgroundP
         EXPECT_EQ(dynamic_cast<TCustomizedPage*>(page)->TplVandrel(), all.back()->TplVandrel()) << page->PageNum();
     ASSERT_TRUE(PumpUntil(*w, [&] { return !popup->Opened(); }));
 }
+
+// In the mobile design the top bar's Next of a monthly calendar goes back to
+// its overview; an annual calendar keeps the base's Next.
+TEST_F(DesignCalendar, TheMobileNextOfAMonthlyCalendarGoesBackToTheOverview)
+{
+    fCfg->SetKVuseMode(Mobile);
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    ASSERT_EQ(w->KZTdesign(), kztd_mobile);
+    for (bool monthly : {false, true}) {
+        SCOPED_TRACE(monthly ? "monthly" : "annual");
+        auto step = Open(*w, monthly);
+        ASSERT_NE(step, nullptr) << qPrintable(fLog.Text());
+        EXPECT_TRUE(step->hasActionNext());
+        EXPECT_FALSE(step->LayoutOverviewNav->Visible());
+        EXPECT_EQ(step->ButtonChangeLayoutMobile->Visible(), monthly);
+        if (!monthly) {
+            EXPECT_FALSE(step->OnActionNext());
+            EXPECT_EQ(w->WorkflowStep(), wsDesignCalendar);
+            // The next calendar's step opens afresh from elsewhere.
+            w->goWorkflowStep(wsTileChoiceHomeProducts, false, true);
+            ASSERT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady(); }));
+            continue;
+        }
+        EXPECT_TRUE(step->OnActionNext());
+        ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsOverviewCalendar && w->IsGuiReady(); }))
+            << int(w->WorkflowStep());
+    }
+}

@@ -36,7 +36,7 @@ std::vector<T*> itemsOf(const std::shared_ptr<IArcList<T*>>& list)
 
 std::shared_ptr<TWorkflowDataProductCalendar> TCtrlDesignCalendar::data() const
 {
-    return WorkflowDataIfExists<TWorkflowDataProductCalendar>(fMain);
+    return WorkflowData<TWorkflowDataProductCalendar>(fMain);
 }
 
 TTemplateProduct* TCtrlDesignCalendar::Calendar() const

@@ -1,6 +1,8 @@
 #include "design/design_screens.h"
 
+#include "design/background/ctrl_popup_change_background.h"
 #include "design/base/design_card_page.h"
+#include "design/calendar/ctrl_design_calendar.h"
 #include "design/editor/ctrl_image_editor.h"
 #include "design/textedit/ctrl_popup_edit_text.h"
 
@@ -11,4 +13,6 @@ void RegisterDesignScreens()
     RegisterImageEditor();
     RegisterEditTextPopup();
     RegisterDesignCardStep();
+    RegisterBackgroundPopups();
+    RegisterDesignCalendarStep();
 }

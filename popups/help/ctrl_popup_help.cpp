@@ -12,7 +12,7 @@ void TCtrlPopupHelp::BindFields(TFieldBinder& b)
     LC_BIND(b, GroupBoxPopUpHelp);
     LC_BIND(b, ButtonPopUpHelpClose);
     LC_BIND(b, LayoutPopUpHelpButton);
-    LC_BIND(b, LayoutPopUpHelpInfo);
+    LC_BIND(b, LayoutPopUpHelpStatus);
     LC_BIND(b, FlowLayoutPopUpHelpContent);
     LC_BIND(b, LabelPopUpHelpTooltip);
     LC_BIND(b, SpeedButtonPopUpHelpMyAccount);
@@ -50,7 +50,7 @@ void TCtrlPopupHelp::OnOpen(IMainFrame* main)
                                     c->Name().startsWith(QLatin1String("LabelPopUpHelp"));
             if (c == GroupBoxPopUpHelp || !windowPart)
                 continue;
-            c->SetParent(LayoutPopUpHelpInfo);
+            c->SetParent(LayoutPopUpHelpStatus);
             c->SetAlign(c->Name() == QLatin1String("LabelPopUpHelpZoom")           ? TAlignLayout::Right
                         : c->Name() == QLatin1String("GlyphPopUpHelpConnectionInfo") ? TAlignLayout::Left
                                                                                       : TAlignLayout::Client);

@@ -40,7 +40,7 @@ private:
     TGroupBox* GroupBoxPopUpHelp = nullptr;
     TButton* ButtonPopUpHelpClose = nullptr;
     TLayout* LayoutPopUpHelpButton = nullptr;
-    TLayout* LayoutPopUpHelpInfo = nullptr;
+    TLayout* LayoutPopUpHelpStatus = nullptr;
     TFlowLayout* FlowLayoutPopUpHelpContent = nullptr;
     TLabel* LabelPopUpHelpTooltip = nullptr;
     TSpeedButton* SpeedButtonPopUpHelpMyAccount = nullptr;

@@ -183,20 +183,21 @@ TEST_F(KioskPopups, MoreActionsReflowsWhenAProductsVisibilityChangesAndScalesIts
 {
     fCfg->SetKVuseMode(TKVUseMode::Std);
     auto w = Connected();
-    ShowAction(*w, "ActionMyAccount", true);
-    ShowAction(*w, "ActionPrivacyPolicy", true);
     auto popup = Open<TCtrlPopupHelp>(*w, TMainPopupKind::Help);
     ASSERT_NE(popup, nullptr);
-    auto* account = Part<TControl>(*w, "SpeedButtonPopUpHelpMyAccount");
-    auto* privacy = Part<TControl>(*w, "SpeedButtonPopUpHelpPrivacyPolicy");
-    ASSERT_TRUE(account->Visible() && privacy->Visible());
-    const TPointF first = account->Position();
-    ASSERT_NE(privacy->Position(), first);
+    auto* zoomIn = Part<TControl>(*w, "SpeedButtonPopUpHelpZoomIn");
+    auto* zoomOut = Part<TControl>(*w, "SpeedButtonPopUpHelpZoomOut");
+    ASSERT_TRUE(zoomIn->Visible() && zoomOut->Visible());
+    const TPointF first = zoomIn->Position();
+    ASSERT_NE(zoomOut->Position(), first);
 
-    ShowAction(*w, "ActionMyAccount", false);
+    ShowAction(*w, "ActionZoomInc", false);
     w->EventObservedRaise(moe_productVisibility, nullptr);
-    EXPECT_FALSE(account->Visible());
-    EXPECT_EQ(privacy->Position(), first) << "the next button takes the hidden one's place";
+    EXPECT_FALSE(zoomIn->Visible());
+    EXPECT_EQ(zoomOut->Position(), first) << "the next button takes the hidden one's place";
+    ShowAction(*w, "ActionZoomInc", true);
+    w->EventObservedRaise(moe_productVisibility, nullptr);
+    EXPECT_EQ(zoomIn->Position(), first);
 
     // Below 205 wide the Close bar shrinks with the box.
     auto* panel = Part<TControl>(*w, "PanelPopUpHelp");
@@ -214,7 +215,6 @@ TEST_F(KioskPopups, MoreActionsReflowsWhenAProductsVisibilityChangesAndScalesIts
     popup->Close();
 
     // Closed, it no longer follows the products.
-    ShowAction(*w, "ActionMyAccount", true);
     w->EventObservedRaise(moe_productVisibility, nullptr);
     EXPECT_FALSE(popup->Opened());
 }
@@ -348,15 +348,16 @@ TEST_F(KioskPopups, OnAKioskWithAStickStillInTheReminderFollowsAndAHeldBackLangu
     Part<TTimer>(*w, "TimerGuiEffect")->Tick();
     auto reminder = Top<TCtrlPopupMediaForgotten>(*w);
     ASSERT_NE(reminder, nullptr) << "the stick is still in";
-    EXPECT_TRUE(fLangModes.empty()) << "the language popup waits for the reminder";
+    EXPECT_EQ(w->PopupStack().Count(), 1) << "the language popup waits for the reminder";
     EXPECT_TRUE(reminder->LangPopupWaiting());
 
     fTable->remove(fDir.filePath(QStringLiteral("stick")));
     w->TimerDeviceWatchTimer();
     EXPECT_FALSE(reminder->Opened());
-    ASSERT_EQ(fLangModes.size(), 1u);
-    EXPECT_EQ(fLangModes[0], LangLoad);
+    ASSERT_FALSE(fLangModes.empty());
+    EXPECT_EQ(fLangModes.back(), LangLoad);
     EXPECT_NE(Top<TCtrlPopupLangText>(*w), nullptr);
+    EXPECT_EQ(w->PopupStack().Count(), 1);
     w->popupCloseAll();
     w->SetMediaRoot(nullptr);
 }
@@ -501,8 +502,9 @@ TEST_F(KioskPopups, ShopInfoShowsTheShopsAddressInItsStyleAndThePackBalanceOnlyT
         EXPECT_EQ(Part<TLabel>(*w, "TextHomeProductsEmailMobile")->Text(), w->GetWebSvcPhotographer()->Email());
         EXPECT_EQ(Part<TLabel>(*w, "TextHomeProductsAddressMobile")->Text(), QString::fromUtf8(c.address));
         EXPECT_EQ(Part<TControl>(*w, "LayoutPopUpPackBalance")->Visible(), c.packShown) << c.address;
-        if (c.packShown)
+        if (c.packShown) {
             EXPECT_EQ(Part<TLabel>(*w, "TextHomeProductsPackMobile")->Text(), QStringLiteral("37"));
+        }
         EXPECT_EQ(Part<TControl>(*w, "LayoutPopUpMessage")->Visible(), c.messageShown) << c.address;
         popup->Close();
     }

@@ -8,6 +8,9 @@
 #include "popups/code/ctrl_popup_wait_for_code.h"
 #include "popups/info/ctrl_popup_cgu.h"
 #include "popups/info/ctrl_popup_media_forgotten.h"
+#include "popups/kiosk/ctrl_popup_order_sent.h"
+#include "platform/gui/image.h"
+#include "platform/gui/timer.h"
 #include "popups/lang/ctrl_popup_lang_text.h"
 #include "popups/web/popup_web_browser_payment.h"
 #include "popups/web/popup_web_browser_privacy_policy.h"
@@ -150,6 +153,48 @@ void openWaitForCode(TScreenSceneRun& run)
     run.window.popupAdd(TCtrlCommonBase::Create<TCtrlPopupWaitForCode>(&run.window, panel, nullptr, [] {}, [] {}));
 }
 
+// The window's timer the popup counts on, held still for the picture.
+void timerHeld(TMainNavi& w, const char* name)
+{
+    if (auto* timer = dynamic_cast<TTimer*>(w.FindComponent(QLatin1String(name))))
+        timer->SetEnabled(false);
+}
+
+// The countdown at its start, as the idle delay of a customer's order ends.
+void openUserIdle(TScreenSceneRun& run)
+{
+    run.window.GetOrder()->markAsUsed();
+    run.window.userIdleTimeout();
+    timerHeld(run.window, "TimerUserIdle");
+}
+
+void openOrderSent(TScreenSceneRun& run)
+{
+    run.window.popupAdd(TCtrlCommonBase::Create<TCtrlPopupOrderSent>(&run.window, panelOf(run.window, "PanelPopupOrderSent"),
+                                                                     stUpload));
+    timerHeld(run.window, "TimerGuiEffect");
+}
+
+// The demonstration shop's chart, as the window loads it before the offer.
+void openCalibration(TScreenSceneRun& run)
+{
+    static QTemporaryDir dir;
+    const QString chart = dir.filePath(QStringLiteral("calibration.jpg"));
+    QImage picture(300, 200, QImage::Format_RGB32);
+    for (int x = 0; x < 300; ++x)
+        for (int y = 0; y < 200; ++y)
+            picture.setPixelColor(x, y, QColor::fromHsv((x * 360 / 300) % 360, 255, 255 - y));
+    PictureFixtures::Save(chart, picture, "JPG", 90);
+    if (auto* image = dynamic_cast<TImage*>(run.window.FindComponent(QStringLiteral("imgPanelPopUpCalibration"))))
+        image->LoadFromFile(chart);
+    openPopup(run.window, TMainPopupKind::Calibration, QStringLiteral("PanelPopUpCalibration"));
+}
+
+void closeAll(TScreenSceneRun& run)
+{
+    run.window.popupCloseAll();
+}
+
 } // namespace
 
 void RegisterPopupsScenes()
@@ -217,4 +262,32 @@ void RegisterPopupsScenes()
                          QStringLiteral("PanelPopUpWebBrowser"), goldens, QSize(1280, 800), openPaymentWaiting};
     payment.after = paymentSceneAfter;
     AddScreenScene(payment);
+    // The popups of the order's end and of the window's menus.
+    const struct {
+        const char* name;
+        TScreenDesign design;
+        const char* panel;
+        QSize size;
+        std::function<void(TScreenSceneRun&)> recipe;
+    } kioskPopups[] = {
+        {"PanelPopUpHelp.kiosk", TScreenDesign::Kiosk, "PanelPopUpHelp", QSize(1280, 800),
+         [](TScreenSceneRun& run) { openPopup(run.window, TMainPopupKind::Help, QStringLiteral("PanelPopUpHelp")); }},
+        {"PanelPopupUserIdle.kiosk", TScreenDesign::Kiosk, "PanelPopupUserIdle", QSize(1280, 800), openUserIdle},
+        {"PanelPopupOrderSent.kiosk", TScreenDesign::Kiosk, "PanelPopupOrderSent", QSize(1280, 800), openOrderSent},
+        // Wide enough for its 900, then held at 570 and scaled down.
+        {"PanelPopupBackHome.kiosk.w1000", TScreenDesign::Kiosk, "PanelPopupBackHome", QSize(1000, 800),
+         [](TScreenSceneRun& run) { openPopup(run.window, TMainPopupKind::BackHome, QStringLiteral("PanelPopupBackHome")); }},
+        {"PanelPopupBackHome.kiosk.w500", TScreenDesign::Kiosk, "PanelPopupBackHome", QSize(500, 800),
+         [](TScreenSceneRun& run) { openPopup(run.window, TMainPopupKind::BackHome, QStringLiteral("PanelPopupBackHome")); }},
+        {"PanelPopUpShopInfo.kiosk", TScreenDesign::Kiosk, "PanelPopUpShopInfo", QSize(1280, 800),
+         [](TScreenSceneRun& run) { openPopup(run.window, TMainPopupKind::ShopInfo, QStringLiteral("PanelPopUpShopInfo")); }},
+        {"PanelPopUpCalibration.kiosk", TScreenDesign::Kiosk, "PanelPopUpCalibration", QSize(1280, 800), openCalibration},
+        {"PanelMobileMenuPopup.mobile", TScreenDesign::Mobile, "PanelMobileMenuPopup", QSize(400, 800),
+         [](TScreenSceneRun& run) { run.window.ActionMobileMenuOpenExecute(); }},
+    };
+    for (const auto& p : kioskPopups) {
+        TScreenScene scene{QLatin1String(p.name), p.design, QLatin1String(p.panel), goldens, p.size, p.recipe};
+        scene.after = closeAll;
+        AddScreenScene(scene);
+    }
 }

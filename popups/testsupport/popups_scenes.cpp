@@ -10,6 +10,7 @@
 #include "popups/info/ctrl_popup_media_forgotten.h"
 #include "popups/kiosk/ctrl_popup_order_sent.h"
 #include "platform/gui/image.h"
+#include "platform/gui/styled/actions.h"
 #include "platform/gui/timer.h"
 #include "popups/lang/ctrl_popup_lang_text.h"
 #include "popups/web/popup_web_browser_payment.h"
@@ -190,6 +191,15 @@ void openCalibration(TScreenSceneRun& run)
     openPopup(run.window, TMainPopupKind::Calibration, QStringLiteral("PanelPopUpCalibration"));
 }
 
+// A customer's order under way, so that it can be abandoned.
+void openBackHome(TScreenSceneRun& run)
+{
+    run.window.GetOrder()->markAsUsed();
+    if (auto* cancel = dynamic_cast<TAction*>(run.window.FindComponent(QStringLiteral("ActionCancelOrder"))))
+        run.window.setActionActivatedStatus(cancel, true);
+    openPopup(run.window, TMainPopupKind::BackHome, QStringLiteral("PanelPopupBackHome"));
+}
+
 void closeAll(TScreenSceneRun& run)
 {
     run.window.popupCloseAll();
@@ -274,11 +284,11 @@ void RegisterPopupsScenes()
          [](TScreenSceneRun& run) { openPopup(run.window, TMainPopupKind::Help, QStringLiteral("PanelPopUpHelp")); }},
         {"PanelPopupUserIdle.kiosk", TScreenDesign::Kiosk, "PanelPopupUserIdle", QSize(1280, 800), openUserIdle},
         {"PanelPopupOrderSent.kiosk", TScreenDesign::Kiosk, "PanelPopupOrderSent", QSize(1280, 800), openOrderSent},
-        // Wide enough for its 900, then held at 570 and scaled down.
-        {"PanelPopupBackHome.kiosk.w1000", TScreenDesign::Kiosk, "PanelPopupBackHome", QSize(1000, 800),
-         [](TScreenSceneRun& run) { openPopup(run.window, TMainPopupKind::BackHome, QStringLiteral("PanelPopupBackHome")); }},
-        {"PanelPopupBackHome.kiosk.w500", TScreenDesign::Kiosk, "PanelPopupBackHome", QSize(500, 800),
-         [](TScreenSceneRun& run) { openPopup(run.window, TMainPopupKind::BackHome, QStringLiteral("PanelPopupBackHome")); }},
+        // Wide enough for its 900, then narrower (the harness's window is at
+        // least 650 wide: the box is 610 there, its scaling below 610 is the
+        // popup's test's).
+        {"PanelPopupBackHome.kiosk.w1000", TScreenDesign::Kiosk, "PanelPopupBackHome", QSize(1000, 800), openBackHome},
+        {"PanelPopupBackHome.kiosk.narrow", TScreenDesign::Kiosk, "PanelPopupBackHome", QSize(650, 800), openBackHome},
         {"PanelPopUpShopInfo.kiosk", TScreenDesign::Kiosk, "PanelPopUpShopInfo", QSize(1280, 800),
          [](TScreenSceneRun& run) { openPopup(run.window, TMainPopupKind::ShopInfo, QStringLiteral("PanelPopUpShopInfo")); }},
         {"PanelPopUpCalibration.kiosk", TScreenDesign::Kiosk, "PanelPopUpCalibration", QSize(1280, 800), openCalibration},

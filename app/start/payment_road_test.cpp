@@ -3,6 +3,9 @@
 // over to the payment page, where the customer pays.
 #include "checkout/send/ctrl_img_send.h"
 #include "checkout/send/testsupport/demo_send_order.h"
+#include "platform/gui/styled/controls.h"
+#include "popups/kiosk/ctrl_popup_order_sent.h"
+#include "popups/kiosk/kiosk_popups.h"
 #include "popups/social/station_web_popups.h"
 #include "popups/web/popup_web_browser_payment.h"
 
@@ -32,10 +35,12 @@ protected:
         fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kConsumerLogin));
         fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kConsumerPassword));
         RegisterImgSendStep();
+        RegisterKioskPopups();
     }
     void TearDown() override
     {
         DisconnectWebPopups();
+        UnregisterKioskPopups();
         UnregisterStepClass(wsImgSend);
         TStationConnectionTest::TearDown();
     }
@@ -76,6 +81,7 @@ TEST_F(PaymentRoad, ACardPayingCustomersSentOrderIsPaidOnLabSimsPageThenArchived
 {
     auto w = Create();
     ConnectWebPopups(*w);
+    ConnectKioskPopups(*w);
     ASSERT_TRUE(OnHome(*w) && PumpUntil(*w, [&] {
         return w->ShopInfo() && w->ShopInfo()->CommonLoaded() && w->getProductVisibility(pvt_all) == pvm_visible &&
                w->IsGuiReady();
@@ -114,14 +120,20 @@ TEST_F(PaymentRoad, ACardPayingCustomersSentOrderIsPaidOnLabSimsPageThenArchived
     EXPECT_TRUE(payment->PaymentAccepted());
     ASSERT_TRUE(fLab.Shop().PaymentOrder(sentId));
     EXPECT_EQ(fLab.Shop().PaymentOrder(sentId)->payment, QStringLiteral("Accepted"));
-    // Archived, then reset once no popup is open; the order-sent popup comes with its own screen.
-    ASSERT_TRUE(Pump(*w, [&] { return fLog.Count("TMainNavi.onCtrlPaymentEnd: order-sent popup not available yet") == 1; }))
+    // Archived, then reset once no popup is open, and told as paid.
+    std::shared_ptr<TCtrlPopupOrderSent> told;
+    ASSERT_TRUE(Pump(*w, [&] { return (told = Shown<TCtrlPopupOrderSent>(*w)) != nullptr; }))
         << qPrintable(fLog.Text().right(3000));
+    EXPECT_EQ(told->SendType(), stPayed);
+    EXPECT_EQ(told->GroupBox()->Text(), QStringLiteral("Your order has been payed"));
+    EXPECT_EQ(fLog.Count("order-sent popup not available yet"), 0);
     EXPECT_EQ(Archives(), QStringList{QStringLiteral("%1.kvo").arg(sentNumber)}) << qPrintable(fLog.Text().right(3000));
     ASSERT_TRUE(Pump(*w, [&] { return w->IsGuiReady() && w->WorkflowStep() != wsImgSend; }))
         << qPrintable(fLog.Text().right(3000));
     EXPECT_FALSE(w->GetOrder()->IsSentToLabInProgress()) << "a fresh order for the next customer";
     EXPECT_EQ(w->GetOrder()->WebSvcFirstLabOrderSent(), nullptr);
     EXPECT_EQ(requestsFor("PasserCommande"), 1) << "registered once";
+    // It goes by itself after its 4 s.
+    ASSERT_TRUE(Pump(*w, [&] { return !told->Opened(); })) << qPrintable(fLog.Text().right(3000));
     payment.reset();
 }

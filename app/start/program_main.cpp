@@ -20,6 +20,7 @@
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/styled/virtual_keyboard_service.h"
 #include "popups/info/info_popups.h"
+#include "popups/kiosk/kiosk_popups.h"
 #include "popups/lang/ctrl_popup_lang_text.h"
 #include "popups/upkeep/ctrl_popup_hidden_bck.h"
 #include "popups/upkeep/ctrl_popup_updater.h"
@@ -202,6 +203,7 @@ int ProgramMain(int argc, char** argv)
             RegisterVirtualKeyboardService();
             window = TMainNavi::Create(cfg);
             ConnectWebPopups(*window);
+            ConnectKioskPopups(*window);
             RegisterWebScreens();
             SetVarListObserverSeam(std::make_shared<TMainFrameListObserverSeam>(window.get()));
             app.SetMainForm(window.get());

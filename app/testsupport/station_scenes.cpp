@@ -15,6 +15,7 @@
 #include "listviews/varlist/var_size_list_view.h"
 #include "platform/gui/styled/virtual_keyboard_service.h"
 #include "popups/info/info_popups.h"
+#include "popups/kiosk/kiosk_popups.h"
 #include "popups/testsupport/popups_scenes.h"
 #include "screens/media/testsupport/media_scenes.h"
 #include "screens/ordering_screens.h"
@@ -45,6 +46,8 @@ void RegisterStationScenes()
     });
     AddScreenWindowHook([](TMainNavi* window) {
         SetVarListObserverSeam(window ? std::make_shared<TMainFrameListObserverSeam>(window) : nullptr);
+        if (window)
+            ConnectKioskPopups(*window);
     });
     RegisterShellScenes();
     RegisterPopupsScenes();

@@ -17,7 +17,11 @@
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/edit.h"
 #include "platform/gui/styled/list_box.h"
+#include "platform/gui/image.h"
 #include "popups/disk/ctrl_popup_save_on_disk.h"
+#include "popups/info/info_popups.h"
+#include "popups/kiosk/ctrl_popup_calibration.h"
+#include "sources/testsupport/picture_fixtures.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/frame/popup_stack.h"
 #include "shell/testsupport/station_window_test.h"
@@ -645,6 +649,72 @@ TEST_F(OrderRecap, AKioskOrderOfOnlyDirectPrintsShowsOnlyTheSummary)
     EXPECT_EQ(step->SubStep(), TCtrlOrderRecap::corss_orderRecap);
     EXPECT_EQ(step->TopBarTitle(), DefaultTexts().txCheckoutSummary.Text());
     EXPECT_FALSE(Get<TLayout>(*w, "LayoutTopRecapOrder")->Visible());
+}
+
+// The shop's calibration chart offered from the recap of a home station:
+// the popup's box and the recap's stay the same, either way round.
+class RecapCalibration : public OrderRecap
+{
+protected:
+    void SetUp() override
+    {
+        OrderRecap::SetUp();
+        RegisterInfoPopups();
+        AsAlice();
+    }
+    void TearDown() override
+    {
+        UnregisterInfoPopups();
+        OrderRecap::TearDown();
+    }
+    std::shared_ptr<TCtrlPopupCalibration> Offer(TMainNavi& w)
+    {
+        Press(w, "btnCalibrationReadMore");
+        return std::dynamic_pointer_cast<TCtrlPopupCalibration>(w.popupShownGet(0));
+    }
+};
+
+TEST_F(RecapCalibration, TickingEitherBoxTicksTheOtherAndTheOrdersFlag)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    w->ShopInfo()->Common()->fPhotographerCalibMD5 = QStringLiteral("0123456789abcdef");
+    const QString chart = fCfg->CalcCalibrationPath();
+    PictureFixtures::Save(chart, PictureFixtures::Plain(300, 200, Qt::darkCyan), "JPG", 90);
+    ASSERT_EQ(w->calibrationImagePath(), chart);
+    ASSERT_NE(Recap(*w), nullptr) << qPrintable(fLog.Text());
+    auto* recapBox = Get<TCheckBox>(*w, "chkPanelOrderRecapConsCalibration");
+    ASSERT_TRUE(recapBox->Visible());
+    ASSERT_FALSE(recapBox->IsChecked());
+
+    auto popup = Offer(*w);
+    ASSERT_NE(popup, nullptr) << qPrintable(fLog.Text().right(2000));
+    EXPECT_EQ(Get<TImage>(*w, "imgPanelPopUpCalibration")->FileName(), chart) << "the chart is shown";
+    EXPECT_FALSE(Get<TImage>(*w, "imgPanelPopUpCalibration")->Bitmap().IsEmpty());
+    popup->CheckBox()->SetIsChecked(true);
+    EXPECT_FALSE(popup->Opened());
+    EXPECT_TRUE(recapBox->IsChecked());
+    EXPECT_TRUE(w->GetOrder()->CalibrationImage());
+
+    // Still ticked at the next opening; unticking it unticks the recap's.
+    popup = Offer(*w);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->CheckBox()->IsChecked());
+    popup->CheckBox()->SetIsChecked(false);
+    EXPECT_FALSE(popup->Opened());
+    EXPECT_FALSE(recapBox->IsChecked());
+    EXPECT_FALSE(w->GetOrder()->CalibrationImage());
+
+    // The recap's own box, ticked then unticked, carries the popup's along.
+    recapBox->SetIsChecked(true);
+    EXPECT_TRUE(Get<TCheckBox>(*w, "chkAddCalibratingPhoto")->IsChecked());
+    recapBox->SetIsChecked(false);
+    popup = Offer(*w);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->CheckBox()->IsChecked());
+    Get<TButton>(*w, "btnPopUpMsgBoxCancel")->Click();
+    EXPECT_FALSE(popup->Opened());
+    EXPECT_FALSE(w->GetOrder()->CalibrationImage()) << "Cancel changes nothing";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "popups/info/ctrl_popup_cgv.h"
 #include "popups/info/ctrl_popup_cond_kiosk_use.h"
 #include "popups/info/ctrl_popup_media_forgotten.h"
+#include "popups/kiosk/kiosk_popups.h"
 #include "popups/products/ctrl_popup_product_info.h"
 #include "shell/main/main_popup_registry.h"
 
@@ -30,6 +31,7 @@ void RegisterInfoPopups()
     initInfoPopupResources();
     RegisterHelpPopups();
     RegisterProductPopups();
+    RegisterKioskPopups();
     RegisterMainPopupClass(TMainPopupKind::Cgv, [](const TMainPopupRequest& r) {
         return made(TCtrlCommonBase::Create<TCtrlPopupCgv>(r.main, MainPopupBackground(r, "PanelPopUpCgv"), r.acceptProc));
     });
@@ -53,4 +55,5 @@ void UnregisterInfoPopups()
     UnregisterMainPopupClass(TMainPopupKind::Cgv);
     UnregisterMainPopupClass(TMainPopupKind::CondKioskUse);
     UnregisterMainPopupClass(TMainPopupKind::MediaForgotten);
+    UnregisterKioskPopups();
 }

@@ -8,6 +8,10 @@
 #include "popups/code/ctrl_popup_wait_for_code.h"
 #include "popups/info/ctrl_popup_cgu.h"
 #include "popups/info/ctrl_popup_media_forgotten.h"
+#include "popups/kiosk/ctrl_popup_order_sent.h"
+#include "platform/gui/image.h"
+#include "platform/gui/styled/actions.h"
+#include "platform/gui/timer.h"
 #include "popups/lang/ctrl_popup_lang_text.h"
 #include "platform/gui/styled/list_box.h"
 #include "popups/upkeep/ctrl_popup_hidden_bck.h"
@@ -202,6 +206,55 @@ void openUpdaterNewer(TScreenSceneRun& run)
     run.window.popupAdd(popup);
     if (!PumpWindowUntil(run.window, [&] { return !popup->isWaiting(); }) || popup->UpdateNeeded() != 1)
         throw EScreenHarness("the updater found no newer version");
+// The window's timer the popup counts on, held still for the picture.
+void timerHeld(TMainNavi& w, const char* name)
+{
+    if (auto* timer = dynamic_cast<TTimer*>(w.FindComponent(QLatin1String(name))))
+        timer->SetEnabled(false);
+}
+
+// The countdown at its start, as the idle delay of a customer's order ends.
+void openUserIdle(TScreenSceneRun& run)
+{
+    run.window.GetOrder()->markAsUsed();
+    run.window.userIdleTimeout();
+    timerHeld(run.window, "TimerUserIdle");
+}
+
+void openOrderSent(TScreenSceneRun& run)
+{
+    run.window.popupAdd(TCtrlCommonBase::Create<TCtrlPopupOrderSent>(&run.window, panelOf(run.window, "PanelPopupOrderSent"),
+                                                                     stUpload));
+    timerHeld(run.window, "TimerGuiEffect");
+}
+
+// The demonstration shop's chart, as the window loads it before the offer.
+void openCalibration(TScreenSceneRun& run)
+{
+    static QTemporaryDir dir;
+    const QString chart = dir.filePath(QStringLiteral("calibration.jpg"));
+    QImage picture(300, 200, QImage::Format_RGB32);
+    for (int x = 0; x < 300; ++x)
+        for (int y = 0; y < 200; ++y)
+            picture.setPixelColor(x, y, QColor::fromHsv((x * 360 / 300) % 360, 255, 255 - y));
+    PictureFixtures::Save(chart, picture, "JPG", 90);
+    if (auto* image = dynamic_cast<TImage*>(run.window.FindComponent(QStringLiteral("imgPanelPopUpCalibration"))))
+        image->LoadFromFile(chart);
+    openPopup(run.window, TMainPopupKind::Calibration, QStringLiteral("PanelPopUpCalibration"));
+}
+
+// A customer's order under way, so that it can be abandoned.
+void openBackHome(TScreenSceneRun& run)
+{
+    run.window.GetOrder()->markAsUsed();
+    if (auto* cancel = dynamic_cast<TAction*>(run.window.FindComponent(QStringLiteral("ActionCancelOrder"))))
+        run.window.setActionActivatedStatus(cancel, true);
+    openPopup(run.window, TMainPopupKind::BackHome, QStringLiteral("PanelPopupBackHome"));
+}
+
+void closeAll(TScreenSceneRun& run)
+{
+    run.window.popupCloseAll();
 }
 
 } // namespace
@@ -287,4 +340,32 @@ void RegisterPopupsScenes()
         TCtrlPopupUpdater::SetInstalledVersionSource(nullptr);
     };
     AddScreenScene(updater);
+    // The popups of the order's end and of the window's menus.
+    const struct {
+        const char* name;
+        TScreenDesign design;
+        const char* panel;
+        QSize size;
+        std::function<void(TScreenSceneRun&)> recipe;
+    } kioskPopups[] = {
+        {"PanelPopUpHelp.kiosk", TScreenDesign::Kiosk, "PanelPopUpHelp", QSize(1280, 800),
+         [](TScreenSceneRun& run) { openPopup(run.window, TMainPopupKind::Help, QStringLiteral("PanelPopUpHelp")); }},
+        {"PanelPopupUserIdle.kiosk", TScreenDesign::Kiosk, "PanelPopupUserIdle", QSize(1280, 800), openUserIdle},
+        {"PanelPopupOrderSent.kiosk", TScreenDesign::Kiosk, "PanelPopupOrderSent", QSize(1280, 800), openOrderSent},
+        // Wide enough for its 900, then narrower (the harness's window is at
+        // least 650 wide: the box is 610 there, its scaling below 610 is the
+        // popup's test's).
+        {"PanelPopupBackHome.kiosk.w1000", TScreenDesign::Kiosk, "PanelPopupBackHome", QSize(1000, 800), openBackHome},
+        {"PanelPopupBackHome.kiosk.narrow", TScreenDesign::Kiosk, "PanelPopupBackHome", QSize(650, 800), openBackHome},
+        {"PanelPopUpShopInfo.kiosk", TScreenDesign::Kiosk, "PanelPopUpShopInfo", QSize(1280, 800),
+         [](TScreenSceneRun& run) { openPopup(run.window, TMainPopupKind::ShopInfo, QStringLiteral("PanelPopUpShopInfo")); }},
+        {"PanelPopUpCalibration.kiosk", TScreenDesign::Kiosk, "PanelPopUpCalibration", QSize(1280, 800), openCalibration},
+        {"PanelMobileMenuPopup.mobile", TScreenDesign::Mobile, "PanelMobileMenuPopup", QSize(400, 800),
+         [](TScreenSceneRun& run) { run.window.ActionMobileMenuOpenExecute(); }},
+    };
+    for (const auto& p : kioskPopups) {
+        TScreenScene scene{QLatin1String(p.name), p.design, QLatin1String(p.panel), goldens, p.size, p.recipe};
+        scene.after = closeAll;
+        AddScreenScene(scene);
+    }
 }

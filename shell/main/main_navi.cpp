@@ -102,6 +102,7 @@ const char* const kPanelsHiddenAtStart[] = {
     "PanelPopUpChangeFrameTemplate", "PanelPopUpChangeClipart", "PanelPopUpEditText",
     "PanelPopupSelectImage",    "PanelPopupHelpInfo",      "PanelPopupProductInfo",
     "PanelPopupProductZoom",    "PanelPopupImageGoToDate", "PanelPopupWebLink",
+    "PanelPopupOrderSent",
     "LayoutWaiting",
 };
 
@@ -161,10 +162,7 @@ TMainNavi::TMainNavi(TConfig& cfg, TOptions options) : fCfg(cfg), fOptions(std::
         TopToolBarApplyStyleLookup(true);
     };
     component<TControl>("Image_lang_selected")->OnClick = [this](TComponent*) { langPopupOpen(LangChoose); };
-    component<TControl>("ButtonToolBarMenu")->OnClick = [this](TComponent*) {
-        // The help popup's "More actions..." comes with the popups.
-        ShowEx(ENotAvailableYet(NotAvailableText("TCtrlPopupHelp")), nullptr);
-    };
+    component<TControl>("ButtonToolBarMenu")->OnClick = [this](TComponent*) { popupOpenFor(TMainPopupKind::Help); };
     component<TControl>("ButtonMobileCart")->OnClick = [this](TComponent*) { ActionCartExecute(); };
     // Captions change with the language and the cart's total: the bar's
     // buttons grow with them rather than write over their neighbours.

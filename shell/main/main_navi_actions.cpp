@@ -9,6 +9,7 @@
 #include "order/bitmapcache/order_bitmap_cache.h"
 #include "shell/main/main_popup_registry.h"
 #include "shell/main/open_document.h"
+#include "platform/gui/image.h"
 #include "platform/gui/styled/actions.h"
 #include "platform/gui/styled/controls.h"
 
@@ -81,6 +82,9 @@ void TMainNavi::popupOpenFor(TMainPopupKind kind)
     case TMainPopupKind::BackHome:
         request.background = component<TControl>("PanelPopupBackHome");
         break;
+    case TMainPopupKind::Help:
+        request.background = component<TControl>("PanelPopUpHelp");
+        break;
     default:
         break;
     }
@@ -89,6 +93,16 @@ void TMainNavi::popupOpenFor(TMainPopupKind kind)
 
 void TMainNavi::onCtrlOrderRecapCalibration()
 {
+    // The shop's chart, shown beside its explanation; a bad file leaves the
+    // picture empty and the offer usable.
+    if (auto* picture = dynamic_cast<TImage*>(FindComponent(QStringLiteral("imgPanelPopUpCalibration"))))
+        if (const QString path = calibrationImagePath(); !path.isEmpty()) {
+            try {
+                picture->LoadFromFile(path);
+            } catch (const std::exception& e) {
+                LogError(QStringLiteral("TMainNavi.onCtrlOrderRecapCalibration"), e);
+            }
+        }
     TMainPopupRequest request;
     request.kind = TMainPopupKind::Calibration;
     request.main = this;

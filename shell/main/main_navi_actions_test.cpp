@@ -66,7 +66,7 @@ protected:
         TMainPopupKind::MyAccount, TMainPopupKind::MyOrders,  TMainPopupKind::ShopInfo,
         TMainPopupKind::Cgu,       TMainPopupKind::Cgv,       TMainPopupKind::PrivacyPolicy,
         TMainPopupKind::Updater,   TMainPopupKind::MobileMenu, TMainPopupKind::BackHome,
-        TMainPopupKind::Lang,      TMainPopupKind::Calibration,
+        TMainPopupKind::Lang,      TMainPopupKind::Calibration, TMainPopupKind::Help,
     };
     std::vector<TMainPopupRequest> fRequests;
 };
@@ -164,6 +164,28 @@ TEST_F(WindowActions, TheRecapsCalibrationRequestWaitsForItsPopupThenOpensItOnIt
     EXPECT_EQ(fRequests[0].kind, TMainPopupKind::Calibration);
     ASSERT_NE(fRequests[0].background, nullptr);
     EXPECT_EQ(fRequests[0].background->Name(), "PanelPopUpCalibration");
+    EXPECT_EQ(w->PopupStack().Count(), 1);
+    w->popupCloseAll();
+}
+
+// The tool bar's "More..." button: "More actions..." on its own panel.
+TEST_F(WindowActions, TheToolBarsMoreButtonOpensMoreActionsOnItsPanel)
+{
+    auto w = Started();
+    auto* more = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("ButtonToolBarMenu")));
+    ASSERT_NE(more, nullptr);
+    try {
+        more->OnClick(more);
+        ADD_FAILURE() << "opened";
+    } catch (const ENotAvailableYet& e) {
+        EXPECT_EQ(e.Message(), "TMainNavi.TCtrlPopupHelp: not available yet");
+    }
+    RegisterAll();
+    more->OnClick(more);
+    ASSERT_EQ(fRequests.size(), 1u);
+    EXPECT_EQ(fRequests[0].kind, TMainPopupKind::Help);
+    ASSERT_NE(fRequests[0].background, nullptr);
+    EXPECT_EQ(fRequests[0].background->Name(), "PanelPopUpHelp");
     EXPECT_EQ(w->PopupStack().Count(), 1);
     w->popupCloseAll();
 }

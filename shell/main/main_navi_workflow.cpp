@@ -10,6 +10,7 @@
 #include "platform/gui/styled/tab_control.h"
 #include "shell/frame/popup_stack.h"
 #include "shell/main/main_navi.h"
+#include "shell/main/main_popup_registry.h"
 #include "shell/workflow/breadcrumb.h"
 #include "shell/workflow/ctrl_workflow.h"
 #include "shell/workflow/mobile_browse_hook.h"
@@ -203,8 +204,9 @@ void TMainNavi::goWorkflowPrevious(bool bTransitionAnim)
         fActiveStep->OnStepPreviousAsked();
     if (fActiveStepTabItem && fActiveStepTabItem->Name() == QLatin1String("TabItem_2000sourceMedia")
         && component<TAction>("ActionCancelOrder")->Visible()) {
-        // The back-to-home question comes with its popup.
-        throw ENotAvailableYet(NotAvailableText("TCtrlPopupBackHome"));
+        // The order in progress would be left: the customer is asked first.
+        popupOpenFor(TMainPopupKind::BackHome);
+        return;
     }
     const TTabTransition transition = bTransitionAnim ? TTabTransition::Slide : TTabTransition::None;
     naviQueue([this, transition] { fTabControlMain->Previous(transition); });

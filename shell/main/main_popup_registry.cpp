@@ -79,6 +79,8 @@ const char* MainPopupClassName(TMainPopupKind kind)
         return "TCtrlPopupMediaForgotten";
     case TMainPopupKind::Calibration:
         return "TCtrlPopupCalibration";
+    case TMainPopupKind::Help:
+        return "TCtrlPopupHelp";
     }
     return "?";
 }

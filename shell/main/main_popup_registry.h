@@ -34,6 +34,8 @@ enum class TMainPopupKind {
     Calibration,
     // The staff's maintenance popup (ten clicks on the title).
     HiddenBck,
+    // "More actions..." from the tool bar's and the mobile menu's "More...".
+    Help,
 };
 
 // The mode the language popup opens in.

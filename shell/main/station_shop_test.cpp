@@ -26,9 +26,6 @@
 
 namespace {
 
-const QString kGoldens = QStringLiteral(LC_TESTDATA_DIR "/goldens/msgbox");
-const QString kActual = QStringLiteral(LC_BINARY_DIR "/test-output/msgbox-goldens");
-
 TControl* Control(TMainNavi& w, const char* name)
 {
     return dynamic_cast<TControl*>(w.FindComponent(QLatin1String(name)));
@@ -147,7 +144,8 @@ protected:
     }
 };
 
-// One box of each icon at both sizes, its title drawn inside the box.
+// One box of each icon at both sizes, its title drawn inside the box (the
+// pictures are the screen harness's message-box scenes).
 struct TBoxCase
 {
     const char* icon;
@@ -181,11 +179,6 @@ TEST_P(MessageBoxGolden, DrawsItsTitleInsideTheBox)
         << "the title lies outside the box's frame, on the dimmed window";
     EXPECT_TRUE(frame->AbsoluteRect().contains(Control(*w, "TextPopUpMsgBox")->AbsoluteRect()));
 
-    QDir().mkpath(kActual);
-    const QString name = QStringLiteral("%1_%2x%3").arg(QLatin1String(c.icon)).arg(expected.width()).arg(expected.height());
-    const TGoldenCheck check =
-        CheckGolden(RenderControl(*group), kGoldens + QLatin1Char('/') + name + QStringLiteral(".png"), kActual, 8, 0.002);
-    EXPECT_TRUE(check.Matched) << check.Message.toStdString();
     box->Close();
 }
 

@@ -206,6 +206,8 @@ void openUpdaterNewer(TScreenSceneRun& run)
     run.window.popupAdd(popup);
     if (!PumpWindowUntil(run.window, [&] { return !popup->isWaiting(); }) || popup->UpdateNeeded() != 1)
         throw EScreenHarness("the updater found no newer version");
+}
+
 // The window's timer the popup counts on, held still for the picture.
 void timerHeld(TMainNavi& w, const char* name)
 {

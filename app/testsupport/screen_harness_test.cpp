@@ -7,6 +7,7 @@
 #include "platform/gui/styled/edit.h"
 #include "catalog/shopinfo/product_visibility.h"
 #include "platform/gui/styled/tab_control.h"
+#include "platform/gui/text_fit.h"
 #include "shell/testsupport/screen_driver.h"
 #include "shell/testsupport/screen_harness.h"
 #include "foundation/tools/station_clock.h"
@@ -318,6 +319,20 @@ TEST_F(ScreenHarness, TheRegisteredScenesMatchTheirGoldens)
     for (const TScreenScene& s : scenes) {
         const TGoldenCheck check = sHarness->CheckGolden(s.name, kActual);
         EXPECT_TRUE(check.Matched) << qPrintable(s.name) << ": " << qPrintable(check.Message);
+    }
+}
+
+// Run on its own (ctest ScreenHarness.TextFitInEnglish): a customer's
+// order from the home step to the recap, every text shown whole.
+TEST_F(ScreenHarness, TextFitOnTheHomeCartAndRecapStepsInEnglish)
+{
+    for (const char* scene : {"TabItem_1000homeProducts.kiosk", "TabItem_8000shoppingCart.kiosk",
+                              "TabItem_z300recapOrder.kiosk"}) {
+        SCOPED_TRACE(scene);
+        sHarness->Render(QLatin1String(scene));
+        ASSERT_NE(sHarness->Window(), nullptr);
+        const std::vector<TTextFitProblem> problems = TextsThatDoNotFit(sHarness->Window());
+        EXPECT_TRUE(problems.empty()) << qPrintable(DescribeTextFit(problems));
     }
 }
 

@@ -65,7 +65,16 @@ void rewriteEnglishAppPart(const QStringList& keys, const QStringList& used, con
         item->SetTranslatedString(k);
         TLangTools::AddTranslation(dico, std::move(item));
     }
-    TLangTools::XmlSaveLang(dico, QStringLiteral(LC_SOURCE_DIR "/labservice/lang/res/langapp_en.xml"));
+    const QString path = QStringLiteral(LC_SOURCE_DIR "/labservice/lang/res/langapp_en.xml");
+    TLangTools::XmlSaveLang(dico, path);
+    // The file keeps its line ends, so that its history shows the texts changed.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray data = f.readAll();
+    f.close();
+    data.replace("\r\n", "\n");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
 }
 
 class Translations : public TStationFolderTest

@@ -34,10 +34,11 @@ QStringList CollectInterfaceTexts(TComponent* window)
 {
     QStringList texts;
     QSet<QString> seen;
+    bool controls = true;
     const auto collect = [&](const QString& shown) {
         const QString source = TLangApply::SourceOf(shown);
-        // Signs, arrows and amounts: nothing in them to translate.
-        if (std::none_of(source.begin(), source.end(), [](QChar c) { return c.isLetter(); }))
+        // A control's signs, arrows and amounts: nothing in them to translate.
+        if (controls && std::none_of(source.begin(), source.end(), [](QChar c) { return c.isLetter(); }))
             return shown;
         if (!seen.contains(source)) {
             seen.insert(source);
@@ -57,6 +58,7 @@ QStringList CollectInterfaceTexts(TComponent* window)
         if (style)
             RetranslateTree(style.get());
     }
+    controls = false;
     TLangTextBase::CollectConstTranslate();
     return texts;
 }

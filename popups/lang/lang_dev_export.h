@@ -13,8 +13,8 @@ class TComponent;
 // and the checks that keep them fit for the laboratory's dictionaries.
 
 // The source of every text of the window's controls, of every style of the
-// style book and of every text constant, each once, in that order; a text
-// without a letter (a sign, an amount) is none to translate. Shown texts of
+// style book and of every text constant, each once, in that order; a control's
+// text without a letter (a sign, an amount) is none to translate. Shown texts of
 // an applied language are led back to their English source. Main thread
 // only.
 QStringList CollectInterfaceTexts(TComponent* window);

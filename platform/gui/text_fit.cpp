@@ -8,11 +8,17 @@ namespace {
 // Layout rounding: a text exactly as wide as its room measures a hair over.
 constexpr float kTolerance = 0.5f;
 
+// Visible, and not placed outside what a clipping parent shows (the pages
+// of a tab control other than the active one lie beside it).
 bool shown(const TControl& control)
 {
-    for (const TControl* c = &control; c; c = c->ParentControl())
+    const TRectF rect = control.AbsoluteRect();
+    for (const TControl* c = &control; c; c = c->ParentControl()) {
         if (!c->Visible())
             return false;
+        if (c != &control && (c->ClipChildren() || !c->ParentControl()) && !rect.intersects(c->AbsoluteRect()))
+            return false;
+    }
     return true;
 }
 

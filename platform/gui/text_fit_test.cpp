@@ -78,6 +78,13 @@ TEST(TextFit, LeavesOutHiddenAndEmptyTextsAndFindsThemDeepInTheTree)
     shownBox->SetName(QStringLiteral("Shown"));
     addText(shownBox, QStringLiteral("Deep"), QStringLiteral("Too long for ten units"), 10, 10, false);
     addText(shownBox, QStringLiteral("Wrapped"), QStringLiteral("Several words\nover\nlines"), 400, 10, true);
+    // Beside a clipping parent, as a tab control's other pages lie: not shown.
+    auto* clip = new TLayout(&root);
+    clip->SetParent(&root);
+    clip->SetName(QStringLiteral("Clip"));
+    clip->SetSize(100, 100);
+    clip->SetClipChildren(true);
+    addText(clip, QStringLiteral("Beside"), QStringLiteral("Too long for ten units"), 10, 10, false)->SetPosition(TPointF(500, 0));
     const auto problems = TextsThatDoNotFit(&root);
     ASSERT_EQ(problems.size(), 2u) << qPrintable(DescribeTextFit(problems));
     EXPECT_EQ(problems[0].Name, "Shown/Deep");

@@ -58,7 +58,10 @@ void rewriteEnglishAppPart(const QStringList& keys, const QStringList& used, con
         return;
     LangDico2 dico;
     dico.SetIsoCode(QStringLiteral("en"));
-    dico.SetLastUpdate(TXSDateTime::FromDateTime(TDateTime::FromQDateTime(QDateTime::currentDateTime())));
+    // On the hour: a station's cached copy of the same hour stays.
+    QDateTime now = QDateTime::currentDateTime();
+    now.setTime(QTime(now.time().hour(), 0));
+    dico.SetLastUpdate(TXSDateTime::FromDateTime(TDateTime::FromQDateTime(now)));
     for (const QString& k : out) {
         auto item = std::make_unique<Translation2>();
         item->SetInitialString(k);

@@ -441,6 +441,8 @@ void TCtrlPopupLangText::AsyncLanguagesExport()
             exported += (exported.isEmpty() ? QString() : QStringLiteral(", ")) + code;
             std::unique_ptr<LangDico2> com =
                 TLangTools::XmlLoadLang(TLangTools::GetLangFilePath(cache, code, kLangCommonPart, false));
+            if (!com)
+                throw Exception(QStringLiteral("TCtrlPopupLangText.AsyncLanguagesExport: no common part of ") + code);
             com->SetLastUpdate(TXSDateTime::FromDateTime(TDateTime(0), TXSDateTime::Zone::Utc));
             TLangTools::XmlSaveLang(*com, QDir(folder).filePath(TLangTools::GetLangFileID(code, kLangCommonPart) +
                                                                  QStringLiteral(".xml")));

@@ -144,6 +144,19 @@ TEST_F(LangExport, AFailingServicePutsEverythingBackAndStillReports)
              fLab.Faults().Add(f);
          },
          "TCtrlPopupLangText.AsyncLanguagesExport"},
+        {"an empty list",
+         [&] {
+             TLabSimFault f;
+             f.operation = "GetLangChoices";
+             f.status = 200;
+             f.body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                      "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                      "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\"><s:Body>"
+                      "<GetLangChoicesResponse xmlns=\"http://tempuri.org/\"><GetLangChoicesResult i:nil=\"true\"/>"
+                      "</GetLangChoicesResponse></s:Body></s:Envelope>";
+             fLab.Faults().Add(f);
+         },
+         "TCtrlPopupLangText.AsyncLanguagesExport: failed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,11 @@
 #include "platform/gui/styled/edit.h"
 #include "catalog/shopinfo/product_visibility.h"
 #include "platform/gui/styled/tab_control.h"
+#include "platform/gui/text_fit.h"
+#include "foundation/texts/default_texts.h"
+#include "labservice/lang/languages.h"
+#include "order/web_svc_queue.h"
+#include "popups/lang/ctrl_popup_lang_text.h"
 #include "shell/testsupport/screen_driver.h"
 #include "shell/testsupport/screen_harness.h"
 #include "foundation/tools/station_clock.h"
@@ -22,6 +27,7 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -318,6 +324,38 @@ TEST_F(ScreenHarness, TheRegisteredScenesMatchTheirGoldens)
     for (const TScreenScene& s : scenes) {
         const TGoldenCheck check = sHarness->CheckGolden(s.name, kActual);
         EXPECT_TRUE(check.Matched) << qPrintable(s.name) << ": " << qPrintable(check.Message);
+    }
+}
+
+// Run on its own (ctest ScreenHarness.TextFitInEnglish): a customer's
+// order from the home step to the recap in English as the language popup's
+// load applies it, every text of each step shown whole.
+TEST_F(ScreenHarness, TextFitOnTheHomeCartAndRecapStepsInEnglish)
+{
+    sHarness->Render(kHome);
+    TMainNavi* w = sHarness->Window();
+    ASSERT_NE(w, nullptr);
+    std::atomic<bool> loaded{false};
+    QString error;
+    w->WebSvcAddCall([w, &loaded, &error] {
+        try {
+            TLanguages lg;
+            TCtrlPopupLangText::LanguageLoad(w, lg, QStringLiteral("en"), true, false);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        loaded = true;
+    });
+    ASSERT_TRUE(sHarness->PumpUntil([&] { return loaded.load() && !w->WebSvcQueue().Busy(); }));
+    ASSERT_EQ(error, QString());
+    ASSERT_EQ(DefaultTexts().txPrintFinishNames.Text(1), "Glossy") << "the common part applied";
+    for (const char* scene : {"TabItem_1000homeProducts.kiosk", "TabItem_8000shoppingCart.kiosk",
+                              "TabItem_z300recapOrder.kiosk"}) {
+        SCOPED_TRACE(scene);
+        sHarness->Render(QLatin1String(scene));
+        ASSERT_EQ(sHarness->Window(), w) << "the same window, English applied";
+        const std::vector<TTextFitProblem> problems = TextsThatDoNotFit(w->TabControlMain().ActiveTab());
+        EXPECT_TRUE(problems.empty()) << qPrintable(DescribeTextFit(problems));
     }
 }
 

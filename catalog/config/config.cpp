@@ -83,6 +83,11 @@ LC_RTTI_IMPLEMENT(TConfig)
     b.Prop("SupportServerLogin", &TConfig::SupportServerLogin, &TConfig::SetSupportServerLogin);
     b.Prop("SupportServerPassword", &TConfig::SupportServerPasswordForFile, &TConfig::SetSupportServerPasswordFromFile)
         .Secret();
+    b.Prop("TranslationServiceAccount", &TConfig::TranslationServiceAccount, &TConfig::SetTranslationServiceAccount);
+    b.Prop("TranslationServiceMasterUrl", &TConfig::TranslationServiceMasterUrl,
+           &TConfig::SetTranslationServiceMasterUrl);
+    b.Prop("TranslationServiceSecondUrl", &TConfig::TranslationServiceSecondUrl,
+           &TConfig::SetTranslationServiceSecondUrl);
 }
 
 namespace {

@@ -171,6 +171,16 @@ public:
         return fSupportServerPassword.plain.isEmpty() ? QStringLiteral("mokul") : fSupportServerPassword.plain;
     }
     void SetSupportServerPassword(const QString& v) { SetSecret(fSupportServerPassword, v); }
+    // The maker's translation service the export of every language asks:
+    // its account and its two root addresses, the second for the languages
+    // it keeps apart; no host until one is set (an empty second address
+    // stands for the first).
+    const QString& TranslationServiceAccount() const { return fTranslationServiceAccount; }
+    void SetTranslationServiceAccount(const QString& v) { SetKey(fTranslationServiceAccount, v); }
+    const QString& TranslationServiceMasterUrl() const { return fTranslationServiceMasterUrl; }
+    void SetTranslationServiceMasterUrl(const QString& v) { SetKey(fTranslationServiceMasterUrl, v); }
+    const QString& TranslationServiceSecondUrl() const { return fTranslationServiceSecondUrl; }
+    void SetTranslationServiceSecondUrl(const QString& v) { SetKey(fTranslationServiceSecondUrl, v); }
     // The station's Wi-Fi network that the phone guidance shows, and the
     // printer its AirPrint guidance names; empty: nothing shown. The
     // password is kept sealed and never logged.
@@ -413,6 +423,9 @@ private:
     QString fSupportServerAddress;
     QString fSupportServerLogin = QStringLiteral("btillni");
     TSecret fSupportServerPassword; // empty: the built-in default
+    QString fTranslationServiceAccount = QStringLiteral("ACCOUNT_ASSISTANT_CD");
+    QString fTranslationServiceMasterUrl;
+    QString fTranslationServiceSecondUrl;
     QString fWifiNetworkName;
     TSecret fWifiNetworkPassword;
     QString fAirPrintPrinterName;

@@ -37,6 +37,8 @@ const std::vector<std::pair<QString, QString>> kKeys = {
     {"WifiNetworkName", "UString"},    {"WifiNetworkPassword", "UString"}, {"AirPrintPrinterName", "UString"},
     {"SupportServerProtocol", "UString"}, {"SupportServerAddress", "UString"}, {"SupportServerLogin", "UString"},
     {"SupportServerPassword", "UString"},
+    {"TranslationServiceAccount", "UString"}, {"TranslationServiceMasterUrl", "UString"},
+    {"TranslationServiceSecondUrl", "UString"},
 };
 
 struct TFileEntry

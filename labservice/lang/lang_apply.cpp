@@ -190,6 +190,13 @@ void TLangApply::Apply(const TLangDico& dico, const std::function<void()>& refre
     lock.unlock();
 }
 
+QString TLangApply::SourceOf(const QString& text)
+{
+    TApplyState& s = state();
+    const QString k = TLangTools::trPrepare(text);
+    return underTablesLock(s, [&] { return previousReverse(s).value(k, k); });
+}
+
 void TLangApply::Reset()
 {
     TApplyState& s = state();

@@ -25,4 +25,7 @@ public:
     static QString TranslateSource(const QString& source, bool* known = nullptr);
     // Forgets the previous language (its texts are taken as source texts).
     static void Reset();
+    // The source of a shown text: its key when the language in use shows it
+    // so, else the text itself. Outside an application.
+    static QString SourceOf(const QString& text);
 };

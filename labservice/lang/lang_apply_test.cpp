@@ -54,6 +54,20 @@ TEST_F(LangApplyTest, TextsGoFromLanguageToLanguageThroughTheirKeys)
     EXPECT_EQ(lines.Text(), QStringLiteral("Un\nDeux"));
 }
 
+TEST_F(LangApplyTest, AShownTextLeadsBackToItsSourceUntilTheLanguageIsForgotten)
+{
+    auto& cancel = TLangText::Create(QStringLiteral("Source.Cancel"));
+    auto de = makeDico(QStringLiteral("de"), {{QStringLiteral("Source.Cancel"), QStringLiteral("Abbrechen")}});
+    TLangApply::Apply(TLangTools::PrepareLangDico(de.get(), nullptr));
+    ASSERT_EQ(cancel.Text(), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(TLangApply::SourceOf(QStringLiteral("Abbrechen")), QStringLiteral("Source.Cancel"));
+    // Normalised as the keys are; a text of no translation stands for itself.
+    EXPECT_EQ(TLangApply::SourceOf(QStringLiteral("Abbrechen \r")), QStringLiteral("Source.Cancel"));
+    EXPECT_EQ(TLangApply::SourceOf(QStringLiteral("Source.Other")), QStringLiteral("Source.Other"));
+    TLangApply::Reset();
+    EXPECT_EQ(TLangApply::SourceOf(QStringLiteral("Abbrechen")), QStringLiteral("Abbrechen"));
+}
+
 TEST_F(LangApplyTest, EqualTranslationsLeadBackToTheirOwnKeys)
 {
     auto& save = TLangText::Create(QStringLiteral("Apply.Save"));

@@ -1,5 +1,9 @@
 #include "popups/lang/ctrl_popup_lang_text.h"
 
+#include "catalog/config/config.h"
+#include "platform/gui/file_dialogs.h"
+#include "popups/lang/lang_dev_export.h"
+
 #include "foundation/log/log_file.h"
 #include "foundation/tasks/task_queue.h"
 #include "foundation/texts/default_texts.h"
@@ -214,11 +218,10 @@ void TCtrlPopupLangText::StartAsyncLanguageLoad()
     try {
         // The wait keeps the popup alive until the task's end.
         fMain->WebSvcAddCall([this, code, mode] {
-            if (mode != LangLoad) {
-                waitEnd();
-                throw ENotAvailableYet(QStringLiteral("TCtrlPopupLangText.AsyncLanguagesExport: not available yet"));
-            }
-            AsyncLanguageLoad(code, true);
+            if (mode != LangLoad)
+                AsyncLanguagesExport();
+            else
+                AsyncLanguageLoad(code, true);
         });
     } catch (...) {
         waitEnd();
@@ -372,6 +375,136 @@ void TCtrlPopupLangText::LanguageCheck(IMainFrame* mainFrame, const QString& iso
     LanguageLoad(mainFrame, lg, isoCode, true, true);
 }
 
+// ------------------------------------------------------------------ exports
+
+void TCtrlPopupLangText::AsyncLanguagesExport()
+{
+    static const QStringList kSecondServiceCodes = {QStringLiteral("JA"), QStringLiteral("ZH-CN"), QStringLiteral("ZH-TW"),
+                                                    QStringLiteral("KO"), QStringLiteral("MS"), QStringLiteral("EN")};
+    IMainFrame* const main = fMain;
+    QString lang;
+    QString rootUrl;
+    QString login;
+    QString password;
+    onMainThread([&] {
+        lang = main->Lang();
+        rootUrl = main->WebSvcRootUrl();
+        login = main->GetWebSvcAskerClearLogin();
+        password = main->GetWebSvcAskerClearPassword();
+    });
+    QString exported;
+    QString folder;
+    const auto fatal = [](const std::exception& e) { LogFatal(QStringLiteral("TCtrlPopupLangText.AsyncLanguagesExport"), e); };
+    try {
+        TThreadTaskWebSvcQueue* queue = TThreadTaskWebSvcQueue::Current();
+        if (!queue)
+            throw Exception(QStringLiteral("TCtrlPopupLangText.AsyncLanguagesExport: the web-service queue's work only"));
+        auto* cfg = dynamic_cast<TConfig*>(queue->Config());
+        if (!cfg)
+            throw Exception(QStringLiteral("TCtrlPopupLangText.AsyncLanguagesExport: no configuration"));
+        folder = cfg->CalcLanguagesExportPath();
+        const QString account = cfg->TranslationServiceAccount();
+        const QString master = cfg->TranslationServiceMasterUrl();
+        const QString second = cfg->TranslationServiceSecondUrl().isEmpty() ? master : cfg->TranslationServiceSecondUrl();
+        const auto useService = [&](const QString& url) {
+            if (url.isEmpty())
+                throw Exception(QStringLiteral("TCtrlPopupLangText.AsyncLanguagesExport: no translation service address set"));
+            onMainThread([&] {
+                main->SetWebSvcRootUrl(url);
+                main->SetWebSvcAskerClearLogin(account);
+                main->SetWebSvcAskerClearPassword(QString());
+            });
+        };
+        useService(master);
+        std::shared_ptr<IWVXLabService> wvx = queue->GetWebSvcWVX();
+        ArrayOfLangChoice choices;
+        if (wvx)
+            choices = wvx->GetLangChoices(queue->GetWebSvcAsker(), kLangAppPart);
+        if (choices.empty())
+            throw Exception(QStringLiteral("TCtrlPopupLangText.AsyncLanguagesExport: failed"));
+        fLG->languagesListUpdate(std::move(choices));
+        fLG->saveToXmlFile(QDir(folder).filePath(QStringLiteral("lang_choices.xml")));
+        const QString cache = cfg->CalcCachePath();
+        QStringList codes;
+        for (const LangChoice2* choice : fLG->Choices())
+            codes << choice->IsoCode();
+        for (const QString& code : codes) {
+            // A code names files here: one the tools refuse is left out.
+            if (!TLangTools::IsValidIsoCode(code)) {
+                LogError(QStringLiteral("TCtrlPopupLangText.AsyncLanguagesExport: invalid language code \"%1\" left out").arg(code));
+                continue;
+            }
+            useService(kSecondServiceCodes.contains(code.toUpper()) ? second : master);
+            onMainThread([this] { waitStart(); });
+            if (!AsyncLanguageLoad(code, false))
+                continue;
+            exported += (exported.isEmpty() ? QString() : QStringLiteral(", ")) + code;
+            std::unique_ptr<LangDico2> com =
+                TLangTools::XmlLoadLang(TLangTools::GetLangFilePath(cache, code, kLangCommonPart, false));
+            if (!com)
+                throw Exception(QStringLiteral("TCtrlPopupLangText.AsyncLanguagesExport: no common part of ") + code);
+            com->SetLastUpdate(TXSDateTime::FromDateTime(TDateTime(0), TXSDateTime::Zone::Utc));
+            TLangTools::XmlSaveLang(*com, QDir(folder).filePath(TLangTools::GetLangFileID(code, kLangCommonPart) +
+                                                                 QStringLiteral(".xml")));
+            const QString appTarget =
+                QDir(folder).filePath(TLangTools::GetLangFileID(code, kLangAppPart) + QStringLiteral(".xml"));
+            QFile::remove(appTarget);
+            if (!QFile::copy(TLangTools::GetLangFilePath(cache, code, kLangAppPart, false), appTarget))
+                throw Exception(QStringLiteral("TCtrlPopupLangText.AsyncLanguagesExport: cannot write ") + appTarget);
+        }
+    } catch (const std::exception& e) {
+        fatal(e);
+    }
+    // The laboratory and the language of the station again, whatever came
+    // before (a cancelled task included).
+    try {
+        onMainThread([&] {
+            if (auto* notif = langNotifOf(main))
+                notif->SetLang(lang, false);
+            main->SetWebSvcAskerClearLogin(login);
+            main->SetWebSvcAskerClearPassword(password);
+            main->SetWebSvcRootUrl(rootUrl);
+            waitStart();
+        });
+        AsyncLanguageLoad(lang, true);
+    } catch (const std::exception& e) {
+        fatal(e);
+    }
+    const QString message =
+        FormatText(DefaultTexts().txAllLanguagesExported.Text(), {exported, QDir::toNativeSeparators(folder)});
+    waitEnd();
+    onMainThread([main, message] { main->ShowWarning(message, nullptr); });
+}
+
+QString TCtrlPopupLangText::ExportDevLangToXmlFile(IMainFrame* main, const QString& langCachePath)
+{
+    TCtrlScreenBase::mainThreadCheck();
+    const TDefaultTexts& tx = DefaultTexts();
+    IFileDialogService* dialogs = FileDialogService();
+    if (!dialogs)
+        throw Exception(QStringLiteral("Translations export cancelled: dialogs not supported !"));
+    TFileDialogRequest request;
+    request.Kind = TFileDialogRequest::Save;
+    request.Title = tx.txTranslationsExportTitle.Text();
+    request.DefaultExt = QStringLiteral(".xml");
+    request.Filter = QStringLiteral("KZT XML translations files|*.xml|All files|*.*||");
+    request.FileName = QStringLiteral("langapp_dev.xml");
+    request.InitialDir = langCachePath;
+    request.Options = TFileDialogOption::OverwritePrompt | TFileDialogOption::EnableSizing;
+    const QStringList chosen = dialogs->Execute(request);
+    if (chosen.isEmpty())
+        throw EUser(nullptr, tx.txTranslationsExportCancelled);
+    if (chosen.size() != 1 || chosen.first().isEmpty())
+        throw Exception(QStringLiteral("Translations export cancelled: invalid result for save dialog !"));
+    QSet<QString> commonSources;
+    if (std::unique_ptr<LangDico2> com = TLangTools::LoadLangFromXmlFile(langCachePath, QStringLiteral("en"), kLangCommonPart))
+        for (const auto& item : com->Translations())
+            commonSources.insert(item->InitialString());
+    const std::unique_ptr<LangDico2> dico = MakeDevLangDico(CollectInterfaceTexts(windowOf(main)), commonSources);
+    TLangTools::XmlSaveLang(*dico, chosen.first());
+    return chosen.first();
+}
+
 void TCtrlPopupLangText::RestoreDevLang(IMainFrame* main)
 {
     TCtrlScreenBase::mainThreadCheck();
@@ -413,6 +546,7 @@ void RegisterLangPopup()
     service.load = &TCtrlPopupLangText::LanguageLoad;
     service.check = &TCtrlPopupLangText::LanguageCheck;
     service.restoreDevLang = &TCtrlPopupLangText::RestoreDevLang;
+    service.exportDevLang = &TCtrlPopupLangText::ExportDevLangToXmlFile;
     RegisterLanguageService(std::move(service));
 }
 

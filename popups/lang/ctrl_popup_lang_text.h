@@ -44,6 +44,14 @@ public:
     static bool LanguageLoad(IMainFrame* mainFrame, TLanguages& lg, const QString& isoCode, bool required,
                              bool notifUIonlyIfChanges);
     static void LanguageCheck(IMainFrame* mainFrame, const QString& isoCode);
+    // Web-service queue only: every language of the translation service
+    // fetched in full and copied, with the language list, into the
+    // languages-export folder; the laboratory's address, the requester and
+    // the language are put back whatever happens.
+    void AsyncLanguagesExport();
+    // Main thread: the file of every source text the interface uses, for
+    // the translators (see MakeDevLangDico); returns its path.
+    static QString ExportDevLangToXmlFile(IMainFrame* main, const QString& langCachePath);
     // Main thread: every text back to its English source.
     static void RestoreDevLang(IMainFrame* main);
     // Forgets the applied language's reverse table.

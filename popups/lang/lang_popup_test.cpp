@@ -89,6 +89,19 @@ TEST_F(LangPopup, TheStartLoadsTheLanguageBehindThePopupBeforeTheConnection)
     EXPECT_EQ(Shown(), nullptr);
 }
 
+TEST_F(LangPopup, TheStartLoadGivesTheCommonPartsEnglishWording)
+{
+    fWindow = Connected();
+    ASSERT_NE(fWindow, nullptr) << qPrintable(fLog.Text());
+    const TDefaultTexts& tx = DefaultTexts();
+    // Not the keys: the kiosk-use conditions and the demonstration shop's papers and sizes.
+    EXPECT_TRUE(tx.txConditionsKioskUseDefault.Text().contains("back-up copy"))
+        << qPrintable(tx.txConditionsKioskUseDefault.Text());
+    EXPECT_EQ(tx.txPrintFinishNames.Text(1), "Glossy");
+    EXPECT_EQ(tx.txPrintFinishNames.Text(2), "Matte");
+    EXPECT_EQ(tx.txPrintGroupNames.Text(2), "13x18");
+}
+
 TEST_F(LangPopup, AChoiceAppliesTheLanguageAndAClickBesideClosesOnlyAChoice)
 {
     fWindow = Connected();

@@ -8,10 +8,13 @@
 #include "order/main_observer.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/text.h"
+#include "foundation/texts/lang_text.h"
+#include "foundation/texts/translate_hook.h"
 #include "popups/lang/ctrl_popup_lang_text.h"
 #include "shell/testsupport/station_window_test.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -293,6 +296,54 @@ TEST_F(LanguageLoad, GermanThenItalianLeadsEveryTextBackToEnglishFirst)
     EXPECT_EQ(DefaultTexts().txYes.Text(), QStringLiteral("Sì"));
     EXPECT_EQ(DefaultTexts().txLoginInvalid.Text(), "Accesso non valido");
     EXPECT_EQ(DefaultTexts().txOK.Text(), "OK");
+}
+
+} // namespace
+
+namespace {
+
+// What the window shows: every text control's wording and every text
+// constant's, in tree and creation order.
+QStringList shownTexts(TComponent* window)
+{
+    QStringList out;
+    window->ForEachInTree([&](TComponent* c) {
+        if (auto* t = dynamic_cast<TText*>(c))
+            out << t->Name() + u'=' + t->DisplayText();
+    });
+    SetTranslateProc([&](const QString& s) {
+        out << s;
+        return s;
+    });
+    TLangTextBase::CollectConstTranslate();
+    SetTranslateProc(nullptr);
+    return out;
+}
+
+// Each language built into the program, and German of the demonstration
+// shop, over the whole window: English again brings back every English text.
+TEST_F(LanguageLoad, EveryLanguageAndThenEnglishAgainGivesBackEveryEnglishText)
+{
+    ASSERT_EQ(Load("en").error, QString());
+    const QStringList english = shownTexts(fWindow.get());
+    ASSERT_TRUE(english.contains(QStringLiteral("Cancel")));
+    QStringList languages = {QStringLiteral("de")};
+    QDirIterator it(QStringLiteral(":/res"));
+    while (it.hasNext()) {
+        const QString name = QFileInfo(it.next()).fileName();
+        if (name.startsWith(QLatin1String("LANGAPP_")))
+            languages << name.mid(8).toLower();
+    }
+    ASSERT_TRUE(languages.contains(QStringLiteral("en")));
+    for (const QString& code : languages) {
+        SCOPED_TRACE(qPrintable(code));
+        ASSERT_EQ(Load(code).error, QString());
+        ASSERT_EQ(Load("en").error, QString());
+        const QStringList back = shownTexts(fWindow.get());
+        ASSERT_EQ(back.size(), english.size());
+        for (qsizetype i = 0; i < english.size(); ++i)
+            EXPECT_EQ(back[i], english[i]) << qPrintable(back[i] + " / " + english[i]);
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "tools/labsim/sim/lab_shop_detail.h"
 #include "tools/labsim/sim/lab_shop_files.h"
 
+#include "labservice/lang/lang_tools.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <stdexcept>
 
@@ -590,12 +593,23 @@ std::unique_ptr<LangDico2> TLabSimShop::GetLangDico(const Demandeur2* demandeur,
     static const QRegularExpression iso(QStringLiteral("^[A-Za-z]{2,3}(-[A-Za-z]{2,4})?$"));
     if (!iso.match(isoCode).hasMatch())
         return nullptr;
-    const QString file = path(QStringLiteral("dictionaries/%1_%2.xml").arg(appId).arg(isoCode.toLower()));
-    if (!QFileInfo::exists(file))
-        return nullptr;
-    TqrxRef<TqrxDOMDocument> doc = LabShopFiles::Load(file);
-    auto dico = SoapResultAs<std::unique_ptr<LangDico2>>(
-        TSoapReader::ReadRecord(doc->documentElementRaw(), LangDico2::StaticClass()));
+    // A language the station has built in is answered with the station's
+    // own parts: the demonstration's few entries would replace them.
+    std::unique_ptr<LangDico2> dico;
+    {
+        QTemporaryDir builtIn;
+        if ((appId == kLangCommonPart || appId == kLangAppPart) && builtIn.isValid() &&
+            TLangTools::GetLangFileFromRes(builtIn.path(), isoCode, TLangAppId(appId)))
+            dico = TLangTools::XmlLoadLang(TLangTools::GetLangFilePath(builtIn.path(), isoCode, TLangAppId(appId), true));
+    }
+    if (!dico) {
+        const QString file = path(QStringLiteral("dictionaries/%1_%2.xml").arg(appId).arg(isoCode.toLower()));
+        if (!QFileInfo::exists(file))
+            return nullptr;
+        TqrxRef<TqrxDOMDocument> doc = LabShopFiles::Load(file);
+        dico = SoapResultAs<std::unique_ptr<LangDico2>>(
+            TSoapReader::ReadRecord(doc->documentElementRaw(), LangDico2::StaticClass()));
+    }
     if (dico && timestamp && !fLangDicoAlwaysSent && dico->LastUpdate() &&
         dico->LastUpdate()->AsDateTime().value <= timestamp->AsDateTime().value)
         return nullptr;

@@ -1,5 +1,6 @@
 #include "design/design_screens.h"
 
+#include "design/album/ctrl_design_album.h"
 #include "design/base/design_card_page.h"
 #include "design/editor/ctrl_image_editor.h"
 #include "design/textedit/ctrl_popup_edit_text.h"
@@ -11,4 +12,5 @@ void RegisterDesignScreens()
     RegisterImageEditor();
     RegisterEditTextPopup();
     RegisterDesignCardStep();
+    RegisterDesignAlbumStep();
 }

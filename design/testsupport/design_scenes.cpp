@@ -1,4 +1,5 @@
 #include "design/testsupport/design_scenes.h"
+#include "design/testsupport/design_album_scenes.h"
 
 #include "catalog/catalogue/shop_prod_print_info.h"
 #include "catalog/shopinfo/shop_info.h"
@@ -284,4 +285,5 @@ void RegisterDesignScenes()
                     [](TScreenSceneRun& run) { cropFrameShown(run, *editorOpen(run, true), true); }});
     AddScreenScene({QStringLiteral("PanelPopUpEditText.kiosk"), TScreenDesign::Kiosk, QStringLiteral("PanelPopUpEditText"),
                     goldens, QSize(1280, 800), [](TScreenSceneRun& run) { editTextOpen(run); }});
+    RegisterDesignAlbumScenes();
 }

@@ -247,7 +247,7 @@ void TCtrlDesignAlbum::OnOpen(IMainFrame* main)
         LayoutPagesCommand->SetVisible(book && book->getMinPages() < book->getMaxPages());
     if (LayoutOverviewNav && LayoutOverviewNav->Visible()) {
         overviewListCreate();
-        data->UpdateControlList(fOverviewList);
+        data->UpdateControlList(fOverviewList->albumOverviewList());
     }
     ButtonCompleteProduct->SetText(tx.txBackToOverview.Text());
     ButtonOptionsCategoryPageModel = addOptionCategoryButton(tx.txChooseFrameTemplate.Text());
@@ -287,7 +287,7 @@ void TCtrlDesignAlbum::overviewRefill()
     if (!fOverviewList)
         return;
     overviewListCreate();
-    Data()->UpdateControlList(fOverviewList);
+    Data()->UpdateControlList(fOverviewList->albumOverviewList());
 }
 
 void TCtrlDesignAlbum::OnClose()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/base/ctrl_design_base.h"
+#include "labservice/contract/records.h"
 #include "listviews/assets/design_asset_lists.h"
 #include "listviews/overview/overview_list.h"
 

@@ -44,17 +44,22 @@ protected:
         TStationConnectionTest::TearDown();
     }
 
-    static std::shared_ptr<TCtrlOverviewAlbum> Overview(TMainNavi& w)
+    // The overview open; on the first visit of the order its page-order hint read.
+    static std::shared_ptr<TCtrlOverviewAlbum> Overview(TMainNavi& w, bool hint)
     {
         std::shared_ptr<TCtrlOverviewAlbum> step;
-        PumpUntil(w, [&] {
+        const bool ready = PumpUntil(w, [&] {
             step = std::dynamic_pointer_cast<TCtrlOverviewAlbum>(w.ActiveStep());
-            if (auto hint = std::dynamic_pointer_cast<TCtrlPopupHelpInfoPageOrder>(w.getCurrentController()))
-                hint->OkClick();
-            return step && w.IsGuiReady() && !w.TabControlMain().TransitionRunning() &&
-                   !w.getCurrentController().get();
+            if (!step || !w.IsGuiReady() || w.TabControlMain().TransitionRunning())
+                return false;
+            if (!hint)
+                return true;
+            auto popup = std::dynamic_pointer_cast<TCtrlPopupHelpInfoPageOrder>(w.getCurrentController());
+            if (popup)
+                popup->OkClick();
+            return popup != nullptr;
         });
-        return step;
+        return ready ? step : nullptr;
     }
 
     std::vector<std::unique_ptr<TStubPicture>> fPictures;
@@ -73,7 +78,7 @@ TEST_F(DesignAlbumRoad, FromTheOverviewAPagePairAndABackgroundForAllPagesThenBac
     TAlbumProduct* book = DemoBookStart(*w, kDemoBookVariable, list);
     ASSERT_NE(book, nullptr);
     w->goWorkflowStep(wsOverviewAlbum, false, true);
-    auto overview = Overview(*w);
+    auto overview = Overview(*w, true);
     ASSERT_NE(overview, nullptr) << int(w->WorkflowStep());
     const int entries = book->CustomizedAlbumPageList()->GetCount();
     ASSERT_GT(entries, 8);
@@ -128,7 +133,7 @@ TEST_F(DesignAlbumRoad, FromTheOverviewAPagePairAndABackgroundForAllPagesThenBac
 
     // Back to the overview, which shows the added spread.
     step->ButtonCompleteProduct->Click();
-    overview = Overview(*w);
+    overview = Overview(*w, false);
     ASSERT_NE(overview, nullptr) << int(w->WorkflowStep());
     EXPECT_EQ(overview->List()->RootFolder()->Count(), (entries + 2) / 2 + 1);
 }

@@ -12,9 +12,11 @@
 #include "order/order/print_order.h"
 #include "order/pages/album_page.h"
 #include "order/pages/customized_frame.h"
+#include "order/pages/page_model.h"
 #include "order/products/album_product.h"
 #include "order/testsupport/stub_picture.h"
 #include "order/workflow/album_workflow_data.h"
+#include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/text.h"
@@ -30,20 +32,28 @@
 
 namespace {
 
-// A picked picture that counts the ends of its use.
+// A picked picture, owned until the book takes it over, that counts the
+// ends of its use.
 class TPickedPicture : public IDragOrderImage
 {
 public:
-    explicit TPickedPicture(TOrderImageBase* picture) : fPicture(picture) {}
+    explicit TPickedPicture(const QString& id) : fOwned(std::make_unique<TStubPicture>(id)), fPicture(fOwned.get()) {}
+    TPickedPicture() = default;
     TOrderImageBase* DraggedImage() override { return fPicture; }
-    void DraggedImageDetach(TOrderImageBase*) override { ++detached; }
+    void DraggedImageDetach(TOrderImageBase* picture) override
+    {
+        if (picture == fOwned.get())
+            fOwned.release();
+        ++detached;
+    }
     void DropUseEnd() override { ++ends; }
 
     int detached = 0;
     int ends = 0;
 
 private:
-    TOrderImageBase* fPicture;
+    std::unique_ptr<TStubPicture> fOwned;
+    TOrderImageBase* fPicture = nullptr;
 };
 
 // A background list whose own "apply to all pages" box says `all`.
@@ -129,6 +139,14 @@ protected:
         else
             box->ButtonPopUpMsgBox2Click();
         return PumpUntil(w, [&] { return w.MsgBox() == nullptr; });
+    }
+
+    // The order given up before the next window: its book, changed for the
+    // case, is not reloaded there.
+    static void Leave(TMainNavi& w)
+    {
+        w.orderCancel();
+        PumpUntil(w, [&] { return w.IsGuiReady(); });
     }
 
     static std::vector<TCustomizedPageBase*> Pages(TCtrlDesignAlbum& step)
@@ -256,6 +274,7 @@ TEST_F(DesignAlbumTest, GoToPageIndexShowsTheSpreadOfAnyIndexAndRefusesOnesOutsi
         EXPECT_EQ(step->CurrentPageIndex(), 2);
         step->ButtonBackClick();
         EXPECT_EQ(step->CurrentPageIndex(), 0);
+        Leave(*w);
     }
 }
 
@@ -310,8 +329,9 @@ TEST_F(DesignAlbumTest, TheLimitsDecideWhereAPagePairMayBeAddedOrRemoved)
             if (!remove)
                 step->ButtonPageConfigurationRemoveCurrentClick();
             EXPECT_EQ(step->EntryCount(), n);
-            EXPECT_EQ(w->MsgBox(), nullptr);
+            EXPECT_EQ(w->MsgBox(), nullptr) << qPrintable(w->MsgBox() ? w->MsgBox()->Message() : QString());
         }
+        Leave(*w);
     }
 }
 
@@ -361,10 +381,12 @@ TEST_F(DesignAlbumTest, APagePairGoesAfterTheSpreadShownAndItsSpreadIsShown)
             ASSERT_NE(page, nullptr);
             const bool printedPage = c.twoSided || k % 2 == 0;
             EXPECT_EQ(page->BgAlbum() != nullptr, printedPage) << k;
-            if (!printedPage)
+            if (!printedPage) {
                 EXPECT_TRUE(page->Frames().empty());
+            }
         }
         EXPECT_EQ(step->OverviewList()->RootFolder()->Count(), (n + 2) / 2 + 1) << "the overview refilled";
+        Leave(*w);
     }
 }
 
@@ -392,6 +414,7 @@ TEST_F(DesignAlbumTest, RemovingASpreadAsksFirstAndShowsTheSpreadThatTookItsPlac
         EXPECT_EQ(step->CurrentPageIndex(), 8);
         EXPECT_EQ(step->DoublePanel()->CurrentPage(), want[8]);
         EXPECT_EQ(step->DoublePanel()->CurrentPageLeft(), want[7]);
+        Leave(*w);
     }
 }
 
@@ -443,10 +466,11 @@ TEST_F(DesignAlbumTest, ABackgroundGoesOnThePageOrOnEveryPageAsTheBoxBesideTheRe
         TCustomizedPageBase* selected = step->pageSelected();
         ASSERT_NE(selected, nullptr) << "a frame of the spread selected";
         // A photo background on two pages, to see it go.
-        TPickedPicture picked(fPictures.front().get());
+        TPickedPicture picked(QStringLiteral("under-6"));
         step->OnImageClick(nullptr, cpijo_changeBackgroundThisPage, &picked);
         step->goToPageIndex(10);
-        step->OnImageClick(nullptr, cpijo_changeBackgroundThisPage, &picked);
+        TPickedPicture picked10(QStringLiteral("under-10"));
+        step->OnImageClick(nullptr, cpijo_changeBackgroundThisPage, &picked10);
         step->goToPageIndex(6);
         selected = step->pageSelected();
         std::map<TCustomizedPageBase*, FondAlbum2*> had;
@@ -476,8 +500,9 @@ TEST_F(DesignAlbumTest, ABackgroundGoesOnThePageOrOnEveryPageAsTheBoxBesideTheRe
                 continue;
             SCOPED_TRACE(page->PageNum());
             const bool changed = c.all || page == selected;
-            if (!changed)
+            if (!changed) {
                 EXPECT_EQ(albumPage->BgAlbum(), had[page]);
+            }
             if (changed) {
                 EXPECT_EQ(albumPage->BgAlbum(), chosen->BackgroundAlbum());
                 EXPECT_EQ(CountOf(page, TTypeFrame::FrameBgUser), 0) << "the photo background goes";
@@ -491,6 +516,7 @@ TEST_F(DesignAlbumTest, ABackgroundGoesOnThePageOrOnEveryPageAsTheBoxBesideTheRe
             EXPECT_EQ(CountOf(pages[10], TTypeFrame::FrameBgUser), 1) << "another page keeps its photo background";
         }
         EXPECT_EQ(step->frameSelected(), selected->getFrameBackground()) << "the selected page's background selected";
+        Leave(*w);
     }
 }
 
@@ -504,14 +530,17 @@ TEST_F(DesignAlbumTest, APhotoBackgroundForAllPagesIsOneUseUnderEveryPageWithABa
     step->goToPageIndex(6);
     TCustomizedPageBase* selected = step->pageSelected();
     ASSERT_NE(selected, nullptr);
-    TStubPicture outside(QStringLiteral("outside"));
-    TPickedPicture picked(&outside);
     // Twice: the second replaces the first.
-    for (int round = 0; round < 2; ++round) {
-        step->OnImageClick(nullptr, cpijo_changeBackgroundAllPages, &picked);
-        EXPECT_EQ(picked.ends, round + 1) << "the pick's use ended";
-    }
-    EXPECT_EQ(book->ImgsAvailableList()->IndexOf(&outside) >= 0 ? 1 : 0, 1) << "the book took the picture";
+    TPickedPicture first(QStringLiteral("outside-1"));
+    step->OnImageClick(nullptr, cpijo_changeBackgroundAllPages, &first);
+    EXPECT_EQ(first.ends, 1) << "the pick's use ended";
+    TPickedPicture picked(QStringLiteral("outside"));
+    TOrderImageBase* outside = picked.DraggedImage();
+    step->OnImageClick(nullptr, cpijo_changeBackgroundAllPages, &picked);
+    EXPECT_EQ(picked.ends, 1);
+    EXPECT_EQ(picked.detached, 1) << "the book took the picture over";
+    TOrderImageBase* used = book->ImageUsedAdd(outside);
+    EXPECT_EQ(used, outside);
     int under = 0;
     for (TCustomizedPageBase* page : Pages(*step)) {
         SCOPED_TRACE(page->PageNum());
@@ -528,7 +557,7 @@ TEST_F(DesignAlbumTest, APhotoBackgroundForAllPagesIsOneUseUnderEveryPageWithABa
             continue;
         TCustomizedFrame* photo = frames[size_t(bgIndex + 1)];
         EXPECT_EQ(photo->TypeFrame(), TTypeFrame::FrameBgUser) << "just above the background";
-        EXPECT_EQ(photo->Image(), book->ImageUsedAdd(&outside));
+        EXPECT_EQ(photo->Image(), used) << "one use for every page";
         EXPECT_FLOAT_EQ(photo->Width(), frames[size_t(bgIndex)]->Width());
         EXPECT_FLOAT_EQ(photo->PositionX(), 0);
         ++under;
@@ -539,7 +568,7 @@ TEST_F(DesignAlbumTest, APhotoBackgroundForAllPagesIsOneUseUnderEveryPageWithABa
     EXPECT_EQ(step->frameSelected()->Page(), selected);
 
     // A pick without picture is refused, and its use still ends.
-    TPickedPicture none(nullptr);
+    TPickedPicture none;
     try {
         step->OnImageClick(nullptr, cpijo_changeBackgroundThisPage, &none);
         ADD_FAILURE() << "a pick without picture was taken";
@@ -585,6 +614,12 @@ TEST_F(DesignAlbumTest, APageModelIsAppliedOnlyAfterOk)
     step->ButtonOptionsCategoryPageModel->OnClick(step->ButtonOptionsCategoryPageModel);
     ASSERT_NE(step->CtrlPageModel(), nullptr);
     EXPECT_EQ(step->CurrentOptionCategory(), step->ButtonOptionsCategoryPageModel);
+    // Clicked again: back to the frame tools; once more: the list again.
+    step->ButtonOptionsCategoryPageModel->OnClick(step->ButtonOptionsCategoryPageModel);
+    EXPECT_EQ(step->CtrlPageModel(), nullptr);
+    EXPECT_NE(step->ButtonViewFullScreen, nullptr);
+    step->ButtonOptionsCategoryPageModel->OnClick(step->ButtonOptionsCategoryPageModel);
+    ASSERT_NE(step->CtrlPageModel(), nullptr);
     const std::vector<PageModeleKZT*> models = step->pageModelList();
     ASSERT_GE(models.size(), 2u);
     // The model whose frame count differs from the page's.
@@ -597,7 +632,7 @@ TEST_F(DesignAlbumTest, APageModelIsAppliedOnlyAfterOk)
     const int had = userFrames(page);
     PageModeleKZT* model = nullptr;
     for (PageModeleKZT* m : models)
-        if (int(m->Cadres().size()) != had && !m->Cadres().empty())
+        if (m->Cadres().Count() != had && !m->Cadres().IsEmpty())
             model = m;
     ASSERT_NE(model, nullptr);
     const std::vector<TCustomizedFrame*> before = page->Frames();
@@ -606,10 +641,10 @@ TEST_F(DesignAlbumTest, APageModelIsAppliedOnlyAfterOk)
     EXPECT_EQ(page->Frames(), before) << "cancel: the page as it was";
     step->onPageModelSelectedChanged(step->CtrlPageModel(), model, nullptr);
     ASSERT_TRUE(Answer(*w, true));
-    EXPECT_EQ(userFrames(page), int(model->Cadres().size()));
+    EXPECT_EQ(userFrames(page), int(model->Cadres().Count()));
     EXPECT_EQ(step->frameSelected(), nullptr);
-    // The category clicked again: back to the frame tools.
-    step->ButtonOptionsCategoryPageModel->OnClick(step->ButtonOptionsCategoryPageModel);
+    // No page selected any more: the categories are off and the frame tools back.
+    EXPECT_FALSE(step->ButtonOptionsCategoryPageModel->Enabled());
     EXPECT_EQ(step->CtrlPageModel(), nullptr);
     EXPECT_NE(step->ButtonViewFullScreen, nullptr);
 }

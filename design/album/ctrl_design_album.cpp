@@ -28,6 +28,7 @@
 #include "shell/workflow/step_registry.h"
 
 #include <algorithm>
+#include <cmath>
 
 // ------------------------------------------------------------------ double page panel
 
@@ -77,31 +78,49 @@ void TPanelDoublePageFrame::onPageApplyStyle()
 {
     TCustomizedPageBase* right = CurrentPage();
     TCustomizedPageBase* left = CurrentPageLeft();
+    fDrawPart = nullptr;
     if (right && left) {
         fCtrlCustomizedPageLeft->SetParent(FindStyleResource<TControl>(QStringLiteral("drawlayout")));
         fCtrlCustomizedPage->SetParent(FindStyleResource<TControl>(QStringLiteral("drawlayoutRight")));
         fDrawRectGlobal = FindStyleResource<TControl>(QStringLiteral("drawRect"));
-        if (fDrawRectGlobal)
-            fDrawRectGlobal->OnResize = [this](TComponent*) { drawRectResize(); };
         fRectLeft = FindStyleResource<TControl>(QStringLiteral("rectangleleft"));
         fRectRight = FindStyleResource<TControl>(QStringLiteral("rectangleright"));
+        fDrawPart = fDrawRectGlobal;
         drawRectResize();
     } else if (left) {
-        fCtrlCustomizedPageLeft->SetParent(FindStyleResource<TControl>(QStringLiteral("drawlayout")));
+        fDrawPart = FindStyleResource<TControl>(QStringLiteral("drawlayout"));
+        fCtrlCustomizedPageLeft->SetParent(fDrawPart);
         fCtrlCustomizedPage->SetParent(nullptr);
     } else {
         fCtrlCustomizedPage->SetParent(this);
         fCtrlCustomizedPageLeft->SetParent(nullptr);
     }
+    if (fDrawPart)
+        fDrawPart->OnResize = [this](TComponent*) { drawRectResize(); };
 }
 
 void TPanelDoublePageFrame::drawRectResize()
 {
-    if (!fDrawRectGlobal || !fRectLeft || !fRectRight)
+    if (fDrawRectGlobal && fRectLeft && fRectRight) {
+        const float half = fDrawRectGlobal->Width() / 2;
+        fRectLeft->SetWidth(half);
+        fRectRight->SetWidth(half);
+    }
+    // The style's parts around the pages (shadow, captions) take room the
+    // panel's size must leave them, or the pages lose their proportions.
+    if (!fDrawPart || fDrawPart->Width() <= 0 || fDrawPart->Height() <= 0)
         return;
-    const float half = fDrawRectGlobal->Width() / 2;
-    fRectLeft->SetWidth(half);
-    fRectRight->SetWidth(half);
+    const TRectF panel = AbsoluteRect();
+    const TRectF part = fDrawPart->AbsoluteRect();
+    if (panel.width() <= 0)
+        return;
+    const float scale = panel.width() / Width();
+    const TSizeF margins(std::max(0.0, (panel.width() - part.width()) / scale),
+                         std::max(0.0, (panel.height() - part.height()) / scale));
+    if (std::abs(margins.width() - fMargins.width()) < 0.5 && std::abs(margins.height() - fMargins.height()) < 0.5)
+        return;
+    fMargins = margins;
+    fController->LayoutPageAreaResize();
 }
 
 void TPanelDoublePageFrame::FreeStyle()
@@ -109,9 +128,9 @@ void TPanelDoublePageFrame::FreeStyle()
     // The canvases outlive the style's parts they sit in.
     fCtrlCustomizedPageLeft->SetParent(nullptr);
     fCtrlCustomizedPage->SetParent(this);
-    if (fDrawRectGlobal)
-        fDrawRectGlobal->OnResize = nullptr;
-    fDrawRectGlobal = fRectLeft = fRectRight = nullptr;
+    if (fDrawPart)
+        fDrawPart->OnResize = nullptr;
+    fDrawRectGlobal = fRectLeft = fRectRight = fDrawPart = nullptr;
     TPanelPageFrame::FreeStyle();
 }
 
@@ -124,6 +143,10 @@ TSizeF TPanelDoublePageFrame::GetPagePanelSize(const TSizeF& maxSize, bool scrol
     float w = maxSize.width();
     float h = maxSize.height();
     const bool mobile = fController->getMain()->KZTdesign() == kztd_mobile;
+    // The room of the style's parts around the pages, measured once applied.
+    const TSizeF margins = right && !left ? TSizeF(0, 0) : fMargins;
+    w = std::max(0.f, w - float(margins.width()));
+    h = std::max(0.f, h - float(margins.height()));
     if (!right) {
         if (!mobile)
             w /= 2;
@@ -138,7 +161,7 @@ TSizeF TPanelDoublePageFrame::GetPagePanelSize(const TSizeF& maxSize, bool scrol
         TImageTools::AspectRatioSizeCoerceF(w, h, float(right->PageWidth() + left->PageWidth()),
                                             float(right->PageHeight()));
     }
-    return {w, h};
+    return {w + float(margins.width()), h + float(margins.height())};
 }
 
 void TPanelDoublePageFrame::refreshStyle()

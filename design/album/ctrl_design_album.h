@@ -49,6 +49,9 @@ private:
     TControl* fDrawRectGlobal = nullptr;
     TControl* fRectLeft = nullptr;
     TControl* fRectRight = nullptr;
+    // The part the pages are drawn in, and the room around it.
+    TControl* fDrawPart = nullptr;
+    TSizeF fMargins{0, 0};
 };
 
 // The photo book's design step: spreads of the book with its covers alone,

@@ -2,6 +2,7 @@
 
 #include "design/base/design_card_page.h"
 #include "design/editor/ctrl_image_editor.h"
+#include "design/layout/ctrl_popup_change_frame_template.h"
 #include "design/textedit/ctrl_popup_edit_text.h"
 
 void RegisterDesignScreens()
@@ -11,4 +12,5 @@ void RegisterDesignScreens()
     RegisterImageEditor();
     RegisterEditTextPopup();
     RegisterDesignCardStep();
+    RegisterChangeFrameTemplatePopup();
 }

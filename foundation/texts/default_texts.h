@@ -701,6 +701,7 @@ struct TDefaultTexts
     const TLangText& txZipTransferFailed; // The ZIP transfer has failed on server  : \n%s
     const TLangText& txZipTransferedTo; // A zip backup was successfully transfered on server : \n%s\nFile name: %s
     const TLangText& txFront; // Front
+    const TLangText& txChooseALayout; // Choose a Layout
 
 private:
     friend const TDefaultTexts& DefaultTexts();

@@ -3,6 +3,7 @@
 #include "design/album/ctrl_design_album.h"
 #include "design/base/design_card_page.h"
 #include "design/editor/ctrl_image_editor.h"
+#include "design/layout/ctrl_popup_change_frame_template.h"
 #include "design/textedit/ctrl_popup_edit_text.h"
 
 void RegisterDesignScreens()
@@ -13,4 +14,5 @@ void RegisterDesignScreens()
     RegisterEditTextPopup();
     RegisterDesignCardStep();
     RegisterDesignAlbumStep();
+    RegisterChangeFrameTemplatePopup();
 }

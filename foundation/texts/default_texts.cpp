@@ -695,7 +695,8 @@ TDefaultTexts::TDefaultTexts()
       txZipTransferFailed(TLangText::Create(QStringLiteral("The ZIP transfer has failed on server  : \n%s"))),
       txZipTransferedTo(TLangText::Create(QStringLiteral("A zip backup was successfully transfered on server : \n%s\nFile name: %s"))),
       txFront(TLangText::Create(QStringLiteral("Front"))),
-      txNoBackgroundForNewPages(TLangText::Create(QStringLiteral("This book's background range has no background of its page size: no page can be added.")))
+      txNoBackgroundForNewPages(TLangText::Create(QStringLiteral("This book's background range has no background of its page size: no page can be added."))),
+      txChooseALayout(TLangText::Create(QStringLiteral("Choose a Layout")))
 {
 }
 

@@ -19,7 +19,7 @@ QStringList defaultTextKeys()
     SetTranslateProc([&](const QString& s) { return QString::number(counter++) + sep + s; });
     TLangTextBase::CollectConstTranslate();
     const int first = t.txNoImageFound.Text().section(sep, 0, 0).toInt();
-    const int last = t.txNoBackgroundForNewPages.Text().section(sep, 0, 0).toInt();
+    const int last = t.txChooseALayout.Text().section(sep, 0, 0).toInt();
     QStringList seen;
     SetTranslateProc([&](const QString& s) {
         seen << s.section(sep, 1);
@@ -27,8 +27,8 @@ QStringList defaultTextKeys()
     });
     TLangTextBase::CollectConstTranslate();
     SetTranslateProc(nullptr);
-    // 693 texts and five families of 290 keys in all.
-    EXPECT_EQ(last - first + 1, 978);
+    // 694 texts and five families of 290 keys in all.
+    EXPECT_EQ(last - first + 1, 979);
     return seen.mid(first, last - first + 1);
 }
 
@@ -64,7 +64,7 @@ TEST_F(BuiltInDictionaries, TheEnglishPartsHoldEveryDefaultTextOnce)
         const bool zero = dico->LastUpdate()->AsDateTime() == TDateTime(0);
         EXPECT_EQ(zero, part == kLangCommonPart);
     }
-    EXPECT_EQ(appKeys.size(), 662);
+    EXPECT_EQ(appKeys.size(), 663);
     // The five families and the named key of the kiosk-use conditions.
     EXPECT_EQ(commonKeys.size(), 47 + 50 + 47 + 47 + 99 + 1);
 }

@@ -1,6 +1,7 @@
 #include "design/design_screens.h"
 
 #include "design/album/ctrl_design_album.h"
+#include "design/background/ctrl_popup_change_background.h"
 #include "design/base/design_card_page.h"
 #include "design/editor/ctrl_image_editor.h"
 #include "design/layout/ctrl_popup_change_frame_template.h"
@@ -15,4 +16,5 @@ void RegisterDesignScreens()
     RegisterDesignCardStep();
     RegisterDesignAlbumStep();
     RegisterChangeFrameTemplatePopup();
+    RegisterBackgroundPopups();
 }

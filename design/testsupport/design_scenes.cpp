@@ -1,5 +1,6 @@
 #include "design/testsupport/design_scenes.h"
 #include "design/testsupport/design_album_scenes.h"
+#include "design/testsupport/background_scenes.h"
 
 #include "catalog/catalogue/shop_prod_print_info.h"
 #include "catalog/shopinfo/shop_info.h"
@@ -311,4 +312,5 @@ void RegisterDesignScenes()
         AddScreenScene({layout + QLatin1Char('.') + ScreenDesignName(design), design, layout,
                         QStringLiteral(LC_DESIGN_LAYOUT_GOLDENS_DIR), QSize(1280, 800), changeFrameTemplateOpen});
     RegisterDesignAlbumScenes();
+    RegisterBackgroundScenes();
 }

@@ -1,5 +1,8 @@
 #include "design/album/ctrl_design_album.h"
 
+#include "design/background/ctrl_popup_change_background.h"
+#include "design/layout/ctrl_popup_change_frame_template.h"
+
 #include "foundation/log/log_file.h"
 #include "foundation/tasks/thread_task.h"
 #include "foundation/texts/default_texts.h"
@@ -252,9 +255,8 @@ TCustomizedPageBase* TCtrlDesignAlbum::pageByIndex(int index)
 void TCtrlDesignAlbum::BindFields(TFieldBinder& b)
 {
     TCtrlDesignBase::BindFields(b);
-    // The window names these panels with a lower-case "up".
-    b.Bind(PanelPopUpChangeFrameTemplate, QStringLiteral("PanelPopupChangeFrameTemplate"));
-    b.Bind(PanelPopUpChangeBackground, QStringLiteral("PanelPopupChangeBackground"));
+    LC_BIND(b, PanelPopUpChangeFrameTemplate);
+    LC_BIND(b, PanelPopUpChangeBackground);
 }
 
 // ------------------------------------------------------------------ opening and closing
@@ -798,7 +800,7 @@ void TCtrlDesignAlbum::onPageModelSelectedChanged(TKVguiListViewBase*, PageModel
             fMain->orderChanged();
             refreshPageAndOverview();
             if (popup)
-                static_cast<TCtrlPopupBase*>(popup)->Close();
+                static_cast<TCtrlPopupChangeFrameTemplate*>(popup)->Close();
         },
         nullptr, mps_std);
 }
@@ -954,6 +956,21 @@ void TCtrlDesignAlbum::photoBackgroundApplyToPage(TCustomizedPageBase* page, TOr
         return;
     }
     PageChanged(page);
+}
+
+// ------------------------------------------------------------------ the mobile design's popups
+
+void TCtrlDesignAlbum::ButtonChangeLayoutClick()
+{
+    fMain->popupAdd(TCtrlCommonBase::Create<TCtrlPopupChangeFrameTemplate>(
+        fMain, std::dynamic_pointer_cast<IKZTguiPageModelNotif>(shared_from_this()), PanelPopUpChangeFrameTemplate));
+}
+
+void TCtrlDesignAlbum::ButtonChangeBackgroundClick()
+{
+    fMain->popupAdd(TCtrlCommonBase::Create<TCtrlPopupChangeBackgroundAlbum>(
+        fMain, std::dynamic_pointer_cast<IKZTguiAlbumBackgroundNotif>(shared_from_this()),
+        std::dynamic_pointer_cast<ICtrlPopupImageJumpNotif>(shared_from_this()), PanelPopUpChangeBackground));
 }
 
 // ------------------------------------------------------------------ registration

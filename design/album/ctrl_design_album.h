@@ -82,6 +82,8 @@ public:
     void goToPageIndex(int index) override;
     void goToAskedPage() override;
     TCustomizedPageBase* pageByIndex(int index) override;
+    void ButtonChangeLayoutClick() override;
+    void ButtonChangeBackgroundClick() override;
     void ButtonAddPageMobileClick() override { ButtonPageAddClick(); }
     void ButtonRemovePageMobileClick() override { ButtonPageRemoveClick(); }
     void ButtonRemoveAllClick() override;

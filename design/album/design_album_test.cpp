@@ -1,6 +1,8 @@
 // The photo book's design step on the demonstration shop's books, in the real
 // window over the laboratory simulator.
 #include "design/album/ctrl_design_album.h"
+#include "design/background/ctrl_popup_change_background.h"
+#include "design/layout/ctrl_popup_change_frame_template.h"
 #include "design/design_screens.h"
 #include "foundation/tasks/thread_task.h"
 #include "foundation/texts/exceptions.h"
@@ -670,6 +672,72 @@ TEST_F(DesignAlbumTest, TheMobileDesignMovesOnePageAtATimeAndItsNextGoesBackToTh
     EXPECT_TRUE(step->OnActionNext());
     ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsOverviewAlbum && w->IsGuiReady(); }))
         << int(w->WorkflowStep());
+}
+
+TEST_F(DesignAlbumTest, TheFrameTemplatePopupClosesOnlyOnOkAndTheBackgroundPopupsBoxDecides)
+{
+    fCfg->SetKVuseMode(Mobile);
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    auto step = Open(*w, {});
+    ASSERT_NE(step, nullptr) << qPrintable(fLog.Text());
+    step->goToPageIndex(8);
+    TCustomizedPageBase* page = step->pageSelected();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(step->ButtonChangeLayoutMobile->Enabled());
+
+    // "Change Layout": the frame-template popup over the step.
+    step->ButtonChangeLayoutClick();
+    std::shared_ptr<TCtrlPopupChangeFrameTemplate> layout;
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        layout = std::dynamic_pointer_cast<TCtrlPopupChangeFrameTemplate>(w->getCurrentController());
+        return layout && layout->CtrlPageModel();
+    }));
+    const std::vector<PageModeleKZT*> models = step->pageModelList();
+    ASSERT_FALSE(models.empty());
+    const auto userFrames = [](TCustomizedPageBase* p) {
+        int n = 0;
+        for (TCustomizedFrame* f : p->Frames())
+            n += f->isImageCustomizableForAutoFill() ? 1 : 0;
+        return n;
+    };
+    const int had = userFrames(page);
+    PageModeleKZT* model = nullptr;
+    for (PageModeleKZT* m : models)
+        if (m->Cadres().Count() != had && !m->Cadres().IsEmpty())
+            model = m;
+    ASSERT_NE(model, nullptr);
+    layout->onPageModelSelectedChanged(layout->CtrlPageModel(), model, nullptr);
+    ASSERT_TRUE(Answer(*w, false));
+    EXPECT_EQ(userFrames(page), had);
+    EXPECT_EQ(w->getCurrentController(), layout) << "Cancel leaves the popup open";
+    layout->onPageModelSelectedChanged(layout->CtrlPageModel(), model, nullptr);
+    ASSERT_TRUE(Answer(*w, true));
+    EXPECT_EQ(userFrames(page), model->Cadres().Count()) << "the model laid out";
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->getCurrentController() != layout; })) << "OK closes the popup";
+
+    // "Change Background": the popup's own box says all pages.
+    step->goToPageIndex(8);
+    step->ButtonChangeBackgroundClick();
+    std::shared_ptr<TCtrlPopupChangeBackgroundAlbum> popup;
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        popup = std::dynamic_pointer_cast<TCtrlPopupChangeBackgroundAlbum>(w->getCurrentController());
+        return popup && popup->List();
+    }));
+    EXPECT_EQ(step->CheckBoxBackgroundAll, nullptr) << "the step's own column is not shown";
+    popup->CheckBoxAll()->SetIsChecked(true);
+    const std::vector<TBgAlbumData*> backgrounds = step->backgroundList();
+    ASSERT_GE(backgrounds.size(), 2u);
+    auto* list = dynamic_cast<TKZTguiAlbumBackground*>(popup->List());
+    ASSERT_NE(list, nullptr);
+    TKVguiThumbInfo second;
+    second.indice = 1;
+    list->selectBgAlbum(second);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->getCurrentController() != popup && w->IsGuiReady(); }));
+    for (TCustomizedPageBase* p : Pages(*step))
+        if (auto* albumPage = dynamic_cast<TCustomizedAlbumPage*>(p); albumPage && albumPage->IsCustomizable()) {
+            EXPECT_EQ(albumPage->BgAlbum(), backgrounds[1]->BackgroundAlbum()) << p->PageNum();
+        }
 }
 
 } // namespace

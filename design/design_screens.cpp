@@ -1,9 +1,11 @@
 #include "design/design_screens.h"
 
+#include "design/album/ctrl_design_album.h"
 #include "design/background/ctrl_popup_change_background.h"
 #include "design/base/design_card_page.h"
 #include "design/calendar/ctrl_design_calendar.h"
 #include "design/editor/ctrl_image_editor.h"
+#include "design/layout/ctrl_popup_change_frame_template.h"
 #include "design/textedit/ctrl_popup_edit_text.h"
 
 void RegisterDesignScreens()
@@ -13,6 +15,8 @@ void RegisterDesignScreens()
     RegisterImageEditor();
     RegisterEditTextPopup();
     RegisterDesignCardStep();
+    RegisterDesignAlbumStep();
+    RegisterChangeFrameTemplatePopup();
     RegisterBackgroundPopups();
     RegisterDesignCalendarStep();
 }

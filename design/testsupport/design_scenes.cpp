@@ -1,4 +1,5 @@
 #include "design/testsupport/design_scenes.h"
+#include "design/testsupport/design_album_scenes.h"
 #include "design/testsupport/background_scenes.h"
 
 #include "catalog/catalogue/shop_prod_print_info.h"
@@ -12,6 +13,8 @@
 #include "design/testsupport/edit_text_owner.h"
 #include "order/base/ctrl_screen_base.h"
 #include "design/testsupport/image_editor_owner.h"
+#include "design/testsupport/page_model_owner.h"
+#include "screens/sizes/testsupport/album_scenes.h"
 #include "design/textedit/ctrl_popup_edit_text.h"
 #include "foundation/texts/default_texts.h"
 #include "order/pages/testsupport/page_fakes.h"
@@ -248,6 +251,25 @@ void cardDesignOpen(TScreenSceneRun& run)
     step->setFrameSelected(filled);
 }
 
+// The demonstration book's page models in the frame-layout popup.
+void changeFrameTemplateOpen(TScreenSceneRun& run)
+{
+    static std::vector<std::shared_ptr<TFakePageModelOwner>> owners;
+    TMainNavi& w = run.window;
+    TAlbumProduct* book = nullptr;
+    run.harness.PumpUntil([&] { return (book = DemoBookStart(w, kDemoBookVariable, {})) != nullptr; });
+    if (!book)
+        throw EScreenHarness("the demonstration shop has no book");
+    auto owner = owners.emplace_back(std::make_shared<TFakePageModelOwner>());
+    owner->main = &w;
+    owner->book = book;
+    owner->models = TCtrlScreenBase::WorkflowData<TWorkflowDataProductAlbum>(&w)->getPageModelList()->ToArray();
+    if (owner->models.empty())
+        throw EScreenHarness("the book's size has no page model");
+    w.popupAdd(TCtrlCommonBase::Create<TCtrlPopupChangeFrameTemplate>(
+        &w, owner, dynamic_cast<TControl*>(w.FindComponent(QStringLiteral("PanelPopUpChangeFrameTemplate")))));
+}
+
 } // namespace
 
 void RegisterDesignScenes()
@@ -285,5 +307,10 @@ void RegisterDesignScenes()
                     [](TScreenSceneRun& run) { cropFrameShown(run, *editorOpen(run, true), true); }});
     AddScreenScene({QStringLiteral("PanelPopUpEditText.kiosk"), TScreenDesign::Kiosk, QStringLiteral("PanelPopUpEditText"),
                     goldens, QSize(1280, 800), [](TScreenSceneRun& run) { editTextOpen(run); }});
+    const QString layout = QStringLiteral("PanelPopUpChangeFrameTemplate");
+    for (TScreenDesign design : {TScreenDesign::Kiosk, TScreenDesign::Mobile})
+        AddScreenScene({layout + QLatin1Char('.') + ScreenDesignName(design), design, layout,
+                        QStringLiteral(LC_DESIGN_LAYOUT_GOLDENS_DIR), QSize(1280, 800), changeFrameTemplateOpen});
+    RegisterDesignAlbumScenes();
     RegisterBackgroundScenes();
 }

@@ -694,7 +694,9 @@ TDefaultTexts::TDefaultTexts()
       txTransferingZip(TLangText::Create(QStringLiteral("Transfering zip file to server..."))),
       txZipTransferFailed(TLangText::Create(QStringLiteral("The ZIP transfer has failed on server  : \n%s"))),
       txZipTransferedTo(TLangText::Create(QStringLiteral("A zip backup was successfully transfered on server : \n%s\nFile name: %s"))),
-      txFront(TLangText::Create(QStringLiteral("Front")))
+      txFront(TLangText::Create(QStringLiteral("Front"))),
+      txNoBackgroundForNewPages(TLangText::Create(QStringLiteral("This book's background range has no background of its page size: no page can be added."))),
+      txChooseALayout(TLangText::Create(QStringLiteral("Choose a Layout")))
 {
 }
 

@@ -701,6 +701,8 @@ struct TDefaultTexts
     const TLangText& txZipTransferFailed; // The ZIP transfer has failed on server  : \n%s
     const TLangText& txZipTransferedTo; // A zip backup was successfully transfered on server : \n%s\nFile name: %s
     const TLangText& txFront; // Front
+    const TLangText& txNoBackgroundForNewPages; // This book's background range has no background of its page size: no page can be added.
+    const TLangText& txChooseALayout; // Choose a Layout
 
 private:
     friend const TDefaultTexts& DefaultTexts();

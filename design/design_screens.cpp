@@ -1,5 +1,6 @@
 #include "design/design_screens.h"
 
+#include "design/base/ctrl_popup_change_clipart.h"
 #include "design/base/design_card_page.h"
 #include "design/editor/ctrl_image_editor.h"
 #include "design/textedit/ctrl_popup_edit_text.h"
@@ -10,5 +11,6 @@ void RegisterDesignScreens()
     // is built.
     RegisterImageEditor();
     RegisterEditTextPopup();
+    RegisterChangeClipartPopup();
     RegisterDesignCardStep();
 }

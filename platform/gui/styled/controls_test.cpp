@@ -163,6 +163,39 @@ TEST_F(ControlsTest, ComboSelectionByCodeAndByTapFiresOncePerChange)
     EXPECT_EQ(text->Text(), QString());
 }
 
+TEST_F(ControlsTest, AnItemsOwnFontFamilySizeAndStyleOverrideTheStylesInTheListAndTheClosedBox)
+{
+    auto* combo = add<TComboBox>(10, 10, 250, 50);
+    TListBoxItem* plain = combo->AddItem(QStringLiteral("plain"));
+    TListBoxItem* serif = combo->AddItem(QStringLiteral("DejaVu Serif"));
+    serif->SetFontFamily(QStringLiteral("DejaVu Serif"));
+    serif->SetFontSize(20);
+    serif->SetFontStyle(TFontStyle::Italic);
+    plain->ApplyStyleLookup();
+    serif->ApplyStyleLookup();
+    TText* plainText = plain->TextObject();
+    TText* serifText = serif->TextObject();
+    ASSERT_NE(plainText, nullptr);
+    ASSERT_NE(serifText, nullptr);
+    const TFont styleFont = plainText->Font();
+    EXPECT_EQ(serifText->Font().Family, QStringLiteral("DejaVu Serif"));
+    EXPECT_FLOAT_EQ(serifText->Font().Size, 20);
+    EXPECT_EQ(serifText->Font().Style, TFontStyles(TFontStyle::Italic));
+    EXPECT_NE(styleFont.Family, QStringLiteral("DejaVu Serif"));
+    // Set before or after the style: the same font.
+    serif->SetFontFamily(QStringLiteral("Liberation Mono"));
+    EXPECT_EQ(serifText->Font().Family, QStringLiteral("Liberation Mono"));
+    // An empty family keeps whatever the style gave.
+    plain->SetFontFamily(QString());
+    EXPECT_EQ(plainText->Font().Family, styleFont.Family);
+
+    combo->SetItemIndex(1);
+    auto* closed = combo->FindStyleResource<TText>(QStringLiteral("text"));
+    ASSERT_NE(closed, nullptr);
+    EXPECT_EQ(closed->Font().Family, QStringLiteral("Liberation Mono"));
+    EXPECT_FLOAT_EQ(closed->Font().Size, 20);
+}
+
 TEST_F(ControlsTest, ListBoxRemembersTheTopItemAtThePressAndATapThatScrolled)
 {
     TFakeAnimationClock clock;

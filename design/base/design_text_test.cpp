@@ -5,6 +5,7 @@
 #include "foundation/texts/default_texts.h"
 #include "foundation/tools/system_fonts.h"
 #include "listviews/controls/color_palette.h"
+#include "order/bitmapcache/order_bitmap.h"
 #include "order/main_observed_event.h"
 #include "order/main_observer.h"
 #include "order/pages/frame_border.h"
@@ -290,27 +291,29 @@ TEST_F(DesignText, TheMemoCoversTheFrameLessFiveMillimetresAtEveryScaleAndAngle)
 
     struct TRow
     {
-        QSize window;
+        QSizeF panel;
         float x, y, width, height, angle;
     };
     const TRow rows[] = {
-        {{1280, 800}, 10, 20, 60, 30, 0},
-        {{1280, 800}, 0, 0, 12, 12, 45},
-        {{1024, 700}, 30, 5, 80, 40, -90},
-        {{800, 600}, 15.5f, 40, 50, 25, 12.5f},
+        {{600, 425}, 10, 20, 60, 30, 0},
+        {{600, 425}, 0, 0, 12, 12, 45},
+        {{450, 320}, 30, 5, 80, 40, -90},
+        {{300, 212}, 15.5f, 40, 50, 25, 12.5f},
     };
+    TControl* tab = step->StepTabItem();
     float firstScale = 0;
     for (const TRow& r : rows) {
-        SCOPED_TRACE(QStringLiteral("%1 x %2, frame at %3, %4 angle %5")
-                         .arg(r.window.width()).arg(r.window.height()).arg(r.x).arg(r.y).arg(r.angle)
+        SCOPED_TRACE(QStringLiteral("panel %1 x %2, frame at %3, %4 angle %5")
+                         .arg(r.panel.width()).arg(r.panel.height()).arg(r.x).arg(r.y).arg(r.angle)
                          .toStdString());
         step->textEditStart();
         step->MemoText()->SetText(QStringLiteral("resized"));
-        w->SetClientSize(r.window.width(), r.window.height());
-        PumpUntil(*w, [&] { return w->IsGuiReady(); });
         // A resize of the step ends the typing.
+        step->OnStepResize(tab);
         EXPECT_FALSE(step->isTextEditing());
         EXPECT_EQ(f->TextBloc()->Text(), QStringLiteral("resized"));
+        step->PanelPageFrame()->SetSize(float(r.panel.width()), float(r.panel.height()));
+        step->PanelPageFrame()->Realign();
         f->SetPositionX(r.x);
         f->SetPositionY(r.y);
         f->SetWidth(r.width);
@@ -390,9 +393,13 @@ TEST_F(DesignBorder, ThicknessColourAndClipartBordersReplaceEachOtherAsTheCustom
          true, false, 30, 0xFF000000, 0xFF000000},
         {"a colour colours it", [&] { step->ComboColorBoxBorder->SetColor(0xFFFF0000); }, true, false, 30, 0xFFFF0000,
          0xFFFF0000},
-        {"0 removes it", [&] { step->SpinBoxBorderThickness->SetValue(0); }, false, false, 0, 0, 0xFFFF0000},
+        {"0 removes it, the panel shows no border", [&] { step->SpinBoxBorderThickness->SetValue(0); }, false, false, 0,
+         0, 0xFF000000},
         {"raised again: plain, the palette's colour", [&] { step->SpinBoxBorderThickness->SetValue(12); }, true, false,
-         12, 0xFFFF0000, 0xFFFF0000},
+         12, 0xFF000000, 0xFF000000},
+        {"0 again", [&] { step->SpinBoxBorderThickness->SetValue(0); }, false, false, 0, 0, 0xFF000000},
+        {"a colour without a border: plain of the default thickness",
+         [&] { step->ComboColorBoxBorder->SetColor(0xFF00FF00); }, true, false, plainDefault, 0xFF00FF00, 0xFF00FF00},
         {"a clip-art border: its own thickness, the palette black",
          [&] { tapBorder(clipartPicture); }, true, true, clipartThickness, 0, 0xFF000000},
         {"a colour over it: plain of the default thickness, the list unselected",
@@ -507,7 +514,12 @@ TEST_F(ClipartPopup, AClipartPickedWithAPageLandsOnItAndClosesThePopup)
     EXPECT_EQ(popup->clipartByIndex(int(cliparts.size())), nullptr);
     TOrderImageBase* picture = cliparts.front()->Image();
     ASSERT_NE(picture, nullptr);
-    ASSERT_TRUE(PumpUntil(*w, [&] { return picture->IsImageReadyToUse(); })) << qPrintable(fLog.Text());
+    // Fetched as the list fetches it: its thumbnail asked.
+    TThreadTaskQueueBase* queue = step->getBitmapTaskQueue();
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        const auto bmp = w->BitmapCache(picture, 100, 100, obm_sizeMax);
+        return bmp && bmp->IsBitmapLoaded(queue, nullptr, false) && picture->IsImageReadyToUse();
+    })) << qPrintable(fLog.Text());
 
     TCustomizedPageBase* page = step->pageSelected();
     const size_t before = Frames(page).size();

@@ -74,12 +74,15 @@ protected:
         return out;
     }
 
-    // The first frame of the shown page that takes a border, a picture frame.
+    // A picture frame of the shown page that takes a border: the customer's
+    // own, added as the mobile command does.
     static TCustomizedFrame* PictureFrame(TCtrlDesignBase& step)
     {
         for (TCustomizedFrame* f : Frames(step.pageSelected()))
             if (f->isImageCustomizable() && f->isBorderEditable())
                 return f;
-        return nullptr;
+        step.ButtonAddFrameMobileClick();
+        TCustomizedFrame* f = step.frameSelected();
+        return f && f->isImageCustomizable() && f->isBorderEditable() ? f : nullptr;
     }
 };

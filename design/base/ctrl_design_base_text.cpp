@@ -171,6 +171,7 @@ void TCtrlDesignBase::TextOptionsShow()
         LayoutPresentationSpinBoxFontSize = named(addOptionRow(top, into), "LayoutPresentationSpinBoxFontSize");
         SpinBoxFontSize = named(new TSpinBox(nullptr), "SpinBoxFontSize");
         right(SpinBoxFontSize, LayoutPresentationSpinBoxFontSize, 80);
+        SpinBoxFontSize->SetRepeatClick(true);
         TextLabelSpinBoxFontSize = named(
             addOptionLabel(LayoutPresentationSpinBoxFontSize, tx.txFontSizeMm.Text(), TTextAlign::Leading),
             "TextLabelSpinBoxFontSize");
@@ -468,6 +469,7 @@ void TCtrlDesignBase::BorderOptionsShow()
         SpinBoxBorderThickness->SetAlign(TAlignLayout::Right);
         SpinBoxBorderThickness->SetWidth(80);
         SpinBoxBorderThickness->SetParent(LayoutPresentationSpinBoxBorderThickness);
+        SpinBoxBorderThickness->SetRepeatClick(true);
         SpinBoxBorderThickness->SetValue(0);
         SpinBoxBorderThickness->OnChange = [this](TComponent*) { SpinBoxBorderThicknessChange(); };
         TextLabelSpinBoxBorderThickness =

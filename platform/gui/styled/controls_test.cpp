@@ -55,6 +55,45 @@ TEST_F(ControlsTest, AButtonHeldDownRepeatsItsClickUntilReleased)
     EXPECT_FALSE(b->RepeatTimer()->Enabled());
 }
 
+TEST_F(ControlsTest, ASpinBoxStepButtonHeldDownStepsAgainOnlyWithRepeatClick)
+{
+    for (bool repeat : {true, false}) {
+        SCOPED_TRACE(repeat);
+        auto* spin = add<TSpinBox>(10, 100, 160, 40);
+        spin->SetRepeatClick(repeat);
+        spin->SetValue(10);
+        TControl* inc = spin->FindStyleResource<TControl>(QStringLiteral("buttonInc"));
+        TControl* dec = spin->FindStyleResource<TControl>(QStringLiteral("buttonDec"));
+        ASSERT_NE(inc, nullptr);
+        ASSERT_NE(dec, nullptr);
+        const auto at = [](TControl* part) { return part->LocalToAbsolute(TPointF(part->Width() / 2, part->Height() / 2)); };
+        const TPointF up = at(inc);
+        form.MouseDown(TMouseButton::Left, {}, float(up.x()), float(up.y()));
+        if (!repeat) {
+            EXPECT_EQ(spin->RepeatTimer(), nullptr);
+            form.MouseUp(TMouseButton::Left, {}, float(up.x()), float(up.y()));
+            EXPECT_DOUBLE_EQ(spin->Value(), 11) << "one click";
+            delete spin;
+            continue;
+        }
+        ASSERT_NE(spin->RepeatTimer(), nullptr);
+        EXPECT_EQ(spin->RepeatTimer()->Interval(), 500);
+        spin->RepeatTimer()->Tick();
+        EXPECT_EQ(spin->RepeatTimer()->Interval(), 100);
+        spin->RepeatTimer()->Tick();
+        EXPECT_DOUBLE_EQ(spin->Value(), 12);
+        form.MouseUp(TMouseButton::Left, {}, float(up.x()), float(up.y()));
+        EXPECT_DOUBLE_EQ(spin->Value(), 13) << "the release clicks too";
+        EXPECT_FALSE(spin->RepeatTimer()->Enabled());
+        const TPointF down = at(dec);
+        form.MouseDown(TMouseButton::Left, {}, float(down.x()), float(down.y()));
+        spin->RepeatTimer()->Tick();
+        form.MouseUp(TMouseButton::Left, {}, float(down.x()), float(down.y()));
+        EXPECT_DOUBLE_EQ(spin->Value(), 11);
+        delete spin;
+    }
+}
+
 TEST_F(ControlsTest, AButtonBoundToAnActionShowsItAndExecutesIt)
 {
     auto* list = new TActionList(&form);

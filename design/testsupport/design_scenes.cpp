@@ -326,6 +326,8 @@ void RegisterDesignScenes()
                            QSize(1280, 800), std::move(recipe)};
         scene.paintsToBeReady = true;
         scene.after = std::move(after);
+        // The text popup's scale and the card's new frames stay with a window: the next scene gets a fresh one.
+        scene.disconnects = true;
         AddScreenScene(scene);
     };
     cardScene(QStringLiteral("text"), [](TScreenSceneRun& run) { cardTextShown(run, false); }, fontsBack);
@@ -339,6 +341,7 @@ void RegisterDesignScenes()
                                cardStep(run).ButtonAddClipartClick();
                            }};
         scene.paintsToBeReady = true;
+        scene.disconnects = true;
         AddScreenScene(scene);
     }
     const QString goldens = QStringLiteral(LC_DESIGN_GOLDENS_DIR);

@@ -652,6 +652,9 @@ void TCtrlDesignBase::ClipartOptionsShow()
     if (fCtrlClipart || !PanelRightColumn)
         return;
     OptionsListReset();
+    // Made again from the catalogue: a picture placed before may have left the order since.
+    fClipartIds.clear();
+    fCliparts.clear();
     VertScrollBoxPresentationListClipart = named(addOptionScrollBox(), "VertScrollBoxPresentationListClipart");
     fCtrlClipart = named(new TKZTguiClipart(nullptr), "fCtrlClipart");
     fCtrlClipart->SetNotif(std::dynamic_pointer_cast<IKZTguiClipartNotif>(shared_from_this()));
@@ -664,6 +667,8 @@ void TCtrlDesignBase::ClipartOptionsShow()
 
 void TCtrlDesignBase::ButtonAddClipartClick()
 {
+    fClipartIds.clear();
+    fCliparts.clear();
     fMain->popupAdd(TCtrlCommonBase::Create<TCtrlPopupChangeClipart>(
         fMain, std::dynamic_pointer_cast<IKZTguiClipartNotif>(shared_from_this()), PanelPopUpChangeClipart));
 }

@@ -2,6 +2,7 @@
 
 #include "design/album/ctrl_design_album.h"
 #include "design/background/ctrl_popup_change_background.h"
+#include "design/base/ctrl_popup_change_clipart.h"
 #include "design/base/design_card_page.h"
 #include "design/calendar/ctrl_design_calendar.h"
 #include "design/editor/ctrl_image_editor.h"
@@ -14,6 +15,7 @@ void RegisterDesignScreens()
     // is built.
     RegisterImageEditor();
     RegisterEditTextPopup();
+    RegisterChangeClipartPopup();
     RegisterDesignCardStep();
     RegisterDesignAlbumStep();
     RegisterChangeFrameTemplatePopup();

@@ -20,6 +20,7 @@
 #include "order/products/product.h"
 #include "platform/gui/class_registry.h"
 #include "platform/gui/shapes.h"
+#include "platform/gui/styled/edit.h"
 #include "platform/gui/styled/scroll_box.h"
 #include "platform/gui/svg_image.h"
 #include "platform/gui/text.h"
@@ -140,6 +141,8 @@ void TCtrlDesignBase::BindFields(TFieldBinder& b)
     TCtrlStepBase::BindFields(b);
     LC_BIND(b, PanelPopupImageEditor);
     LC_BIND(b, TimerGuiEffect);
+    LC_BIND(b, PanelPopUpEditText);
+    LC_BIND(b, PanelPopUpChangeClipart);
     // The window names these panels with a lower-case "up".
     b.Bind(PanelPopUpImageJump, QStringLiteral("PanelPopupImageJump"));
     b.Bind(PanelPopUpSelectImage, QStringLiteral("PanelPopupSelectImage"));
@@ -202,10 +205,17 @@ void TCtrlDesignBase::OnOpen(IMainFrame* main)
 {
     TCtrlStepBase::OnOpen(main);
     fMain->setWorkflowBreadCrumbVisible(false);
+    fBorderChangePaused = false;
     controlsCreate();
     FrameToolsShow();
     fPanelPageFrame = PagePanelCreate();
     fPanelPageFrame->SetParent(LayoutPageArea);
+    if (fMain->KZTdesign() != kztd_mobile) {
+        fMemoText = new TMemo(nullptr);
+        fMemoText->SetName(QStringLiteral("fMemoText"));
+        fMemoText->SetWordWrap(true);
+        fMemoText->SetStyleLookup(QStringLiteral("MemoFrameTextStyle"));
+    }
     if (fMain->KZTdesign() != kztd_mobile && ListViewImages) {
         WorkflowData<TWorkflowDataSource>()->registerControlToFeed(ListViewImages->FeedTarget());
         ListViewImages->feedProductImages(psgb_addOrder);
@@ -277,7 +287,7 @@ void TCtrlDesignBase::controlsCreate()
     ButtonChangeLayoutMobile->OnClick = [this](TComponent*) { ButtonChangeLayoutClick(); };
     ButtonAddTextMobile = imageButton(LayoutProductOptionsMobile, QStringLiteral("ButtonAddTextMobile"), svgDocFont,
                                       low, tx.txAddText.Text(), 10);
-    ButtonAddTextMobile->OnClick = [](TComponent*) { throw EToDo(); };
+    ButtonAddTextMobile->OnClick = [this](TComponent* sender) { ButtonAddTextClick(sender); };
     ButtonMoreMobile = imageButton(LayoutProductOptionsMobile, QStringLiteral("ButtonMoreMobile"), svgDocEllipsisH,
                                    low, tx.txMore.Text(), 10);
     ButtonMoreMobile->OnClick = [this](TComponent*) { ButtonMoreMobileClick(); };
@@ -294,7 +304,7 @@ void TCtrlDesignBase::controlsCreate()
     ButtonAddFrameMobile->OnClick = [this](TComponent*) { ButtonAddFrameMobileClick(); };
     ButtonAddClipartMobile = imageButton(LayoutProductOptionsMobileMore, QStringLiteral("ButtonAddClipartMobile"),
                                          svgDocClipart, low, tx.txAddClipart.Text(), 10);
-    ButtonAddClipartMobile->OnClick = [](TComponent*) { throw EToDo(); };
+    ButtonAddClipartMobile->OnClick = [this](TComponent*) { ButtonAddClipartClick(); };
     ButtonAddPageMobile = imageButton(LayoutProductOptionsMobileMore, QStringLiteral("ButtonAddPageMobile"), svgDocMore,
                                       low, tx.txAddPage.Text(), 10);
     ButtonAddPageMobile->OnClick = [this](TComponent*) { ButtonAddPageMobileClick(); };
@@ -410,13 +420,19 @@ void TCtrlDesignBase::controlsCreate()
     LayoutOptionsCategories->SetHeight(0);
     ButtonOptionsCategoryBorder = addOptionCategoryButton(tx.txFrameEffects.Text());
     ButtonOptionsCategoryBorder->SetName(QStringLiteral("ButtonOptionsCategoryBorder"));
-    ButtonOptionsCategoryBorder->OnClick = [](TComponent*) { throw EToDo(); };
+    ButtonOptionsCategoryBorder->OnClick = [this](TComponent*) {
+        if (toggleOptionCategory(ButtonOptionsCategoryBorder))
+            BorderOptionsShow();
+    };
     ButtonOptionsCategoryText = addOptionCategoryButton(tx.txTextEffects.Text());
     ButtonOptionsCategoryText->SetName(QStringLiteral("ButtonOptionsCategoryText"));
     ButtonOptionsCategoryText->OnClick = [this](TComponent* sender) { textCategoryClick(sender != nullptr); };
     ButtonOptionsCategoryClipart = addOptionCategoryButton(tx.txAddAClipart.Text());
     ButtonOptionsCategoryClipart->SetName(QStringLiteral("ButtonOptionsCategoryClipart"));
-    ButtonOptionsCategoryClipart->OnClick = [](TComponent*) { throw EToDo(); };
+    ButtonOptionsCategoryClipart->OnClick = [this](TComponent*) {
+        if (toggleOptionCategory(ButtonOptionsCategoryClipart))
+            ClipartOptionsShow();
+    };
 
     if (LayoutProductOptionsMobile->Visible()) {
         LayoutProductOptionsMobile->OnResize = [this](TComponent*) { LayoutProductOptionsMobileResize(); };
@@ -449,6 +465,16 @@ void TCtrlDesignBase::OnClose()
     }
     setFrameSelected(nullptr);
     TCtrlStepBase::OnClose();
+    delete fMemoText;
+    fMemoText = nullptr;
+    delete fCtrlClipartFrame;
+    fCtrlClipartFrame = nullptr;
+    delete fCtrlClipart;
+    fCtrlClipart = nullptr;
+    textPanelForget();
+    borderPanelForget();
+    fCliparts.clear();
+    fClipartIds.clear();
     // Every handler goes with its control: the two trees hold all the step made.
     delete LayoutOverviewNav;
     LayoutOverviewNav = nullptr;
@@ -552,6 +578,8 @@ void TCtrlDesignBase::OnStepResize(TControl* tab)
         scaleBlock(LayoutImages, W, H, 10, false);
     if (LayoutProductOptionsMobile->Visible())
         LayoutProductOptionsMobileResize();
+    if (fMemoText)
+        TextFrameChanged();
     PageZoomRecalc();
 }
 
@@ -904,6 +932,12 @@ TButton* TCtrlDesignBase::addOptionIconButton(TLayout* row, TRSFmxSVGDocument* s
 void TCtrlDesignBase::OptionsListReset()
 {
     if (LayoutOptionsList) {
+        delete fCtrlClipartFrame;
+        fCtrlClipartFrame = nullptr;
+        delete fCtrlClipart;
+        fCtrlClipart = nullptr;
+        textPanelForget();
+        borderPanelForget();
         delete LayoutOptionsList;
         LayoutOptionsList = nullptr;
         VertScrollBoxPresentationFrameEffects = nullptr;
@@ -937,13 +971,16 @@ void TCtrlDesignBase::textCategoryClick(bool withSender)
 {
     if (!toggleOptionCategory(ButtonOptionsCategoryText))
         return;
-    // The text panel and the adding of a text frame come with the text tools.
-    (void)withSender;
-    fCurrentOptionCategory = ButtonOptionsCategoryText;
+    TextOptionsShow();
+    if (withSender)
+        ButtonAddTextClick(ButtonOptionsCategoryText);
 }
 
 void TCtrlDesignBase::refreshOptionCategory()
 {
+    // A drop of the clip-art list's drag must not free the list under it.
+    if (fCtrlClipart && fCtrlClipart->IsInDragOp())
+        return;
     TButton* current = fCurrentOptionCategory;
     fCurrentOptionCategory = nullptr;
     if (current && current->OnClick)
@@ -955,7 +992,7 @@ void TCtrlDesignBase::refreshOptionCategory()
 void TCtrlDesignBase::OptionCategoriesEnable()
 {
     if (ButtonOptionsCategoryBorder)
-        ButtonOptionsCategoryBorder->SetEnabled(fFrameSelected && fFrameSelected->isBorderEditable());
+        ButtonOptionsCategoryBorder->SetEnabled(isBorderChangeAllowed());
     if (ButtonOptionsCategoryText)
         ButtonOptionsCategoryText->SetEnabled(canAddText());
     if (ButtonOptionsCategoryClipart)
@@ -1142,8 +1179,11 @@ void TCtrlDesignBase::FrameEdit(TCustomizedFrame* frame)
 {
     if (!frame)
         return;
-    if (frame->isText())
-        throw EToDo();
+    if (frame->isText()) {
+        fMain->popupAdd(TCtrlCommonBase::Create<TCtrlPopupEditText>(
+            std::dynamic_pointer_cast<ICtrlPopupEditTextNotif>(shared_from_this()), PanelPopUpEditText));
+        return;
+    }
     if (!frame->isImageCustomizable())
         throw Exception(QStringLiteral("Unexpected call"));
     if (frame->IsImageValid()) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "design/canvas/customized_page_canvas.h"
+#include "design/textedit/ctrl_popup_edit_text.h"
+#include "listviews/assets/design_asset_lists.h"
 #include "listviews/imgsel/ctrl_image_editor.h"
 #include "listviews/imgsel/img_sel_list.h"
 #include "order/main_observer.h"
@@ -9,8 +11,14 @@
 #include "shell/frame/ctrl_step_base.h"
 
 #include <memory>
+#include <optional>
 
 class IThreadTask;
+class TClipartFrame;
+class TColorPalette;
+class TComboBox;
+class TMemo;
+class TSpinBox;
 class TCtrlDesignBase;
 class TCustomScrollBox;
 class THorzScrollBox;
@@ -71,7 +79,10 @@ class TCtrlDesignBase : public TCtrlStepBase,
                         public IKZTguiCustomizedPageNotif,
                         public ICtrlPopupImageJumpNotif,
                         public ICtrlPopupImageSelectNotif,
-                        public IMainObserver
+                        public IMainObserver,
+                        public ICtrlPopupEditTextNotif,
+                        public IKZTguiClipartFrameNotif,
+                        public IKZTguiClipartNotif
 {
 public:
     TCtrlDesignBase(IMainFrame* main, TControl* stepTabItem);
@@ -127,8 +138,9 @@ public:
 
     // --- selection and its tools
     TCustomizedFrame* frameSelected() const { return fFrameSelected; }
+    TCustomizedFrame* frameSelected() override { return fFrameSelected; }
     void setFrameSelected(TCustomizedFrame* frame);
-    TKZTguiCustomizedPage* pageControlSelected() { return pageControlFromPage(pageSelected()); }
+    TKZTguiCustomizedPage* pageControlSelected() override { return pageControlFromPage(pageSelected()); }
     void frameFree(TCustomizedFrame* frame);
     void frameDelete(TCustomizedPageBase* page, TCustomizedFrame* frame);
     TImageEffects* selectedImageEffects() const;
@@ -162,8 +174,8 @@ public:
     TThreadTaskQueueBase* getBitmapTaskQueue() override;
     void OnFrameSelected(TCustomizedFrame* frame) override;
     void OnFrameRemoved() override { FrameUnselected(); }
-    void OnTextEditStart() override {}
-    void OnTextEditEnd(TCustomizedFrame*) override {}
+    void OnTextEditStart() override { textEditStart(); }
+    void OnTextEditEnd(TCustomizedFrame* frame) override { textEditEnd(frame); }
     void OnPageInvalidated(TCustomizedPageBase* page) override;
     void OnSelectedFramingCorrect() override { photoFramingCorrect(); }
     void OnSelectedFrameRefresh() override { SelectedFrameChanged(); }
@@ -187,6 +199,75 @@ public:
     bool hasNextImageData() override { return nextCustomizableFrame() != nullptr; }
     bool hasPreviousImageData() override { return previousCustomizableFrame() != nullptr; }
     bool isPrintImage() override { return false; }
+
+    // --- text frames: added, typed in place over the page, set in the
+    // "Text effects" panel or the text popup
+    void ButtonAddTextClick(TComponent* sender);
+    virtual void TextOptionsShow();
+    bool isTextFrameSelected() const { return fFrameSelected && fFrameSelected->isText(); }
+    void textEditStart();
+    void textEditEnd(TCustomizedFrame* frame);
+    virtual void TextFrameChanged();
+    void applyTextBlocToMemo();
+    // The memo is on the page while the customer types in a frame.
+    bool isTextEditing() const;
+    TMemo* MemoText() const { return fMemoText; }
+    void ComboBoxFontFamilyChange(TComponent* sender);
+    void SpinBoxFontSizeChange(TComponent* sender);
+    void ComboColorBoxFontColorChange(TComponent* sender);
+    void ComboColorBoxFontBackgroundColorChange(TComponent* sender);
+    void ButtonFontBoldClick();
+    void ButtonFontItalicClick();
+    void ButtonFontUnderlineClick();
+    void ButtonFontPositionLeftClick();
+    void ButtonFontPositionCenterClick();
+    void ButtonFontPositionRightClick();
+    void setToggleButtonState(bool on, TButton* button);
+    // The installed families the text controls offer, sorted; a test may
+    // limit them (nullopt gives the machine's list back).
+    static QStringList TextFontFamilies();
+    static void SetTextFontFamiliesForTests(std::optional<QStringList> families);
+
+    // --- ICtrlPopupEditTextNotif: the text popup works on the selected frame
+    void frameSelectedRefresh() override { SelectedFrameChanged(); }
+    void fontFamilyChange(TComponent* sender) override { ComboBoxFontFamilyChange(sender); }
+    void fontSizeChange(TComponent* sender) override { SpinBoxFontSizeChange(sender); }
+    void fontColorChange(TComponent* sender) override { ComboColorBoxFontColorChange(sender); }
+    void backColorChange(TComponent* sender) override { ComboColorBoxFontBackgroundColorChange(sender); }
+    void fontBoldClick(TComponent*) override { ButtonFontBoldClick(); }
+    void fontItalicClick(TComponent*) override { ButtonFontItalicClick(); }
+    void fontUnderlineClick(TComponent*) override { ButtonFontUnderlineClick(); }
+    void fontPositionLeftClick(TComponent*) override { ButtonFontPositionLeftClick(); }
+    void fontPositionCenterClick(TComponent*) override { ButtonFontPositionCenterClick(); }
+    void fontPositionRightClick(TComponent*) override { ButtonFontPositionRightClick(); }
+    void removeTextClick(TCtrlPopupEditText* sender) override;
+    void buttonSelectedSet(bool selected, TFloatingButtonImage* button) override;
+
+    // --- frame borders and clip-art
+    virtual void BorderOptionsShow();
+    virtual void ClipartOptionsShow();
+    bool isBorderChangeAllowed() const;
+    virtual void SpinBoxBorderThicknessChange();
+    virtual void ComboColorBoxBorderChange();
+    virtual void ClipartFrameSelected(TOrderImageBase* picture);
+    // Rows a subclass adds under the colour row.
+    virtual void BorderOptionsAdd(float& top) { (void)top; }
+    void applyBorderThickness(TCustomizedFrame* frame);
+    void applyBorderColor(TCustomizedFrame* frame);
+    void applyClipartBorder(TCustomizedFrame* frame, TClipartFrame* clipartFrame);
+    TClipartFrame* clipartFrameFromImage(TOrderImageBase* picture);
+    void ButtonAddClipartClick();
+    bool BorderChangePaused() const { return fBorderChangePaused; }
+
+    // --- IKZTguiClipartFrameNotif, IKZTguiClipartNotif: the card workflow
+    // data's catalogue, for every design step
+    TOrderImageBase* clipartFrameImageByIndex(int index) override;
+    void onClipartFrameChanged(TKVguiListViewBase*, TOrderImageBase* picture) override { ClipartFrameSelected(picture); }
+    std::vector<TClipartFrame*> clipartFrameList() override;
+    std::shared_ptr<IClipart> clipartByIndex(int index) override;
+    TClipartList clipartList() override;
+    // Raises EUser without a page canvas for the selected page.
+    void addImgIntoCustomizedPage(const std::shared_ptr<IClipart>& clipart) override;
 
     // --- what the tests and the subclasses reach
     int CurrentPageIndex() const { return fCurrentPageIndex; }
@@ -261,8 +342,47 @@ public:
     TButton* ButtonViewFullScreen = nullptr;
     TButton* ButtonSwapImage = nullptr;
 
+    // The text panel.
+    TVertScrollBox* VertScrollBoxPresentationTextEffects = nullptr;
+    TLayout* LayoutPresentationTextEffects = nullptr;
+    TLayout* LayoutPresentationComboBoxFontFamily = nullptr;
+    TText* TextLabelComboBoxFontFamily = nullptr;
+    TComboBox* ComboBoxFontFamily = nullptr;
+    TLayout* LayoutPresentationSpinBoxFontSize = nullptr;
+    TText* TextLabelSpinBoxFontSize = nullptr;
+    TSpinBox* SpinBoxFontSize = nullptr;
+    TLayout* LayoutPresentationComboColorBoxFontColor = nullptr;
+    TText* TextLabelComboColorBoxFontColor = nullptr;
+    TColorPalette* ComboColorBoxFontColor = nullptr;
+    TLayout* LayoutPresentationComboColorBoxFontBackgroundColor = nullptr;
+    TText* TextLabelComboColorBoxFontBackgroundColor = nullptr;
+    TColorPalette* ComboColorBoxFontBackgroundColor = nullptr;
+    TLayout* LayoutPresentationButtonsFont = nullptr;
+    TButton* ButtonFontBold = nullptr;
+    TButton* ButtonFontItalic = nullptr;
+    TButton* ButtonFontUnderline = nullptr;
+    TLayout* LayoutPresentationButtonsFontPosition = nullptr;
+    TButton* ButtonFontPositionLeft = nullptr;
+    TButton* ButtonFontPositionCenter = nullptr;
+    TButton* ButtonFontPositionRight = nullptr;
+
+    // The border panel and the clip-art panel.
+    TLayout* LayoutPresentationSpinBoxBorderThickness = nullptr;
+    TText* TextLabelSpinBoxBorderThickness = nullptr;
+    TSpinBox* SpinBoxBorderThickness = nullptr;
+    TLayout* LayoutPresentationComboColorBoxBorder = nullptr;
+    TText* TextLabelComboColorBoxBorder = nullptr;
+    TColorPalette* ComboColorBoxBorder = nullptr;
+    TText* TextLabelLayoutListClipartBorder = nullptr;
+    TVertScrollBox* VertScrollBoxPresentationListClipartBorder = nullptr;
+    TKZTguiClipartFrame* fCtrlClipartFrame = nullptr;
+    TVertScrollBox* VertScrollBoxPresentationListClipart = nullptr;
+    TKZTguiClipart* fCtrlClipart = nullptr;
+
     // Bound from the window.
     TPanel* PanelPopupImageEditor = nullptr;
+    TControl* PanelPopUpEditText = nullptr;
+    TControl* PanelPopUpChangeClipart = nullptr;
     TControl* PanelPopUpImageJump = nullptr;
     TControl* PanelPopUpSelectImage = nullptr;
     TTimer* TimerGuiEffect = nullptr;
@@ -281,6 +401,7 @@ protected:
     TLayout* addOptionRow(float& top, TControl* parent = nullptr);
     TText* addOptionLabel(TLayout* row, const QString& text, TTextAlign align);
     TButton* addOptionIconButton(TLayout* row, TRSFmxSVGDocument* svg);
+    TVertScrollBox* addOptionScrollBox();
 
     int fCurrentPageIndex = 0;
     TCustomizedFrame* fFrameSelected = nullptr;
@@ -305,15 +426,40 @@ protected:
     TRSFmxSVGDocument* svgDocLess = nullptr;
     TRSFmxSVGDocument* svgDocImgLayout = nullptr;
     TRSFmxSVGDocument* svgDocOrangePlusCircle = nullptr;
+    // The text toggles' icons, the text popup's own.
+    TRSFmxSVGDocument* svgDocFontBold = nullptr;
+    TRSFmxSVGDocument* svgDocFontItalic = nullptr;
+    TRSFmxSVGDocument* svgDocFontUnderline = nullptr;
+    TRSFmxSVGDocument* svgDocAlignLeft = nullptr;
+    TRSFmxSVGDocument* svgDocAlignCenter = nullptr;
+    TRSFmxSVGDocument* svgDocAlignRight = nullptr;
+
+    TMemo* fMemoText = nullptr;
+    // What the memo showed when the typing began.
+    QString fMemoStartText;
+    bool fBorderChangePaused = false;
 
 private:
     void controlsCreate();
     void swapCancel();
     void textCategoryClick(bool withSender);
+    void textIconsLoad();
+    void textPanelForget();
+    void borderPanelForget();
+    void textControlsDetach();
+    void textControlsAttach();
+    void borderValuesShow(float thickness, TAlphaColor color, TOrderImageBase* clipartBorder);
+    TTextBloc* selectedTextBloc() const;
+    void toggleFontStyle(TFontStyle style);
+    void setFontHorzPosition(TTextAlign align);
     void scaleBlock(TControl* block, float W, float H, float heightShare, bool rightColumn);
 
     bool fObserving = false;
     int fTimerGuiEffectCount = 0;
     TPointF fPtZoom;
     std::shared_ptr<IThreadTask> fTaskOverviewRepaint;
+    std::vector<std::unique_ptr<TRSFmxSVGDocument>> fTextIcons;
+    // The clip-art payloads the lists show, made from the catalogue's ids.
+    QStringList fClipartIds;
+    TClipartList fCliparts;
 };

@@ -16,6 +16,10 @@
 #include "design/testsupport/page_model_owner.h"
 #include "screens/sizes/testsupport/album_scenes.h"
 #include "design/textedit/ctrl_popup_edit_text.h"
+#include "foundation/tools/system_fonts.h"
+#include "order/pages/frame_border.h"
+#include "platform/gui/styled/edit.h"
+#include "platform/gui/styled/list_box.h"
 #include "foundation/texts/default_texts.h"
 #include "order/pages/testsupport/page_fakes.h"
 #include "platform/gui/shapes.h"
@@ -270,6 +274,60 @@ void changeFrameTemplateOpen(TScreenSceneRun& run)
         &w, owner, dynamic_cast<TControl*>(w.FindComponent(QStringLiteral("PanelPopUpChangeFrameTemplate")))));
 }
 
+TCtrlDesignCard& cardStep(TScreenSceneRun& run)
+{
+    auto step = std::dynamic_pointer_cast<TCtrlDesignCard>(run.window.ActiveStep());
+    if (!step)
+        throw EScreenHarness("the card's design step is not open");
+    return *step;
+}
+
+// A few installed families, so that the pictures do not follow the machine's whole list.
+void fontsLimit()
+{
+    QStringList installed;
+    TPlatformExtensions::GetSystemFonts(installed);
+    QStringList shown;
+    for (const char* family : {"DejaVu Sans", "DejaVu Serif", "Liberation Mono", "Liberation Sans", "Liberation Serif"})
+        if (installed.contains(QLatin1String(family)))
+            shown << QLatin1String(family);
+    TCtrlDesignBase::SetTextFontFamiliesForTests(shown);
+}
+
+// The card with a new text frame, bold and centred, its text typed, beside the text panel.
+void cardTextShown(TScreenSceneRun& run, bool dropDown)
+{
+    fontsLimit();
+    cardDesignOpen(run);
+    TCtrlDesignCard& step = cardStep(run);
+    step.setFrameSelected(nullptr);
+    step.ButtonAddTextClick(nullptr);
+    run.window.popupCloseAll();
+    TCustomizedFrame* f = step.frameSelected();
+    if (!f || !f->isText())
+        throw EScreenHarness("no text frame was added");
+    if (TMemo* memo = step.MemoText())
+        memo->SetText(QStringLiteral("Happy birthday!"));
+    step.textEditEnd(f);
+    step.ButtonFontBoldClick();
+    step.ButtonFontPositionCenterClick();
+    if (dropDown)
+        step.ComboBoxFontFamily->DropDown();
+}
+
+// The picture frame with the catalogue's first clip-art border, beside the border panel.
+void cardBorderShown(TScreenSceneRun& run)
+{
+    cardDesignOpen(run);
+    TCtrlDesignCard& step = cardStep(run);
+    step.ButtonOptionsCategoryBorder->Click();
+    const std::vector<TClipartFrame*> borders = step.clipartFrameList();
+    if (borders.empty() || !step.fCtrlClipartFrame)
+        throw EScreenHarness("no clip-art border to show");
+    step.fCtrlClipartFrame->SetSelected(borders.front()->Image());
+    step.onClipartFrameChanged(step.fCtrlClipartFrame, borders.front()->Image());
+}
+
 } // namespace
 
 void RegisterDesignScenes()
@@ -284,6 +342,31 @@ void RegisterDesignScenes()
             scene.paintsToBeReady = true;
             AddScreenScene(scene);
         }
+    const auto fontsBack = [](TScreenSceneRun&) { TCtrlDesignBase::SetTextFontFamiliesForTests(std::nullopt); };
+    const auto cardScene = [&](const QString& variant, std::function<void(TScreenSceneRun&)> recipe,
+                               std::function<void(TScreenSceneRun&)> after) {
+        TScreenScene scene{card + QStringLiteral(".kiosk.") + variant, TScreenDesign::Kiosk, card, designGoldens,
+                           QSize(1280, 800), std::move(recipe)};
+        scene.paintsToBeReady = true;
+        scene.after = std::move(after);
+        // The text popup's scale and the card's new frames stay with a window: the next scene gets a fresh one.
+        scene.disconnects = true;
+        AddScreenScene(scene);
+    };
+    cardScene(QStringLiteral("text"), [](TScreenSceneRun& run) { cardTextShown(run, false); }, fontsBack);
+    cardScene(QStringLiteral("fonts"), [](TScreenSceneRun& run) { cardTextShown(run, true); }, fontsBack);
+    cardScene(QStringLiteral("border"), cardBorderShown, nullptr);
+    {
+        TScreenScene scene{QStringLiteral("PanelPopUpChangeClipart.kiosk"), TScreenDesign::Kiosk,
+                           QStringLiteral("PanelPopUpChangeClipart"), designGoldens, QSize(1280, 800),
+                           [](TScreenSceneRun& run) {
+                               cardDesignOpen(run);
+                               cardStep(run).ButtonAddClipartClick();
+                           }};
+        scene.paintsToBeReady = true;
+        scene.disconnects = true;
+        AddScreenScene(scene);
+    }
     const QString goldens = QStringLiteral(LC_DESIGN_GOLDENS_DIR);
     AddScreenScene({kPanel + QStringLiteral(".kiosk"), TScreenDesign::Kiosk, kPanel, goldens, QSize(1280, 800),
                     [](TScreenSceneRun& run) { editorOpen(run, true); }});

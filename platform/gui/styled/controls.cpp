@@ -521,6 +521,38 @@ TSpinBox::TSpinBox(TComponent* owner) : TTextControl(owner)
     SetText(QStringLiteral("0"));
 }
 
+TSpinBox::~TSpinBox()
+{
+    delete fRepeatTimer;
+    fRepeatTimer = nullptr;
+}
+
+void TSpinBox::repeatStart(double step)
+{
+    if (!fRepeatClick)
+        return;
+    fRepeatStep = step;
+    if (!fRepeatTimer) {
+        fRepeatTimer = new TTimer(nullptr);
+        fRepeatTimer->OnTimer = [this](TComponent*) {
+            fRepeatTimer->SetInterval(100);
+            if (AbsoluteEnabled())
+                SetValue(fValue + fRepeatStep);
+            else
+                repeatStop();
+        };
+    }
+    fRepeatTimer->SetEnabled(false);
+    fRepeatTimer->SetInterval(500);
+    fRepeatTimer->SetEnabled(true);
+}
+
+void TSpinBox::repeatStop()
+{
+    if (fRepeatTimer)
+        fRepeatTimer->SetEnabled(false);
+}
+
 void TSpinBox::SetValue(double v)
 {
     v = std::clamp(v, std::min(fMin, fMax), std::max(fMin, fMax));
@@ -556,6 +588,17 @@ void TSpinBox::StyleApplied()
                     [this] { SetValue(fValue + fIncrement); });
     HookStyleButton(FindStyleResource<TControl>(QStringLiteral("buttonDec")),
                     [this] { SetValue(fValue - fIncrement); });
+    // The release clicks once more, as a repeating button's does.
+    for (const auto& [part, sign] : {std::pair{"buttonInc", 1.0}, std::pair{"buttonDec", -1.0}})
+        if (auto* c = FindStyleResource<TControl>(QLatin1String(part))) {
+            const double dir = sign;
+            c->OnMouseDown = [this, dir](TComponent*, TMouseButton button, TShiftState, float, float) {
+                if (button == TMouseButton::Left)
+                    repeatStart(dir * fIncrement);
+            };
+            c->OnMouseUp = [this](TComponent*, TMouseButton, TShiftState, float, float) { repeatStop(); };
+            c->OnMouseLeave = [this](TComponent*) { repeatStop(); };
+        }
 }
 
 // --- TExpander

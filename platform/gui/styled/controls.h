@@ -231,13 +231,19 @@ private:
 };
 
 // A number with step buttons (parts "buttonInc", "buttonDec") and its text
-// in part "text".
+// in part "text". With RepeatClick, a step button held down steps again and
+// again as a repeating button clicks.
 class TSpinBox : public TTextControl
 {
     LC_GUI_CLASS(TSpinBox)
 
 public:
     explicit TSpinBox(TComponent* owner = nullptr);
+    ~TSpinBox() override;
+
+    bool RepeatClick() const { return fRepeatClick; }
+    void SetRepeatClick(bool r) { fRepeatClick = r; }
+    TTimer* RepeatTimer() const { return fRepeatTimer; }
 
     double Value() const { return fValue; }
     void SetValue(double v);
@@ -256,6 +262,12 @@ protected:
     void StyleApplied() override;
 
 private:
+    void repeatStart(double step);
+    void repeatStop();
+
+    bool fRepeatClick = false;
+    TTimer* fRepeatTimer = nullptr;
+    double fRepeatStep = 0;
     double fValue = 0;
     double fMin = 0;
     double fMax = 100;

@@ -55,6 +55,45 @@ TEST_F(ControlsTest, AButtonHeldDownRepeatsItsClickUntilReleased)
     EXPECT_FALSE(b->RepeatTimer()->Enabled());
 }
 
+TEST_F(ControlsTest, ASpinBoxStepButtonHeldDownStepsAgainOnlyWithRepeatClick)
+{
+    for (bool repeat : {true, false}) {
+        SCOPED_TRACE(repeat);
+        auto* spin = add<TSpinBox>(10, 100, 160, 40);
+        spin->SetRepeatClick(repeat);
+        spin->SetValue(10);
+        TControl* inc = spin->FindStyleResource<TControl>(QStringLiteral("buttonInc"));
+        TControl* dec = spin->FindStyleResource<TControl>(QStringLiteral("buttonDec"));
+        ASSERT_NE(inc, nullptr);
+        ASSERT_NE(dec, nullptr);
+        const auto at = [](TControl* part) { return part->LocalToAbsolute(TPointF(part->Width() / 2, part->Height() / 2)); };
+        const TPointF up = at(inc);
+        form.MouseDown(TMouseButton::Left, {}, float(up.x()), float(up.y()));
+        if (!repeat) {
+            EXPECT_EQ(spin->RepeatTimer(), nullptr);
+            form.MouseUp(TMouseButton::Left, {}, float(up.x()), float(up.y()));
+            EXPECT_DOUBLE_EQ(spin->Value(), 11) << "one click";
+            delete spin;
+            continue;
+        }
+        ASSERT_NE(spin->RepeatTimer(), nullptr);
+        EXPECT_EQ(spin->RepeatTimer()->Interval(), 500);
+        spin->RepeatTimer()->Tick();
+        EXPECT_EQ(spin->RepeatTimer()->Interval(), 100);
+        spin->RepeatTimer()->Tick();
+        EXPECT_DOUBLE_EQ(spin->Value(), 12);
+        form.MouseUp(TMouseButton::Left, {}, float(up.x()), float(up.y()));
+        EXPECT_DOUBLE_EQ(spin->Value(), 13) << "the release clicks too";
+        EXPECT_FALSE(spin->RepeatTimer()->Enabled());
+        const TPointF down = at(dec);
+        form.MouseDown(TMouseButton::Left, {}, float(down.x()), float(down.y()));
+        spin->RepeatTimer()->Tick();
+        form.MouseUp(TMouseButton::Left, {}, float(down.x()), float(down.y()));
+        EXPECT_DOUBLE_EQ(spin->Value(), 11);
+        delete spin;
+    }
+}
+
 TEST_F(ControlsTest, AButtonBoundToAnActionShowsItAndExecutesIt)
 {
     auto* list = new TActionList(&form);
@@ -161,6 +200,39 @@ TEST_F(ControlsTest, ComboSelectionByCodeAndByTapFiresOncePerChange)
     combo->SetItemIndex(-1);
     EXPECT_EQ(changes, (QList<int>{1, 3, -1}));
     EXPECT_EQ(text->Text(), QString());
+}
+
+TEST_F(ControlsTest, AnItemsOwnFontFamilySizeAndStyleOverrideTheStylesInTheListAndTheClosedBox)
+{
+    auto* combo = add<TComboBox>(10, 10, 250, 50);
+    TListBoxItem* plain = combo->AddItem(QStringLiteral("plain"));
+    TListBoxItem* serif = combo->AddItem(QStringLiteral("DejaVu Serif"));
+    serif->SetFontFamily(QStringLiteral("DejaVu Serif"));
+    serif->SetFontSize(20);
+    serif->SetFontStyle(TFontStyle::Italic);
+    plain->ApplyStyleLookup();
+    serif->ApplyStyleLookup();
+    TText* plainText = plain->TextObject();
+    TText* serifText = serif->TextObject();
+    ASSERT_NE(plainText, nullptr);
+    ASSERT_NE(serifText, nullptr);
+    const TFont styleFont = plainText->Font();
+    EXPECT_EQ(serifText->Font().Family, QStringLiteral("DejaVu Serif"));
+    EXPECT_FLOAT_EQ(serifText->Font().Size, 20);
+    EXPECT_EQ(serifText->Font().Style, TFontStyles(TFontStyle::Italic));
+    EXPECT_NE(styleFont.Family, QStringLiteral("DejaVu Serif"));
+    // Set before or after the style: the same font.
+    serif->SetFontFamily(QStringLiteral("Liberation Mono"));
+    EXPECT_EQ(serifText->Font().Family, QStringLiteral("Liberation Mono"));
+    // An empty family keeps whatever the style gave.
+    plain->SetFontFamily(QString());
+    EXPECT_EQ(plainText->Font().Family, styleFont.Family);
+
+    combo->SetItemIndex(1);
+    auto* closed = combo->FindStyleResource<TText>(QStringLiteral("text"));
+    ASSERT_NE(closed, nullptr);
+    EXPECT_EQ(closed->Font().Family, QStringLiteral("Liberation Mono"));
+    EXPECT_FLOAT_EQ(closed->Font().Size, 20);
 }
 
 TEST_F(ControlsTest, ListBoxRemembersTheTopItemAtThePressAndATapThatScrolled)

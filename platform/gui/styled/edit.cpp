@@ -269,11 +269,45 @@ void TEdit::DoRealign()
     updateParts();
 }
 
+void TEdit::SetFontFamily(const QString& family)
+{
+    fFontFamily = family;
+    updateParts();
+}
+
+void TEdit::SetFontSize(float size)
+{
+    fFontSize = size;
+    updateParts();
+}
+
+void TEdit::SetFontStyle(TFontStyles style)
+{
+    fFontStyle = style;
+    fFontStyleSet = true;
+    updateParts();
+}
+
+void TEdit::SetFontColor(TAlphaColor c)
+{
+    fFontColor = c;
+    updateParts();
+}
+
 void TEdit::updateParts()
 {
     auto* text = FindStyleResource<TText>(QStringLiteral("text"));
-    if (text)
+    if (text) {
+        if (!fFontFamily.isEmpty())
+            text->SetFontFamily(fFontFamily);
+        if (fFontSize > 0)
+            text->SetFontSize(fFontSize);
+        if (fFontStyleSet)
+            text->SetFontStyle(fFontStyle);
+        if (fFontColor != 0)
+            text->SetColor(fFontColor);
         text->SetText(DisplayText());
+    }
     if (auto* prompt = FindStyleResource<TText>(QStringLiteral("prompt")))
         prompt->SetVisible(fText.isEmpty() && fPreedit.isEmpty() && !fPrompt.isEmpty());
     if (auto* prompt = FindStyleResource<TText>(QStringLiteral("prompt")))
@@ -350,12 +384,19 @@ void TMemo::SetWordWrap(bool w)
     StyleApplied();
 }
 
+void TMemo::SetTextAlign(TTextAlign horz, TTextAlign vert)
+{
+    fHorzAlign = horz;
+    fVertAlign = vert;
+    StyleApplied();
+}
+
 void TMemo::StyleApplied()
 {
     if (auto* text = FindStyleResource<TText>(QStringLiteral("text"))) {
         text->SetWordWrap(fWordWrap);
-        text->SetHorzTextAlign(TTextAlign::Leading);
-        text->SetVertTextAlign(TTextAlign::Leading);
+        text->SetHorzTextAlign(fHorzAlign);
+        text->SetVertTextAlign(fVertAlign);
     }
     TEdit::StyleApplied();
 }

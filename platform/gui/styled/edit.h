@@ -31,6 +31,16 @@ public:
     void SetKeyboardType(TVirtualKeyboardType t) { fKeyboardType = t; }
     TImeMode ImeMode() const override { return fImeMode; }
     void SetImeMode(TImeMode m) { fImeMode = m; }
+    // Font of the text part; an empty family, a size of 0 or a colour of 0
+    // keeps the style's.
+    const QString& FontFamily() const { return fFontFamily; }
+    void SetFontFamily(const QString& family);
+    float FontSize() const { return fFontSize; }
+    void SetFontSize(float size);
+    TFontStyles FontStyle() const { return fFontStyle; }
+    void SetFontStyle(TFontStyles style);
+    TAlphaColor FontColor() const { return fFontColor; }
+    void SetFontColor(TAlphaColor c);
 
     int CaretPosition() const { return fCaret; }
     void SetCaretPosition(int pos);
@@ -70,6 +80,11 @@ private:
     void updateSelectionMark(TText* text);
 
     QString fText;
+    QString fFontFamily;
+    float fFontSize = 0;
+    TFontStyles fFontStyle;
+    bool fFontStyleSet = false;
+    TAlphaColor fFontColor = 0;
     QString fPrompt;
     QString fPreedit;
     QString fTextAtLastChange;
@@ -85,7 +100,7 @@ private:
 };
 
 // Several lines; wraps at the width with WordWrap. The style's text part is
-// aligned to the top left.
+// aligned to the top left unless told otherwise.
 class TMemo : public TEdit
 {
     LC_GUI_CLASS(TMemo)
@@ -96,6 +111,9 @@ public:
     bool WordWrap() const { return fWordWrap; }
     void SetWordWrap(bool w);
     QStringList Lines() const { return Text().split(QLatin1Char('\n')); }
+    TTextAlign HorzTextAlign() const { return fHorzAlign; }
+    TTextAlign VertTextAlign() const { return fVertAlign; }
+    void SetTextAlign(TTextAlign horz, TTextAlign vert);
 
 protected:
     bool Multiline() const override { return true; }
@@ -103,4 +121,6 @@ protected:
 
 private:
     bool fWordWrap = true;
+    TTextAlign fHorzAlign = TTextAlign::Leading;
+    TTextAlign fVertAlign = TTextAlign::Leading;
 };

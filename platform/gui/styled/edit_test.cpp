@@ -296,4 +296,37 @@ TEST(Memo, EnterBreaksTheLineAndTheTextWraps)
     EXPECT_FALSE(text->WordWrap());
 }
 
+TEST(Memo, TheTextPartTakesTheFontColourAndAlignmentGivenBeforeOrAfterItsStyle)
+{
+    TForm form;
+    auto* memo = new TMemo(&form);
+    memo->SetBounds(0, 0, 200, 120);
+    memo->SetParent(&form);
+    memo->SetFontFamily(QStringLiteral("DejaVu Serif"));
+    memo->SetFontSize(31);
+    memo->SetTextAlign(TTextAlign::Center, TTextAlign::Trailing);
+    memo->ApplyStyleLookup();
+    auto* text = memo->FindStyleResource<TText>(QStringLiteral("text"));
+    ASSERT_NE(text, nullptr);
+    const TFontStyles styleStyle = text->Font().Style;
+    EXPECT_EQ(text->Font().Family, QStringLiteral("DejaVu Serif"));
+    EXPECT_FLOAT_EQ(text->Font().Size, 31);
+    EXPECT_EQ(text->Font().Style, styleStyle) << "no style asked: the style's";
+    EXPECT_EQ(text->HorzTextAlign(), TTextAlign::Center);
+    EXPECT_EQ(text->VertTextAlign(), TTextAlign::Trailing);
+
+    memo->SetFontStyle(TFontStyle::Bold | TFontStyle::Underline);
+    memo->SetFontColor(0xFF112233);
+    memo->SetFontSize(12.5f);
+    memo->SetText(QStringLiteral("typed"));
+    EXPECT_EQ(text->Font().Style, TFontStyle::Bold | TFontStyle::Underline);
+    EXPECT_EQ(text->Color(), 0xFF112233u);
+    EXPECT_FLOAT_EQ(text->Font().Size, 12.5f);
+    EXPECT_EQ(text->Font().Family, QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(text->Text(), QStringLiteral("typed"));
+    memo->SetTextAlign(TTextAlign::Trailing, TTextAlign::Leading);
+    EXPECT_EQ(text->HorzTextAlign(), TTextAlign::Trailing);
+    EXPECT_EQ(text->VertTextAlign(), TTextAlign::Leading);
+}
+
 } // namespace

@@ -435,6 +435,8 @@ void TComboBox::StyleApplied()
         return;
     TListBoxItem* sel = Selected();
     text->SetText(sel ? sel->Text() : QString());
+    if (sel && !sel->FontFamily().isEmpty())
+        text->SetFontFamily(sel->FontFamily());
     if (sel && sel->FontSize() > 0)
         text->SetFontSize(sel->FontSize());
     Repaint();

@@ -171,6 +171,12 @@ void TTextControl::SetText(const QString& text)
         OnChangeText(this);
 }
 
+void TTextControl::SetFontFamily(const QString& family)
+{
+    fFontFamily = family;
+    updateTextObject();
+}
+
 void TTextControl::SetFontSize(float size)
 {
     fFontSize = size;
@@ -210,6 +216,8 @@ void TTextControl::updateTextObject()
     t->SetCaptionAmpersands(true);
     t->OnShownChange = [this] { fitWidthToText(); };
     t->SetText(ShownText());
+    if (!fFontFamily.isEmpty())
+        t->SetFontFamily(fFontFamily);
     if (fFontSize > 0)
         t->SetFontSize(fFontSize);
     if (fFontColor != 0)

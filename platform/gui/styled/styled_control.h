@@ -76,7 +76,9 @@ public:
 
     const QString& Text() const { return fText; }
     virtual void SetText(const QString& text);
-    // Font size and colour of the text part; 0 keeps the style's.
+    // Font family, size and colour of the text part; empty or 0 keeps the style's.
+    const QString& FontFamily() const { return fFontFamily; }
+    void SetFontFamily(const QString& family);
     float FontSize() const { return fFontSize; }
     void SetFontSize(float size);
     TAlphaColor FontColor() const { return fFontColor; }
@@ -105,6 +107,7 @@ private:
     void fitWidthToText();
 
     QString fText;
+    QString fFontFamily;
     float fFontSize = 0;
     TAlphaColor fFontColor = 0;
     TFontStyles fFontStyle;

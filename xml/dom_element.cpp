@@ -473,6 +473,10 @@ void TqrxDOMAttr::DocAttach(TqrxDOMDocument* document, TqrxDOMNodeBase* parent)
 void TqrxDOMAttr::writeToXml(IqrxDomToXmlOutput& output)
 {
     output.beginNode(this);
-    output.writeAttribute(*fNodeName, valueRef());
+    // Writing leaves a value read by the parser as it was, a slice.
+    if (fValueSliced)
+        output.writeAttributeView(*fNodeName, fNodeValue.View(true));
+    else
+        output.writeAttribute(*fNodeName, valueRef());
 }
 

@@ -522,7 +522,8 @@ TqrxRef<TqrxDOMText> TqrxDOMText::splitText(int) { qrxNotSupported("splitText");
 void TqrxDOMText::writeToXml(IqrxDomToXmlOutput& output)
 {
     output.beginNode(this);
-    const QString& data = dataRef();
+    // Writing leaves a text read by the parser as it was, a slice.
+    const QStringView data = fData.View(fValueSliced);
     if (!fLayoutLineEnds) {
         output.writeEscapedText(data);
         return;

@@ -473,9 +473,9 @@ void TqrxDOMAttr::DocAttach(TqrxDOMDocument* document, TqrxDOMNodeBase* parent)
 void TqrxDOMAttr::writeToXml(IqrxDomToXmlOutput& output)
 {
     output.beginNode(this);
-    // Writing leaves a value read by the parser as it was, a slice.
+    // A value read by the parser is written from the parser's text.
     if (fValueSliced)
-        output.writeAttributeView(*fNodeName, fNodeValue.View(true));
+        output.writeAttributeView(*fNodeName, fNodeValue.View(fStorage, fValueSliced));
     else
         output.writeAttribute(*fNodeName, valueRef());
 }

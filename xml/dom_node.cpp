@@ -522,8 +522,8 @@ TqrxRef<TqrxDOMText> TqrxDOMText::splitText(int) { qrxNotSupported("splitText");
 void TqrxDOMText::writeToXml(IqrxDomToXmlOutput& output)
 {
     output.beginNode(this);
-    // Writing leaves a text read by the parser as it was, a slice.
-    const QStringView data = fData.View(fValueSliced);
+    // A text read by the parser is written from the parser's text.
+    const QStringView data = fData.View(fStorage, fValueSliced);
     if (!fLayoutLineEnds) {
         output.writeEscapedText(data);
         return;

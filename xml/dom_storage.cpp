@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
-#include <string>
 #include <utility>
 
 #include <sys/mman.h>
@@ -522,27 +521,6 @@ void TqrxLazyText::SetParsed(TqrxDOMStorage* storage, bool& sliced, const TqrxPa
         }
     }
     Set(storage, sliced, value.unescape ? TqrxDOMtools::XmlUnescape(value.text) : value.text.toString());
-}
-
-QStringView TqrxLazyText::View(bool sliced) const
-{
-    if (!sliced)
-        return fText ? QStringView(*fText) : QStringView(QrxNoName());
-    if (!fSlice)
-        return {};
-    const QStringView escaped = fSlice.view();
-    if (!fSlice.unescape())
-        return escaped;
-    // A buffer grown for one large text is not kept for the small ones after it.
-    thread_local std::u16string buffer;
-    constexpr std::size_t kKept = 64 * 1024;
-    const std::size_t needed = std::size_t(escaped.size());
-    if (buffer.capacity() > kKept && needed <= kKept)
-        std::u16string().swap(buffer);
-    if (buffer.size() < needed)
-        buffer.resize(needed);
-    // Checked when the slice was taken: unescaping cannot fail here.
-    return QStringView(buffer.data(), TqrxDOMtools::XmlUnescapeInto(escaped, buffer.data()));
 }
 
 void TqrxLazyText::TakeSlice(TqrxDOMStorage* storage, bool& sliced)

@@ -298,22 +298,23 @@ constexpr qsizetype kEscapeStep = 512;
 
 #if defined(__SSE2__)
 // Of 16 characters, one bit for each that is not ASCII staying as it is;
-// `packed` gets them narrowed to bytes (right for the others only).
+// `packed` gets them narrowed to bytes (right for the others only). The test
+// runs on the narrowed bytes: the unsigned narrowing makes U+0080..U+7FFF a
+// byte with its high bit set and U+8000 and above a zero byte (a NUL also
+// goes the slow way, which writes it as it is).
 unsigned NotPlain16(const char16_t* p, __m128i& packed)
 {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
-    const auto bad = [](__m128i v) {
-        const __m128i special = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'"')), _mm_cmpeq_epi16(v, _mm_set1_epi16(u'&'))),
-                         _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\''))),
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'<')), _mm_cmpeq_epi16(v, _mm_set1_epi16(u'>'))),
-                         _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\r'))));
-        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128());
-        return _mm_or_si128(special, _mm_andnot_si128(ascii, _mm_set1_epi16(-1)));
-    };
     packed = _mm_packus_epi16(a, b);
-    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(bad(a), bad(b))));
+    const auto eq = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    // '"' and '&' differ in one bit, '<' and '>' in another.
+    const __m128i quoteAmp = eq(_mm_or_si128(packed, _mm_set1_epi8(0x04)), '&');
+    const __m128i ltGt = eq(_mm_or_si128(packed, _mm_set1_epi8(0x02)), '>');
+    const __m128i special = _mm_or_si128(_mm_or_si128(quoteAmp, ltGt),
+                                         _mm_or_si128(eq(packed, '\''), eq(packed, '\r')));
+    const __m128i bad = _mm_or_si128(special, _mm_cmpeq_epi8(packed, _mm_setzero_si128()));
+    return unsigned(_mm_movemask_epi8(bad)) | unsigned(_mm_movemask_epi8(packed));
 }
 #endif
 
@@ -370,8 +371,8 @@ bool IsLowSurrogate(char16_t c)
     return true;
 }
 
-// Bytes a run may write past its widest end: a block's plain characters go
-// out 16 at a time.
+// Bytes a run may write past its widest end: plain characters go out 16 at
+// a time.
 constexpr qsizetype kRunSlack = 16;
 
 // p[i, stop) escaped and encoded into out, which has room for the run at its
@@ -381,34 +382,15 @@ constexpr qsizetype kRunSlack = 16;
 {
 #if defined(__SSE2__)
     while (i + 16 <= stop) {
+        // The plain characters before the first other one, in one store.
         __m128i packed;
-        unsigned notPlain = NotPlain16(p + i, packed);
-        if (notPlain == 0) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
-            out += 16;
-            i += 16;
-            continue;
-        }
-        // The block's plain characters between the others come from one
-        // narrowing: a copy of 16 bytes from where each run starts.
-        alignas(16) char narrowed[32];
-        _mm_store_si128(reinterpret_cast<__m128i*>(narrowed), packed);
-        _mm_store_si128(reinterpret_cast<__m128i*>(narrowed + 16), _mm_setzero_si128());
-        const qsizetype base = i;
-        qsizetype pos = 0;
-        while (true) {
-            const qsizetype next = notPlain ? __builtin_ctz(notPlain) : 16;
-            std::memcpy(out, narrowed + pos, 16);
-            out += next - pos;
-            i = base + next;
-            if (next == 16)
-                break;
+        const unsigned notPlain = NotPlain16(p + i, packed);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
+        const qsizetype plain = notPlain ? __builtin_ctz(notPlain) : 16;
+        out += plain;
+        i += plain;
+        if (plain < 16)
             EscapeOne(p, i, n, out);
-            pos = i - base;
-            if (pos >= 16)
-                break;
-            notPlain &= ~((1u << pos) - 1);
-        }
     }
 #endif
     while (i < stop) {

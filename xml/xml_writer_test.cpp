@@ -351,7 +351,9 @@ TEST(XmlWriter, SavedUtf8IsTheWrittenTextWhateverTheCharacters)
 {
     const char16_t* const pieces[] = {u"a", u"photo ", u"<", u">", u"&", u"\"", u"'", u"\r", u"\n", u"\t",
                                       u"\u00E9", u"\u07FF", u"\u0800", u"\u20AC", u"\uFFFD", u"\U0001F600",
-                                      u"\xD800", u"\xDC00", u"\xDBFF\xDBFF", u"0123456789abcdef"};
+                                      u"\xD800", u"\xDC00", u"\xDBFF\xDBFF", u"0123456789abcdef",
+                                      // Narrowed with saturation, these come near the specials.
+                                      u"\u013C", u"\u0122\u0126", u"\u8026", u"\uFF3E"};
     std::mt19937 rng(7);
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     for (int round = 0; round < 300; ++round) {

@@ -1,14 +1,18 @@
-// Entering the photo-book size step: its first paint builds the preview book
-// of every tile in view on the main thread (each tile's cover is the first
-// page of a book built for it). The yardstick repaints the same page once the
-// previews exist and their covers are loaded, in the same real window over
-// labsim. The ratio is what the customer waits for on entering the step.
+// Entering the photo-book size step: the first paint of its styled tiles
+// builds the preview book of every tile in view on the main thread (each
+// tile's cover is the first page of a book built for it). The yardstick
+// repaints the same page once the previews exist and their covers are
+// loaded, in the same real window over labsim. The ratio is what the
+// customer waits for on entering the step.
 
 #include "app/testsupport/station_scenes.h"
+#include "foundation/tools/process_random.h"
+#include "order/base/ctrl_screen_base.h"
 #include "labservice/contract/records.h"
 #include "platform/gui/screenshot.h"
 #include "screens/albums/album_choice.h"
 #include "shell/testsupport/screen_harness.h"
+#include "sources/media/workflow_data_source.h"
 
 #include "bench_ratio.h"
 
@@ -60,19 +64,37 @@ struct TSizePageBench
             n += t->HasPreview() ? 1 : 0;
         return n;
     }
-    void settle()
-    {
-        if (!harness->PumpUntil([&] { return window->IsGuiReady(); }))
-            throw std::runtime_error("the window never settled");
-    }
-    // The step entered again from the type step: fresh tiles, no preview yet.
+    // The page settled: every cover asked for loaded.
+    void settle() { waitFor(QStringLiteral("TabItem_3410albumSize")); }
+    // The step entered again as the scene enters it, from the home step with
+    // a fresh order: fresh tiles, no preview yet.
     void reopen()
     {
-        window->goWorkflowStep(wsTileChoiceAlbumTypes, false, true);
-        settle();
+        window->popupCloseAll();
+        window->orderCancelAndUserPrefReset();
+        waitFor(QStringLiteral("TabItem_1000homeProducts"));
+        TProcessRandom::SetSeed(4242);
+        TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(window)->SetphotoSourceChoice(psc_demo);
+        window->setWorkflowType(TWorkflowAlbum);
         window->goWorkflowStep(wsProductSizeAlbum, false, true);
-        if (!harness->PumpUntil([&] { return step() && !tiles().empty() && window->IsGuiReady(); }))
-            throw std::runtime_error("the book size step did not open again");
+        waitFor(QStringLiteral("TabItem_3410albumSize"));
+        if (!step() || tiles().empty())
+            throw std::runtime_error("the book size step shows no tile");
+        // The tiles' style comes from the event loop, between paints.
+        if (!harness->PumpUntil([&] {
+                for (TProductAlbumSizeButton* t : tiles())
+                    if (t->StyleLookupNeeded() || !t->DrawLayout())
+                        return false;
+                return true;
+            }))
+            throw std::runtime_error("the size tiles never got their style");
+    }
+    // Also the page's slide over: what the customer sees entering the step.
+    void waitFor(const QString& shows)
+    {
+        QString reason;
+        if (!harness->PumpUntil([&] { return (reason = harness->NotReadyReason(shows)).isEmpty(); }))
+            throw std::runtime_error(shows.toStdString() + " never got ready: " + reason.toStdString());
     }
 
     std::unique_ptr<TScreenHarness> harness;
@@ -110,14 +132,13 @@ void BM_SizePageFirstPaint(benchmark::State& state)
 void BM_Yardstick_SizePageRepaint(benchmark::State& state)
 {
     TSizePageBench& b = sizePageBench();
-    state.PauseTiming();
+    // Outside the timed loop: the page with its previews and their covers.
     b.reopen();
     RenderForm(*b.window);
     b.settle();
     RenderForm(*b.window);
     b.settle();
     const std::size_t built = b.previewsBuilt();
-    state.ResumeTiming();
     for (auto _ : state)
         benchmark::DoNotOptimize(RenderForm(*b.window).constBits());
     if (b.previewsBuilt() != built || built == 0)

@@ -273,14 +273,19 @@ void TqrxDomToXmlParser::notStarted()
 namespace {
 
 // What an ASCII character becomes; null for itself.
+// Each entity padded to 8 bytes: it is copied whole (one store, the room
+// has slack for it) and the output moves on by its length.
 struct TEntityTable {
     const char* text[128] = {};
     unsigned char length[128] = {};
+    char padded[128][8] = {};
     constexpr TEntityTable()
     {
         const auto set = [this](char16_t c, const char* e, unsigned char n) {
             text[c] = e;
             length[c] = n;
+            for (unsigned char k = 0; k < n; ++k)
+                padded[c][k] = e[k];
         };
         set(u'"', "&quot;", 6);
         set(u'&', "&amp;", 5);
@@ -335,8 +340,8 @@ bool IsLowSurrogate(char16_t c)
 {
     const char16_t c = p[i];
     if (c < 0x80) {
-        if (const char* e = kEntities.text[c]) {
-            std::memcpy(out, e, kEntities.length[c]);
+        if (kEntities.text[c]) {
+            std::memcpy(out, kEntities.padded[c], 8);
             out += kEntities.length[c];
         } else {
             *out++ = char(c);

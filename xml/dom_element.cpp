@@ -473,6 +473,10 @@ void TqrxDOMAttr::DocAttach(TqrxDOMDocument* document, TqrxDOMNodeBase* parent)
 void TqrxDOMAttr::writeToXml(IqrxDomToXmlOutput& output)
 {
     output.beginNode(this);
-    output.writeAttribute(*fNodeName, valueRef());
+    // A value read by the parser is written from the parser's text.
+    if (fValueSliced)
+        output.writeAttributeView(*fNodeName, fNodeValue.View(fStorage, fValueSliced));
+    else
+        output.writeAttribute(*fNodeName, valueRef());
 }
 

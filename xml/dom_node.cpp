@@ -522,7 +522,8 @@ TqrxRef<TqrxDOMText> TqrxDOMText::splitText(int) { qrxNotSupported("splitText");
 void TqrxDOMText::writeToXml(IqrxDomToXmlOutput& output)
 {
     output.beginNode(this);
-    const QString& data = dataRef();
+    // A text read by the parser is written from the parser's text.
+    const QStringView data = fData.View(fStorage, fValueSliced);
     if (!fLayoutLineEnds) {
         output.writeEscapedText(data);
         return;

@@ -88,6 +88,15 @@ public:
             TakeSlice(storage, sliced);
         return fText ? *fText : QrxNoName();
     }
+    // What Read would give, without making a string of a slice that has
+    // nothing to unescape (writing a document read just now); one that has
+    // is made a string, once, as by Read.
+    QStringView View(TqrxDOMStorage* storage, bool& sliced)
+    {
+        if (sliced && !fSlice.unescape())
+            return fSlice ? fSlice.view() : QStringView();
+        return Read(storage, sliced);
+    }
     // The same, to be changed in place.
     QString& Text(TqrxDOMStorage* storage, bool& sliced);
     // Nothing changes when it fails (no memory for the string).

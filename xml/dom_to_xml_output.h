@@ -23,6 +23,9 @@ public:
     // Writes a node one nesting level deeper.
     virtual void writeNode(TqrxDOMNodeBase* node) = 0;
     virtual void writeAttribute(const QString& name, const QString& value) = 0;
+    // The same for a value that is no string of its own (a node read and
+    // not yet asked for its value).
+    virtual void writeAttributeView(const QString& name, QStringView value) { writeAttribute(name, value.toString()); }
 };
 
 // An object that can write itself to the writer's output.

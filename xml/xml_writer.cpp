@@ -139,19 +139,34 @@ void TqrxDomToXmlParser::writeAttribute(const QString& name, const QString& valu
     // The writer itself: no subclass sees the tokens, so the attribute goes
     // out without a virtual call per token (the same characters).
     if (fTokensDirect) {
-        if (fLineToStart)
-            TqrxDomToXmlParser::startLine({});
-        put(u" ");
-        put(name);
-        put(u"=\"");
-        putEscaped(value);
-        put(u"\"");
+        putAttribute(name, value);
         return;
     }
     writeRaw(u" ");
     writeRaw(name);
     writeRaw(u"=");
     writeQuotedValue(value);
+}
+
+void TqrxDomToXmlParser::writeAttributeView(const QString& name, QStringView value)
+{
+    if (fTokensDirect)
+        putAttribute(name, value);
+    else
+        writeAttribute(name, value.toString());
+}
+
+void TqrxDomToXmlParser::putAttribute(QStringView name, QStringView value)
+{
+    if (fLineToStart)
+        TqrxDomToXmlParser::startLine({});
+    if (putAttributeUtf8(name, value))
+        return;
+    put(u" ");
+    put(name);
+    put(u"=\"");
+    putEscaped(value);
+    put(u"\"");
 }
 
 void TqrxDomToXmlParser::beginNode(TqrxDOMNodeBase*) {}
@@ -258,14 +273,19 @@ void TqrxDomToXmlParser::notStarted()
 namespace {
 
 // What an ASCII character becomes; null for itself.
+// Each entity padded to 8 bytes: it is copied whole (one store, the room
+// has slack for it) and the output moves on by its length.
 struct TEntityTable {
     const char* text[128] = {};
     unsigned char length[128] = {};
+    char padded[128][8] = {};
     constexpr TEntityTable()
     {
         const auto set = [this](char16_t c, const char* e, unsigned char n) {
             text[c] = e;
             length[c] = n;
+            for (unsigned char k = 0; k < n; ++k)
+                padded[c][k] = e[k];
         };
         set(u'"', "&quot;", 6);
         set(u'&', "&amp;", 5);
@@ -283,22 +303,23 @@ constexpr qsizetype kEscapeStep = 512;
 
 #if defined(__SSE2__)
 // Of 16 characters, one bit for each that is not ASCII staying as it is;
-// `packed` gets them narrowed to bytes (right for the others only).
+// `packed` gets them narrowed to bytes (right for the others only). The test
+// runs on the narrowed bytes: the unsigned narrowing makes U+0080..U+7FFF a
+// byte with its high bit set and U+8000 and above a zero byte (a NUL also
+// goes the slow way, which writes it as it is).
 unsigned NotPlain16(const char16_t* p, __m128i& packed)
 {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
-    const auto bad = [](__m128i v) {
-        const __m128i special = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'"')), _mm_cmpeq_epi16(v, _mm_set1_epi16(u'&'))),
-                         _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\''))),
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'<')), _mm_cmpeq_epi16(v, _mm_set1_epi16(u'>'))),
-                         _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\r'))));
-        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128());
-        return _mm_or_si128(special, _mm_andnot_si128(ascii, _mm_set1_epi16(-1)));
-    };
     packed = _mm_packus_epi16(a, b);
-    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(bad(a), bad(b))));
+    const auto eq = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    // '"' and '&' differ in one bit, '<' and '>' in another.
+    const __m128i quoteAmp = eq(_mm_or_si128(packed, _mm_set1_epi8(0x04)), '&');
+    const __m128i ltGt = eq(_mm_or_si128(packed, _mm_set1_epi8(0x02)), '>');
+    const __m128i special = _mm_or_si128(_mm_or_si128(quoteAmp, ltGt),
+                                         _mm_or_si128(eq(packed, '\''), eq(packed, '\r')));
+    const __m128i bad = _mm_or_si128(special, _mm_cmpeq_epi8(packed, _mm_setzero_si128()));
+    return unsigned(_mm_movemask_epi8(bad)) | unsigned(_mm_movemask_epi8(packed));
 }
 #endif
 
@@ -312,6 +333,83 @@ bool IsLowSurrogate(char16_t c)
     return c >= 0xDC00 && c < 0xE000;
 }
 
+// One character at p[i] escaped and encoded (a pair as one character, half
+// a pair alone as U+FFFD); false, with nothing written, for a first half
+// ending the text, whose second half may come with the next piece.
+[[gnu::always_inline]] inline bool EscapeOne(const char16_t* p, qsizetype& i, qsizetype n, char*& out)
+{
+    const char16_t c = p[i];
+    if (c < 0x80) {
+        if (kEntities.text[c]) {
+            std::memcpy(out, kEntities.padded[c], 8);
+            out += kEntities.length[c];
+        } else {
+            *out++ = char(c);
+        }
+        ++i;
+    } else if (c < 0x800) {
+        out[0] = char(0xC0 | (c >> 6));
+        out[1] = char(0x80 | (c & 0x3F));
+        out += 2;
+        ++i;
+    } else if (c < 0xD800 || c >= 0xE000) {
+        out[0] = char(0xE0 | (c >> 12));
+        out[1] = char(0x80 | ((c >> 6) & 0x3F));
+        out[2] = char(0x80 | (c & 0x3F));
+        out += 3;
+        ++i;
+    } else if (IsHighSurrogate(c) && i + 1 < n && IsLowSurrogate(p[i + 1])) {
+        const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(p[i + 1]) - 0xDC00);
+        out[0] = char(0xF0 | (u >> 18));
+        out[1] = char(0x80 | ((u >> 12) & 0x3F));
+        out[2] = char(0x80 | ((u >> 6) & 0x3F));
+        out[3] = char(0x80 | (u & 0x3F));
+        out += 4;
+        i += 2;
+    } else if (IsHighSurrogate(c) && i + 1 == n) {
+        return false;
+    } else {
+        std::memcpy(out, "\xEF\xBF\xBD", 3);
+        out += 3;
+        ++i;
+    }
+    return true;
+}
+
+// Bytes a run may write past its widest end: plain characters go out 16 at
+// a time.
+constexpr qsizetype kRunSlack = 16;
+
+// p[i, stop) escaped and encoded into out, which has room for the run at its
+// widest plus kRunSlack; stops early at a first half ending the text (i then
+// points at it).
+[[gnu::always_inline]] inline char* EscapeRun(const char16_t* p, qsizetype& i, qsizetype stop, qsizetype n, char* out)
+{
+#if defined(__SSE2__)
+    while (i + 16 <= stop) {
+        // The plain characters before the first other one, in one store.
+        __m128i packed;
+        const unsigned notPlain = NotPlain16(p + i, packed);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
+        const qsizetype plain = notPlain ? __builtin_ctz(notPlain) : 16;
+        out += plain;
+        i += plain;
+        if (plain < 16)
+            EscapeOne(p, i, n, out);
+    }
+#endif
+    while (i < stop) {
+        const char16_t c = p[i];
+        if (c < 0x80 && !kEntities.text[c]) {
+            *out++ = char(c);
+            ++i;
+        } else if (!EscapeOne(p, i, n, out)) {
+            break;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 // The same bytes as the plain way (entities, then the encoder's UTF-8), in
@@ -322,70 +420,49 @@ void TqrxDomToXmlParser::putEscapedUtf8(QStringView text)
     const char16_t* p = text.utf16();
     const qsizetype n = text.size();
     // A step at its widest fits the buffer.
-    const qsizetype step = w.Utf8Capacity() >= (kEscapeStep + 1) * kWidest
+    const qsizetype step = w.Utf8Capacity() >= (kEscapeStep + 1) * kWidest + kRunSlack
                                ? kEscapeStep
-                               : std::max<qsizetype>(1, w.Utf8Capacity() / kWidest - 1);
+                               : std::max<qsizetype>(1, (w.Utf8Capacity() - kRunSlack) / kWidest - 1);
     qsizetype i = 0;
     while (i < n) {
         const qsizetype stop = i + std::min(n - i, step);
-        char* out = w.Utf8Room((stop - i) * kWidest);
-        while (i < stop) {
-#if defined(__SSE2__)
-            if (i + 16 <= stop) {
-                // The plain characters before the first other one, in one store.
-                __m128i packed;
-                const unsigned notPlain = NotPlain16(p + i, packed);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
-                const int plain = notPlain ? __builtin_ctz(notPlain) : 16;
-                out += plain;
-                i += plain;
-                if (plain == 16)
-                    continue;
-            }
-#endif
-            const char16_t c = p[i];
-            if (c < 0x80) {
-                if (const char* e = kEntities.text[c]) {
-                    std::memcpy(out, e, kEntities.length[c]);
-                    out += kEntities.length[c];
-                } else {
-                    *out++ = char(c);
-                }
-                ++i;
-            } else if (c < 0x800) {
-                out[0] = char(0xC0 | (c >> 6));
-                out[1] = char(0x80 | (c & 0x3F));
-                out += 2;
-                ++i;
-            } else if (c < 0xD800 || c >= 0xE000) {
-                out[0] = char(0xE0 | (c >> 12));
-                out[1] = char(0x80 | ((c >> 6) & 0x3F));
-                out[2] = char(0x80 | (c & 0x3F));
-                out += 3;
-                ++i;
-            } else if (IsHighSurrogate(c) && i + 1 < n && IsLowSurrogate(p[i + 1])) {
-                const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(p[i + 1]) - 0xDC00);
-                out[0] = char(0xF0 | (u >> 18));
-                out[1] = char(0x80 | ((u >> 12) & 0x3F));
-                out[2] = char(0x80 | ((u >> 6) & 0x3F));
-                out[3] = char(0x80 | (u & 0x3F));
-                out += 4;
-                i += 2;
-            } else if (IsHighSurrogate(c) && i + 1 == n) {
-                // The second half may come with the next piece: the stream
-                // writer keeps this one.
-                w.Utf8Wrote(out);
-                w.Write(QStringView(p + i, 1));
-                return;
-            } else {
-                // Half a pair alone, as the encoder writes it: U+FFFD.
-                std::memcpy(out, "\xEF\xBF\xBD", 3);
-                out += 3;
-                ++i;
-            }
-        }
+        char* out = EscapeRun(p, i, stop, n, w.Utf8Room((stop - i) * kWidest + kRunSlack));
         w.Utf8Wrote(out);
+        if (i < stop) {
+            // The stream writer keeps the first half for the next piece.
+            w.Write(QStringView(p + i, 1));
+            return;
+        }
     }
+}
+
+// The whole attribute into the writer's buffer at once, when it may go
+// there: UTF-8 in place, an ASCII name, a value not ending on half a pair.
+bool TqrxDomToXmlParser::putAttributeUtf8(QStringView name, QStringView value)
+{
+    if (!fStmWriter || fStrBuilder || !fStmWriter->Utf8InPlace())
+        return false;
+    TTextStreamWriter& w = *fStmWriter;
+    const qsizetype nameLen = name.size();
+    const qsizetype n = value.size();
+    const qsizetype widest = nameLen + n * kWidest + 4 + kRunSlack;
+    if (widest > w.Utf8Capacity() || (n > 0 && IsHighSurrogate(value.back().unicode())))
+        return false;
+    const char16_t* q = name.utf16();
+    char* out = w.Utf8Room(widest);
+    *out++ = ' ';
+    for (qsizetype k = 0; k < nameLen; ++k) {
+        if (q[k] >= 0x80)
+            return false; // nothing counted as written yet
+        *out++ = char(q[k]);
+    }
+    *out++ = '=';
+    *out++ = '"';
+    qsizetype i = 0;
+    out = EscapeRun(value.utf16(), i, n, n, out);
+    *out++ = '"';
+    w.Utf8Wrote(out);
+    return true;
 }
 
 void TqrxDomToXmlParser::putEscaped(QStringView text)

@@ -38,6 +38,7 @@ public:
     void endLine(QStringView text) override;
     void writeNode(TqrxDOMNodeBase* node) override;
     void writeAttribute(const QString& name, const QString& value) override;
+    void writeAttributeView(const QString& name, QStringView value) override;
 
 protected:
     virtual void outputReset();
@@ -72,6 +73,8 @@ private:
     [[noreturn]] static void notStarted();
     void putEscaped(QStringView text);
     void putEscapedUtf8(QStringView text);
+    bool putAttributeUtf8(QStringView name, QStringView value);
+    void putAttribute(QStringView name, QStringView value);
     void writeBody(TqrxDOMNodeBase* aNode);
     void writeBodyAndEnd(TqrxDOMNodeBase* aNode);
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 namespace {
@@ -299,6 +300,50 @@ TEST(XmlWriter, TheBenchmarkDocumentsSaveAsTheirWrittenText)
     }
 }
 
+// A document just read is written from the parser's text (its values and
+// texts not yet asked for): the same bytes as once every one was read, and
+// reading them afterwards gives what the text said, references resolved.
+TEST(XmlWriter, ADocumentJustReadWritesAsOnceEveryValueWasRead)
+{
+    const QString longText = QString(70 * 1000, u'x') + QStringLiteral("&amp;");
+    const QByteArray bytes = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r>\r\n")
+                             + "  <a plain=\"photo 10x15\" refs=\"caf&#233; &amp; &lt;print&gt; &#x1F600;\" empty=\"\">"
+                               "glossy &amp; matte &#13; qualit\xC3\xA9</a>\r\n"
+                             + "  <b>" + longText.toUtf8() + "</b>\r\n"
+                             + "  <c>no reference at all</c>\r\n"
+                             + "  <d v=\"&quot;&apos;\">&lt;&gt;</d>\r\n</r>\r\n";
+    bool ok = false;
+    auto fresh = LoadBytes(bytes, &ok);
+    ASSERT_TRUE(ok) << fresh->parseError().reason.toStdString();
+    const QByteArray first = SaveBytes(fresh);
+    // Written twice from the slices, then once every value is read.
+    EXPECT_EQ(SaveBytes(fresh), first);
+    std::function<void(TqrxDOMNodeBase*)> readAll = [&](TqrxDOMNodeBase* node) {
+        if (TqrxDOMElement* e = qrxAsElement(node)) {
+            for (int i = 0; i < e->attributeCount(); ++i)
+                (void)e->attributeAt(i)->nodeValue();
+        } else {
+            (void)node->nodeValue();
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            readAll(node->childAt(i));
+    };
+    readAll(fresh->documentElementRaw());
+    EXPECT_EQ(SaveBytes(fresh), first);
+
+    auto again = LoadBytes(bytes, &ok);
+    ASSERT_TRUE(ok);
+    (void)SaveBytes(again);
+    TqrxDOMElement* a = qrxAsElement(again->documentElementRaw()->childAt(0));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getAttribute(QStringLiteral("refs")), QStringLiteral("caf\u00E9 & <print> \U0001F600"));
+    EXPECT_EQ(a->childAt(0)->nodeValue(), QStringLiteral("glossy & matte \r qualit\u00E9"));
+    EXPECT_EQ(again->documentElementRaw()->childAt(1)->childAt(0)->nodeValue(), QString(70 * 1000, u'x') + u'&');
+    EXPECT_EQ(SaveBytes(again), first);
+    EXPECT_TRUE(first.contains("refs=\"caf\xC3\xA9 &amp; &lt;print&gt; \xF0\x9F\x98\x80\""));
+    EXPECT_TRUE(first.contains("glossy &amp; matte &#13; qualit\xC3\xA9"));
+}
+
 // Texts and values of every kind of character, of lengths that put pairs,
 // lone surrogates, entities and runs of ASCII across every boundary the
 // writer works in: the saved bytes are the written text in UTF-8.
@@ -306,7 +351,9 @@ TEST(XmlWriter, SavedUtf8IsTheWrittenTextWhateverTheCharacters)
 {
     const char16_t* const pieces[] = {u"a", u"photo ", u"<", u">", u"&", u"\"", u"'", u"\r", u"\n", u"\t",
                                       u"\u00E9", u"\u07FF", u"\u0800", u"\u20AC", u"\uFFFD", u"\U0001F600",
-                                      u"\xD800", u"\xDC00", u"\xDBFF\xDBFF", u"0123456789abcdef"};
+                                      u"\xD800", u"\xDC00", u"\xDBFF\xDBFF", u"0123456789abcdef",
+                                      // Narrowed with saturation, these come near the specials.
+                                      u"\u013C", u"\u0122\u0126", u"\u8026", u"\uFF3E"};
     std::mt19937 rng(7);
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     for (int round = 0; round < 300; ++round) {

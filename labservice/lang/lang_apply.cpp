@@ -24,8 +24,22 @@ struct TTranslated {
 
 struct TReverseRecord {
     std::shared_ptr<const TLangDico> dico; // keeps the entries' strings
+    // During an application the first `used` are the records: the storage
+    // is sized beforehand, so a record is a store, not a push.
     std::vector<TTranslated> entries;
+    std::size_t used = 0;
     std::vector<QString> identities;
+
+    void add(const TTranslated& e)
+    {
+        if (used < entries.size()) [[likely]]
+            entries[used] = e;
+        else
+            entries.push_back(e);
+        ++used;
+    }
+    // Only the records kept.
+    void trim() { entries.resize(used); }
 };
 
 struct TApplyState {
@@ -60,7 +74,7 @@ QString recordFound(TApplyState& s, TLangDico::const_iterator it, bool* known)
 {
     if (known)
         *known = true;
-    s.next.entries.push_back({&it.key(), &it.value(), -1});
+    s.next.add({&it.key(), &it.value(), -1});
     return it.value();
 }
 
@@ -71,7 +85,7 @@ QString recordMissing(TApplyState& s, const QString& source, bool* known)
         *known = false;
         return source;
     }
-    s.next.entries.push_back({nullptr, nullptr, qsizetype(s.next.identities.size())});
+    s.next.add({nullptr, nullptr, qsizetype(s.next.identities.size())});
     s.next.identities.push_back(source);
     return source;
 }
@@ -150,8 +164,8 @@ void TLangApply::Apply(const TLangDico& dico, const std::function<void()>& refre
         // As many records as the last application made, at least one per entry.
         const std::size_t expected = std::max(std::size_t(dico.size()), s.previous.entries.size());
         s.next.entries = std::move(s.spareEntries);
-        s.next.entries.clear();
-        s.next.entries.reserve(expected);
+        s.next.entries.resize(expected);
+        s.next.used = 0;
         s.next.identities.clear();
     }
     // The identity comes back whatever happens on the way.
@@ -179,6 +193,7 @@ void TLangApply::Apply(const TLangDico& dico, const std::function<void()>& refre
     if (!lock.owns_lock())
         lock.lock();
     // The old tables are freed after the lock.
+    s.next.trim();
     TReverseRecord oldRecord = std::move(s.previous);
     TLangDico oldReverse = std::move(s.previousReverse);
     s.previous = std::move(s.next);

@@ -340,6 +340,15 @@ void TCtrlDesignBase::controlsCreate()
         ListViewImages->SetName(QStringLiteral("ListViewImages"));
         ListViewImages->SetAlign(TAlignLayout::Left);
         ListViewImages->SetParent(HorzScrollImages);
+        // Files from the desktop only where there is a desktop.
+        if (design == kztd_home) {
+            ListViewImages->OnDragOver = [this](TComponent*, const TDragObject& data, const TPointF&,
+                                                TDragOperation& operation) { ListViewImagesDragOver(data, operation); };
+            ListViewImages->OnDragLeave = [](TComponent*) {};
+            ListViewImages->OnDragDrop = [this](TComponent*, const TDragObject& data, const TPointF&) {
+                ListViewImagesDragDrop(data);
+            };
+        }
     }
 
     LC_MAKE(LayoutPaging, TLayout, LayoutProductOptions, TAlignLayout::HorzCenter);
@@ -1277,6 +1286,18 @@ void TCtrlDesignBase::ButtonAddPhotoClick()
     }
     fMain->popupAdd(TCtrlCommonBase::Create<TCtrlPopupImageSelect>(
         fMain, PanelPopUpSelectImage, std::dynamic_pointer_cast<ICtrlPopupImageSelectNotif>(shared_from_this())));
+}
+
+void TCtrlDesignBase::ListViewImagesDragOver(const TDragObject& data, TDragOperation& operation)
+{
+    operation = fMain->dragObjectIsImagesSet(data) ? TDragOperation::Copy : TDragOperation::None;
+}
+
+void TCtrlDesignBase::ListViewImagesDragDrop(const TDragObject& data)
+{
+    std::shared_ptr<IDragOrderImagesSet> set;
+    if (ListViewImages && fMain->dragObjectAsImagesSet(data, set) && set)
+        ListViewImages->dealWithDragOrderImagesSet(set, false);
 }
 
 void TCtrlDesignBase::onPopupImageSelectClose(TCtrlPopupBase*)

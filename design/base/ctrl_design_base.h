@@ -148,6 +148,9 @@ public:
     void TimerGuiEffectTimer();
     void guiEffectStop();
     int GuiEffectCount() const { return fTimerGuiEffectCount; }
+    // Desktop files dropped on the strip (home design): taken without auto-fill.
+    void ListViewImagesDragOver(const TDragObject& data, TDragOperation& operation);
+    void ListViewImagesDragDrop(const TDragObject& data);
 
     // --- the picture popups: a picture picked for the selected frame or to
     // find in the strip, pictures added to the product

@@ -6,6 +6,7 @@
 #include "foundation/texts/exceptions.h"
 #include "labservice/contract/records.h"
 #include "listviews/controls/floating_button.h"
+#include "listviews/shellseam/main_frame_drag_seam.h"
 #include "order/base/screen_enums.h"
 #include "order/catalogue/catalogue_lists.h"
 #include "order/pages/customized_frame.h"
@@ -15,6 +16,7 @@
 #include "order/testsupport/stub_picture.h"
 #include "order/workflow/card_workflow_data.h"
 #include "order/workflow/template_catalog.h"
+#include "platform/gui/file_dialogs.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/scroll_box.h"
@@ -25,6 +27,9 @@
 #include "screens/select/ctrl_popup_image_jump.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/testsupport/station_window_test.h"
+#include "sources/testsupport/picture_fixtures.h"
+
+#include <QDir>
 
 #include <functional>
 
@@ -39,6 +44,19 @@ struct TChosenPicture : IDragOrderImage
     TOrderImageBase* DraggedImage() override { return picture; }
     void DraggedImageDetach(TOrderImageBase* img) override { detached = img; }
     void DropUseEnd() override { ++ends; }
+};
+
+// The desktop's file dialog, answering what the test says.
+class TAnsweringDialogs : public IFileDialogService
+{
+public:
+    QStringList Execute(const TFileDialogRequest& request) override
+    {
+        asked.push_back(request);
+        return answer;
+    }
+    std::vector<TFileDialogRequest> asked;
+    QStringList answer;
 };
 
 class DesignCardTest : public TStationConnectionTest
@@ -322,6 +340,70 @@ TEST_F(DesignCardTest, AutofillFillsTheEmptyFramesWithTheCardsPictures)
         const bool fromCard = std::any_of(pictures.begin(), pictures.end(),
                                           [&](const auto& p) { return f->Image() == p.get(); });
         EXPECT_TRUE(fromCard) << (f->Image() ? qPrintable(f->Image()->ImageID()) : "none");
+    }
+}
+
+TEST_F(DesignCardTest, InTheHomeDesignAddPhotosAndDesktopFilesOnTheStripJoinTheCardElsewhereTheStripTakesNoFiles)
+{
+    ConnectMainWindowDrag();
+    const QString folder = fCfg->CalcDemoImagePath() + QLatin1Char('/');
+    QDir().mkpath(folder);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(PictureFixtures::Quadrants(320, 240).save(folder + QStringLiteral("q%1.jpg").arg(i)));
+    struct TRow
+    {
+        TKVUseMode mode;
+        bool home;
+    };
+    for (const TRow& row : {TRow{Std, true}, TRow{Kiosk, false}}) {
+        SCOPED_TRACE(row.home ? "home" : "kiosk");
+        if (row.mode == Kiosk) {
+            fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kShopKioskLogin));
+            fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kShopKioskPassword));
+        }
+        fCfg->SetKVuseMode(row.mode);
+        auto w = Connected();
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        ASSERT_EQ(w->KZTdesign() == kztd_home, row.home);
+        auto step = OpenCard(*w);
+        ASSERT_NE(step, nullptr) << qPrintable(fLog.Text());
+        TKVguiVarSizeListViewImgForCtrlDesign* strip = step->ListViewImages;
+        ASSERT_NE(strip, nullptr);
+        if (!row.home) {
+            EXPECT_FALSE(strip->OnDragOver) << "no desktop to drop from";
+            EXPECT_FALSE(strip->OnDragDrop);
+            continue;
+        }
+        ASSERT_TRUE(strip->OnDragOver && strip->OnDragLeave && strip->OnDragDrop);
+        const auto count = [&] { return step->Card()->ImgsAvailableList()->GetCount(); };
+        const int before = count();
+        auto dialogs = std::make_shared<TAnsweringDialogs>();
+        SetFileDialogService(dialogs);
+
+        // Cancelled: nothing.
+        step->ButtonAddPhoto->Click();
+        ASSERT_EQ(dialogs->asked.size(), 1u);
+        EXPECT_TRUE(dialogs->asked[0].Options.testFlag(TFileDialogOption::AllowMultiSelect));
+        ASSERT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady(); }));
+        EXPECT_EQ(count(), before);
+        dialogs->answer = {folder + QStringLiteral("q0.jpg"), folder + QStringLiteral("q1.jpg")};
+        step->ButtonAddPhoto->Click();
+        EXPECT_TRUE(PumpUntil(*w, [&] { return count() == before + 2 && w->IsGuiReady(); })) << count();
+
+        // A drag of no file is refused; a desktop file is taken.
+        TDragObject nothing;
+        TDragOperation op = TDragOperation::Copy;
+        strip->OnDragOver(strip, nothing, TPointF(5, 5), op);
+        EXPECT_EQ(op, TDragOperation::None);
+        TDragObject drag;
+        drag.Files = {folder + QStringLiteral("q2.jpg")};
+        strip->OnDragOver(strip, drag, TPointF(5, 5), op);
+        EXPECT_EQ(op, TDragOperation::Copy);
+        strip->OnDragDrop(strip, drag, TPointF(5, 5));
+        EXPECT_TRUE(PumpUntil(*w, [&] { return count() == before + 3 && w->IsGuiReady(); })) << count();
+        SetFileDialogService(nullptr);
+        // The automatic fill is not asked for by these pictures.
+        EXPECT_FALSE(TCtrlScreenBase::WorkflowData<TWorkflowDataProductCard>(w.get())->autofillUserFramesPending());
     }
 }
 

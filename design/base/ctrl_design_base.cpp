@@ -603,6 +603,27 @@ void TCtrlDesignBase::PageZoomRecalc()
         ScrollBoxPage->ContentBoundCenter(fPtZoom);
 }
 
+bool TCtrlDesignBase::scrollToControl(TControl* control)
+{
+    if (!control)
+        return false;
+    const TRectF local = control->LocalRect();
+    return scrollToRect(TRectF(control->LocalToAbsolute(local.topLeft()), control->LocalToAbsolute(local.bottomRight())));
+}
+
+bool TCtrlDesignBase::scrollToRect(const TRectF& rect)
+{
+    if (!ScrollBoxPage)
+        return false;
+    const TRectF box = ScrollBoxPage->AbsoluteRect();
+    if (rect.left() < box.left())
+        ScrollBoxPage->ScrollBy(-(box.left() - rect.left() + 20), 0);
+    else if (rect.right() > box.right())
+        ScrollBoxPage->ScrollBy(rect.right() - box.right() + 20, 0);
+    fPtZoom = ScrollBoxPage->GetContentBoundCenterInPercent();
+    return true;
+}
+
 void TCtrlDesignBase::LayoutProductOptionsMobileResize()
 {
     if (!LayoutProductOptionsMobile)

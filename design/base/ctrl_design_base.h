@@ -111,6 +111,10 @@ public:
     virtual void ButtonPageAddClick();
     virtual void ButtonPageRemoveClick();
     virtual void PageZoomRecalc();
+    // Scrolls the page sideways until the control (an absolute rectangle)
+    // shows, 20 to spare; false without a page view.
+    bool scrollToControl(TControl* control);
+    bool scrollToRect(const TRectF& rect);
     virtual void OptionCategoriesEnable();
     virtual void FrameToolsShow();
     virtual bool canAddText();

@@ -407,4 +407,50 @@ TEST_F(DesignCardTest, InTheHomeDesignAddPhotosAndDesktopFilesOnTheStripJoinTheC
     }
 }
 
+TEST_F(DesignCardTest, ScrollingToARectangleMovesThePageSidewaysTwentyPastTheEdgeItCrosses)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    auto step = OpenCard(*w);
+    ASSERT_NE(step, nullptr) << qPrintable(fLog.Text());
+    EXPECT_FALSE(step->scrollToControl(nullptr));
+    TScrollBox* box = step->ScrollBoxPage;
+    // A page zoomed to three widths of the view, seen from its middle.
+    step->LayoutPageZoom->SetSize(box->Width() * 3, box->Height());
+    const TPointF middle(box->Width(), 0);
+    const TRectF view = box->AbsoluteRect();
+    struct TCase
+    {
+        const char* what;
+        TRectF rect;
+        float dx;
+    };
+    const TCase cases[] = {
+        {"inside", TRectF(view.left() + 10, view.top() + 10, 50, 50), 0},
+        {"100 past the right", TRectF(view.right() + 50, view.top() + 10, 50, 50), 120},
+        {"60 past the left", TRectF(view.left() - 60, view.top() + 10, 30, 30), -80},
+        {"past both: the left edge counts", TRectF(view.left() - 10, view.top(), view.width() + 40, 30), -30},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        box->SetViewportPosition(middle);
+        ASSERT_FLOAT_EQ(box->ViewportPosition().x(), middle.x());
+        EXPECT_TRUE(step->scrollToRect(c.rect));
+        EXPECT_FLOAT_EQ(box->ViewportPosition().x(), middle.x() + c.dx);
+        EXPECT_FLOAT_EQ(box->ViewportPosition().y(), middle.y()) << "never up or down";
+    }
+    // A control seen whole stays where it is.
+    box->SetViewportPosition(middle);
+    auto* probe = new TLayout(nullptr);
+    probe->SetBounds(middle.x() + 20, 20, 40, 40);
+    probe->SetParent(step->LayoutPageZoom);
+    EXPECT_TRUE(step->scrollToControl(probe));
+    EXPECT_FLOAT_EQ(box->ViewportPosition().x(), middle.x());
+    // One past the view's right edge: the view follows it.
+    probe->SetBounds(middle.x() + box->Width() + 10, 20, 40, 40);
+    EXPECT_TRUE(step->scrollToControl(probe));
+    EXPECT_FLOAT_EQ(box->ViewportPosition().x(), middle.x() + 10 + 40 + 20);
+    delete probe;
+}
+
 } // namespace

@@ -453,4 +453,53 @@ TEST_F(DesignCardTest, ScrollingToARectangleMovesThePageSidewaysTwentyPastTheEdg
     delete probe;
 }
 
+TEST_F(DesignCardTest, TheMobileCommandBarCentresItsShownButtons80ApartAndMoreOpensASecondRow)
+{
+    fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kKioskLogin));
+    fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kKioskPassword));
+    fCfg->SetKVuseMode(Mobile);
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    ASSERT_EQ(int(w->KZTdesign()), int(kztd_mobile));
+    auto step = OpenCard(*w);
+    ASSERT_NE(step, nullptr) << qPrintable(fLog.Text());
+    TLayout* bar = step->LayoutProductOptionsMobile;
+    ASSERT_TRUE(bar->Visible());
+    // The card has no layouts to change, nor pages to add or remove.
+    const std::vector<TControl*> first = {step->ButtonBack, step->ButtonAddTextMobile, step->ButtonMoreMobile,
+                                          step->ButtonNext};
+    const std::vector<TControl*> second = {step->ButtonAddFrameMobile, step->ButtonAddClipartMobile};
+    const auto expectRow = [&](const std::vector<TControl*>& row, float top) {
+        const float n = float(row.size());
+        const float left = (bar->Width() - 70 * n - 10 * (n - 1)) / 2;
+        for (size_t i = 0; i < row.size(); ++i) {
+            SCOPED_TRACE(qPrintable(row[i]->Name()));
+            EXPECT_TRUE(row[i]->Visible());
+            EXPECT_FLOAT_EQ(row[i]->Position().x(), left + 80 * float(i));
+            EXPECT_FLOAT_EQ(row[i]->Position().y(), top);
+            EXPECT_FLOAT_EQ(row[i]->Width(), 70);
+        }
+    };
+    EXPECT_FLOAT_EQ(bar->Height(), 55);
+    EXPECT_FALSE(step->LayoutProductOptionsMobileMore->Visible());
+    expectRow(first, 5);
+
+    step->ButtonMoreMobileClick();
+    EXPECT_FLOAT_EQ(bar->Height(), 110);
+    ASSERT_TRUE(step->LayoutProductOptionsMobileMore->Visible());
+    expectRow(first, 60);
+    // The second row lies in its own layout, which the bar's padding centres.
+    for (TControl* b : second)
+        EXPECT_EQ(b->Parent(), static_cast<TComponent*>(step->LayoutProductOptionsMobileMore));
+    const float n2 = float(second.size());
+    EXPECT_FLOAT_EQ(step->LayoutProductOptionsMobileMore->Padding().Left, (bar->Width() - 70 * n2 - 10 * (n2 - 1)) / 2);
+    for (size_t i = 0; i < second.size(); ++i)
+        EXPECT_FLOAT_EQ(second[i]->Position().x(), step->LayoutProductOptionsMobileMore->Padding().Left + 80 * float(i));
+
+    step->ButtonMoreMobileClick();
+    EXPECT_FLOAT_EQ(bar->Height(), 55);
+    EXPECT_FALSE(step->LayoutProductOptionsMobileMore->Visible());
+    expectRow(first, 5);
+}
+
 } // namespace

@@ -25,6 +25,8 @@
 #include "popups/info/info_popups.h"
 #include "screens/ordering_screens.h"
 #include "screens/select/ctrl_popup_image_jump.h"
+#include "screens/select/ctrl_popup_image_select.h"
+#include "listviews/imgsel/img_sel_list.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/testsupport/station_window_test.h"
 #include "sources/testsupport/picture_fixtures.h"
@@ -500,6 +502,47 @@ TEST_F(DesignCardTest, TheMobileCommandBarCentresItsShownButtons80ApartAndMoreOp
     EXPECT_FLOAT_EQ(bar->Height(), 55);
     EXPECT_FALSE(step->LayoutProductOptionsMobileMore->Visible());
     expectRow(first, 5);
+}
+
+TEST_F(DesignCardTest, OnAKioskAddPhotosOpensTheChoosePicturesPopupWhoseConfirmationRefillsTheStrip)
+{
+    // Outlive the window, whose order refers to them.
+    std::vector<std::unique_ptr<TStubPicture>> pictures;
+    fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kShopKioskLogin));
+    fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kShopKioskPassword));
+    fCfg->SetKVuseMode(Kiosk);
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    ASSERT_EQ(int(w->KZTdesign()), int(kztd_kiosk));
+    auto step = OpenCard(*w);
+    ASSERT_NE(step, nullptr) << qPrintable(fLog.Text());
+    step->ButtonAddPhoto->Click();
+    auto chooser = std::dynamic_pointer_cast<TCtrlPopupImageSelect>(w->getCurrentController());
+    ASSERT_NE(chooser, nullptr) << "the choose-pictures popup";
+    // Pictures chosen meanwhile, then the popup confirmed.
+    for (int i = 0; i < 3; ++i) {
+        pictures.push_back(std::make_unique<TStubPicture>(QStringLiteral("chosen-%1.jpg").arg(i),
+                                                          MakeTestPattern(40, 30, Qt::red, Qt::white)));
+        step->Card()->ImgsAvailableList()->Add(pictures.back().get());
+    }
+    chooser->Close();
+    step->onPopupImageSelectClose(chooser.get());
+    std::vector<TOrderImageBase*> shown;
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        shown.clear();
+        std::function<void(const TVarFolderRef&)> walk = [&](const TVarFolderRef& f) {
+            for (const TVarItemRef& c : f->enumSnapshot()) {
+                if (auto leaf = std::dynamic_pointer_cast<TKVguiVarSizeImgDesignSel>(c))
+                    shown.push_back(leaf->Image());
+                else if (auto sub = std::dynamic_pointer_cast<TKVguiVarSizeFolderBase>(c))
+                    walk(sub);
+            }
+        };
+        walk(step->ListViewImages->RootFolder());
+        return shown.size() >= pictures.size() && w->IsGuiReady();
+    })) << shown.size();
+    for (const auto& p : pictures)
+        EXPECT_NE(std::find(shown.begin(), shown.end(), p.get()), shown.end()) << qPrintable(p->ImageID());
 }
 
 } // namespace

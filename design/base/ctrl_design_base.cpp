@@ -350,6 +350,15 @@ void TCtrlDesignBase::controlsCreate()
         ListViewImages->SetName(QStringLiteral("ListViewImages"));
         ListViewImages->SetAlign(TAlignLayout::Left);
         ListViewImages->SetParent(HorzScrollImages);
+        // Files from the desktop only where there is a desktop.
+        if (design == kztd_home) {
+            ListViewImages->OnDragOver = [this](TComponent*, const TDragObject& data, const TPointF&,
+                                                TDragOperation& operation) { ListViewImagesDragOver(data, operation); };
+            ListViewImages->OnDragLeave = [](TComponent*) {};
+            ListViewImages->OnDragDrop = [this](TComponent*, const TDragObject& data, const TPointF&) {
+                ListViewImagesDragDrop(data);
+            };
+        }
     }
 
     LC_MAKE(LayoutPaging, TLayout, LayoutProductOptions, TAlignLayout::HorzCenter);
@@ -620,6 +629,27 @@ void TCtrlDesignBase::PageZoomRecalc()
     LayoutPageZoomResize();
     if (ScrollBoxPage)
         ScrollBoxPage->ContentBoundCenter(fPtZoom);
+}
+
+bool TCtrlDesignBase::scrollToControl(TControl* control)
+{
+    if (!control)
+        return false;
+    const TRectF local = control->LocalRect();
+    return scrollToRect(TRectF(control->LocalToAbsolute(local.topLeft()), control->LocalToAbsolute(local.bottomRight())));
+}
+
+bool TCtrlDesignBase::scrollToRect(const TRectF& rect)
+{
+    if (!ScrollBoxPage)
+        return false;
+    const TRectF box = ScrollBoxPage->AbsoluteRect();
+    if (rect.left() < box.left())
+        ScrollBoxPage->ScrollBy(-(box.left() - rect.left() + 20), 0);
+    else if (rect.right() > box.right())
+        ScrollBoxPage->ScrollBy(rect.right() - box.right() + 20, 0);
+    fPtZoom = ScrollBoxPage->GetContentBoundCenterInPercent();
+    return true;
 }
 
 void TCtrlDesignBase::LayoutProductOptionsMobileResize()
@@ -1317,6 +1347,18 @@ void TCtrlDesignBase::ButtonAddPhotoClick()
     }
     fMain->popupAdd(TCtrlCommonBase::Create<TCtrlPopupImageSelect>(
         fMain, PanelPopUpSelectImage, std::dynamic_pointer_cast<ICtrlPopupImageSelectNotif>(shared_from_this())));
+}
+
+void TCtrlDesignBase::ListViewImagesDragOver(const TDragObject& data, TDragOperation& operation)
+{
+    operation = fMain->dragObjectIsImagesSet(data) ? TDragOperation::Copy : TDragOperation::None;
+}
+
+void TCtrlDesignBase::ListViewImagesDragDrop(const TDragObject& data)
+{
+    std::shared_ptr<IDragOrderImagesSet> set;
+    if (ListViewImages && fMain->dragObjectAsImagesSet(data, set) && set)
+        ListViewImages->dealWithDragOrderImagesSet(set, false);
 }
 
 void TCtrlDesignBase::onPopupImageSelectClose(TCtrlPopupBase*)

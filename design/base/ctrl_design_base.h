@@ -122,6 +122,10 @@ public:
     virtual void ButtonPageAddClick();
     virtual void ButtonPageRemoveClick();
     virtual void PageZoomRecalc();
+    // Scrolls the page sideways until the control (an absolute rectangle)
+    // shows, 20 to spare; false without a page view.
+    bool scrollToControl(TControl* control);
+    bool scrollToRect(const TRectF& rect);
     virtual void OptionCategoriesEnable();
     virtual void FrameToolsShow();
     virtual bool canAddText();
@@ -160,6 +164,9 @@ public:
     void TimerGuiEffectTimer();
     void guiEffectStop();
     int GuiEffectCount() const { return fTimerGuiEffectCount; }
+    // Desktop files dropped on the strip (home design): taken without auto-fill.
+    void ListViewImagesDragOver(const TDragObject& data, TDragOperation& operation);
+    void ListViewImagesDragDrop(const TDragObject& data);
 
     // --- the picture popups: a picture picked for the selected frame or to
     // find in the strip, pictures added to the product

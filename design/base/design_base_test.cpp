@@ -2,6 +2,7 @@
 // in the real window over the laboratory simulator.
 #include "design/base/design_card_page.h"
 #include "design/design_screens.h"
+#include "listviews/overview/overview_list.h"
 #include "foundation/tasks/thread_task.h"
 #include "labservice/contract/records.h"
 #include "listviews/controls/floating_button.h"
@@ -33,6 +34,8 @@ class DesignBaseTest : public TStationConnectionTest
 protected:
     void SetUp() override
     {
+        // As the program does at start: the card's overview is filled through it.
+        ConnectOverviewsToWorkflows();
         TStationConnectionTest::SetUp();
         RegisterOrderingScreens();
         RegisterInfoPopups();
@@ -105,7 +108,7 @@ TEST_F(DesignBaseTest, OpeningBuildsTheScreenAroundTheCardsFrontAndClosingLeaves
         EXPECT_TRUE(c->Visible()) << name;
     }
     EXPECT_FALSE(step->LayoutProductOptionsMobile->Visible());
-    EXPECT_EQ(step->TextPagging->Text(), QStringLiteral("Front"));
+    EXPECT_EQ(step->TextPagging->Text(), QStringLiteral("the recto"));
     EXPECT_EQ(step->TextDragDropInfo->Text(), QStringLiteral("Drag and drop to add or change photos"));
     // The page panel shows the card's first page at its aspect ratio.
     TKZTguiCustomizedPage* canvas = step->PanelPageFrame()->CtrlCustomizedPage();
@@ -120,9 +123,8 @@ TEST_F(DesignBaseTest, OpeningBuildsTheScreenAroundTheCardsFrontAndClosingLeaves
     step->ButtonNextClick();
     EXPECT_EQ(step->CurrentPageIndex(), 1);
     EXPECT_EQ(canvas->CurrentPage(), step->pageByIndex(1));
-    EXPECT_NE(step->TextPagging->Text(), QStringLiteral("Front"));
-    step->ButtonNextClick(); // no third page: stays
-    EXPECT_EQ(step->CurrentPageIndex(), 1);
+    EXPECT_EQ(step->TextPagging->Text(), QStringLiteral("the verso"));
+    EXPECT_FALSE(step->ButtonNext->Enabled()) << "no third page";
     step->ButtonBackClick();
     EXPECT_EQ(step->CurrentPageIndex(), 0);
 
@@ -166,7 +168,8 @@ TEST_F(DesignBaseTest, SelectionTurnsToTheFramesPageAndRefusesAFrameNoPageShows)
     } catch (const std::exception& e) {
         EXPECT_STREQ(e.what(), "TCtrlDesignBase.setFrameSelected: unable to seek to frame");
     }
-    EXPECT_EQ(step->frameSelected(), nullptr);
+    // The page turned to selects its own first frame, never the foreign one.
+    EXPECT_NE(step->frameSelected(), foreign.front());
 }
 
 TEST_F(DesignBaseTest, FrameToolsFollowTheSelectedFrameAndZoomInThenOutComesBack)
@@ -230,6 +233,8 @@ TEST_F(DesignBaseTest, DesignStripATapWithoutADroppableFrameBlinksTheHintSevenTi
     ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
     auto step = OpenCard(*w);
     ASSERT_NE(step, nullptr) << qPrintable(fLog.Text());
+    // The step opens on its first frame.
+    step->setFrameSelected(nullptr);
     ASSERT_EQ(step->frameSelected(), nullptr);
     step->placeDroppedImage(nullptr);
     TText* hint = step->TextDragDropInfo;
@@ -395,9 +400,9 @@ TEST_F(DesignBaseTest, APicturePickedInTheJumpPopupFillsTheSelectedFrameWithItsE
     EXPECT_EQ(picked.ends, 1);
     EXPECT_EQ(step->frameSelected(), empty);
 
-    // An operation the step does not offer: the user is told, the drop still ends.
+    // An operation the common screen does not offer: the user is told, the drop still ends.
     TPickedPicture other;
-    EXPECT_THROW(step->OnImageClick(nullptr, cpijo_changeBackgroundThisPage, &other), EToDo);
+    EXPECT_THROW(step->TCtrlDesignBase::OnImageClick(nullptr, cpijo_changeBackgroundThisPage, &other), EToDo);
     EXPECT_EQ(other.ends, 1);
 }
 

@@ -1,16 +1,39 @@
 #include "design/base/design_card_page.h"
 
+#include "foundation/log/log_file.h"
 #include "foundation/texts/default_texts.h"
+#include "foundation/texts/exceptions.h"
+#include "foundation/texts/format.h"
 #include "labservice/contract/records.h"
 #include "listviews/controls/floating_button.h"
 #include "order/base/screen_enums.h"
+#include "order/main_frame.h"
+#include "order/pages/customized_frame.h"
 #include "order/pages/customized_page.h"
 #include "order/products/product_size_text.h"
 #include "order/products/template_product.h"
 #include "order/workflow/card_workflow_data.h"
+#include "platform/gui/shapes.h"
+#include "platform/gui/styled/scroll_box.h"
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/text.h"
+#include "screens/select/ctrl_popup_image_jump.h"
 #include "shell/workflow/step_registry.h"
+
+namespace {
+
+std::shared_ptr<TWorkflowDataProductCard> cardData(IMainFrame* main)
+{
+    return TCtrlScreenBase::WorkflowData<TWorkflowDataProductCard>(main);
+}
+
+bool designerPrint(IMainFrame* main)
+{
+    const auto data = TCtrlScreenBase::WorkflowDataIfExists<TWorkflowDataProductCard>(main);
+    return data && data->mode == TTemplateType::DesignerPrint;
+}
+
+} // namespace
 
 TTemplateProduct* TCtrlDesignCard::Card() const
 {
@@ -26,22 +49,75 @@ int TCtrlDesignCard::PageCount() const
 
 void TCtrlDesignCard::OnOpen(IMainFrame* main)
 {
+    LogDebugFmt(QStringLiteral("TCtrlDesignCard.OnOpen: START %s"), {main->AppMemoryUsageStr()});
     TCtrlDesignBase::OnOpen(main);
-    ButtonCompleteProduct->SetText(DefaultTexts().txNextStep.Text());
-    goToAskedPage();
+    const TDefaultTexts& tx = DefaultTexts();
+    // A card has one layout and a fixed count of pages.
+    for (TControl* b : {static_cast<TControl*>(ButtonChangeLayoutMobile), static_cast<TControl*>(ButtonChangeBackgroundMobile),
+                        static_cast<TControl*>(ButtonAddPageMobile), static_cast<TControl*>(ButtonRemovePageMobile)})
+        if (b)
+            b->SetVisible(false);
+    if (LayoutProductOptionsMobile && LayoutProductOptionsMobile->Visible())
+        LayoutProductOptionsMobileResize();
+    const auto data = cardData(fMain);
+    data->autofillUserFramesToCheck();
+    if (LayoutOverviewNav && LayoutOverviewNav->Visible()) {
+        fOverviewList = new TKZTguiOverviewCardList(nullptr, fMain);
+        fOverviewList->SetName(QStringLiteral("OverviewList"));
+        fOverviewList->SetshowDesc(false);
+        fOverviewList->SetitemNotif(this);
+        fOverviewList->SetdragEnabled(false);
+        fOverviewList->SetAlign(TAlignLayout::Left);
+        fOverviewList->SetParent(HorzScrollBoxOverview);
+        fOverviewCtrl = fOverviewList;
+        data->UpdateControlList(fOverviewList);
+    }
+    TTemplateProduct* card = Card();
+    if (card && !card->HasFixedBackgroundFrames()) {
+        ButtonOptionsCategoryBackground = addOptionCategoryButton(tx.txChoosePhotoBackground.Text());
+        ButtonOptionsCategoryBackground->SetName(QStringLiteral("ButtonOptionsCategoryBackground"));
+        ButtonOptionsCategoryBackground->OnClick = [this](TComponent*) { backgroundCategoryClick(); };
+    }
+    if (LayoutPagesCommand)
+        LayoutPagesCommand->SetVisible(false);
+    ButtonCompleteProduct->SetText(designerPrint(fMain) ? tx.txCompleteDesignerPrint.Text() : tx.txCompleteCard.Text());
+    OnFrameSelected(nullptr);
+    goToPageNum(1);
+    fMain->setWorkflowStepNextMax(wsDesignCard);
+    LogDebugFmt(QStringLiteral("TCtrlDesignCard.OnOpen: END %s"), {fMain->AppMemoryUsageStr()});
+}
+
+void TCtrlDesignCard::OnClose()
+{
+    if (ButtonOptionsCategoryBackground)
+        ButtonOptionsCategoryBackground->OnClick = nullptr;
+    TCtrlDesignBase::OnClose();
+    ButtonOptionsCategoryBackground = nullptr;
+    fOverviewList = nullptr;
+}
+
+QString TCtrlDesignCard::TopBarTitle()
+{
+    const TDefaultTexts& tx = DefaultTexts();
+    return designerPrint(fMain) ? tx.txEditDesignerPrint.Text() : tx.txEditCard.Text();
+}
+
+void TCtrlDesignCard::backgroundCategoryClick()
+{
+    fMain->popupAdd(TCtrlCommonBase::Create<TCtrlPopupImageJump>(
+        cpijo_changeBackgroundThisPage, std::dynamic_pointer_cast<ICtrlPopupImageJumpNotif>(shared_from_this()),
+        PanelPopUpImageJump));
 }
 
 QString TCtrlDesignCard::PagingLabel(int pageIndex)
 {
     TTemplateProduct* card = Card();
-    if (pageIndex <= 0 || !card)
-        return DefaultTexts().txFront.Text();
-    return card->PageLabel(pageIndex + 1, plm_std);
+    return card ? card->PageLabel(pageIndex + 1, plm_std) : QString();
 }
 
 QString TCtrlDesignCard::PagePanelStyleLookup(TPanelPageFrame*)
 {
-    return QStringLiteral("panelstyle");
+    return QStringLiteral("productsizecalendarannual");
 }
 
 TCustomizedPageBase* TCtrlDesignCard::pageByIndex(int index)
@@ -54,32 +130,122 @@ TCustomizedPageBase* TCtrlDesignCard::pageByIndex(int index)
 
 void TCtrlDesignCard::goToPageIndex(int index)
 {
-    TCustomizedPageBase* page = pageByIndex(index);
-    if (!page)
-        return;
+    const int count = PageCount();
+    if (index < 0 || index >= count)
+        throw Exception(FormatText(QStringLiteral("TCtrlDesignCard.goToPageIndex: page index %d not in range [%d-%d]"),
+                                   {index, 0, count - 1}));
     fCurrentPageIndex = index;
     if (fPanelPageFrame)
-        fPanelPageFrame->SetCurrentPage(page);
+        fPanelPageFrame->SetCurrentPage(pageByIndex(index));
+    if (ButtonNext)
+        ButtonNext->SetEnabled(index < count - 1);
     if (ButtonBack)
         ButtonBack->SetEnabled(index > 0);
-    if (ButtonNext)
-        ButtonNext->SetEnabled(index + 1 < PageCount());
+    if (fPanelPageFrame)
+        fPanelPageFrame->refreshStyle();
+    refreshPage();
     refreshPagingText();
-    LayoutPageAreaRecalcSize();
-    FrameToolsShow();
+    OptionCategoriesEnable();
+    if (fPanelPageFrame)
+        fPanelPageFrame->SelectFirstFrame();
 }
 
-void TCtrlDesignCard::goToAskedPage()
+void TCtrlDesignCard::goToAskedPage() { goToPageNum(cardData(fMain)->askedPageNum()); }
+
+void TCtrlDesignCard::ButtonChangeLayoutClick() { fMain->goWorkflowStep(wsProductChoiceCardGroups, true, true); }
+
+void TCtrlDesignCard::ButtonRemoveAllClick()
 {
-    const auto data = WorkflowDataIfExists<TWorkflowDataProductCard>(fMain);
-    goToPageNum(data ? data->askedPageNum() : 1);
+    // The step may be gone when the customer answers.
+    const std::weak_ptr<TCtrlScreenBase> self = shared_from_this();
+    fMain->ConfirmYesNo(
+        DefaultTexts().txConfirmRemoveAllFromFrames.Text(),
+        [self, this] {
+            if (self.expired())
+                return;
+            cardData(fMain)->removeAllPhotos();
+            refreshPageAndOverview();
+        },
+        [] {}, mps_std);
+}
+
+void TCtrlDesignCard::ButtonAutofillClick()
+{
+    cardData(fMain)->autofillUserFrames(true);
+    refreshPageAndOverview();
 }
 
 void TCtrlDesignCard::pageSizeInMm(float& width, float& height)
 {
+    auto* page = dynamic_cast<TCustomizedPage*>(pageSelected());
+    if (!page)
+        throw Exception(QStringLiteral("TCtrlDesignCard.selectedPageSizeMm: the selected page is no card page"));
+    width = float(page->PageWidth());
+    height = float(page->PageHeight());
+}
+
+QString TCtrlDesignCard::PopupTitle(TCtrlPopupBase* popup, TCtrlPopupImageJumpOp op)
+{
+    if (op == cpijo_changeBackgroundThisPage || op == cpijo_changeBackgroundAllPages)
+        return DefaultTexts().txUsePhotoBackground.Text();
+    return TCtrlDesignBase::PopupTitle(popup, op);
+}
+
+void TCtrlDesignCard::OnImageClick(TCtrlPopupBase* popup, TCtrlPopupImageJumpOp op, IDragOrderImage* picture)
+{
+    if (op != cpijo_changeBackgroundThisPage && op != cpijo_changeBackgroundAllPages) {
+        TCtrlDesignBase::OnImageClick(popup, op, picture);
+        return;
+    }
+    struct TEnd
+    {
+        IDragOrderImage* p;
+        ~TEnd()
+        {
+            if (p)
+                p->DropUseEnd();
+        }
+    } end{picture};
     TCustomizedPageBase* page = pageSelected();
-    width = page ? float(page->PageWidth()) : 0;
-    height = page ? float(page->PageHeight()) : 0;
+    TTemplateProduct* card = Card();
+    if (!page || !card || !picture)
+        return;
+    TOrderImageBase* image = picture->DraggedImage();
+    TOrderImageBase* used = card->ImageUsedAdd(image);
+    if (!used)
+        throw Exception(QStringLiteral("TCtrlDesignCard.OnImageClick/ImageUsedAdd: unexpected result"));
+    // The card owns the very picture now.
+    if (used == image)
+        picture->DraggedImageDetach(image);
+    userBackgroundSet(page, used);
+}
+
+void TCtrlDesignCard::userBackgroundSet(TCustomizedPageBase* page, TOrderImageBase* picture)
+{
+    if (!page || !page->IsCustomizable())
+        return;
+    TCustomizedPageBase::TFrameList& frames = page->CustomizedFrameList();
+    for (int i = 0; i < frames.GetCount(); ++i)
+        if (TCustomizedFrame* old = frames.GetItem(i); old && old->TypeFrame() == TTypeFrame::FrameBgUser) {
+            frameDelete(page, old);
+            break;
+        }
+    for (int i = 0; i < frames.GetCount(); ++i) {
+        TCustomizedFrame* bg = frames.GetItem(i);
+        if (!bg || !bg->isFrameBackground())
+            continue;
+        auto* frame = new TCustomizedFrame(page);
+        frame->SetImage(picture);
+        frame->SetTypeFrame(TTypeFrame::FrameBgUser);
+        frame->SetWidth(bg->Width());
+        frame->SetHeight(bg->Height());
+        frame->SetPositionX(0);
+        frame->SetPositionY(0);
+        frames.Insert(i + 1, frame);
+        FrameChanged(frame);
+        setFrameSelected(frame);
+        return;
+    }
 }
 
 // Outside any namespace, as the resource macro needs.

@@ -113,8 +113,13 @@ TEST_F(PopupChangeFrameTemplate, OpeningShowsTheBooksPageModelsInAListAskingTheP
     TGroupBox* box = popup->popupGroupBox();
     ASSERT_NE(box, nullptr) << "the form is the panel's";
     EXPECT_EQ(box->Text(), QStringLiteral("Choose a Layout"));
-    EXPECT_EQ(box->Width(), 900);
-    EXPECT_EQ(box->Height(), 300);
+    // 900 x 300 when the panel has room, else the panel less its margins.
+    auto* bg = popup->BackgroundPanel();
+    const float roomW = bg->Width() - 40;
+    const float roomH = bg->Height() - 80;
+    const bool fits = 900 <= roomW && 300 <= roomH;
+    EXPECT_EQ(box->Width(), fits ? 900.f : roomW);
+    EXPECT_EQ(box->Height(), fits ? 300.f : roomH);
     TVertScrollBox* scroll = popup->ScrollBox();
     TKZTguiPageModel* list = popup->CtrlPageModel();
     ASSERT_NE(scroll, nullptr);

@@ -367,6 +367,18 @@ void RegisterDesignScenes()
         scene.disconnects = true;
         AddScreenScene(scene);
     }
+    // The card's verso, as Next shows it.
+    for (TScreenDesign design : {TScreenDesign::Kiosk, TScreenDesign::Mobile}) {
+        TScreenScene scene{card + QLatin1Char('.') + ScreenDesignName(design) + QStringLiteral(".verso"), design, card,
+                           designGoldens, QSize(1280, 800), [](TScreenSceneRun& run) {
+                               cardDesignOpen(run);
+                               auto step = std::dynamic_pointer_cast<TCtrlDesignCard>(run.window.ActiveStep());
+                               step->setFrameSelected(nullptr);
+                               step->ButtonNextClick();
+                           }};
+        scene.paintsToBeReady = true;
+        AddScreenScene(scene);
+    }
     const QString goldens = QStringLiteral(LC_DESIGN_GOLDENS_DIR);
     AddScreenScene({kPanel + QStringLiteral(".kiosk"), TScreenDesign::Kiosk, kPanel, goldens, QSize(1280, 800),
                     [](TScreenSceneRun& run) { editorOpen(run, true); }});

@@ -17,6 +17,7 @@
 #include "order/pages/album_page.h"
 #include "order/pages/album_size.h"
 #include "order/pages/customized_frame.h"
+#include "order/pages/frame_border.h"
 #include "order/products/album_product.h"
 #include "order/workflow/album_builder.h"
 #include "order/workflow/album_workflow_data.h"
@@ -31,6 +32,8 @@
 #include "shell/workflow/step_registry.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 #include <cmath>
 
 // ------------------------------------------------------------------ double page panel
@@ -333,6 +336,8 @@ void TCtrlDesignAlbum::OnClose()
     ButtonOptionsCategoryPageModel = ButtonOptionsCategoryBackground = nullptr;
     VertScrollBoxPresentationLayoutListPageModel = VertScrollBoxPresentationLayoutListBackground = nullptr;
     LayoutPresentationCheckBoxBackgroundAll = nullptr;
+    LayoutPresentationCheckBoxBorderAllInPage = LayoutPresentationCheckBoxBorderAllInAlbum = nullptr;
+    CheckBoxBorderAllInPage = CheckBoxBorderAllInAlbum = nullptr;
     CheckBoxBackgroundAll = nullptr;
     ButtonPhotoBackground = nullptr;
     fCurrentSubPageIndex = 0;
@@ -683,6 +688,8 @@ void TCtrlDesignAlbum::OptionsListReset()
         ButtonPhotoBackground = nullptr;
         VertScrollBoxPresentationLayoutListPageModel = VertScrollBoxPresentationLayoutListBackground = nullptr;
         LayoutPresentationCheckBoxBackgroundAll = nullptr;
+        LayoutPresentationCheckBoxBorderAllInPage = LayoutPresentationCheckBoxBorderAllInAlbum = nullptr;
+        CheckBoxBorderAllInPage = CheckBoxBorderAllInAlbum = nullptr;
         CheckBoxBackgroundAll = nullptr;
     }
     TCtrlDesignBase::OptionsListReset();
@@ -984,4 +991,124 @@ void RegisterDesignAlbumStep()
     RegisterStepClass(wsDesignAlbum, [](IMainFrame* main, TTabItem* page) -> std::shared_ptr<TCtrlScreenBase> {
         return TCtrlCommonBase::Create<TCtrlDesignAlbum>(main, page);
     });
+}
+
+// ------------------------------------------------------------------ borders
+
+TCheckBox* TCtrlDesignAlbum::borderBoxAdd(float& top, const char* row, const char* name, const QString& caption)
+{
+    TLayout* layout = addOptionRow(top);
+    layout->SetName(QLatin1String(row));
+    auto* box = new TCheckBox(nullptr);
+    box->SetName(QLatin1String(name));
+    box->SetAlign(TAlignLayout::Client);
+    box->SetText(caption);
+    box->SetParent(layout);
+    (std::string_view(row).ends_with("Page") ? LayoutPresentationCheckBoxBorderAllInPage
+                                             : LayoutPresentationCheckBoxBorderAllInAlbum) = layout;
+    return box;
+}
+
+void TCtrlDesignAlbum::BorderOptionsAdd(float& top)
+{
+    if (LayoutPresentationComboColorBoxBorder)
+        top = LayoutPresentationComboColorBoxBorder->Position().y() + LayoutPresentationComboColorBoxBorder->Height() +
+              LayoutPresentationComboColorBoxBorder->Margins().Bottom;
+    const TDefaultTexts& tx = DefaultTexts();
+    CheckBoxBorderAllInPage = borderBoxAdd(top, "LayoutPresentationCheckBoxBorderAllInPage", "CheckBoxBorderAllInPage",
+                                           tx.txApplyToAllPicturesOfPage.Text());
+    CheckBoxBorderAllInPage->OnChange = [this](TComponent*) { CheckBoxBorderAllInPageChange(); };
+    CheckBoxBorderAllInAlbum = borderBoxAdd(top, "LayoutPresentationCheckBoxBorderAllInAlbum",
+                                            "CheckBoxBorderAllInAlbum", tx.txApplyToAllPicturesOfBook.Text());
+    CheckBoxBorderAllInAlbum->OnChange = [this](TComponent*) { CheckBoxBorderAllInAlbumChange(); };
+}
+
+void TCtrlDesignAlbum::pageControlRefresh(TCustomizedPageBase* page)
+{
+    if (TKZTguiCustomizedPage* canvas = pageControlFromPage(page))
+        canvas->contentAndOrderChanged();
+}
+
+bool TCtrlDesignAlbum::borderSpread(const std::function<void(TCustomizedFrame*)>& change)
+{
+    std::vector<TCustomizedPageBase*> pages;
+    if (CheckBoxBorderAllInAlbum && CheckBoxBorderAllInAlbum->IsChecked()) {
+        for (int i = 0; i < EntryCount(); ++i)
+            if (TCustomizedPageBase* page = pageByIndex(i))
+                pages.push_back(page);
+    } else if (CheckBoxBorderAllInPage && CheckBoxBorderAllInPage->IsChecked() && fFrameSelected) {
+        pages.push_back(fFrameSelected->Page());
+    } else {
+        return false;
+    }
+    for (TCustomizedPageBase* page : pages) {
+        // Only the frames a border belongs on: a background or a clip-art keeps none.
+        for (TCustomizedFrame* frame : page->CustomizedFrameList().ToArray())
+            if (frame->isBorderEditable())
+                change(frame);
+        pageControlRefresh(page);
+    }
+    return true;
+}
+
+void TCtrlDesignAlbum::SpinBoxBorderThicknessChange()
+{
+    if (!isBorderChangeAllowed())
+        return;
+    if (!borderSpread([this](TCustomizedFrame* f) { applyBorderThickness(f); }))
+        TCtrlDesignBase::SpinBoxBorderThicknessChange();
+}
+
+void TCtrlDesignAlbum::ComboColorBoxBorderChange()
+{
+    if (!isBorderChangeAllowed())
+        return;
+    if (!borderSpread([this](TCustomizedFrame* f) { applyBorderColor(f); }))
+        TCtrlDesignBase::ComboColorBoxBorderChange();
+}
+
+void TCtrlDesignAlbum::ClipartFrameSelected(TOrderImageBase* picture)
+{
+    if (!isBorderChangeAllowed())
+        return;
+    TClipartFrame* clipart = clipartFrameFromImage(picture);
+    if (!borderSpread([this, clipart](TCustomizedFrame* f) { applyClipartBorder(f, clipart); }))
+        TCtrlDesignBase::ClipartFrameSelected(picture);
+}
+
+void TCtrlDesignAlbum::selectedBorderSpread()
+{
+    TFrameBorder* border = fFrameSelected ? fFrameSelected->FrameBorder() : nullptr;
+    if (!border)
+        return;
+    const float t = border->BorderThickness();
+    if (border->ClipartFrame())
+        ClipartFrameSelected(border->ClipartFrame()->Image());
+    else
+        ComboColorBoxBorderChange();
+    if (TFrameBorder* now = fFrameSelected->FrameBorder())
+        now->SetBorderThickness(t);
+    if (SpinBoxBorderThickness) {
+        const bool same = SpinBoxBorderThickness->Value() == t;
+        SpinBoxBorderThickness->SetValue(t);
+        // The same value raises no change of its own.
+        if (same)
+            SpinBoxBorderThicknessChange();
+    }
+}
+
+void TCtrlDesignAlbum::CheckBoxBorderAllInPageChange()
+{
+    if (CheckBoxBorderAllInPage && CheckBoxBorderAllInPage->IsChecked())
+        selectedBorderSpread();
+}
+
+void TCtrlDesignAlbum::CheckBoxBorderAllInAlbumChange()
+{
+    if (!CheckBoxBorderAllInAlbum)
+        return;
+    if (CheckBoxBorderAllInPage)
+        CheckBoxBorderAllInPage->SetEnabled(!CheckBoxBorderAllInAlbum->IsChecked());
+    if (CheckBoxBorderAllInAlbum->IsChecked())
+        selectedBorderSpread();
 }

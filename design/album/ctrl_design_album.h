@@ -113,6 +113,14 @@ public:
     void backgroundApplyToPage(TCustomizedPageBase* page, TBgAlbumData* background, TCustomizedPageBase* selected);
     void photoBackgroundApplyToPage(TCustomizedPageBase* page, TOrderImageBase* picture,
                                     TCustomizedPageBase* selected);
+    // Borders over every picture of the page or of the book.
+    void BorderOptionsAdd(float& top) override;
+    void SpinBoxBorderThicknessChange() override;
+    void ComboColorBoxBorderChange() override;
+    void ClipartFrameSelected(TOrderImageBase* picture) override;
+    void CheckBoxBorderAllInPageChange();
+    void CheckBoxBorderAllInAlbumChange();
+    void pageControlRefresh(TCustomizedPageBase* page);
 
     // --- IKZTguiAlbumBackgroundNotif and IKZTguiPageModelNotif
     IMainFrame* getMain() override { return TCtrlDesignBase::getMain(); }
@@ -147,6 +155,10 @@ public:
     TLayout* LayoutPresentationCheckBoxBackgroundAll = nullptr;
     TCheckBox* CheckBoxBackgroundAll = nullptr;
     TButton* ButtonPhotoBackground = nullptr;
+    TLayout* LayoutPresentationCheckBoxBorderAllInPage = nullptr;
+    TCheckBox* CheckBoxBorderAllInPage = nullptr;
+    TLayout* LayoutPresentationCheckBoxBorderAllInAlbum = nullptr;
+    TCheckBox* CheckBoxBorderAllInAlbum = nullptr;
     TVertScrollBox* VertScrollBoxPresentationLayoutListBackground = nullptr;
     TControl* PanelPopUpChangeFrameTemplate = nullptr;
     TControl* PanelPopUpChangeBackground = nullptr;
@@ -164,6 +176,12 @@ private:
     void scrollToCanvas(TKZTguiCustomizedPage* canvas);
     void overviewRefill();
     TVertScrollBox* addOptionScrollBox(const QString& name);
+    // The border change applied to the frames its ticked box asks for;
+    // false when neither box is ticked.
+    bool borderSpread(const std::function<void(TCustomizedFrame*)>& change);
+    // The selected frame's border spread as the ticked box asks.
+    void selectedBorderSpread();
+    TCheckBox* borderBoxAdd(float& top, const char* row, const char* name, const QString& caption);
 
     int fCurrentSubPageIndex = 0;
     TKZTguiPageModel* fCtrlPageModel = nullptr;

@@ -14,6 +14,7 @@
 #include "order/order/print_order.h"
 #include "order/pages/album_page.h"
 #include "order/pages/customized_frame.h"
+#include "order/pages/frame_border.h"
 #include "order/pages/page_model.h"
 #include "order/products/album_product.h"
 #include "order/testsupport/stub_picture.h"
@@ -602,6 +603,63 @@ TEST_F(DesignAlbumTest, RemoveAllPhotosEmptiesTheSpreadShownOnly)
     ASSERT_TRUE(Answer(*w, true));
     for (size_t i = 0; i < pages.size(); ++i)
         EXPECT_EQ(PicturesOn(book, pages[i]), i == 7 || i == 8 ? 0 : others[i]) << i;
+}
+
+TEST_F(DesignAlbumTest, TheBorderBoxesSpreadTheSelectedFramesBorderOverThePageOrTheBook)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    auto step = Open(*w, {true, 20, 24, {}});
+    ASSERT_NE(step, nullptr) << qPrintable(fLog.Text());
+    const std::vector<TCustomizedPageBase*> pages = Pages(*step);
+    // Of each page: the frames with a 3 mm border, and those a border belongs on.
+    const auto bordered = [](TCustomizedPageBase* page) {
+        std::pair<int, int> n{0, 0};
+        for (TCustomizedFrame* f : page->Frames()) {
+            if (f->isBorderEditable()) {
+                ++n.second;
+                n.first += f->FrameBorder() && f->FrameBorder()->BorderThickness() == 3 ? 1 : 0;
+            } else {
+                EXPECT_EQ(f->FrameBorder(), nullptr) << "a background or clip-art keeps no border";
+            }
+        }
+        return n;
+    };
+    // An inner left page with several picture frames.
+    int p = -1;
+    for (int i = 1; i + 2 < int(pages.size()) && p < 0; i += 2)
+        if (bordered(pages[i]).second >= 2)
+            p = i;
+    ASSERT_GE(p, 0) << "the demonstration book has a page of several frames";
+    step->goToPageIndex(p);
+    TCustomizedFrame* selected = nullptr;
+    for (TCustomizedFrame* f : pages[p]->Frames())
+        if (!selected && f->isBorderEditable())
+            selected = f;
+    step->setFrameSelected(selected);
+    step->BorderOptionsShow();
+    ASSERT_TRUE(step->CheckBoxBorderAllInPage && step->CheckBoxBorderAllInAlbum && step->SpinBoxBorderThickness);
+    step->SpinBoxBorderThickness->SetValue(3);
+    EXPECT_EQ(bordered(pages[p]).first, 1) << "no box ticked: the selected frame only";
+
+    step->CheckBoxBorderAllInPage->SetIsChecked(true);
+    for (int i = 0; i < int(pages.size()); ++i) {
+        const auto n = bordered(pages[i]);
+        EXPECT_EQ(n.first, i == p ? n.second : 0) << "page " << i;
+    }
+
+    step->CheckBoxBorderAllInAlbum->SetIsChecked(true);
+    EXPECT_FALSE(step->CheckBoxBorderAllInPage->Enabled());
+    for (int i = 0; i < int(pages.size()); ++i) {
+        const auto n = bordered(pages[i]);
+        EXPECT_EQ(n.first, n.second) << "page " << i;
+    }
+    // A thickness of 0 over the whole book takes every border off.
+    step->SpinBoxBorderThickness->SetValue(0);
+    for (TCustomizedPageBase* page : pages)
+        for (TCustomizedFrame* f : page->Frames())
+            EXPECT_EQ(f->FrameBorder(), nullptr);
+    Leave(*w);
 }
 
 TEST_F(DesignAlbumTest, APageModelIsAppliedOnlyAfterOk)

@@ -8,6 +8,7 @@
 #include "labservice/lang/lang_tools.h"
 #include "platform/gui/control.h"
 #include "platform/gui/styled/style_book.h"
+#include "platform/gui/styled/styled_control.h"
 #include "platform/gui/translation.h"
 
 #include <algorithm>
@@ -50,8 +51,15 @@ QStringList CollectInterfaceTexts(TComponent* window)
         ~TRestore() { SetTranslateProc(nullptr); }
     } restore;
     SetTranslateProc(collect);
-    if (window)
+    if (window) {
         RetranslateTree(window);
+        // A control shows its text through its style's text part, which a
+        // popup's hidden controls do not have until first shown.
+        window->ForEachInTree([](TComponent* c) {
+            if (auto* ctl = dynamic_cast<TTextControl*>(c); ctl && !ctl->Text().isEmpty())
+                TranslateControlText(*ctl, ctl->Text());
+        });
+    }
     const TStyleBook& book = TStyleBook::Default();
     for (const QString& name : book.StyleNames()) {
         std::unique_ptr<TControl> style(book.CreateStyle(name, nullptr));

@@ -2,6 +2,7 @@
 // in the real window over the laboratory simulator.
 #include "design/base/design_card_page.h"
 #include "design/design_screens.h"
+#include "design/testsupport/design_card_fixture.h"
 #include "listviews/overview/overview_list.h"
 #include "foundation/tasks/thread_task.h"
 #include "labservice/contract/records.h"
@@ -29,65 +30,7 @@
 
 namespace {
 
-class DesignBaseTest : public TStationConnectionTest
-{
-protected:
-    void SetUp() override
-    {
-        // As the program does at start: the card's overview is filled through it.
-        ConnectOverviewsToWorkflows();
-        TStationConnectionTest::SetUp();
-        RegisterOrderingScreens();
-        RegisterInfoPopups();
-        RegisterDesignScreens();
-    }
-
-    static Tirage2* Format(TMainNavi& w, qint32 id)
-    {
-        for (int i = 0; i < w.GetWebSvcTemplateProducts()->Count(); ++i)
-            if (auto* t = dynamic_cast<Tirage2*>(w.GetWebSvcTemplateProducts()->Items(i)); t && t->Id() == id)
-                return t;
-        return nullptr;
-    }
-
-    // The two-sided greeting card of theme 5 made and its design step open.
-    std::shared_ptr<TCtrlDesignCard> OpenCard(TMainNavi& w)
-    {
-        auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataProductCard>(&w);
-        data->mode = TTemplateType::ClassicTemplate;
-        data->SetcardTheme(5);
-        data->cardProduct = Format(w, 2001);
-        w.setWorkflowType(TWorkflowCard);
-        if (!PumpUntil(w, [&] { return w.LoadWebSvcTemplateVandrelInfo(5, 148, 105); }))
-            return nullptr;
-        auto backgrounds = data->getCardTemplateVandrelDataList();
-        if (backgrounds->GetCount() == 0)
-            return nullptr;
-        TTemplateVandrelData* bg = backgrounds->GetItem(0);
-        if (!PumpUntil(w, [&] {
-                w.LoadWebSvcTemplateVandrelInfo(5, 148, 105);
-                return bg->isReady();
-            }))
-            return nullptr;
-        if (!data->chooseBackground(data->cardProduct, bg))
-            return nullptr;
-        w.goWorkflowStep(wsDesignCard, false, true);
-        std::shared_ptr<TCtrlDesignCard> step;
-        PumpUntil(w, [&] {
-            step = std::dynamic_pointer_cast<TCtrlDesignCard>(w.ActiveStep());
-            return step && w.IsGuiReady() && !w.TabControlMain().TransitionRunning();
-        });
-        return step;
-    }
-
-    static std::vector<TCustomizedFrame*> Frames(TCustomizedPageBase* page)
-    {
-        std::vector<TCustomizedFrame*> out;
-        for (int i = 0; page && i < page->CustomizedFrameList().GetCount(); ++i)
-            out.push_back(page->CustomizedFrameList().GetItem(i));
-        return out;
-    }
-};
+using DesignBaseTest = TDesignCardTest;
 
 TEST_F(DesignBaseTest, OpeningBuildsTheScreenAroundTheCardsFrontAndClosingLeavesNothing)
 {

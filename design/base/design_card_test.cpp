@@ -2,6 +2,7 @@
 // real window over the laboratory simulator.
 #include "design/base/design_card_page.h"
 #include "design/design_screens.h"
+#include "design/testsupport/design_card_fixture.h"
 #include "listviews/overview/overview_list.h"
 #include "foundation/texts/exceptions.h"
 #include "labservice/contract/records.h"
@@ -61,65 +62,9 @@ public:
     QStringList answer;
 };
 
-class DesignCardTest : public TStationConnectionTest
+class DesignCardTest : public TDesignCardTest
 {
 protected:
-    void SetUp() override
-    {
-        // As the program does at start: the card's overview is filled through it.
-        ConnectOverviewsToWorkflows();
-        TStationConnectionTest::SetUp();
-        RegisterOrderingScreens();
-        RegisterInfoPopups();
-        RegisterDesignScreens();
-    }
-
-    // The two-sided greeting card of theme 5 made in that mode, prepared,
-    // and its design step open.
-    std::shared_ptr<TCtrlDesignCard> OpenCard(TMainNavi& w, TTemplateType mode = TTemplateType::ClassicTemplate,
-                                              const std::function<void(TTemplateProduct&)>& prepare = {})
-    {
-        auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataProductCard>(&w);
-        data->mode = TTemplateType::ClassicTemplate;
-        data->SetcardTheme(5);
-        data->cardProduct = nullptr;
-        for (int i = 0; i < w.GetWebSvcTemplateProducts()->Count(); ++i)
-            if (auto* t = dynamic_cast<Tirage2*>(w.GetWebSvcTemplateProducts()->Items(i)); t && t->Id() == 2001)
-                data->cardProduct = t;
-        w.setWorkflowType(TWorkflowCard);
-        if (!data->cardProduct || !PumpUntil(w, [&] { return w.LoadWebSvcTemplateVandrelInfo(5, 148, 105); }))
-            return nullptr;
-        auto backgrounds = data->getCardTemplateVandrelDataList();
-        if (backgrounds->GetCount() == 0)
-            return nullptr;
-        TTemplateVandrelData* bg = backgrounds->GetItem(0);
-        if (!PumpUntil(w, [&] {
-                w.LoadWebSvcTemplateVandrelInfo(5, 148, 105);
-                return bg->isReady();
-            }))
-            return nullptr;
-        TTemplateProduct* card = data->chooseBackground(data->cardProduct, bg);
-        if (!card)
-            return nullptr;
-        data->mode = mode;
-        if (prepare)
-            prepare(*card);
-        w.goWorkflowStep(wsDesignCard, false, true);
-        std::shared_ptr<TCtrlDesignCard> step;
-        PumpUntil(w, [&] {
-            step = std::dynamic_pointer_cast<TCtrlDesignCard>(w.ActiveStep());
-            return step && w.IsGuiReady() && !w.TabControlMain().TransitionRunning();
-        });
-        return step;
-    }
-
-    static std::vector<TCustomizedFrame*> Frames(TCustomizedPageBase* page)
-    {
-        std::vector<TCustomizedFrame*> out;
-        for (int i = 0; page && i < page->CustomizedFrameList().GetCount(); ++i)
-            out.push_back(page->CustomizedFrameList().GetItem(i));
-        return out;
-    }
     static int IndexOfType(TCustomizedPageBase* page, TTypeFrame type)
     {
         const auto frames = Frames(page);

@@ -5,16 +5,19 @@
 
 #include "design/base/design_card_page.h"
 #include "design/design_screens.h"
+#include "listviews/overview/overview_list.h"
 #include "labservice/contract/records.h"
 #include "order/catalogue/catalogue_lists.h"
 #include "order/pages/customized_frame.h"
 #include "order/pages/customized_page.h"
+#include "order/products/template_product.h"
 #include "order/workflow/card_workflow_data.h"
 #include "order/workflow/template_catalog.h"
 #include "popups/info/info_popups.h"
 #include "screens/ordering_screens.h"
 #include "shell/testsupport/station_window_test.h"
 
+#include <functional>
 #include <vector>
 
 class TDesignCardTest : public TStationConnectionTest
@@ -22,6 +25,8 @@ class TDesignCardTest : public TStationConnectionTest
 protected:
     void SetUp() override
     {
+        // As the program does at start: the card's overview is filled through it.
+        ConnectOverviewsToWorkflows();
         TStationConnectionTest::SetUp();
         RegisterOrderingScreens();
         RegisterInfoPopups();
@@ -36,15 +41,17 @@ protected:
         return nullptr;
     }
 
-    // The two-sided card of theme 5 made and its design step open; null if not.
-    std::shared_ptr<TCtrlDesignCard> OpenCard(TMainNavi& w)
+    // The two-sided card of theme 5 made in that mode, prepared, and its
+    // design step open; null if not.
+    std::shared_ptr<TCtrlDesignCard> OpenCard(TMainNavi& w, TTemplateType mode = TTemplateType::ClassicTemplate,
+                                              const std::function<void(TTemplateProduct&)>& prepare = {})
     {
         auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataProductCard>(&w);
         data->mode = TTemplateType::ClassicTemplate;
         data->SetcardTheme(5);
         data->cardProduct = Format(w, 2001);
         w.setWorkflowType(TWorkflowCard);
-        if (!PumpUntil(w, [&] { return w.LoadWebSvcTemplateVandrelInfo(5, 148, 105); }))
+        if (!data->cardProduct || !PumpUntil(w, [&] { return w.LoadWebSvcTemplateVandrelInfo(5, 148, 105); }))
             return nullptr;
         auto backgrounds = data->getCardTemplateVandrelDataList();
         if (backgrounds->GetCount() == 0)
@@ -55,8 +62,12 @@ protected:
                 return bg->isReady();
             }))
             return nullptr;
-        if (!data->chooseBackground(data->cardProduct, bg))
+        TTemplateProduct* card = data->chooseBackground(data->cardProduct, bg);
+        if (!card)
             return nullptr;
+        data->mode = mode;
+        if (prepare)
+            prepare(*card);
         w.goWorkflowStep(wsDesignCard, false, true);
         std::shared_ptr<TCtrlDesignCard> step;
         PumpUntil(w, [&] {

@@ -906,7 +906,15 @@ TEST_F(SelectImageStep, RoadTestACopyToMediaOfTwoDemonstrationPicturesGoesOn)
 
     auto home = std::dynamic_pointer_cast<TCtrlTileChoiceHomeProducts>(w->ActiveStep());
     ASSERT_NE(home, nullptr);
-    painted();
+    // The new tile takes its place once the step has laid its tiles out again.
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        painted();
+        TControl* tile = home->Tile(pvt_mediaSave);
+        if (!tile)
+            return false;
+        const TPointF at = tile->LocalToAbsolute(TPointF(tile->Width() / 2, tile->Height() / 2));
+        return at.x() < w->ClientWidth() && at.y() < w->ClientHeight();
+    }));
     pressCentre(*w, *home->Tile(pvt_mediaSave));
     ASSERT_TRUE(shows("TabItem_2000sourceMedia")) << qPrintable(ActiveTabName(*w)) << qPrintable(fLog.Text());
     EXPECT_EQ(int(w->getWorkflowType()), int(TWorkflowMediaSave));

@@ -1099,6 +1099,10 @@ void TCtrlDesignBase::FrameToolsShow()
         row(tx.txRotatePhoto1.Text(), svgDocRotateBack, ButtonPhotoRotate1AntiClockwise,
             QStringLiteral("ButtonPhotoRotate1AntiClockwise"), [this] { photoRotate(1); }, svgDocRotate,
             &ButtonPhotoRotate1Clockwise, QStringLiteral("ButtonPhotoRotate1Clockwise"), [this] { photoRotate(-1); });
+        // A degree at a time: held down, they turn on.
+        for (TButton* b : {ButtonFrameRotate1AntiClockwise, ButtonFrameRotate1Clockwise, ButtonPhotoRotate1AntiClockwise,
+                           ButtonPhotoRotate1Clockwise})
+            b->SetRepeatClick(true);
         row(tx.txZoom.Text(), svgDocSearchMinus, ButtonPhotoUnzoom, QStringLiteral("ButtonPhotoUnzoom"),
             [this] { photoZoom(false); }, svgDocSearchPlus, &ButtonPhotoZoom, QStringLiteral("ButtonPhotoZoom"),
             [this] { photoZoom(true); });

@@ -20,6 +20,7 @@
 #include "order/workflow/template_catalog.h"
 #include "platform/gui/screenshot.h"
 #include "platform/gui/styled/scroll_box.h"
+#include "platform/gui/styled/styled_control.h"
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/text.h"
 #include "platform/gui/timer.h"
@@ -347,6 +348,39 @@ TEST_F(DesignBaseTest, APicturePickedInTheJumpPopupFillsTheSelectedFrameWithItsE
     TPickedPicture other;
     EXPECT_THROW(step->TCtrlDesignBase::OnImageClick(nullptr, cpijo_changeBackgroundThisPage, &other), EToDo);
     EXPECT_EQ(other.ends, 1);
+}
+
+// A degree at a time: held down, the 1° buttons turn the frame on; the 90°
+// ones do not repeat.
+TEST_F(DesignBaseTest, TheOneDegreeButtonsTurnOnWhileHeld)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    auto step = OpenCard(*w);
+    ASSERT_NE(step, nullptr) << qPrintable(fLog.Text());
+    // The customer's own frame, as the mobile command adds it.
+    step->ButtonAddFrameMobileClick();
+    TCustomizedFrame* frame = step->frameSelected();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->isMoveableAndResizable());
+    ApplyPendingStyles(w.get());
+    RenderForm(*w);
+    TButton* held = step->ButtonFrameRotate1AntiClockwise;
+    ASSERT_TRUE(held->Visible() && held->Enabled());
+    const float before = frame->RotationAngle();
+    const TPointF at = held->LocalToAbsolute(TPointF(held->Width() / 2, held->Height() / 2));
+    w->MouseDown(TMouseButton::Left, {}, float(at.x()), float(at.y()));
+    ASSERT_NE(held->RepeatTimer(), nullptr);
+    held->RepeatTimer()->Tick();
+    held->RepeatTimer()->Tick();
+    w->MouseUp(TMouseButton::Left, {}, float(at.x()), float(at.y()));
+    // Two repeats and the release.
+    EXPECT_NEAR(frame->RotationAngle(), before + 3, 1e-3f);
+    for (TButton* b : {step->ButtonFrameRotate1Clockwise, step->ButtonPhotoRotate1AntiClockwise,
+                       step->ButtonPhotoRotate1Clockwise})
+        EXPECT_TRUE(b->RepeatClick()) << qPrintable(b->Name());
+    for (TButton* b : {step->ButtonFrameRotate90Clockwise, step->ButtonPhotoRotate90Clockwise, step->ButtonFrameDelete})
+        EXPECT_FALSE(b->RepeatClick()) << qPrintable(b->Name());
 }
 
 } // namespace

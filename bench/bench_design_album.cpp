@@ -34,8 +34,10 @@ const QString kHome = QStringLiteral("TabItem_1000homeProducts.kiosk");
 
 struct TWorld
 {
-    TScreenHarness harness;
+    // Before the window: its bitmap queue may still be loading one of them
+    // when the window goes.
     std::vector<std::unique_ptr<TOrderImageFile>> pictures;
+    TScreenHarness harness;
 };
 
 TWorld* gWorld = nullptr;

@@ -153,14 +153,16 @@ struct CanvasEdit : ::testing::Test
     }
 
     TEditMainFrame main;
-    TCanvasHost host{main};
-    TEditCanvas canvas;
-    TTemplateProduct product{main.GetOrder()};
-    TTestPage page{100, 150};
+    // Before the host: its bitmap queue may still be loading one of them
+    // when the test ends, so they go after the queue has stopped.
     TStubPicture bgPicture = makePicture(QColor(240, 230, 210));
     TStubPicture red = makePicture(QColor(200, 60, 60));
     TStubPicture green = makePicture(QColor(60, 160, 60));
     TStubPicture blue = makePicture(QColor(60, 90, 200));
+    TCanvasHost host{main};
+    TEditCanvas canvas;
+    TTemplateProduct product{main.GetOrder()};
+    TTestPage page{100, 150};
 };
 
 void expectNear(const QPointF& a, const QPointF& b, double tol = 0.01)

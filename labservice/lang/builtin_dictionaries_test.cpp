@@ -40,13 +40,13 @@ QStringList builtInLanguages()
 }
 
 // The places a translation must keep from its key: each format
-// specification whole, "%%" and "{APP}", sorted; then the line breaks.
+// directive whole, "%%" and "{APP}", sorted; then the line breaks.
 QStringList placeholders(const QString& text)
 {
-    static const QRegularExpression spec(
+    static const QRegularExpression directive(
         QStringLiteral(R"(%%|%(?:\d+:)?-?\d*(?:\.\d+)?[dsfgnmxpeu]|\{APP\})"));
     QStringList out;
-    for (auto it = spec.globalMatch(text); it.hasNext();)
+    for (auto it = directive.globalMatch(text); it.hasNext();)
         out << it.next().captured(0);
     out.sort();
     out << QString(int(text.count(u'\n')), u'\n');

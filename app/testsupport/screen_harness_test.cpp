@@ -10,6 +10,10 @@
 #include "platform/gui/text_fit.h"
 #include "foundation/texts/default_texts.h"
 #include "labservice/lang/languages.h"
+#include "labservice/lang/lang_tools.h"
+#include "foundation/tools/app_tools.h"
+#include "foundation/texts/exceptions.h"
+#include "order/base/config_info.h"
 #include "order/web_svc_queue.h"
 #include "popups/lang/ctrl_popup_lang_text.h"
 #include "shell/testsupport/screen_driver.h"
@@ -24,6 +28,9 @@
 #include "checkout/send/testsupport/demo_send_order.h"
 
 #include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -327,36 +334,95 @@ TEST_F(ScreenHarness, TheRegisteredScenesMatchTheirGoldens)
     }
 }
 
-// Run on its own (ctest ScreenHarness.TextFitInEnglish): a customer's
-// order from the home step to the recap in English as the language popup's
-// load applies it, every text of each step shown whole.
-TEST_F(ScreenHarness, TextFitOnTheHomeCartAndRecapStepsInEnglish)
+// The languages to hold the steps to: English, every built-in one, and the
+// drafts of a folder named by LC_DRAFT_DICTIONARIES (a translator's files,
+// tried without a build); LC_TEXTFIT_LANGUAGES="de,FI" keeps only those.
+QStringList textFitLanguages(const QString& drafts)
+{
+    static const QRegularExpression iso(QStringLiteral("<LangChoice.IsoCode[^>]*>([^<]+)<"));
+    const QString list = QString::fromUtf8(TAppTools::LoadByteArrayFromRes(QStringLiteral("LANG_CHOICES")));
+    QStringList codes;
+    for (auto it = iso.globalMatch(list); it.hasNext();) {
+        const QString code = it.next().captured(1);
+        bool present = false;
+        try {
+            TAppTools::LoadByteArrayFromRes(TLangTools::GetLangFileID(code, kLangAppPart));
+            present = true;
+        } catch (const EResNotFound&) {
+        }
+        if (!drafts.isEmpty() &&
+            QFileInfo::exists(TLangTools::GetLangFilePath(drafts, code, kLangAppPart, false)))
+            present = true;
+        if (present)
+            codes << code;
+    }
+    const QString only = qEnvironmentVariable("LC_TEXTFIT_LANGUAGES");
+    if (!only.isEmpty()) {
+        const QStringList wanted = only.toUpper().split(u',', Qt::SkipEmptyParts);
+        QStringList kept;
+        for (const QString& code : codes)
+            if (wanted.contains(code.toUpper()))
+                kept << code;
+        codes = kept;
+    }
+    return codes;
+}
+
+// A customer's order from the home step to the recap in each language as
+// the language popup's load applies it, every text of each step shown whole;
+// English again at the end.
+TEST_F(ScreenHarness, TextFitOnTheHomeCartAndRecapStepsInEachLanguage)
 {
     sHarness->Render(kHome);
     TMainNavi* w = sHarness->Window();
     ASSERT_NE(w, nullptr);
-    std::atomic<bool> loaded{false};
-    QString error;
-    w->WebSvcAddCall([w, &loaded, &error] {
-        try {
-            TLanguages lg;
-            TCtrlPopupLangText::LanguageLoad(w, lg, QStringLiteral("en"), true, false);
-        } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
+    const QString drafts = qEnvironmentVariable("LC_DRAFT_DICTIONARIES");
+    const auto load = [&](const QString& code) {
+        std::atomic<bool> loaded{false};
+        QString error;
+        w->WebSvcAddCall([w, &loaded, &error, code, drafts] {
+            try {
+                if (!drafts.isEmpty()) {
+                    // A draft stands in the cache, where a downloaded part would.
+                    const QString cache = TThreadTaskWebSvcQueue::Current()->Config()->CalcCachePath();
+                    for (TLangAppId part : {kLangAppPart, kLangCommonPart}) {
+                        const QString from = TLangTools::GetLangFilePath(drafts, code, part, false);
+                        const QString to = TLangTools::GetLangFilePath(cache, code, part, false);
+                        if (QFileInfo::exists(from)) {
+                            QFile::remove(to);
+                            QFile::copy(from, to);
+                        }
+                    }
+                }
+                TLanguages lg;
+                TCtrlPopupLangText::LanguageLoad(w, lg, code, true, false);
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+            loaded = true;
+        });
+        const bool done = sHarness->PumpUntil([&] { return loaded.load() && !w->WebSvcQueue().Busy(); });
+        return done ? error : QStringLiteral("not loaded in time");
+    };
+    const QStringList languages = textFitLanguages(drafts);
+    ASSERT_TRUE(languages.contains(QStringLiteral("en")) || !qEnvironmentVariable("LC_TEXTFIT_LANGUAGES").isEmpty());
+    for (const QString& code : languages) {
+        SCOPED_TRACE(qPrintable(code));
+        ASSERT_EQ(load(code), QString());
+        if (code == QLatin1String("en")) {
+            EXPECT_EQ(DefaultTexts().txPrintFinishNames.Text(1), "Glossy") << "the common part applied";
         }
-        loaded = true;
-    });
-    ASSERT_TRUE(sHarness->PumpUntil([&] { return loaded.load() && !w->WebSvcQueue().Busy(); }));
-    ASSERT_EQ(error, QString());
-    ASSERT_EQ(DefaultTexts().txPrintFinishNames.Text(1), "Glossy") << "the common part applied";
-    for (const char* scene : {"TabItem_1000homeProducts.kiosk", "TabItem_8000shoppingCart.kiosk",
-                              "TabItem_z300recapOrder.kiosk"}) {
-        SCOPED_TRACE(scene);
-        sHarness->Render(QLatin1String(scene));
-        ASSERT_EQ(sHarness->Window(), w) << "the same window, English applied";
-        const std::vector<TTextFitProblem> problems = TextsThatDoNotFit(w->TabControlMain().ActiveTab());
-        EXPECT_TRUE(problems.empty()) << qPrintable(DescribeTextFit(problems));
+        for (const char* scene : {"TabItem_1000homeProducts.kiosk", "TabItem_8000shoppingCart.kiosk",
+                                  "TabItem_z300recapOrder.kiosk"}) {
+            SCOPED_TRACE(scene);
+            sHarness->Render(QLatin1String(scene));
+            ASSERT_EQ(sHarness->Window(), w) << "the same window, the language applied";
+            const std::vector<TTextFitProblem> problems = TextsThatDoNotFit(w->TabControlMain().ActiveTab());
+            EXPECT_TRUE(problems.empty()) << qPrintable(DescribeTextFit(problems));
+        }
     }
+    ASSERT_EQ(load(QStringLiteral("en")), QString());
+    EXPECT_EQ(DefaultTexts().txPrintFinishNames.Text(1), "Glossy") << "English again";
 }
 
 } // namespace

@@ -369,8 +369,8 @@ QStringList textFitLanguages(const QString& drafts)
 }
 
 // A customer's order from the home step to the recap in each language as
-// the language popup's load applies it, every text of each step shown whole;
-// English again at the end.
+// the language popup's load applies it, every text of each step and of the
+// top bar shown whole; English again at the end.
 TEST_F(ScreenHarness, TextFitOnTheHomeCartAndRecapStepsInEachLanguage)
 {
     sHarness->Render(kHome);
@@ -404,6 +404,10 @@ TEST_F(ScreenHarness, TextFitOnTheHomeCartAndRecapStepsInEachLanguage)
         const bool done = sHarness->PumpUntil([&] { return loaded.load() && !w->WebSvcQueue().Busy(); });
         return done ? error : QStringLiteral("not loaded in time");
     };
+    // The cart offers every family the demonstration shop has, whichever
+    // catalogue parts this process happened to load: each tile's text is held.
+    const TProductVisibilityMode mediaSaves = w->getProductVisibility(pvt_mediaSave);
+    w->setProductVisibility(pvt_mediaSave, pvm_visible);
     const QStringList languages = textFitLanguages(drafts);
     ASSERT_TRUE(languages.contains(QStringLiteral("en")) || !qEnvironmentVariable("LC_TEXTFIT_LANGUAGES").isEmpty());
     for (const QString& code : languages) {
@@ -417,12 +421,13 @@ TEST_F(ScreenHarness, TextFitOnTheHomeCartAndRecapStepsInEachLanguage)
             SCOPED_TRACE(scene);
             sHarness->Render(QLatin1String(scene));
             ASSERT_EQ(sHarness->Window(), w) << "the same window, the language applied";
-            const std::vector<TTextFitProblem> problems = TextsThatDoNotFit(w->TabControlMain().ActiveTab());
+            const std::vector<TTextFitProblem> problems = TextsThatDoNotFit(w);
             EXPECT_TRUE(problems.empty()) << qPrintable(DescribeTextFit(problems));
         }
     }
     ASSERT_EQ(load(QStringLiteral("en")), QString());
     EXPECT_EQ(DefaultTexts().txPrintFinishNames.Text(1), "Glossy") << "English again";
+    w->setProductVisibility(pvt_mediaSave, mediaSaves);
 }
 
 } // namespace

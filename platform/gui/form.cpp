@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // --- form
 
@@ -360,6 +361,33 @@ void TForm::scheduleStyleLookups()
     fStyleLookupsScheduled = true;
     // Queued: style objects are made between paints, never inside one.
     QMetaObject::invokeMethod(fView, [this] { applyStyleLookups(); }, Qt::QueuedConnection);
+}
+
+void TForm::ScheduleRealign(TControl* control)
+{
+    if (std::find(fRealignScheduled.begin(), fRealignScheduled.end(), control) != fRealignScheduled.end())
+        return;
+    const bool first = fRealignScheduled.empty();
+    fRealignScheduled.push_back(control);
+    if (!first)
+        return;
+    QMetaObject::invokeMethod(
+        fView,
+        [this] {
+            const std::vector<TControl*> wanted = std::exchange(fRealignScheduled, {});
+            for (TControl* c : wanted) {
+                if (!c) {
+                    Realign();
+                    continue;
+                }
+                // Only one still in this form: it may have gone meanwhile.
+                bool present = false;
+                ForEachInTree([&](TComponent* x) { present = present || x == c; });
+                if (present)
+                    c->Realign();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm::applyStyleLookups()

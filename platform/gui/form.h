@@ -82,6 +82,10 @@ public:
     // --- content
     std::vector<TControl*> Controls() const;
     void Realign();
+    // Once more after the pass that runs: a control that resized itself
+    // while its parent aligned it waits for this one. Control: the one whose
+    // children to place again (a control of this form), else the whole form.
+    void ScheduleRealign(TControl* control = nullptr);
     void BeginUpdate();
     void EndUpdate();
     bool IsUpdating() const { return fUpdating > 0; }
@@ -210,6 +214,7 @@ private:
     QTimer* fDragPlayerTimer = nullptr;
     bool fExternalDrag = false;
     bool fStyleLookupsScheduled = false;
+    std::vector<TControl*> fRealignScheduled;
 
     QHash<QString, TComponent*> fFields; // lower-case name -> component, null once freed
 

@@ -171,7 +171,11 @@ TMainNavi::TMainNavi(TConfig& cfg, TOptions options) : fCfg(cfg), fOptions(std::
                              "ButtonToolBarMyOrders", "ButtonToolBarCart", "btnHome"})
         if (auto* button = dynamic_cast<TTextControl*>(FindComponent(QLatin1String(name)))) {
             button->SetFitWidthToText(true);
-            button->OnResize = [this](TComponent*) { toolBarButtonsFit(); };
+            button->OnResize = [this, home = qstrcmp(name, "btnHome") == 0](TComponent*) {
+                if (home)
+                    toolBarHomeFit();
+                toolBarButtonsFit();
+            };
         }
     component<TControl>("LayoutToolBarButtons")->OnResize = [this](TComponent*) { toolBarButtonsFit(); };
     fTimerPopUpHiddenClick = component<TTimer>("TimerPopUpHiddenClick");

@@ -473,6 +473,7 @@ public:
     void ZoomApply();
     void putToolbarButtonsBackInOrder();
     void toolBarButtonsFit();
+    void toolBarHomeFit();
     void ActionFullScreenExecute();
     void ActionStartAgainExecute();
     void ActionClearCacheExecute();

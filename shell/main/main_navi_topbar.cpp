@@ -87,8 +87,30 @@ void TMainNavi::toolBarButtonsFit()
             break;
         for (TTextControl* t : fitted)
             t->SetFontSize(wanted);
+        // Home sits beside the bar and shrinks with its captions.
+        if (auto* home = dynamic_cast<TTextControl*>(FindComponent(QStringLiteral("btnHome"))); home && home->Visible())
+            home->SetFontSize(wanted);
     }
     fToolBarFitting = false;
+}
+
+// The home button's room follows its caption, so that a long translation
+// pushes the bar aside rather than writing over it.
+void TMainNavi::toolBarHomeFit()
+{
+    auto* home = dynamic_cast<TControl*>(FindComponent(QStringLiteral("btnHome")));
+    auto* layout = dynamic_cast<TControl*>(FindComponent(QStringLiteral("LayoutToolBarButtonHome")));
+    if (!home || !layout)
+        return;
+    const float width = home->Width() + home->Margins().Left + home->Margins().Right;
+    if (std::abs(width - layout->Width()) >= 0.5f) {
+        layout->SetWidth(width);
+        // The bar beside it is placed again, after the pass that may be running.
+        if (TControl* bar = layout->ParentControl()) {
+            bar->Realign();
+            ScheduleRealign(bar);
+        }
+    }
 }
 
 void TMainNavi::updateTopBarInfo()

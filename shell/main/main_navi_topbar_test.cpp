@@ -19,6 +19,7 @@
 #include <QDir>
 #include <algorithm>
 #include <QImage>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,9 +144,12 @@ TEST_F(MainNaviTopBar, EveryCaptionFitsItsButtonAndNoButtonCoversAnotherOnAnyScr
     auto w = Create();
     ASSERT_TRUE(PumpUntil(*w, [&] { return ActiveTabName(*w) == TMainNavi::ConnecStepName() && w->IsGuiReady(); }));
     for (const char* name : {"ActionLoadOrder", "ActionUpdateApp", "ActionPriceFile", "ActionCgu", "ActionCgv",
-                             "ActionMyOrders", "ActionCart", "ActionLang", "ActionSaveOrder"})
+                             "ActionMyOrders", "ActionCart", "ActionLang", "ActionSaveOrder", "ActionStartAgain"})
         part<TAction>(*w, name)->SetVisible(true);
     part<TAction>(*w, "ActionCart")->SetText(QStringLiteral("1,234.50 €"));
+    // A long translation of Home takes its room from the bar.
+    part<TAction>(*w, "ActionStartAgain")->SetText(QStringLiteral("Startseite"));
+    auto* home = part<TButton>(*w, "btnHome");
 
     // The terms of sale keep their short caption; an ampersand written
     // twice in the form shows once.
@@ -162,6 +166,9 @@ TEST_F(MainNaviTopBar, EveryCaptionFitsItsButtonAndNoButtonCoversAnotherOnAnyScr
         w->Realign();
         ApplyPendingStyles(w.get());
         w->Realign();
+        // The passes the bar's fitting queued, as the event loop runs them.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
         auto* bar = part<TControl>(*w, "LayoutToolBarButtons");
         std::vector<TRectF> rects;
         for (TControl* c : bar->Controls()) {
@@ -177,6 +184,10 @@ TEST_F(MainNaviTopBar, EveryCaptionFitsItsButtonAndNoButtonCoversAnotherOnAnyScr
                 EXPECT_LE(t->TextObject()->MeasureSize().width(), c->Width()) << width << " " << qPrintable(c->Name());
             }
         }
+        ASSERT_TRUE(home->Visible() && home->TextObject());
+        EXPECT_LE(home->TextObject()->MeasureSize().width(), home->TextObject()->Width() + 0.5f) << width;
+        EXPECT_LE(home->AbsoluteRect().right(), bar->AbsoluteRect().left() + 0.5f) << width;
+        EXPECT_FLOAT_EQ(home->TextObject()->Font().Size, cgv->TextObject()->Font().Size) << width;
         const float font = cgv->TextObject()->Font().Size;
         if (width == 1920)
             fontAtFullHd = font;

@@ -124,10 +124,13 @@ QString MissingGlyphs(const QString& text, const TFont& font)
     const QFont qfont = font.ToQFont();
     QList<char32_t> missing;
     for (char32_t c : text.toUcs4()) {
-        // Nothing to draw: spaces, line ends, joiners, the translations' marks.
+        // Nothing to draw: spaces and line ends, joiners, combining marks
+        // (drawn with their letter) and the marks keeping equal translations
+        // apart (the layout drops them). Other control characters are drawn
+        // as boxes.
         const QChar::Category cat = QChar::category(c);
-        if (QChar::isSpace(c) || cat == QChar::Other_Control || cat == QChar::Other_Format ||
-            cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph || cat == QChar::Mark_NonSpacing)
+        if (QChar::isSpace(c) || c == 0x0002 || cat == QChar::Other_Format || cat == QChar::Separator_Line ||
+            cat == QChar::Separator_Paragraph || cat == QChar::Mark_NonSpacing)
             continue;
         if (!missing.contains(c) && !hasGlyph(qfont, c))
             missing << c;

@@ -134,6 +134,7 @@ TEST(TextFit, ReportsCharactersThatNoInstalledFontDraws)
         {"MarksAndBreaks", u"Prints\u0002\n\u3000x", ""},
         {"PrivateUse", u"Prints \ue000", "no installed font draws U+E000"},
         {"Unassigned", u"\u0378 and \ue000\u0378", "no installed font draws U+0378 U+E000"},
+        {"OtherControl", u"\u30d7\u30ea\u30f3\u30c8\u0001", "no installed font draws U+0001"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,6 +183,23 @@ TEST(TextFit, DrawingAndMeasuringFallBackOnTheInstalledFonts)
             }
     EXPECT_GT(right - left, int(width * 0.75)) << left << ".." << right;
     EXPECT_LE(right - left, int(std::ceil(width)) + 1);
+}
+
+// The marks that keep equal translations apart are not drawn, in any font:
+// the text is painted and measured as without them.
+TEST(TextFit, TheMarksKeepingTranslationsApartAreNeitherDrawnNorMeasured)
+{
+    for (const char16_t* wording : {u"\u30d7\u30ea\u30f3\u30c8", u"Prints", u"\u041f\u0435\u0447\u0430\u0442\u044c"}) {
+        const QString plain = QString::fromUtf16(wording);
+        SCOPED_TRACE(qPrintable(plain));
+        TLayout root;
+        root.SetSize(3000, 3000);
+        TText* marked = styledText(&root, QStringLiteral("Marked"), plain + QStringLiteral("\u0002\u0002"), 200, 60, false);
+        TText* bare = styledText(&root, QStringLiteral("Bare"), plain, 200, 60, false);
+        EXPECT_EQ(painted(*marked), painted(*bare));
+        EXPECT_EQ(marked->MeasureSize(), bare->MeasureSize());
+        EXPECT_TRUE(TextsThatDoNotFit(&root).empty()) << qPrintable(DescribeTextFit(TextsThatDoNotFit(&root)));
+    }
 }
 
 // Japanese, Chinese and Korean break between their characters where the

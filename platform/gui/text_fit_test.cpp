@@ -96,6 +96,25 @@ TEST(TextFit, LeavesOutHiddenAndEmptyTextsAndFindsThemDeepInTheTree)
     EXPECT_EQ(TextsThatDoNotFit(&root).size(), 3u);
 }
 
+// How long a screen's texts come out: the one-line widths of the shown
+// ones, hidden and empty ones left out.
+TEST(TextFit, TheShownTextsWidthSumsTheShownTextsOnOneLine)
+{
+    TLayout root;
+    root.SetSize(3000, 3000);
+    TText* shortText = addText(&root, QStringLiteral("Short"), QStringLiteral("Prints"), 10, 10, true);
+    TText* longText = addText(&root, QStringLiteral("Long"), QStringLiteral("Impressions photo"), 10, 10, false);
+    addText(&root, QStringLiteral("Blank"), QStringLiteral("  "), 10, 10, false);
+    TText* hidden = addText(&root, QStringLiteral("Hidden"), QStringLiteral("Never shown"), 10, 10, false);
+    hidden->SetVisible(false);
+    const double both = shortText->MeasureSize().width() + longText->MeasureSize().width();
+    EXPECT_NEAR(ShownTextsWidth(&root), both, 1e-3);
+    EXPECT_GT(longText->MeasureSize().width(), shortText->MeasureSize().width());
+    hidden->SetVisible(true);
+    EXPECT_NEAR(ShownTextsWidth(&root), both + hidden->MeasureSize().width(), 1e-3);
+    EXPECT_EQ(ShownTextsWidth(nullptr), 0);
+}
+
 // The style book's family, which has no glyph for these scripts: the
 // installed fonts stand in for them.
 const QString kStyleFamily = QStringLiteral("Liberation Sans");

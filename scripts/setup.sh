@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-webengine-dev
   libpcre2-dev libcurl4-openssl-dev libzip-dev zlib1g-dev libexiv2-dev
   libturbojpeg0-dev libraw-dev libcpp-httplib-dev libfontconfig-dev
-  libxml2-dev libpugixml-dev libclang-rt-14-dev xvfb xauth fonts-dejavu-core fonts-liberation locales
+  libxml2-dev libpugixml-dev libclang-rt-14-dev xvfb xauth fonts-dejavu-core fonts-liberation fonts-noto-cjk locales
   libsodium-dev shared-mime-info libudev-dev dosfstools qt6-connectivity-dev
   libmtp-dev libgphoto2-dev libburn-dev libisofs-dev libisoburn-dev xorriso libxcb1-dev onboard gdb
   zbar-tools poppler-utils

@@ -4,12 +4,18 @@
 // the window instead (scripts/update-english-dictionary.sh).
 #include "checkout/checkout_screens.h"
 #include "design/design_screens.h"
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/lang_text.h"
 #include "labservice/contract/records.h"
 #include "labservice/lang/lang_tools.h"
 #include "popups/info/info_popups.h"
 #include "popups/lang/ctrl_popup_lang_text.h"
 #include "popups/lang/lang_dev_export.h"
+#include "labservice/lang/lang_apply.h"
+#include "labservice/lang/languages.h"
+#include "platform/gui/text.h"
+#include "foundation/tools/app_tools.h"
+#include "foundation/texts/exceptions.h"
 #include "popups/social/station_web_popups.h"
 #include "popups/upkeep/ctrl_popup_hidden_bck.h"
 #include "screens/ordering_screens.h"
@@ -19,8 +25,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,6 +147,159 @@ TEST_F(Translations, EveryTextTheStationShowsIsAKeyOfTheEnglishPartsAndNoOther)
     EXPECT_EQ(appKeys.size(), QSet<QString>(appKeys.begin(), appKeys.end()).size()) << "a key twice";
     // What a translator is given passes the dictionaries' checks.
     EXPECT_NO_THROW(MakeDevLangDico(shown, {}));
+}
+
+// What the whole window shows: each text control's wording and each text
+// constant's, in tree and creation order.
+QStringList windowTexts(TComponent* window)
+{
+    QStringList out;
+    window->ForEachInTree([&](TComponent* c) {
+        if (auto* t = dynamic_cast<TText*>(c)) {
+            QStringList names;
+            for (const TComponent* p = t; p; p = p->Parent())
+                if (!p->Name().isEmpty())
+                    names.prepend(p->Name());
+            out << names.join(u'/') + u'=' + t->DisplayText();
+        }
+    });
+    SetTranslateProc([&](const QString& s) {
+        out << s;
+        return s;
+    });
+    TLangTextBase::CollectConstTranslate();
+    SetTranslateProc(nullptr);
+    return out;
+}
+
+// The languages of the list built into the program, and those a folder named
+// by LC_DRAFT_DICTIONARIES holds drafts of (a translator's files, tried
+// without a build).
+QStringList presentLanguages(const QString& drafts)
+{
+    static const QRegularExpression iso(QStringLiteral("<LangChoice.IsoCode[^>]*>([^<]+)<"));
+    const QString list = QString::fromUtf8(TAppTools::LoadByteArrayFromRes(QStringLiteral("LANG_CHOICES")));
+    QStringList codes;
+    for (auto it = iso.globalMatch(list); it.hasNext();) {
+        const QString code = it.next().captured(1);
+        bool present = !drafts.isEmpty() &&
+                       QFileInfo::exists(TLangTools::GetLangFilePath(drafts, code, kLangAppPart, false));
+        try {
+            TAppTools::LoadByteArrayFromRes(TLangTools::GetLangFileID(code, kLangAppPart));
+            present = true;
+        } catch (const EResNotFound&) {
+        }
+        if (present)
+            codes << code;
+    }
+    return codes;
+}
+
+// The whole window, every step and popup in it, logged in on labsim.
+class TranslationsApplied : public TStationConnectionTest
+{
+protected:
+    void SetUp() override
+    {
+        TStationConnectionTest::SetUp();
+        RegisterInfoPopups();
+        RegisterLangPopup();
+        RegisterHiddenBckPopup();
+        RegisterOrderingScreens();
+        RegisterDesignScreens();
+        RegisterCheckoutScreens();
+        fWindow = Connected();
+        ASSERT_NE(fWindow, nullptr);
+        ConnectWebPopups(*fWindow);
+        RegisterWebScreens();
+    }
+    void TearDown() override
+    {
+        if (fWindow) {
+            fWindow->popupCloseAll();
+            TCtrlPopupLangText::RestoreDevLang(fWindow.get());
+            EXPECT_TRUE(PumpUntil(*fWindow, [&] { return fWindow->IsGuiReady(); }));
+        }
+        fWindow.reset();
+        UnregisterLangPopup();
+        TLangApply::Reset();
+        TStationConnectionTest::TearDown();
+    }
+
+    // Through the language popup's load, a draft standing in the cache where
+    // a downloaded part would.
+    QString Load(const QString& code)
+    {
+        if (!fDrafts.isEmpty())
+            for (TLangAppId part : {kLangAppPart, kLangCommonPart}) {
+                const QString from = TLangTools::GetLangFilePath(fDrafts, code, part, false);
+                const QString to = TLangTools::GetLangFilePath(fCfg->CalcCachePath(), code, part, false);
+                if (QFileInfo::exists(from)) {
+                    QFile::remove(to);
+                    QFile::copy(from, to);
+                }
+            }
+        auto loaded = std::make_shared<std::atomic<bool>>(false);
+        auto error = std::make_shared<QString>();
+        TMainNavi* w = fWindow.get();
+        fWindow->WebSvcAddCall([w, loaded, error, code] {
+            try {
+                TLanguages lg;
+                if (!TCtrlPopupLangText::LanguageLoad(w, lg, code, true, false))
+                    *error = QStringLiteral("not loaded");
+            } catch (const std::exception& e) {
+                *error = QString::fromUtf8(e.what());
+            }
+            *loaded = true;
+        });
+        if (!PumpUntil(*fWindow, [&] { return loaded->load() && fWindow->IsGuiReady(); }))
+            return QStringLiteral("not loaded in time");
+        return *error;
+    }
+    // Where the two lists first part, or "" when they are the same.
+    static QString Difference(const QStringList& shown, const QStringList& expected)
+    {
+        for (qsizetype i = 0; i < std::min(shown.size(), expected.size()); ++i)
+            if (shown[i] != expected[i])
+                return QStringLiteral("at %1: \"%2\" where \"%3\"").arg(i).arg(shown[i], expected[i]);
+        if (shown.size() != expected.size())
+            return QStringLiteral("%1 texts where %2").arg(shown.size()).arg(expected.size());
+        return QString();
+    }
+
+    std::unique_ptr<TMainNavi> fWindow;
+    const QString fDrafts = qEnvironmentVariable("LC_DRAFT_DICTIONARIES");
+};
+
+// Each language over the whole window, then English: every English text comes
+// back. Then one language straight after the other: each shows what it shows
+// over English, every translation of the one before led back to its key.
+TEST_F(TranslationsApplied, EachLanguageOverTheWholeWindowAndThenEnglishGivesBackEveryEnglishText)
+{
+    ASSERT_EQ(Load(QStringLiteral("en")), QString());
+    const QStringList english = windowTexts(fWindow.get());
+    ASSERT_TRUE(english.contains(DefaultTexts().txCancel.Text()));
+    QStringList languages = presentLanguages(fDrafts);
+    ASSERT_TRUE(languages.contains(QStringLiteral("en")));
+    languages.removeAll(QStringLiteral("en"));
+    QHash<QString, QStringList> shownIn;
+    for (const QString& code : languages) {
+        SCOPED_TRACE(qPrintable(code));
+        ASSERT_EQ(Load(code), QString());
+        shownIn.insert(code, windowTexts(fWindow.get()));
+        ASSERT_EQ(Load(QStringLiteral("en")), QString());
+        const QString back = Difference(windowTexts(fWindow.get()), english);
+        EXPECT_TRUE(back.isEmpty()) << qPrintable(back);
+    }
+    for (const QString& code : languages) {
+        SCOPED_TRACE(qPrintable(code + " after another"));
+        ASSERT_EQ(Load(code), QString());
+        const QString after = Difference(windowTexts(fWindow.get()), shownIn.value(code));
+        EXPECT_TRUE(after.isEmpty()) << qPrintable(after);
+    }
+    ASSERT_EQ(Load(QStringLiteral("en")), QString());
+    const QString last = Difference(windowTexts(fWindow.get()), english);
+    EXPECT_TRUE(last.isEmpty()) << qPrintable(last);
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -334,6 +335,19 @@ TEST_F(ScreenHarness, TheRegisteredScenesMatchTheirGoldens)
     }
 }
 
+// Built into the program, or a draft of the folder drafts.
+bool presentLanguage(const QString& code, const QString& drafts)
+{
+    if (!drafts.isEmpty() && QFileInfo::exists(TLangTools::GetLangFilePath(drafts, code, kLangAppPart, false)))
+        return true;
+    try {
+        TAppTools::LoadByteArrayFromRes(TLangTools::GetLangFileID(code, kLangAppPart));
+        return true;
+    } catch (const EResNotFound&) {
+        return false;
+    }
+}
+
 // The languages to hold the steps to: English, every built-in one, and the
 // drafts of a folder named by LC_DRAFT_DICTIONARIES (a translator's files,
 // tried without a build); LC_TEXTFIT_LANGUAGES="de,FI" keeps only those.
@@ -344,16 +358,7 @@ QStringList textFitLanguages(const QString& drafts)
     QStringList codes;
     for (auto it = iso.globalMatch(list); it.hasNext();) {
         const QString code = it.next().captured(1);
-        bool present = false;
-        try {
-            TAppTools::LoadByteArrayFromRes(TLangTools::GetLangFileID(code, kLangAppPart));
-            present = true;
-        } catch (const EResNotFound&) {
-        }
-        if (!drafts.isEmpty() &&
-            QFileInfo::exists(TLangTools::GetLangFilePath(drafts, code, kLangAppPart, false)))
-            present = true;
-        if (present)
+        if (presentLanguage(code, drafts))
             codes << code;
     }
     const QString only = qEnvironmentVariable("LC_TEXTFIT_LANGUAGES");
@@ -368,65 +373,129 @@ QStringList textFitLanguages(const QString& drafts)
     return codes;
 }
 
+// A language through the language popup's load, as the station applies it;
+// a draft of `drafts` stands in the cache, where a downloaded part would.
+// The error, or "" once applied.
+QString loadLanguage(TScreenHarness& harness, const QString& code, const QString& drafts)
+{
+    TMainNavi* w = harness.Window();
+    std::atomic<bool> loaded{false};
+    QString error;
+    w->WebSvcAddCall([w, &loaded, &error, code, drafts] {
+        try {
+            if (!drafts.isEmpty()) {
+                const QString cache = TThreadTaskWebSvcQueue::Current()->Config()->CalcCachePath();
+                for (TLangAppId part : {kLangAppPart, kLangCommonPart}) {
+                    const QString from = TLangTools::GetLangFilePath(drafts, code, part, false);
+                    const QString to = TLangTools::GetLangFilePath(cache, code, part, false);
+                    if (QFileInfo::exists(from)) {
+                        QFile::remove(to);
+                        QFile::copy(from, to);
+                    }
+                }
+            }
+            TLanguages lg;
+            TCtrlPopupLangText::LanguageLoad(w, lg, code, true, false);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        loaded = true;
+    });
+    const bool done = harness.PumpUntil([&] { return loaded.load() && !w->WebSvcQueue().Busy(); });
+    return done ? error : QStringLiteral("not loaded in time");
+}
+
+// A step shown in a language, against its golden named by the language.
+TGoldenCheck checkLanguageGolden(TScreenHarness& harness, const QString& scene, const QString& code)
+{
+    const QImage shot = harness.Render(scene);
+    const QString id = TLangTools::GetLangFileID(code, kLangAppPart).mid(8);
+    return CheckGolden(shot, QStringLiteral(LC_APP_GOLDENS_DIR "/%1.%2.png").arg(scene, id), kActual,
+                       TScreenHarness::kChannelTolerance, TScreenHarness::kMaxFraction);
+}
+
+const char* const kOrderSteps[] = {"TabItem_1000homeProducts.kiosk", "TabItem_8000shoppingCart.kiosk",
+                                   "TabItem_z300recapOrder.kiosk"};
+
 // A customer's order from the home step to the recap in each language as
 // the language popup's load applies it, every text of each step and of the
-// top bar shown whole; English again at the end.
+// top bar shown whole and drawn; the three steps in the language whose texts
+// come out longest match their goldens (named by it: another language coming
+// out longest shows as its goldens missing); English again at the end.
 TEST_F(ScreenHarness, TextFitOnTheHomeCartAndRecapStepsInEachLanguage)
 {
     sHarness->Render(kHome);
     TMainNavi* w = sHarness->Window();
     ASSERT_NE(w, nullptr);
     const QString drafts = qEnvironmentVariable("LC_DRAFT_DICTIONARIES");
-    const auto load = [&](const QString& code) {
-        std::atomic<bool> loaded{false};
-        QString error;
-        w->WebSvcAddCall([w, &loaded, &error, code, drafts] {
-            try {
-                if (!drafts.isEmpty()) {
-                    // A draft stands in the cache, where a downloaded part would.
-                    const QString cache = TThreadTaskWebSvcQueue::Current()->Config()->CalcCachePath();
-                    for (TLangAppId part : {kLangAppPart, kLangCommonPart}) {
-                        const QString from = TLangTools::GetLangFilePath(drafts, code, part, false);
-                        const QString to = TLangTools::GetLangFilePath(cache, code, part, false);
-                        if (QFileInfo::exists(from)) {
-                            QFile::remove(to);
-                            QFile::copy(from, to);
-                        }
-                    }
-                }
-                TLanguages lg;
-                TCtrlPopupLangText::LanguageLoad(w, lg, code, true, false);
-            } catch (const std::exception& e) {
-                error = QString::fromUtf8(e.what());
-            }
-            loaded = true;
-        });
-        const bool done = sHarness->PumpUntil([&] { return loaded.load() && !w->WebSvcQueue().Busy(); });
-        return done ? error : QStringLiteral("not loaded in time");
-    };
     // The cart offers every family the demonstration shop has, whichever
     // catalogue parts this process happened to load: each tile's text is held.
     const TProductVisibilityMode mediaSaves = w->getProductVisibility(pvt_mediaSave);
     w->setProductVisibility(pvt_mediaSave, pvm_visible);
     const QStringList languages = textFitLanguages(drafts);
-    ASSERT_TRUE(languages.contains(QStringLiteral("en")) || !qEnvironmentVariable("LC_TEXTFIT_LANGUAGES").isEmpty());
+    const bool everyLanguage = qEnvironmentVariable("LC_TEXTFIT_LANGUAGES").isEmpty();
+    ASSERT_TRUE(languages.contains(QStringLiteral("en")) || !everyLanguage);
+    QString longest;
+    double longestWidth = 0;
     for (const QString& code : languages) {
         SCOPED_TRACE(qPrintable(code));
-        ASSERT_EQ(load(code), QString());
+        ASSERT_EQ(loadLanguage(*sHarness, code, drafts), QString());
         if (code == QLatin1String("en")) {
             EXPECT_EQ(DefaultTexts().txPrintFinishNames.Text(1), "Glossy") << "the common part applied";
         }
-        for (const char* scene : {"TabItem_1000homeProducts.kiosk", "TabItem_8000shoppingCart.kiosk",
-                                  "TabItem_z300recapOrder.kiosk"}) {
+        double width = 0;
+        for (const char* scene : kOrderSteps) {
             SCOPED_TRACE(scene);
             sHarness->Render(QLatin1String(scene));
             ASSERT_EQ(sHarness->Window(), w) << "the same window, the language applied";
             const std::vector<TTextFitProblem> problems = TextsThatDoNotFit(w);
             EXPECT_TRUE(problems.empty()) << qPrintable(DescribeTextFit(problems));
+            width += ShownTextsWidth(w->TabControlMain().ActiveTab());
+        }
+        std::cout << qPrintable(code) << ": the three steps' texts " << int(width) << " wide\n";
+        if (width > longestWidth) {
+            longestWidth = width;
+            longest = code;
         }
     }
-    ASSERT_EQ(load(QStringLiteral("en")), QString());
+    // Among a few languages the longest is not the station's.
+    if (everyLanguage) {
+        SCOPED_TRACE(qPrintable(longest + " comes out longest"));
+        ASSERT_EQ(loadLanguage(*sHarness, longest, drafts), QString());
+        for (const char* scene : kOrderSteps) {
+            const TGoldenCheck check = checkLanguageGolden(*sHarness, QLatin1String(scene), longest);
+            EXPECT_TRUE(check.Matched) << scene << ": " << qPrintable(check.Message);
+        }
+    }
+    ASSERT_EQ(loadLanguage(*sHarness, QStringLiteral("en"), drafts), QString());
     EXPECT_EQ(DefaultTexts().txPrintFinishNames.Text(1), "Glossy") << "English again";
+    w->setProductVisibility(pvt_mediaSave, mediaSaves);
+}
+
+// The cart in Japanese and in Russian, their scripts drawn: both are built
+// into the program (or given as drafts by LC_DRAFT_DICTIONARIES).
+TEST_F(ScreenHarness, TheCartInJapaneseAndRussianMatchesItsGoldens)
+{
+    sHarness->Render(kHome);
+    TMainNavi* w = sHarness->Window();
+    ASSERT_NE(w, nullptr);
+    const QString drafts = qEnvironmentVariable("LC_DRAFT_DICTIONARIES");
+    // Every tile of the cart, whichever catalogue parts were loaded before.
+    const TProductVisibilityMode mediaSaves = w->getProductVisibility(pvt_mediaSave);
+    w->setProductVisibility(pvt_mediaSave, pvm_visible);
+    for (const QString& code : {QStringLiteral("JA"), QStringLiteral("RU")}) {
+        SCOPED_TRACE(qPrintable(code));
+        ASSERT_TRUE(presentLanguage(code, drafts)) << "not built in";
+        ASSERT_EQ(loadLanguage(*sHarness, code, drafts), QString());
+        ASSERT_NE(DefaultTexts().txCancel.Text(), QStringLiteral("Cancel")) << "the language applied";
+        const char* scene = "TabItem_8000shoppingCart.kiosk";
+        const TGoldenCheck check = checkLanguageGolden(*sHarness, QLatin1String(scene), code);
+        EXPECT_TRUE(check.Matched) << qPrintable(check.Message);
+        const std::vector<TTextFitProblem> problems = TextsThatDoNotFit(w);
+        EXPECT_TRUE(problems.empty()) << qPrintable(DescribeTextFit(problems));
+    }
+    ASSERT_EQ(loadLanguage(*sHarness, QStringLiteral("en"), drafts), QString());
+    EXPECT_EQ(DefaultTexts().txCancel.Text(), QStringLiteral("Cancel")) << "English again";
     w->setProductVisibility(pvt_mediaSave, mediaSaves);
 }
 

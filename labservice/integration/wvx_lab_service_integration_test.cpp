@@ -1,6 +1,7 @@
 // Every operation the station calls, through the HTTP proxy, against the
 // laboratory simulator started for each test on an ephemeral loopback port.
 #include "foundation/tools/testsupport/log_capture.h"
+#include "labservice/lang/lang_tools.h"
 #include "labservice/net/http_client.h"
 #include "labservice/net/net_transfer.h"
 #include "labservice/soap/soap_envelope.h"
@@ -11,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -387,18 +389,32 @@ TEST_F(LabService, LanguagesAndDictionaries)
 {
     ArrayOfLangChoice languages = proxy.GetLangChoices(asker.get(), 4);
     ASSERT_EQ(languages.size(), 3u);
-    EXPECT_EQ(languages[1]->DisplayName(), QStringLiteral("Français"));
+    EXPECT_EQ(languages[1]->DisplayName(), QStringLiteral("Svenska"));
 
-    auto fr = proxy.GetLangDico(asker.get(), 4, QStringLiteral("fr"), nullptr);
+    auto fr = proxy.GetLangDico(asker.get(), 4, QStringLiteral("sv"), nullptr);
     ASSERT_TRUE(fr);
-    EXPECT_EQ(fr->IsoCode(), QStringLiteral("fr"));
+    EXPECT_EQ(fr->IsoCode(), QStringLiteral("sv"));
     ASSERT_TRUE(fr->LastUpdate());
     ASSERT_FALSE(fr->Translations().empty());
-    EXPECT_EQ(fr->Translations()[0]->TranslatedString(), QStringLiteral("Identifiant non valide"));
+    EXPECT_EQ(fr->Translations()[0]->TranslatedString(), QStringLiteral("Ogiltig inloggning"));
     auto since = TXSDateTime::FromDateTime(TDateTime::FromFields(2025, 1, 1));
-    auto common = proxy.GetLangDico(asker.get(), 0, QStringLiteral("de"), since.get());
+    auto common = proxy.GetLangDico(asker.get(), 0, QStringLiteral("cs"), since.get());
     ASSERT_TRUE(common);
-    EXPECT_EQ(common->Translations()[1]->TranslatedString(), QStringLiteral("Nein"));
+    EXPECT_EQ(common->Translations()[1]->TranslatedString(), QStringLiteral("Ne"));
+    // A language the station has built in: the station's own parts, so that
+    // a station asking for a newer one is never given fewer entries.
+    for (TLangAppId part : {kLangAppPart, kLangCommonPart}) {
+        SCOPED_TRACE(int(part));
+        QTemporaryDir dir;
+        ASSERT_TRUE(TLangTools::GetLangFileFromRes(dir.path(), QStringLiteral("en"), part));
+        auto builtIn = TLangTools::XmlLoadLang(TLangTools::GetLangFilePath(dir.path(), QStringLiteral("en"), part, true));
+        auto en = proxy.GetLangDico(asker.get(), part, QStringLiteral("en"), nullptr);
+        ASSERT_TRUE(en && en->LastUpdate() && builtIn->LastUpdate());
+        ASSERT_EQ(en->Translations().size(), builtIn->Translations().size());
+        EXPECT_EQ(en->Translations().back()->InitialString(), builtIn->Translations().back()->InitialString());
+        EXPECT_EQ(en->LastUpdate()->AsDateTime(), builtIn->LastUpdate()->AsDateTime());
+        EXPECT_EQ(proxy.GetLangDico(asker.get(), part, QStringLiteral("en"), builtIn->LastUpdate()), nullptr);
+    }
     EXPECT_EQ(proxy.GetLangDico(asker.get(), 4, QStringLiteral("xx"), nullptr), nullptr);
     EXPECT_EQ(proxy.GetLangDico(asker.get(), 4, QStringLiteral("../accounts"), nullptr), nullptr);
 }

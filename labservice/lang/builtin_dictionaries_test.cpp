@@ -194,6 +194,18 @@ TEST(BuiltInResources, EveryBuiltInPartIsLookedUpByItsUpperCaseFileId)
     // Every shipped language is one the tools look up.
     for (const QString& code : shipped)
         EXPECT_TRUE(TLangTools::BuiltInCodes().contains(code)) << qPrintable(code);
+    // And so is every language the station offers, and no other.
+    static const QRegularExpression iso(QStringLiteral("<LangChoice.IsoCode[^>]*>([^<]+)<"));
+    const QString list = QString::fromUtf8(TAppTools::LoadByteArrayFromRes(QStringLiteral("LANG_CHOICES")));
+    QStringList offered;
+    for (auto it = iso.globalMatch(list); it.hasNext();)
+        offered << TLangTools::GetLangFileID(it.next().captured(1), kLangAppPart).mid(8).toUpper();
+    ASSERT_FALSE(offered.isEmpty());
+    offered.sort();
+    QStringList codes = TLangTools::BuiltInCodes();
+    codes.sort();
+    EXPECT_EQ(codes, offered);
+    EXPECT_TRUE(codes.contains(QStringLiteral("FI")));
     EXPECT_EQ(TLangTools::GetLangFileID(QStringLiteral("ZH_TW"), kLangAppPart),
               TLangTools::GetLangFileID(QStringLiteral("zh-TW"), kLangAppPart));
     for (const char* name : {"LANG_CHOICES", "lang_choices", "LANGAPP_EN", "langcom_en"})

@@ -111,6 +111,14 @@ const TLangDico& previousReverse(TApplyState& s)
             if (reverse.isNull())
                 reverse = source;
         }
+        // A source that the previous language showed otherwise stands for
+        // itself when it comes back, even where it is also that language's
+        // wording of another key: a form's "Note" shown in Italian as "Nota"
+        // is "Note" again, not "Notes", which Italian words "Note".
+        for (const TTranslated& e : s.previous.entries)
+            if (e.key && *e.translation != *e.key)
+                if (const auto it = s.previousReverse.find(*e.key); it != s.previousReverse.end())
+                    *it = *e.key;
         s.previous = {};
         s.previousReverseMade = true;
     }

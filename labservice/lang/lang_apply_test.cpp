@@ -166,4 +166,40 @@ TEST_F(LangApplyTest, ControlsLeadThePreviousLanguageBackToItsKeys)
     EXPECT_EQ(staleWording, QStringLiteral("Speichern"));
 }
 
+// A control's source that the previous language words otherwise comes back
+// as itself, even where it is also that language's wording of another key
+// (Italian words "Notes" as "Note" and "Note" as "Nota").
+TEST_F(LangApplyTest, ASourceThatIsAlsoAnotherKeysWordingStaysItsOwnKey)
+{
+    auto it = makeDico(QStringLiteral("it"), {{QStringLiteral("Notes"), QStringLiteral("Note")},
+                                              {QStringLiteral("Note"), QStringLiteral("Nota")},
+                                              {QStringLiteral("Print"), QStringLiteral("Stampa")}});
+    auto pl = makeDico(QStringLiteral("pl"), {{QStringLiteral("Notes"), QStringLiteral("Uwagi")},
+                                              {QStringLiteral("Note"), QStringLiteral("Notatka")},
+                                              {QStringLiteral("Print"), QStringLiteral("Drukuj")}});
+    const TLangDico itTable = TLangTools::PrepareLangDico(it.get(), nullptr);
+    const TLangDico plTable = TLangTools::PrepareLangDico(pl.get(), nullptr);
+    const TLangDico english = {{QStringLiteral("Notes"), QStringLiteral("Notes")},
+                               {QStringLiteral("Note"), QStringLiteral("Note")},
+                               {QStringLiteral("Print"), QStringLiteral("Print")}};
+    // Two controls translating their source at each application, as a
+    // form's texts do, and one showing what code set in Italian.
+    const auto shown = [](const TLangDico& table, const QStringList& texts) {
+        QStringList out;
+        TLangApply::Apply(table, [&] {
+            for (const QString& t : texts)
+                out << TranslateText(t);
+        });
+        return out;
+    };
+    const QStringList sources = {QStringLiteral("Note"), QStringLiteral("Notes")};
+    EXPECT_EQ(shown(itTable, sources), (QStringList{QStringLiteral("Nota"), QStringLiteral("Note")}));
+    EXPECT_EQ(shown(english, sources), sources);
+    EXPECT_EQ(shown(itTable, sources), (QStringList{QStringLiteral("Nota"), QStringLiteral("Note")}));
+    EXPECT_EQ(shown(plTable, sources), (QStringList{QStringLiteral("Notatka"), QStringLiteral("Uwagi")}));
+    // Italian's own wording, no source of its own, still leads back to its key.
+    shown(itTable, sources);
+    EXPECT_EQ(shown(plTable, {QStringLiteral("Stampa")}), QStringList{QStringLiteral("Drukuj")});
+}
+
 } // namespace

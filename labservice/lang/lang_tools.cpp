@@ -70,7 +70,7 @@ const QStringList& TLangTools::BuiltInCodes()
 {
     static const QStringList codes = {
         QStringLiteral("BG"), QStringLiteral("DE"), QStringLiteral("DK"), QStringLiteral("EN"),
-        QStringLiteral("ES"), QStringLiteral("FR"), QStringLiteral("GR"), QStringLiteral("IT"),
+        QStringLiteral("ES"), QStringLiteral("FI"), QStringLiteral("FR"), QStringLiteral("GR"), QStringLiteral("IT"),
         QStringLiteral("JA"), QStringLiteral("KO"), QStringLiteral("MS"), QStringLiteral("NL"),
         QStringLiteral("NO"), QStringLiteral("PL"), QStringLiteral("PT"), QStringLiteral("RU"),
         QStringLiteral("ZH_CN"), QStringLiteral("ZH_TW"),

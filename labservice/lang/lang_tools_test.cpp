@@ -271,7 +271,7 @@ TEST_F(LangCache, TheCommonPartIsNeverComparedOnceCached)
 TEST_F(LangCache, ALanguageWithNeitherCacheNorBuiltInCopyGivesNothing)
 {
     for (TLangAppId part : {kLangAppPart, kLangCommonPart})
-        EXPECT_EQ(TLangTools::LoadLangFromXmlFile(cache(), QStringLiteral("FI"), part), nullptr);
+        EXPECT_EQ(TLangTools::LoadLangFromXmlFile(cache(), QStringLiteral("SV"), part), nullptr);
     EXPECT_TRUE(QDir(cache()).isEmpty());
     EXPECT_TRUE(logEntries().isEmpty());
 }

@@ -415,7 +415,8 @@ void TCanvas::MeasureText(TRectF& rect, const QString& text, bool wordWrap, TTex
 
 float TCanvas::TextWidth(const QString& text) const
 {
-    return float(QFontMetricsF(fFont.ToQFont()).horizontalAdvance(text));
+    // Without the marks that keep equal translations apart, as drawn.
+    return float(QFontMetricsF(fFont.ToQFont()).horizontalAdvance(QString(text).remove(QChar(0x0002))));
 }
 
 float TCanvas::TextHeight(const QString& text) const

@@ -98,6 +98,9 @@ void TTextLayout::Layout(const Params& params)
 
     QString text = params.Text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // The marks that keep equal translations apart are no part of the wording;
+    // a fallback font would draw them as boxes.
+    text.remove(QChar(0x0002));
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     std::vector<RawLine> raw = breakLines(paragraphs, fFont, params.WordWrap, rect.width());
 

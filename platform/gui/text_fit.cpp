@@ -3,6 +3,12 @@
 #include "platform/gui/control.h"
 #include "platform/gui/text.h"
 
+#include <QGlyphRun>
+#include <QHash>
+#include <QMutex>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
 namespace {
 
 // Layout rounding: a text exactly as wide as its room measures a hair over.
@@ -33,17 +39,126 @@ QString pathOf(const TComponent& component)
     return names.isEmpty() ? component.ClassName() : names.join(u'/');
 }
 
+
+// Whether the font, or one it falls back on, draws the character. Asked once
+// per font and character: a text layout per character is slow.
+bool hasGlyph(const QFont& font, char32_t ucs4)
+{
+    static QMutex lock;
+    static QHash<QString, QHash<char32_t, bool>> known;
+    const QString key = font.key();
+    {
+        QMutexLocker g(&lock);
+        const auto family = known.constFind(key);
+        if (family != known.constEnd()) {
+            const auto it = family->constFind(ucs4);
+            if (it != family->constEnd())
+                return *it;
+        }
+    }
+    QTextLayout layout(QString::fromUcs4(&ucs4, 1), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    bool drawn = false;
+    bool boxed = false;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        for (quint32 glyph : run.glyphIndexes()) {
+            // Glyph 0 is every font's "missing glyph" box.
+            boxed = boxed || glyph == 0;
+            drawn = true;
+        }
+    drawn = drawn && !boxed;
+    QMutexLocker g(&lock);
+    known[key].insert(ucs4, drawn);
+    return drawn;
+}
+
 } // namespace
+
+TTextLayout MeasuredLayout(const TText& text)
+{
+    // As TText::MeasureSize lays it out.
+    TTextLayout::Params p;
+    p.Text = text.DisplayText();
+    p.Font = text.Font();
+    p.Rect = TRectF(0, 0, text.WordWrap() ? text.Width() : 0, 0);
+    p.WordWrap = text.WordWrap() && text.Width() > 0;
+    p.HorzAlign = TTextAlign::Leading;
+    p.VertAlign = TTextAlign::Leading;
+    return TTextLayout(p);
+}
+
+bool WrapCutsAWord(const QString& text, const TTextLayout& layout)
+{
+    // The lines are the paragraphs' slices less their trailing blanks: each
+    // one's end is found again in its paragraph.
+    QString all = text;
+    all.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QStringList paragraphs = all.split(u'\n');
+    const QStringList lines = layout.Lines();
+    qsizetype line = 0;
+    for (const QString& para : paragraphs) {
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, para);
+        qsizetype pos = 0;
+        while (line < lines.size()) {
+            const QString& shown = lines.at(line);
+            if (!para.mid(pos).startsWith(shown))
+                return false; // trimmed with an ellipsis: not a plain wrap
+            ++line;
+            pos += shown.size();
+            while (pos < para.size() && para.at(pos).isSpace())
+                ++pos;
+            if (pos >= para.size())
+                break;
+            breaks.setPosition(int(pos));
+            if (!breaks.isAtBoundary())
+                return true;
+        }
+    }
+    return false;
+}
+
+QString MissingGlyphs(const QString& text, const TFont& font)
+{
+    const QFont qfont = font.ToQFont();
+    QList<char32_t> missing;
+    for (char32_t c : text.toUcs4()) {
+        // Nothing to draw: spaces and line ends, joiners, combining marks
+        // (drawn with their letter) and the marks keeping equal translations
+        // apart (the layout drops them). Other control characters are drawn
+        // as boxes.
+        const QChar::Category cat = QChar::category(c);
+        if (QChar::isSpace(c) || c == 0x0002 || cat == QChar::Other_Format || cat == QChar::Separator_Line ||
+            cat == QChar::Separator_Paragraph || cat == QChar::Mark_NonSpacing)
+            continue;
+        if (!missing.contains(c) && !hasGlyph(qfont, c))
+            missing << c;
+    }
+    return QString::fromUcs4(missing.constData(), missing.size());
+}
 
 bool TextFits(const TText& text, TTextFitProblem* problem)
 {
     const TSizeF room(text.Width(), text.Height());
-    const TSizeF needed = text.MeasureSize(text.WordWrap() ? room.width() : 0);
+    const TTextLayout layout = MeasuredLayout(text);
+    const TSizeF needed = layout.TextSize();
     bool fits = needed.width() <= room.width() + kTolerance;
     if (text.WordWrap())
         fits = fits && needed.height() <= room.height() + kTolerance;
+    QString fault;
+    if (text.WordWrap() && WrapCutsAWord(text.DisplayText(), layout))
+        fault = QStringLiteral("a word wider than the room");
+    const QString missing = MissingGlyphs(text.DisplayText(), text.Font());
+    if (!missing.isEmpty()) {
+        QStringList codes;
+        for (char32_t c : missing.toUcs4())
+            codes << QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+        fault = QStringLiteral("no installed font draws ") + codes.join(u' ');
+    }
+    fits = fits && fault.isEmpty();
     if (!fits && problem)
-        *problem = {pathOf(text), text.DisplayText(), needed, room};
+        *problem = {pathOf(text), text.DisplayText(), needed, room, fault};
     return fits;
 }
 
@@ -63,6 +178,18 @@ std::vector<TTextFitProblem> TextsThatDoNotFit(TComponent* root)
     return problems;
 }
 
+double ShownTextsWidth(TComponent* root)
+{
+    double width = 0;
+    if (root)
+        root->ForEachInTree([&](TComponent* c) {
+            auto* text = dynamic_cast<TText*>(c);
+            if (text && !text->DisplayText().trimmed().isEmpty() && shown(*text))
+                width += text->MeasureSize().width();
+        });
+    return width;
+}
+
 QString DescribeTextFit(const std::vector<TTextFitProblem>& problems)
 {
     QStringList lines;
@@ -72,6 +199,7 @@ QString DescribeTextFit(const std::vector<TTextFitProblem>& problems)
                      .arg(double(p.Needed.width()), 0, 'f', 1)
                      .arg(double(p.Needed.height()), 0, 'f', 1)
                      .arg(double(p.Room.width()), 0, 'f', 1)
-                     .arg(double(p.Room.height()), 0, 'f', 1);
+                     .arg(double(p.Room.height()), 0, 'f', 1) +
+                     (p.Fault.isEmpty() ? QString() : QStringLiteral(": ") + p.Fault);
     return lines.join(u'\n');
 }

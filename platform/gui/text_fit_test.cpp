@@ -2,6 +2,8 @@
 #include "platform/gui/text.h"
 #include "platform/gui/text_fit.h"
 
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -92,6 +94,175 @@ TEST(TextFit, LeavesOutHiddenAndEmptyTextsAndFindsThemDeepInTheTree)
     EXPECT_TRUE(DescribeTextFit(problems).contains("\"Several words\\nover\\nlines\""));
     hidden->SetVisible(true);
     EXPECT_EQ(TextsThatDoNotFit(&root).size(), 3u);
+}
+
+// How long a screen's texts come out: the one-line widths of the shown
+// ones, hidden and empty ones left out.
+TEST(TextFit, TheShownTextsWidthSumsTheShownTextsOnOneLine)
+{
+    TLayout root;
+    root.SetSize(3000, 3000);
+    TText* shortText = addText(&root, QStringLiteral("Short"), QStringLiteral("Prints"), 10, 10, true);
+    TText* longText = addText(&root, QStringLiteral("Long"), QStringLiteral("Impressions photo"), 10, 10, false);
+    addText(&root, QStringLiteral("Blank"), QStringLiteral("  "), 10, 10, false);
+    TText* hidden = addText(&root, QStringLiteral("Hidden"), QStringLiteral("Never shown"), 10, 10, false);
+    hidden->SetVisible(false);
+    const double both = shortText->MeasureSize().width() + longText->MeasureSize().width();
+    EXPECT_NEAR(ShownTextsWidth(&root), both, 1e-3);
+    EXPECT_GT(longText->MeasureSize().width(), shortText->MeasureSize().width());
+    hidden->SetVisible(true);
+    EXPECT_NEAR(ShownTextsWidth(&root), both + hidden->MeasureSize().width(), 1e-3);
+    EXPECT_EQ(ShownTextsWidth(nullptr), 0);
+}
+
+// The style book's family, which has no glyph for these scripts: the
+// installed fonts stand in for them.
+const QString kStyleFamily = QStringLiteral("Liberation Sans");
+
+TText* styledText(TComponent* parent, const QString& name, const QString& text, float w, float h, bool wrap)
+{
+    TText* t = addText(parent, name, text, w, h, wrap);
+    t->SetFontFamily(kStyleFamily);
+    t->SetFontSize(20);
+    return t;
+}
+
+// The text as the control paints it, black on white.
+QImage painted(const TText& text)
+{
+    QImage image(int(text.Width()), int(text.Height()), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    text.Layout().Draw(painter, 0xFF000000, 1);
+    return image;
+}
+
+TEST(TextFit, ReportsCharactersThatNoInstalledFontDraws)
+{
+    const struct {
+        const char* name;
+        const char16_t* text;
+        const char* fault; // empty: drawn whole
+    } cases[] = {
+        {"Japanese", u"\u5199\u771f\u3092\u30d7\u30ea\u30f3\u30c8", ""},
+        {"Chinese", u"\u6253\u5370\u7167\u7247", ""},
+        {"TraditionalChinese", u"\u5217\u5370\u7167\u7247", ""},
+        {"Korean", u"\uc0ac\uc9c4 \uc778\ud654", ""},
+        {"Russian", u"\u0424\u043e\u0442\u043e\u043a\u043d\u0438\u0433\u0430", ""},
+        {"Greek", u"\u03a6\u03c9\u03c4\u03bf\u03b3\u03c1\u03b1\u03c6\u03af\u03b5\u03c2", ""},
+        {"MarksAndBreaks", u"Prints\u0002\n\u3000x", ""},
+        {"PrivateUse", u"Prints \ue000", "no installed font draws U+E000"},
+        {"Unassigned", u"\u0378 and \ue000\u0378", "no installed font draws U+0378 U+E000"},
+        {"OtherControl", u"\u30d7\u30ea\u30f3\u30c8\u0001", "no installed font draws U+0001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLayout root;
+        root.SetName(QStringLiteral("Root"));
+        root.SetSize(3000, 3000);
+        const QString text = QString::fromUtf16(c.text);
+        styledText(&root, QLatin1String(c.name), text, 2000, 200, false);
+        const std::vector<TTextFitProblem> problems = TextsThatDoNotFit(&root);
+        if (!*c.fault) {
+            EXPECT_TRUE(problems.empty()) << qPrintable(DescribeTextFit(problems));
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].Fault, QLatin1String(c.fault));
+        EXPECT_TRUE(DescribeTextFit(problems).endsWith(QStringLiteral(": ") + QLatin1String(c.fault)));
+        EXPECT_TRUE(DescribeTextFit(problems).startsWith(QStringLiteral("Root/") + QLatin1String(c.name)));
+    }
+}
+
+// The style book's family is kept; the characters it lacks are drawn and
+// measured in the fonts it falls back on, not as boxes.
+TEST(TextFit, DrawingAndMeasuringFallBackOnTheInstalledFonts)
+{
+    TLayout root;
+    root.SetSize(3000, 3000);
+    TText* cjk = styledText(&root, QStringLiteral("Cjk"), QStringLiteral("\u5199\u771f"), 200, 60, false);
+    TText* boxes = styledText(&root, QStringLiteral("Boxes"), QStringLiteral("\ue000\ue000"), 200, 60, false);
+    EXPECT_EQ(cjk->Font().Family, kStyleFamily);
+    EXPECT_TRUE(MissingGlyphs(cjk->DisplayText(), cjk->Font()).isEmpty());
+    EXPECT_EQ(MissingGlyphs(boxes->DisplayText(), boxes->Font()), QStringLiteral("\ue000"));
+    // Ideographs are a full em wide in every CJK font; a missing glyph's box is not.
+    const float width = cjk->MeasureSize().width();
+    EXPECT_NEAR(width, 2 * 20, 1.5);
+    EXPECT_NE(width, boxes->MeasureSize().width());
+    EXPECT_EQ(MeasuredLayout(*cjk).TextSize(), cjk->MeasureSize());
+    const QImage drawn = painted(*cjk);
+    EXPECT_NE(drawn, painted(*boxes)) << "drawn as missing glyphs";
+    // Ink across the two characters' width.
+    int left = drawn.width(), right = -1;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (qGray(drawn.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_GT(right - left, int(width * 0.75)) << left << ".." << right;
+    EXPECT_LE(right - left, int(std::ceil(width)) + 1);
+}
+
+// The marks that keep equal translations apart are not drawn, in any font:
+// the text is painted and measured as without them.
+TEST(TextFit, TheMarksKeepingTranslationsApartAreNeitherDrawnNorMeasured)
+{
+    for (const char16_t* wording : {u"\u30d7\u30ea\u30f3\u30c8", u"Prints", u"\u041f\u0435\u0447\u0430\u0442\u044c"}) {
+        const QString plain = QString::fromUtf16(wording);
+        SCOPED_TRACE(qPrintable(plain));
+        TLayout root;
+        root.SetSize(3000, 3000);
+        TText* marked = styledText(&root, QStringLiteral("Marked"), plain + QStringLiteral("\u0002\u0002"), 200, 60, false);
+        TText* bare = styledText(&root, QStringLiteral("Bare"), plain, 200, 60, false);
+        EXPECT_EQ(painted(*marked), painted(*bare));
+        EXPECT_EQ(marked->MeasureSize(), bare->MeasureSize());
+        EXPECT_TRUE(TextsThatDoNotFit(&root).empty()) << qPrintable(DescribeTextFit(TextsThatDoNotFit(&root)));
+    }
+}
+
+// Japanese, Chinese and Korean break between their characters where the
+// control wraps, in the painted layout as in the measured one; a Latin
+// word too long for the room is still reported.
+TEST(TextFit, JapaneseChineseAndKoreanWrapBetweenCharacters)
+{
+    const struct {
+        const char* name;
+        const char16_t* text;
+        float w;
+        bool wordCut;
+    } cases[] = {
+        {"Japanese", u"\u30e1\u30e2\u30ea\u30fc\u30ab\u30fc\u30c9\u3092\u30ab\u30fc\u30c9\u30ea\u30fc\u30c0\u30fc\u306b"
+                     u"\u5dee\u3057\u8fbc\u3093\u3067\u304f\u3060\u3055\u3044\u3002", 130, false},
+        {"Chinese", u"\u8bf7\u5c06\u60a8\u7684\u5b58\u50a8\u5361\u63d2\u5165\u8bfb\u5361\u5668\u3002", 90, false},
+        {"TraditionalChinese", u"\u8acb\u5c07\u60a8\u7684\u8a18\u61b6\u5361\u63d2\u5165\u8b80\u5361\u6a5f\u3002", 90, false},
+        {"Korean", u"\uba54\ubaa8\ub9ac\uce74\ub4dc\ub97c\ub9ac\ub354\uae30\uc5d0\ub123\uc5b4\uc8fc\uc2ed\uc2dc\uc624", 90, false},
+        {"JapaneseAmongLatin", u"SD\u30ab\u30fc\u30c9\u3068USB\u30e1\u30e2\u30ea\u30fc\u3092\u304a\u4f7f\u3044\u3044\u305f\u3060\u3051\u307e\u3059", 110, false},
+        {"LatinWords", u"Please insert your memory card", 130, false},
+        {"LatinWordTooLong", u"Photobookmemorycardreader", 90, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLayout root;
+        root.SetName(QStringLiteral("Root"));
+        root.SetSize(3000, 3000);
+        const QString text = QString::fromUtf16(c.text);
+        TText* t = styledText(&root, QLatin1String(c.name), text, c.w, 1000, true);
+        const TTextLayout measured = MeasuredLayout(*t);
+        const QStringList lines = t->Layout().Lines();
+        EXPECT_EQ(measured.Lines(), lines) << "painted as measured";
+        EXPECT_GT(lines.size(), 1);
+        EXPECT_EQ(lines.join(QString()).remove(u' '), QString(text).remove(u' ')) << "every character shown once";
+        EXPECT_LE(measured.TextSize().width(), c.w + 0.5);
+        EXPECT_EQ(WrapCutsAWord(text, measured), c.wordCut) << qPrintable(lines.join(u'|'));
+        const std::vector<TTextFitProblem> problems = TextsThatDoNotFit(&root);
+        if (!c.wordCut) {
+            EXPECT_TRUE(problems.empty()) << qPrintable(DescribeTextFit(problems));
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].Fault, QStringLiteral("a word wider than the room"));
+    }
 }
 
 } // namespace

@@ -95,13 +95,13 @@ TEST_F(LangExport, EveryLanguageOfTheServiceIsExportedAndTheLaboratoryAndLanguag
     EXPECT_FALSE(QFileInfo::exists(ExportPath("lang_choices.xml")));
 
     fCfg->SetDebugMode(true);
-    EXPECT_EQ(Shortcut('E'), QStringLiteral("All languages (en, fr, de) exported to %1!")
+    EXPECT_EQ(Shortcut('E'), QStringLiteral("All languages (en, sv, cs) exported to %1!")
                                  .arg(QDir::toNativeSeparators(fCfg->CalcLanguagesExportPath())))
         << qPrintable(fLog.Text().right(3000));
     fCfg->SetDebugMode(false);
 
     EXPECT_TRUE(QFileInfo::exists(ExportPath("lang_choices.xml")));
-    for (const QString code : {"en", "fr", "de"}) {
+    for (const QString code : {"en", "sv", "cs"}) {
         SCOPED_TRACE(qPrintable(code));
         auto com = TLangTools::XmlLoadLang(ExportPath("langcom_" + code + ".xml"));
         ASSERT_TRUE(com);
@@ -121,7 +121,7 @@ TEST_F(LangExport, EveryLanguageOfTheServiceIsExportedAndTheLaboratoryAndLanguag
     EXPECT_EQ(fWindow->GetWebSvcAskerClearPassword(), password);
     EXPECT_EQ(fCfg->Login(), login);
     EXPECT_EQ(fWindow->Lang(), "en");
-    EXPECT_EQ(DefaultTexts().txCancel.Text(), "Cancel") << "German was applied last, English again after";
+    EXPECT_EQ(DefaultTexts().txCancel.Text(), "Cancel") << "Czech was applied last, English again after";
 }
 
 TEST_F(LangExport, AFailingServicePutsEverythingBackAndStillReports)
@@ -169,7 +169,7 @@ TEST_F(LangExport, AFailingServicePutsEverythingBackAndStillReports)
         EXPECT_EQ(fWindow->WebSvcRootUrl(), rootUrl);
         EXPECT_EQ(fWindow->GetWebSvcAskerClearLogin(), login);
         EXPECT_EQ(fWindow->Lang(), "en");
-        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("langapp_fr.xml")));
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("langapp_sv.xml")));
     }
     fCfg->SetDevMode(false);
 }

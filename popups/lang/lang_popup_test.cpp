@@ -117,7 +117,7 @@ TEST_F(LangPopup, AChoiceAppliesTheLanguageAndAClickBesideClosesOnlyAChoice)
     EXPECT_EQ(popup->GroupBox()->Text(), "Choose a Language");
     std::vector<TButton*> buttons = Buttons(*popup);
     ASSERT_EQ(buttons.size(), 3u);
-    EXPECT_EQ(buttons[1]->Text(), QStringLiteral("Français"));
+    EXPECT_EQ(buttons[1]->Text(), QStringLiteral("Svenska"));
     popup->PanelClick(popup->BackgroundPanel());
     EXPECT_FALSE(popup->Opened());
     EXPECT_TRUE(Idle());
@@ -128,12 +128,12 @@ TEST_F(LangPopup, AChoiceAppliesTheLanguageAndAClickBesideClosesOnlyAChoice)
     popup = Shown();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->Mode(), LangChooseForKiosk);
-    Button(*popup, QStringLiteral("Français"))->Click();
+    Button(*popup, QStringLiteral("Svenska"))->Click();
     EXPECT_EQ(popup->Mode(), LangLoad);
     EXPECT_TRUE(Idle());
-    EXPECT_EQ(fWindow->Lang(), "fr");
-    EXPECT_EQ(fCfg->Language(), "fr");
-    EXPECT_EQ(DefaultTexts().txCancel.Text(), "Annuler");
+    EXPECT_EQ(fWindow->Lang(), "sv");
+    EXPECT_EQ(fCfg->Language(), "sv");
+    EXPECT_EQ(DefaultTexts().txCancel.Text(), "Avbryt");
     EXPECT_EQ(fWindow->MsgBox(), nullptr);
 }
 
@@ -147,7 +147,7 @@ TEST_F(LangPopup, AClickBesideALoadDoesNothingAndAFailedLoadStillCloses)
     stall.operation = "GetLangDico";
     stall.stallMs = 1500;
     fLab.Faults().Add(stall);
-    fWindow->SetLang(QStringLiteral("de"), false);
+    fWindow->SetLang(QStringLiteral("cs"), false);
     fWindow->langPopupOpen(LangLoad);
     auto popup = Shown();
     ASSERT_NE(popup, nullptr);
@@ -156,15 +156,15 @@ TEST_F(LangPopup, AClickBesideALoadDoesNothingAndAFailedLoadStillCloses)
     popup->PanelClick(popup->BackgroundPanel());
     EXPECT_TRUE(popup->Opened());
     EXPECT_TRUE(PumpUntil(*fWindow, [&] { return !popup->Opened(); }));
-    EXPECT_EQ(DefaultTexts().txCancel.Text(), "Abbrechen");
+    EXPECT_EQ(DefaultTexts().txCancel.Text(), "Zrušit");
 
     // Nobody has the app part: English back, the message shown, the popup closed.
-    ASSERT_TRUE(QFile::remove(fLab.ShopPath("dictionaries/4_it.xml")));
-    fWindow->SetLang(QStringLiteral("it"), false);
+    ASSERT_TRUE(QFile::remove(fLab.ShopPath("dictionaries/4_hu.xml")));
+    fWindow->SetLang(QStringLiteral("hu"), false);
     fWindow->langPopupOpen(LangLoad);
     ASSERT_TRUE(PumpUntil(*fWindow, [&] { return fWindow->MsgBox() != nullptr; }));
     EXPECT_EQ(fWindow->MsgBox()->Message(),
-              "Translations are not yet available for language \"it\".\nPlease retry later.");
+              "Translations are not yet available for language \"hu\".\nPlease retry later.");
     EXPECT_EQ(Shown(), nullptr);
     EXPECT_EQ(fWindow->Lang(), "en");
     EXPECT_EQ(DefaultTexts().txCancel.Text(), "Cancel");
@@ -207,16 +207,16 @@ TEST_F(LangPopup, TheRestoreShortcutLeadsEveryTextBackInTheDebugModeOnly)
     ASSERT_NE(fWindow, nullptr) << qPrintable(fLog.Text());
     ASSERT_TRUE(Listed());
     Action(*fWindow, "ActionLang").Execute();
-    Button(*Shown(), QStringLiteral("Deutsch"))->Click();
+    Button(*Shown(), QStringLiteral("Čeština"))->Click();
     ASSERT_TRUE(Idle());
-    ASSERT_EQ(DefaultTexts().txCancel.Text(), "Abbrechen");
+    ASSERT_EQ(DefaultTexts().txCancel.Text(), "Zrušit");
     QChar ch;
     quint16 m = 'M', k = 'K';
     fWindow->OnKeyDown(fWindow.get(), m, ch, TShiftFlag::Ctrl);
     fWindow->OnKeyDown(fWindow.get(), k, ch, TShiftFlag::Ctrl);
     ASSERT_NE(fWindow->MsgBox(), nullptr);
     EXPECT_EQ(fWindow->MsgBox()->Message(), "This is only possible in the developer or debug mode.");
-    EXPECT_EQ(DefaultTexts().txCancel.Text(), "Abbrechen");
+    EXPECT_EQ(DefaultTexts().txCancel.Text(), "Zrušit");
     fWindow->MsgBox()->ButtonPopUpMsgBox1Click();
     ASSERT_TRUE(Idle());
 

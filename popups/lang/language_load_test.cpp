@@ -149,12 +149,12 @@ TEST_F(LanguageLoad, GuessedAndChosenLanguagesFallBackToEnglishWithThePartsMessa
         const char* cancel; // how "Cancel" reads
         const char* error;
     } cases[] = {
-        {"guessed, dictionaries there", "?fr", {}, false, true, "fr", "fr", "Annuler", ""},
-        {"guessed, no dictionaries", "?fr", {"0_fr", "4_fr"}, false, false, "en", "en", "Cancel", ""},
-        {"chosen, no app part, online", "de", {"4_de"}, false, false, "en", nullptr, "Cancel",
-         "Translations are not yet available for language \"de\".\nPlease retry later."},
-        {"chosen, no app part, offline", "it", {}, true, false, "en", nullptr, "Cancel",
-         "No translation found for language \"it\".\nPlease connect to internet."},
+        {"guessed, dictionaries there", "?sv", {}, false, true, "sv", "sv", "Avbryt", ""},
+        {"guessed, no dictionaries", "?sv", {"0_sv", "4_sv"}, false, false, "en", "en", "Cancel", ""},
+        {"chosen, no app part, online", "cs", {"4_cs"}, false, false, "en", nullptr, "Cancel",
+         "Translations are not yet available for language \"cs\".\nPlease retry later."},
+        {"chosen, no app part, offline", "hu", {}, true, false, "en", nullptr, "Cancel",
+         "No translation found for language \"hu\".\nPlease connect to internet."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,15 +180,15 @@ TEST_F(LanguageLoad, GuessedAndChosenLanguagesFallBackToEnglishWithThePartsMessa
         TCtrlPopupLangText::RestoreDevLang(fWindow.get());
         Pump();
     }
-    EXPECT_TRUE(fLog.Text().contains("AsyncLanguageLoad: Language FR common part has been updated (2026-10-01T12:00:00"))
+    EXPECT_TRUE(fLog.Text().contains("AsyncLanguageLoad: Language SV common part has been updated (2026-10-01T12:00:00"))
         << qPrintable(fLog.Text());
-    EXPECT_TRUE(fLog.Text().contains("AsyncLanguageLoad: Language DE app part not found"));
+    EXPECT_TRUE(fLog.Text().contains("AsyncLanguageLoad: Language CS app part not found"));
 }
 
 TEST_F(LanguageLoad, CachedPartsAreReplacedOnlyByAnAnswerAsRecentAndAskedWithTheirStamp)
 {
-    ASSERT_EQ(Load("fr").error, QString());
-    ASSERT_EQ(Cancel(), "Annuler");
+    ASSERT_EQ(Load("sv").error, QString());
+    ASSERT_EQ(Cancel(), "Avbryt");
     const struct {
         const char* name;
         std::function<void()> arrange;
@@ -196,105 +196,105 @@ TEST_F(LanguageLoad, CachedPartsAreReplacedOnlyByAnAnswerAsRecentAndAskedWithThe
         const char* cancel; // how "Cancel" reads afterwards
         bool applied;       // the window told of a language
     } cases[] = {
-        {"nothing new", [] {}, true, "Annuler", false},
+        {"nothing new", [] {}, true, "Avbryt", false},
         {"a newer common part",
-         [&] { WriteLabCommonPart("fr", "2026-11-01T12:00:00", "Annuler (1)"); }, true, "Annuler (1)", true},
+         [&] { WriteLabCommonPart("sv", "2026-11-01T12:00:00", "Avbryt (1)"); }, true, "Avbryt (1)", true},
         {"the same stamp, sent all the same, replaces the cache",
          [&] {
              fLab.Shop().SetLangDicoAlwaysSent(true);
-             WriteLabCommonPart("fr", "2026-11-01T12:00:00", "Annuler (2)");
+             WriteLabCommonPart("sv", "2026-11-01T12:00:00", "Avbryt (2)");
          },
-         false, "Annuler (2)", true},
+         false, "Avbryt (2)", true},
         {"an older answer is dropped",
-         [&] { WriteLabCommonPart("fr", "2026-10-15T12:00:00", "Annuler (3)"); }, false, "Annuler (2)", true},
+         [&] { WriteLabCommonPart("sv", "2026-10-15T12:00:00", "Avbryt (3)"); }, false, "Avbryt (2)", true},
         {"a cached part of another language is asked for in full",
          [&] {
              fLab.Shop().SetLangDicoAlwaysSent(false);
-             WriteLabCommonPart("fr", "2026-10-20T12:00:00", "Annuler (4)");
-             auto foreign = TLangTools::XmlLoadLang(CachePart("fr", kLangCommonPart));
-             foreign->SetIsoCode(QStringLiteral("de"));
+             WriteLabCommonPart("sv", "2026-10-20T12:00:00", "Avbryt (4)");
+             auto foreign = TLangTools::XmlLoadLang(CachePart("sv", kLangCommonPart));
+             foreign->SetIsoCode(QStringLiteral("cs"));
              foreign->SetLastUpdate(TXSDateTime::FromDateTime(TDateTime::FromFields(2030, 1, 1)));
-             TLangTools::XmlSaveLang(*foreign, CachePart("fr", kLangCommonPart));
+             TLangTools::XmlSaveLang(*foreign, CachePart("sv", kLangCommonPart));
          },
-         false, "Annuler (4)", true},
+         false, "Avbryt (4)", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
         fEvents->count = 0;
         if (c.checkOnly)
-            Check("fr");
+            Check("sv");
         else
-            ASSERT_EQ(Load("fr").error, QString());
+            ASSERT_EQ(Load("sv").error, QString());
         EXPECT_EQ(Cancel(), QLatin1String(c.cancel));
         EXPECT_EQ(fEvents->count > 0, c.applied);
         EXPECT_EQ(fWindow->MsgBox(), nullptr);
     }
-    auto cached = TLangTools::XmlLoadLang(CachePart("fr", kLangCommonPart));
-    EXPECT_EQ(cached->IsoCode(), "fr");
+    auto cached = TLangTools::XmlLoadLang(CachePart("sv", kLangCommonPart));
+    EXPECT_EQ(cached->IsoCode(), "sv");
 }
 
 TEST_F(LanguageLoad, ANetworkFailureOnTheCommonPartLeavesBothPartsToTheCache)
 {
-    ASSERT_EQ(Load("fr").error, QString());
+    ASSERT_EQ(Load("sv").error, QString());
     const QByteArray before = [&] {
-        QFile f(CachePart("fr", kLangAppPart));
+        QFile f(CachePart("sv", kLangAppPart));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    WriteLabCommonPart("fr", "2026-12-01T12:00:00", "Annuler (5)");
+    WriteLabCommonPart("sv", "2026-12-01T12:00:00", "Avbryt (5)");
     fLab.Faults().Add(Fault(TLabSimFaultKind::CutOff));
     // Would be taken by a second dictionary request.
     fLab.Faults().Add(Fault(TLabSimFaultKind::Answer));
     fEvents->count = 0;
-    const TLoad load = Load("fr");
+    const TLoad load = Load("sv");
     EXPECT_EQ(load.error, QString());
     EXPECT_TRUE(load.result);
     EXPECT_EQ(fLab.Faults().Pending(), 1u);
     fLab.Faults().Clear();
-    EXPECT_EQ(Cancel(), "Annuler");
-    QFile f(CachePart("fr", kLangAppPart));
+    EXPECT_EQ(Cancel(), "Avbryt");
+    QFile f(CachePart("sv", kLangAppPart));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     EXPECT_TRUE(fLog.Text().contains("AsyncLanguageLoad: Webservice not available"));
-    EXPECT_TRUE(fLog.Text().contains("AsyncLanguageLoad: Language FR app part is up to date"));
+    EXPECT_TRUE(fLog.Text().contains("AsyncLanguageLoad: Language SV app part is up to date"));
 }
 
 TEST_F(LanguageLoad, BadCodesAndCacheFilesAreRefusedAndTheCacheKept)
 {
-    ASSERT_EQ(Load("fr").error, QString());
+    ASSERT_EQ(Load("sv").error, QString());
     // A code that would leave the cache folder.
-    TLoad load = Load("../fr");
-    EXPECT_EQ(load.error, "Loading language ../FR failure!");
-    EXPECT_FALSE(QFileInfo::exists(QDir(fCfg->CalcCachePath()).filePath("../langcom_fr.xml")));
+    TLoad load = Load("../sv");
+    EXPECT_EQ(load.error, "Loading language ../SV failure!");
+    EXPECT_FALSE(QFileInfo::exists(QDir(fCfg->CalcCachePath()).filePath("../langcom_sv.xml")));
     // A cached part that does not load: refused, the file left for a look.
-    QFile broken(CachePart("fr", kLangCommonPart));
+    QFile broken(CachePart("sv", kLangCommonPart));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
     broken.write("<LangDico2");
     broken.close();
-    load = Load("fr");
-    EXPECT_EQ(load.error, "Loading language FR failure!");
+    load = Load("sv");
+    EXPECT_EQ(load.error, "Loading language SV failure!");
     ASSERT_TRUE(broken.open(QIODevice::ReadOnly));
     EXPECT_EQ(broken.readAll(), "<LangDico2");
-    EXPECT_EQ(Cancel(), "Annuler");
+    EXPECT_EQ(Cancel(), "Avbryt");
 }
 
-TEST_F(LanguageLoad, GermanThenItalianLeadsEveryTextBackToEnglishFirst)
+TEST_F(LanguageLoad, CzechThenHungarianLeadsEveryTextBackToEnglishFirst)
 {
     auto* text = dynamic_cast<TText*>(fWindow->FindComponent(QStringLiteral("TextAppStart")));
     ASSERT_NE(text, nullptr);
-    ASSERT_EQ(Load("de").error, QString());
-    EXPECT_EQ(Cancel(), "Abbrechen");
-    EXPECT_EQ(DefaultTexts().txNo.Text(), "Nein");
-    EXPECT_EQ(DefaultTexts().txPrints.Text(), QStringLiteral("Abzüge"));
-    EXPECT_EQ(text->DisplayText(), "Bitte warten...");
-    ASSERT_EQ(Load("it").error, QString());
-    EXPECT_EQ(Cancel(), "Annulla");
-    EXPECT_EQ(text->DisplayText(), "Attendere prego...");
-    EXPECT_EQ(DefaultTexts().txPrints.Text(), "Stampe");
-    // No Italian for these: English, not German.
+    ASSERT_EQ(Load("cs").error, QString());
+    EXPECT_EQ(Cancel(), "Zrušit");
+    EXPECT_EQ(DefaultTexts().txNo.Text(), "Ne");
+    EXPECT_EQ(DefaultTexts().txPrints.Text(), QStringLiteral("Fotografie"));
+    EXPECT_EQ(text->DisplayText(), "Čekejte prosím...");
+    ASSERT_EQ(Load("hu").error, QString());
+    EXPECT_EQ(Cancel(), "Mégse");
+    EXPECT_EQ(text->DisplayText(), "Kérem, várjon...");
+    EXPECT_EQ(DefaultTexts().txPrints.Text(), "Papírképek");
+    // No Hungarian for these: English, not Czech.
     EXPECT_EQ(DefaultTexts().txNo.Text(), "No");
-    EXPECT_EQ(DefaultTexts().txYes.Text(), QStringLiteral("Sì"));
-    EXPECT_EQ(DefaultTexts().txLoginInvalid.Text(), "Accesso non valido");
+    EXPECT_EQ(DefaultTexts().txYes.Text(), QStringLiteral("Igen"));
+    EXPECT_EQ(DefaultTexts().txLoginInvalid.Text(), "Érvénytelen bejelentkezés");
     EXPECT_EQ(DefaultTexts().txOK.Text(), "OK");
 }
 
@@ -320,14 +320,14 @@ QStringList shownTexts(TComponent* window)
     return out;
 }
 
-// Each language built into the program, and German of the demonstration
+// Each language built into the program, and Czech of the demonstration
 // shop, over the whole window: English again brings back every English text.
 TEST_F(LanguageLoad, EveryLanguageAndThenEnglishAgainGivesBackEveryEnglishText)
 {
     ASSERT_EQ(Load("en").error, QString());
     const QStringList english = shownTexts(fWindow.get());
     ASSERT_TRUE(english.contains(QStringLiteral("Cancel")));
-    QStringList languages = {QStringLiteral("de")};
+    QStringList languages = {QStringLiteral("cs")};
     QDirIterator it(QStringLiteral(":/res"));
     while (it.hasNext()) {
         const QString name = QFileInfo(it.next()).fileName();

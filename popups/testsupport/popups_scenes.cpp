@@ -13,6 +13,7 @@
 #include "platform/gui/styled/actions.h"
 #include "platform/gui/timer.h"
 #include "popups/lang/ctrl_popup_lang_text.h"
+#include "labservice/lang/languages.h"
 #include "platform/gui/styled/list_box.h"
 #include "popups/upkeep/ctrl_popup_hidden_bck.h"
 #include "popups/upkeep/ctrl_popup_updater.h"
@@ -274,14 +275,24 @@ void RegisterPopupsScenes()
                              QStringLiteral("PanelPopupWaitForCode"), goldens, QSize(1280, 800), openWaitForCode};
     waitForCode.after = [](TScreenSceneRun& run) { run.window.popupCloseAll(); };
     AddScreenScene(waitForCode);
-    // The customer's language choice: every language the laboratory lists.
+    // The customer's language choice: every language of the station's own
+    // list, each by its own name in its own script; tall enough to show them
+    // all.
+    static QString listPathBefore;
     TScreenScene langChoice{QStringLiteral("PanelPopupLangText.kiosk"), TScreenDesign::Kiosk,
-                            QStringLiteral("PanelPopupLangText"), goldens, QSize(1280, 800), [](TScreenSceneRun& run) {
+                            QStringLiteral("PanelPopupLangText"), goldens, QSize(1280, 1640), [](TScreenSceneRun& run) {
                                 // The check after the connection first: its new texts
                                 // re-open the step once no popup is left.
                                 PumpWindowUntil(run.window, [&] {
                                     return !run.window.WebSvcQueue().Busy() && run.window.IsGuiReady();
                                 });
+                                // No list saved yet: the built-in one is taken.
+                                static QTemporaryDir listDir;
+                                const QString list = listDir.filePath(QStringLiteral("lang_choices.xml"));
+                                QFile::remove(list);
+                                QFile::remove(list + QStringLiteral("res"));
+                                listPathBefore = TLanguages::getLanguagesListPath();
+                                TLanguages::setLanguagesListPath(list);
                                 RegisterLangPopup();
                                 TMainPopupRequest request;
                                 request.kind = TMainPopupKind::Lang;
@@ -292,6 +303,7 @@ void RegisterPopupsScenes()
     langChoice.after = [](TScreenSceneRun& run) {
         run.window.popupCloseAll();
         UnregisterLangPopup();
+        TLanguages::setLanguagesListPath(listPathBefore);
     };
     AddScreenScene(langChoice);
     AddScreenScene({QStringLiteral("PanelPopUpCgv.kiosk"), TScreenDesign::Kiosk, QStringLiteral("PanelPopUpCgv"),

@@ -39,7 +39,7 @@ fi
 run apt-get install -y --no-install-recommends xserver-xorg-core xserver-xorg-input-libinput xinit x11-xserver-utils \
   dbus dbus-user-session onboard cups udev qt6-qpa-plugins libqt6widgets6 libqt6printsupport6 libqt6network6 \
   libqt6bluetooth6 libqt6dbus6 libqt6svg6 libqt6multimedia6 libmtp9 libgphoto2-6 libburn4 libexiv2-27 \
-  libturbojpeg0 libraw20 libsodium23 libzip4 libcurl4 fonts-dejavu-core
+  libturbojpeg0 libraw20 libsodium23 libzip4 libcurl4 fonts-dejavu-core fonts-noto-cjk
 
 # The kiosk account: phones and cameras through plugdev, the X server on its
 # own terminal through video and input.

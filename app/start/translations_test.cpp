@@ -14,6 +14,7 @@
 #include "labservice/lang/lang_apply.h"
 #include "labservice/lang/languages.h"
 #include "platform/gui/text.h"
+#include "platform/gui/styled/actions.h"
 #include "foundation/tools/app_tools.h"
 #include "foundation/texts/exceptions.h"
 #include "popups/social/station_web_popups.h"
@@ -300,6 +301,44 @@ TEST_F(TranslationsApplied, EachLanguageOverTheWholeWindowAndThenEnglishGivesBac
     ASSERT_EQ(Load(QStringLiteral("en")), QString());
     const QString last = Difference(windowTexts(fWindow.get()), english);
     EXPECT_TRUE(last.isEmpty()) << qPrintable(last);
+}
+
+// Each language over the whole window: no text control and no action still
+// shows an English key that the language words otherwise (a caption handed
+// on by an action after the language was applied, a text never retranslated).
+TEST_F(TranslationsApplied, InEachLanguageNoTextOrActionOfTheWindowIsLeftInEnglish)
+{
+    QStringList languages = presentLanguages(fDrafts);
+    languages.removeAll(QStringLiteral("en"));
+    ASSERT_FALSE(languages.isEmpty());
+    for (const QString& code : languages) {
+        SCOPED_TRACE(qPrintable(code));
+        ASSERT_EQ(Load(code), QString());
+        // The part the station applied, as its cache holds it.
+        auto app = TLangTools::XmlLoadLang(TLangTools::GetLangFilePath(fCfg->CalcCachePath(), code, kLangAppPart, false));
+        ASSERT_TRUE(app);
+        QHash<QString, QString> wording;
+        for (const auto& item : app->Translations())
+            wording.insert(TLangTools::trPrepare(item->InitialString()), TLangTools::trPrepare(item->TranslatedString()));
+        const auto english = [&](const QString& shown) {
+            const QString key = TLangTools::trPrepare(shown);
+            const auto it = wording.constFind(key);
+            return it != wording.constEnd() && !it->isEmpty() && *it != key;
+        };
+        QStringList left;
+        fWindow->ForEachInTree([&](TComponent* c) {
+            // Its own key shown as it stands: the wording of another key
+            // that happens to be an English word is no fault.
+            if (auto* t = dynamic_cast<TText*>(c);
+                t && t->AutoTranslate() && t->Text() == t->DisplayText() && english(t->Text()))
+                left << t->Name() + QStringLiteral(" in ") + (t->Parent() ? t->Parent()->Name() : QString()) +
+                            QStringLiteral(": ") + t->DisplayText();
+            if (auto* a = dynamic_cast<TAction*>(c); a && english(a->Text()))
+                left << a->Name() + QStringLiteral(": ") + a->Text();
+        });
+        EXPECT_TRUE(left.isEmpty()) << qPrintable(left.join(u'\n'));
+    }
+    ASSERT_EQ(Load(QStringLiteral("en")), QString());
 }
 
 } // namespace

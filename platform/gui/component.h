@@ -69,6 +69,8 @@ public:
     // Starts the style animations and effects of this object that watch
     // `trigger` ("IsMouseOver", "IsPressed", ...) of instance. The base passes
     // it on to the children; style objects react.
+    // Runs its texts through the translation procedure again (a language change).
+    virtual void Retranslate() {}
     virtual void TriggerChanged(TComponent* instance, const QString& trigger);
 
 protected:

@@ -138,8 +138,7 @@ public:
     // through the process-wide translation procedure.
     bool AutoTranslate() const { return fAutoTranslate; }
     void SetAutoTranslate(bool v);
-    // Runs the texts through the translation procedure again.
-    virtual void Retranslate() {}
+    void Retranslate() override {}
 
     // --- coordinates
     TMatrix LocalMatrix() const;    // local -> parent

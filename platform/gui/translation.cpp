@@ -12,8 +12,5 @@ void RetranslateTree(TComponent* root)
 {
     if (!root)
         return;
-    root->ForEachInTree([](TComponent* c) {
-        if (auto* ctl = dynamic_cast<TControl*>(c))
-            ctl->Retranslate();
-    });
+    root->ForEachInTree([](TComponent* c) { c->Retranslate(); });
 }

@@ -9,6 +9,6 @@ class TControl;
 // procedure when the control's automatic translation is on.
 QString TranslateControlText(const TControl& control, const QString& text);
 
-// Translates every control of a tree again (after a language change), so the
-// whole form shows the new language.
+// Translates every component of a tree again (after a language change): its
+// controls and actions, so the whole form shows the new language.
 void RetranslateTree(TComponent* root);

@@ -1,5 +1,7 @@
 #include "platform/gui/styled/actions.h"
 
+#include "foundation/texts/translate_hook.h"
+
 #include <algorithm>
 
 const TClassInfo& TAction::StaticClassInfo()
@@ -31,6 +33,11 @@ void TAction::SetText(const QString& t)
         return;
     fText = t;
     changed();
+}
+
+void TAction::Retranslate()
+{
+    SetText(TranslateText(fText));
 }
 
 void TAction::SetEnabled(bool e)

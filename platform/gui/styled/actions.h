@@ -43,6 +43,10 @@ public:
     TNotifyEvent OnExecute;
     TNotifyEvent OnUpdate;
 
+    // The caption in the new language, shown on every bound control: a
+    // control bound later, or told again of a state change, gets it too.
+    void Retranslate() override;
+
     void AddClient(IActionClient* client);
     void RemoveClient(IActionClient* client);
 

@@ -1,5 +1,7 @@
 #include "platform/gui/styled/controls.h"
 
+#include "foundation/texts/translate_hook.h"
+#include "platform/gui/translation.h"
 #include "platform/gui/form.h"
 #include "platform/gui/form_loader.h"
 #include "platform/gui/shapes.h"
@@ -9,6 +11,7 @@
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/styled/testsupport/fake_clock.h"
 
+#include <QHash>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,6 +126,42 @@ TEST_F(ControlsTest, AButtonBoundToAnActionShowsItAndExecutesIt)
     delete action; // the buttons forget it
     EXPECT_EQ(b->Action(), nullptr);
     EXPECT_EQ(b2->Action(), nullptr);
+}
+
+// A caption the action hands on after a language change (a control bound
+// later, a state change) is the new language's, and leads back to its key.
+TEST_F(ControlsTest, AnActionsCaptionFollowsTheLanguageOnEveryBoundButton)
+{
+    auto* list = new TActionList(&form);
+    list->SetParent(&form); // as a form file places it
+    auto* action = new TAction(list);
+    action->SetParent(list);
+    action->SetText(QStringLiteral("Next"));
+    auto* b = add<TButton>(10, 10, 120, 50);
+    b->SetAction(action);
+    QHash<QString, QString> table = {{"Next", "Weiter"}};
+    QHash<QString, QString> toSource;
+    SetTranslateProc([&](const QString& t) {
+        const QString source = toSource.value(t, t);
+        const QString out = table.value(source, source);
+        toSource.insert(out, source);
+        return out;
+    });
+    RetranslateTree(&form);
+    auto* later = add<TButton>(10, 100, 120, 50);
+    later->SetAction(action);
+    action->SetEnabled(false);
+    action->SetEnabled(true);
+    table = {};
+    SetTranslateProc(nullptr); // the language applied, the procedure gone
+    EXPECT_EQ(action->Text(), QStringLiteral("Weiter"));
+    for (TButton* button : {b, later})
+        EXPECT_EQ(button->TextObject()->DisplayText(), QStringLiteral("Weiter"));
+    SetTranslateProc([&](const QString& t) { return toSource.value(t, t); }); // back to the keys
+    RetranslateTree(&form);
+    SetTranslateProc(nullptr);
+    EXPECT_EQ(action->Text(), QStringLiteral("Next"));
+    EXPECT_EQ(later->TextObject()->DisplayText(), QStringLiteral("Next"));
 }
 
 TEST_F(ControlsTest, SpeedButtonsInAGroupKeepExactlyOneDown)

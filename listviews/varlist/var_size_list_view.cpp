@@ -453,14 +453,8 @@ void TKVguiVarSizeListViewBase::askRecalcAll()
 
 void TKVguiVarSizeListViewBase::askCalcSize()
 {
-    {
-        TGuard g(fLock);
-        fToCalcSize = true;
-    }
-    // Until the screen is full a customer waits on every fed item; after,
-    // the timer's period bounds how often a pass starts.
-    if (fScreenShort.load(std::memory_order_relaxed))
-        askPromptTick();
+    TGuard g(fLock);
+    fToCalcSize = true;
 }
 
 void TKVguiVarSizeListViewBase::askGuiOp(const TVarItemRef& element)

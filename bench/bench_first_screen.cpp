@@ -168,6 +168,7 @@ struct TScreenState
     std::vector<TKVguiVarSizeListViewImgCtrlBase*> thumbs;
     int loaded = 0;
     bool fed = false; // and laid out
+    bool full = false; // the placed pictures reach the screen's end, or the medium is wholly read
 };
 TScreenState screenState(TMainNavi& win)
 {
@@ -176,6 +177,10 @@ TScreenState screenState(TMainNavi& win)
     if (!step || !step->List())
         return s;
     s.fed = !step->List()->feedInProgress() && !step->List()->CalcRunning();
+    // The list is fed while the medium is still read: a pause of the feed
+    // that caught up with the browse is no end of it.
+    s.full = !step->List()->ScreenShort()
+             || (s.fed && !TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(&win)->ImagesLoading());
     s.thumbs = thumbControls(step->List());
     for (auto* t : s.thumbs)
         s.loaded += thumbLoaded(win, *t) ? 1 : 0;
@@ -216,7 +221,7 @@ QStringList showFirstScreen(TWorld& w, const QString& stick)
         paintFrame(win);
         state = screenState(win);
         const bool complete = !state.thumbs.empty() && state.loaded == qsizetype(state.thumbs.size());
-        if (complete && state.fed && before.loaded == state.loaded) {
+        if (complete && state.full && before.loaded == state.loaded) {
             shown = true;
             loop.quit();
         }
@@ -229,7 +234,7 @@ QStringList showFirstScreen(TWorld& w, const QString& stick)
     if (!shown) {
         std::fprintf(stderr, "showing %s: %s, %zu thumbnails, %d loaded\n",
                      qPrintable(win.TabControlMain().ActiveTab() ? win.TabControlMain().ActiveTab()->Name() : QString()),
-                     state.fed ? "fed" : "feeding", state.thumbs.size(), state.loaded);
+                     state.full ? "full" : state.fed ? "fed" : "feeding", state.thumbs.size(), state.loaded);
         for (auto* t : state.thumbs)
             if (const auto e = t->ImgElement(); e && e->Image())
                 std::fprintf(stderr, " %s", qPrintable(e->Image()->GetImageLabelWithExtension()));

@@ -160,6 +160,24 @@ bool TThreadTaskQueueWithoutThread::highPriorityTaskAdd(const std::shared_ptr<IT
     return true;
 }
 
+bool TThreadTaskQueueWithoutThread::waitingTaskToFront(const std::shared_ptr<IThreadTask>& tsk)
+{
+    auto task = std::dynamic_pointer_cast<IThreadTaskForQueue>(tsk);
+    auto lock = lockTaskLists();
+    if (!task || !task->IsWaitingForExec())
+        return false;
+    auto it = std::find(ftaskList.begin(), ftaskList.end(), task);
+    if (it == ftaskList.end())
+        return false;
+    const size_t moved = std::min(fFrontMoved, ftaskList.size());
+    if (size_t(it - ftaskList.begin()) >= moved) {
+        ftaskList.erase(it);
+        ftaskList.insert(ftaskList.begin() + qsizetype(moved), task);
+        fFrontMoved = moved + 1;
+    }
+    return true;
+}
+
 bool TThreadTaskQueueWithoutThread::onProcessTask()
 {
     TTaskRef task;
@@ -176,6 +194,7 @@ bool TThreadTaskQueueWithoutThread::onProcessTask()
         }
         task = ftaskList.front();
         ftaskList.pop_front();
+        fFrontMoved = 0;
         ftaskCur = task;
         ftaskListInProgress.push_back({task});
     } catch (const std::exception& ex) {

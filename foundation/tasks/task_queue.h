@@ -41,6 +41,9 @@ public:
     std::shared_ptr<IThreadTask> AddCall(TProc proc, TTaskData data = {}, bool highPriorityIfAny = false) override;
     bool hasHighPriorityTasks() override;
     bool highPriorityTaskAdd(const std::shared_ptr<IThreadTask>& tsk) override;
+    // Those asked again since the queue last took a task go first, in the
+    // order asked: one paint of a screen keeps its order.
+    bool waitingTaskToFront(const std::shared_ptr<IThreadTask>& tsk) override;
     QString DebugLabel() override;
 
     virtual void ProcessError(const std::shared_ptr<IThreadTaskForQueue>& tsk, const std::exception& ex);
@@ -135,6 +138,7 @@ private:
 
     std::recursive_mutex ftaskListSync;
     std::deque<TTaskRef> ftaskList;
+    size_t fFrontMoved = 0; // leading tasks of ftaskList moved there since the last take
     std::unique_ptr<std::vector<TTaskRef>> ftaskListHigh;
     std::vector<TInProgress> ftaskListInProgress;
     TTaskRef ftaskCur;

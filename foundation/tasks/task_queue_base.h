@@ -14,4 +14,7 @@ public:
     virtual bool hasHighPriorityTasks() = 0;
     virtual bool highPriorityTaskAdd(const std::shared_ptr<IThreadTask>& tsk) = 0;
     virtual QString DebugLabel() = 0;
+    // A waiting task asked for again (a picture painted on the screen) goes
+    // before the tasks asked earlier; false when the queue keeps its order.
+    virtual bool waitingTaskToFront(const std::shared_ptr<IThreadTask>&) { return false; }
 };

@@ -9,6 +9,7 @@
 
 #include <future>
 #include <latch>
+#include <map>
 #include <pthread.h>
 #include <string>
 
@@ -475,6 +476,52 @@ TEST_F(WorkerQueue, TasksAskedForWhileTheWorkerWaitsForTheMainThreadRunFirst)
     ASSERT_TRUE(PumpUntil([&] { return normal && Ended(*normal) && Ended(*c); }));
     std::lock_guard g(lock);
     EXPECT_EQ(ran, (std::vector<std::string>{"C", "h3", "h2", "h1", "C", "n"}));
+}
+
+// Waiting tasks asked for again go first, in the order asked since the queue
+// last took a task; a later round goes before an earlier one. A running, an
+// ended or another queue's task is left where it is.
+TEST_F(WorkerQueue, WaitingTasksAskedAgainRunFirstInTheOrderAsked)
+{
+    auto q = TRecordingWorkerQueue::Make(QStringLiteral("Picture Queue"));
+    auto other = TRecordingWorkerQueue::Make(QStringLiteral("Other Queue"));
+    std::mutex lock;
+    std::vector<std::string> ran;
+    auto note = [&](const std::string& what) {
+        std::lock_guard g(lock);
+        ran.push_back(what);
+    };
+    TGate first;
+    TGate second;
+    auto running = q->AddCall([&] { first.Enter(); });
+    ASSERT_TRUE(first.WaitStarted());
+    std::map<std::string, std::shared_ptr<IThreadTask>> t;
+    for (const char* n : {"a", "g", "b", "c", "d", "e"})
+        t[n] = q->AddCall([&, name = std::string(n)] {
+            note(name);
+            if (name == "g")
+                second.Enter();
+        });
+    auto elsewhere = other->AddCall([] {});
+    ASSERT_TRUE(PumpUntil([&] { return Ended(*elsewhere); }));
+
+    EXPECT_FALSE(q->waitingTaskToFront(running)) << "running";
+    EXPECT_FALSE(q->waitingTaskToFront(elsewhere)) << "ended, of another queue";
+    EXPECT_FALSE(q->waitingTaskToFront(nullptr));
+    EXPECT_TRUE(q->waitingTaskToFront(t["g"]));
+    EXPECT_TRUE(q->waitingTaskToFront(t["e"]));
+    EXPECT_TRUE(q->waitingTaskToFront(t["g"])) << "asked twice keeps its first place";
+    first.Open();
+    ASSERT_TRUE(second.WaitStarted());
+    // The queue took g: a new round goes before e of the last one.
+    EXPECT_TRUE(q->waitingTaskToFront(t["c"]));
+    EXPECT_TRUE(q->waitingTaskToFront(t["b"]));
+    second.Open();
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::all_of(t.begin(), t.end(), [](const auto& kv) { return Ended(*kv.second); });
+    }));
+    std::lock_guard g(lock);
+    EXPECT_EQ(ran, (std::vector<std::string>{"g", "c", "b", "e", "a", "d"}));
 }
 
 TEST_F(WorkerQueue, ATaskCanRunTheNextTaskOfItsQueueInside)

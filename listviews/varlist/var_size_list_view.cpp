@@ -126,6 +126,7 @@ void TKVguiVarSizeListViewBase::detachOnMainThread(std::shared_ptr<TKVguiVarSize
     paintBegin();
     paintEnd();
     auto fresh = std::make_shared<TKVguiVarSizeRoot>(this);
+    fScreenShort.store(true, std::memory_order_relaxed);
     TGuard g(fLock);
     old = std::exchange(fRootFolder, fresh);
 }
@@ -263,6 +264,16 @@ TRectF TKVguiVarSizeListViewBase::visibleRect()
     if (both.isEmpty())
         return TRectF(view.left(), view.top(), 0, 0);
     return TRectF(AbsoluteToLocal(both.topLeft()), AbsoluteToLocal(both.bottomRight()));
+}
+
+float TKVguiVarSizeListViewBase::shownEnd(bool horz)
+{
+    const TRectF view = getViewRect();
+    TCustomScrollBox* box = parentScrollBox();
+    if (!box)
+        return float(horz ? view.right() : view.bottom());
+    const TPointF end = AbsoluteToLocal(box->AbsoluteRect().bottomRight());
+    return float(horz ? end.x() : end.y());
 }
 
 float TKVguiVarSizeListViewBase::noItemHeight()
@@ -652,6 +663,7 @@ void TKVguiVarSizeListViewBase::setContentHeight(TKVguiVarResizeCalcCtx* pass, f
 {
     const float top = float(pass->ViewRect().top());
     fbNoItem = top >= y;
+    fScreenShort.store(y < shownEnd(false), std::memory_order_relaxed);
     y = std::max(y, top + noItemHeight());
     const float wanted = y + Padding().Bottom;
     if (wanted != Height() && (final || Height() < wanted)) {
@@ -664,6 +676,7 @@ void TKVguiVarSizeListViewBase::setContentWidth(TKVguiVarResizeCalcCtx* pass, fl
 {
     const float left = float(pass->ViewRect().left());
     fbNoItem = left >= x;
+    fScreenShort.store(x < shownEnd(true), std::memory_order_relaxed);
     x = std::max(x, left + noItemWidth());
     const float wanted = x + Padding().Right;
     if (wanted != Width() && (final || Width() < wanted)) {

@@ -79,6 +79,8 @@ public:
     bool scrollIntoView(const TRectF& rect);
     TRectF visibleRect();
     float noItemHeight();
+    // Where the part of the list its box shows ends (local, along the list's direction).
+    float shownEnd(bool horz);
     float noItemWidth();
 
     // --- selection
@@ -113,6 +115,8 @@ public:
     // Runs the next slice of a pass under way; enabled only then.
     TTimer* SliceTimer() const { return fSliceTimer; }
     bool CalcRunning() const { return fResizeCtx != nullptr; }
+    // The placed items do not yet reach the end of what the box shows.
+    bool ScreenShort() const { return fScreenShort.load(std::memory_order_relaxed); }
     // An element waits to be focused once it is placed.
     bool FocusPending() const { return fHasItemToFocus.load(std::memory_order_acquire); }
 
@@ -231,6 +235,8 @@ private:
     std::unique_ptr<TKVguiVarResizeCalcCtx> fResizeCtx;
     float fResizeWidthPrev = 0;
     bool fbNoItem = true;
+    // The placed items end before the bottom of what the list's box shows.
+    std::atomic<bool> fScreenShort{true};
     TVarItemList fItemPainted;
     std::unique_ptr<TVarItemList> fItemInPaint;
     TVarItemRef fItemToFocus;

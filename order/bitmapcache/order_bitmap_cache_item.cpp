@@ -80,8 +80,11 @@ bool TOrderBitmapCacheItem::IsBitmapLoadedCanRaiseEx(TThreadTaskQueueBase* taskQ
         return true;
     }
     if (taskQueue) {
+        // Asked by a paint: on the screen now, so before the pictures asked
+        // for earlier, which may have left it since.
         if (fLoadTask && fLoadTask->IsWaitingForExec()) {
-            taskQueue->highPriorityTaskAdd(fLoadTask);
+            if (!taskQueue->highPriorityTaskAdd(fLoadTask))
+                taskQueue->waitingTaskToFront(fLoadTask);
         } else {
             std::weak_ptr<TOrderBitmapCacheItem> self = weak_from_this();
             fLoadTask = taskQueue->AddCall(
@@ -90,6 +93,7 @@ bool TOrderBitmapCacheItem::IsBitmapLoadedCanRaiseEx(TThreadTaskQueueBase* taskQ
                         item->onBitmapBuild();
                 },
                 shared_from_this(), true);
+            taskQueue->waitingTaskToFront(fLoadTask);
         }
     }
     if (notif && !(taskQueue && taskQueue->hasHighPriorityTasks())) {

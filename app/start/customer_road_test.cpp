@@ -90,6 +90,81 @@ protected:
         return (ActiveTabName(w) + QStringLiteral("\n") + fLog.Text().right(3000)).toStdString();
     }
 
+    // The generated-file group of the macro: where the replay writes it
+    // and what it compares it with (none: only written), under the archive.
+    static void SetGeneratedFiles(const QString& macro, const QString& output, const QString& reference)
+    {
+        std::unique_ptr<TMacroDesc> desc = TMacroDesc::LoadFromFile(macro);
+        for (const auto& op : desc->Operations) {
+            if (auto* out = dynamic_cast<TMacroOpGeneratedFileOutput*>(op.get()))
+                out->OutputPath = output;
+            else if (auto* cmp = dynamic_cast<TMacroOpGeneratedFileCompare*>(op.get()))
+                cmp->ComparePath = reference.isEmpty() ? TMacroOpGeneratedFileCompare::Placeholder() : reference;
+        }
+        QFile f(macro);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw std::runtime_error("cannot write " + macro.toStdString());
+        desc->SaveToStream(f);
+    }
+    QString ArchivePath(const QString& relative) const
+    {
+        return QDir(fCfg->CalcOrderArchivePath()).filePath(relative);
+    }
+
+    static QString OpText(TMacroOpBase& op)
+    {
+        const auto* gui = dynamic_cast<TMacroOpGuiBase*>(&op);
+        return op.ClassName() + (gui ? QStringLiteral(" ") + gui->Sender : QString());
+    }
+    // Plays the macro to its end with the window's own turns, the player's
+    // ticks given here; the stick goes in when the USB guidance asks for it.
+    // Empty when the macro ended, else what stopped it.
+    QString Replay(TMainNavi& w, const QString& macro)
+    {
+        // The window painted and settled, as the recorder found it.
+        RenderForm(w);
+        PumpTurns(w, 60);
+        RenderForm(w);
+        std::shared_ptr<TMacroPlay> player = TMacroPlay::StartPlay(&w, &w, macro);
+        player->Stop();
+        bool ended = false, stickIn = false;
+        QString failure;
+        while (!ended && failure.isEmpty()) {
+            const int before = player->CurrentOp();
+            Pump(w, [&] {
+                if (!stickIn && ActiveTabName(w) == "TabItem_2200usb" && w.IsGuiReady() && !w.TabControlMain().TransitionRunning()) {
+                    PutStickIn();
+                    stickIn = true;
+                }
+                // The screen's paints, which lay out what the player presses.
+                ApplyPendingStyles(&w);
+                RenderForm(w);
+                try {
+                    player->playTick();
+                } catch (const EUser& e) {
+                    ended = ExceptionMessage(e) == QStringLiteral("Macro terminated");
+                    if (!ended)
+                        failure = ExceptionMessage(e);
+                } catch (const std::exception& e) {
+                    failure = ExceptionMessage(e);
+                }
+                if (!failure.isEmpty() && player->CurrentOp() < player->OpCount())
+                    failure += QStringLiteral(" at operation %1 (%2)").arg(player->CurrentOp()).arg(OpText(*player->Desc().Op(player->CurrentOp())));
+                return ended || !failure.isEmpty();
+            });
+            if (!ended && failure.isEmpty() && player->CurrentOp() == before)
+                failure = QStringLiteral("stuck at operation %1 of %2 (%3) on %4")
+                              .arg(player->CurrentOp())
+                              .arg(player->OpCount())
+                              .arg(OpText(*player->Desc().Op(player->CurrentOp())), ActiveTabName(w));
+        }
+        if (!failure.isEmpty())
+            for (int i = 0; i < player->OpCount(); ++i)
+                std::cerr << i << ": " << qPrintable(OpText(*player->Desc().Op(i))) << "\n";
+        TMacroPlay::StopPlay();
+        return failure;
+    }
+
     // The customer's road from the home step to the order-sent popup,
     // through presses on the window only.
     void DriveRoad(TMainNavi& w)
@@ -208,23 +283,95 @@ protected:
 
 } // namespace
 
-// LC_RECORD_ROAD=1: the road driven while the recorder records, the macro
-// kept in the project; otherwise the same road, unrecorded.
-TEST_F(CustomerRoad, TheRoadDrivenOnTheWindowSendsPaysAndGoesHome)
+QString KeptRoads()
 {
-    const bool record = qEnvironmentVariableIntValue("LC_RECORD_ROAD") == 1;
+    return QStringLiteral(LC_SOURCE_DIR "/app/testsupport/roads");
+}
+
+bool Recording()
+{
+    return qEnvironmentVariableIntValue("LC_RECORD_ROAD") == 1;
+}
+
+// The road recorded while it is driven on the window, the file written by
+// the recorder itself. LC_RECORD_ROAD=1 keeps it in the project.
+TEST_F(CustomerRoad, TheRoadDrivenOnTheWindowIsRecordedAsAMacro)
+{
     fCfg->SetDevMode(true);
     WriteStick();
     TMainNavi* w = Station();
     ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
     ASSERT_EQ(int(w->KVConnectionMode()), int(kcm_kioskOnline));
-    ASSERT_EQ(w->MsgBox(), nullptr) << qPrintable(w->MsgBox()->Message()) << qPrintable(fLog.Text().right(3000));
+    ASSERT_EQ(w->MsgBox(), nullptr) << qPrintable(w->MsgBox()->Message());
     const QString macro = fDir.filePath(QStringLiteral("customer_road.kzmc"));
-    if (record)
-        TMacroRecord::StartRecordTo(w, w, macro, w->getCurrentController(), false);
+    TMacroRecord::StartRecordTo(w, w, macro, w->getCurrentController(), false);
     ASSERT_NO_FATAL_FAILURE(DriveRoad(*w));
-    if (record)
-        TMacroRecord::StopRecord(w);
+    EXPECT_EQ(TMacroRecord::StopRecord(nullptr), macro);
     EXPECT_EQ(RequestsFor("PasserCommande"), 1);
     EXPECT_EQ(Archives().size(), 1) << Archives().join(' ').toStdString();
+
+    // What the replay needs of the road: the steps in their order, the
+    // generated-file group opened before the sending and compared after it.
+    std::unique_ptr<TMacroDesc> desc = TMacroDesc::LoadFromFile(macro);
+    QStringList steps;
+    int outputs = 0, compares = 0;
+    for (const auto& op : desc->Operations) {
+        if (dynamic_cast<TMacroOpStepDisplayed*>(op.get()))
+            steps << static_cast<TMacroOpGuiBase*>(op.get())->Sender;
+        outputs += dynamic_cast<TMacroOpGeneratedFileOutput*>(op.get()) ? 1 : 0;
+        compares += dynamic_cast<TMacroOpGeneratedFileCompare*>(op.get()) ? 1 : 0;
+    }
+    for (const char* step : {"TCtrlTileChoiceHomeProducts", "TCtrlTileChoiceSourceMedia", "TCtrlMediaGuidanceUsb",
+                             "TCtrlSelectImagePrint", "TCtrlPrintCropCheck", "TCtrlShoppingCart",
+                             "TCtrlCustomerDetails", "TCtrlOrderRecap", "TCtrlImgSend"})
+        EXPECT_TRUE(steps.contains(QLatin1String(step))) << step << " in " << steps.join(' ').toStdString();
+    EXPECT_EQ(outputs, 2) << "one at the start, one at the sending";
+    EXPECT_EQ(compares, 1);
+
+    if (Recording()) {
+        SetGeneratedFiles(macro, QStringLiteral("road/output"), QStringLiteral("road/reference"));
+        ASSERT_TRUE(QDir().mkpath(KeptRoads()));
+        QFile::remove(KeptRoads() + QStringLiteral("/customer_road.kzmc"));
+        ASSERT_TRUE(QFile::copy(macro, KeptRoads() + QStringLiteral("/customer_road.kzmc")));
+    }
+}
+
+// The kept macro replayed on a fresh station: the order as the recorded one,
+// its generated files equal to the kept group (LC_RECORD_ROAD=1 keeps this
+// replay's group instead). Off until the replay keeps its presses on the
+// print option steps: the press on the finish's tile reaches a tile that no
+// longer answers, and the replay waits for the size step for ever.
+TEST_F(CustomerRoad, DISABLED_TheKeptMacroReplaysOnAFreshStation)
+{
+    const QString kept = KeptRoads() + QStringLiteral("/customer_road.kzmc");
+    ASSERT_TRUE(QFile::exists(kept)) << "record it: LC_RECORD_ROAD=1";
+    fCfg->SetDevMode(true);
+    WriteStick();
+    TMainNavi* w = Station();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    const QString macro = fDir.filePath(QStringLiteral("customer_road.kzmc"));
+    ASSERT_TRUE(QFile::copy(kept, macro));
+    const QString reference = KeptRoads() + QStringLiteral("/customer_road");
+    if (Recording()) {
+        SetGeneratedFiles(macro, QStringLiteral("road/output"), {});
+    } else {
+        ASSERT_TRUE(QDir().mkpath(ArchivePath(QStringLiteral("road/reference"))));
+        for (const QString& name : QDir(reference).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(reference + QLatin1Char('/') + name,
+                                    ArchivePath(QStringLiteral("road/reference/") + name)));
+    }
+    const QString failure = Replay(*w, macro);
+    ASSERT_TRUE(failure.isEmpty()) << qPrintable(failure) << Where(*w);
+    EXPECT_EQ(RequestsFor("PasserCommande"), 1);
+    EXPECT_EQ(Archives().size(), 1) << Archives().join(' ').toStdString();
+    const QStringList generated = QDir(ArchivePath(QStringLiteral("road/output"))).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(generated.filter(QStringLiteral(".xml")).size(), 1) << generated.join(' ').toStdString();
+    EXPECT_EQ(generated.filter(QStringLiteral(".jpg"), Qt::CaseInsensitive).size(), 2) << generated.join(' ').toStdString();
+
+    if (Recording()) {
+        QDir(reference).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(reference));
+        for (const QString& name : generated)
+            ASSERT_TRUE(QFile::copy(ArchivePath(QStringLiteral("road/output/") + name), reference + QLatin1Char('/') + name));
+    }
 }

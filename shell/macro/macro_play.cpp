@@ -5,6 +5,7 @@
 #include "foundation/tools/file_tools.h"
 #include "foundation/tools/process_random.h"
 #include "order/base/config_info.h"
+#include "order/base/main_controller.h"
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/form.h"
 #include "platform/gui/real_pointer.h"
@@ -226,7 +227,9 @@ TMacroController TMacroPlay::currentController(bool waitReady)
     if (!Main())
         return nullptr;
     std::shared_ptr<IMainController> current = Main()->getCurrentController();
-    if (current && waitReady && !Desc().PlayAsFastAsPossible && !current->isGuiReady())
+    // The window's own pending work first (a navigation queued by the last
+    // press would otherwise cancel the next press's one).
+    if (current && waitReady && !Desc().PlayAsFastAsPossible && (!current->isGuiReady() || !Main()->IsGuiReady()))
         return nullptr;
     return current;
 }
@@ -251,6 +254,15 @@ TControl* TMacroPlay::controlFor(TMacroOpBase& op, const QString& path, bool wai
     auto* control = dynamic_cast<TControl*>(found);
     if (!control)
         invalidType(path, "TControl");
+    if (waitReady) {
+        const TPointF at = control->LocalToAbsolute(TPointF(0, 0));
+        if (control != fSettling || at != fSettlingAt) {
+            fSettling = control;
+            fSettlingAt = at;
+            op.showWaiting(*this);
+            return nullptr;
+        }
+    }
     return control;
 }
 
@@ -433,13 +445,33 @@ bool TMacroOpDragOver::play(TMacroPlay& player)
 bool TMacroOpStepDisplayed::play(TMacroPlay& player)
 {
     const TMacroController current = player.currentController(true);
-    if (!current || MacroControllerName(current) != Sender) {
+    if (!current || (MacroControllerName(current) != Sender && !popupOverStep(player, current))) {
         showWaiting(player);
         return false;
     }
-    if (OrderReset && player.Main())
+    // The reset shows the step anew (new controls): played on once it shows
+    // again, never on the controls it replaces.
+    if (OrderReset && player.Main() && !fResetDone) {
+        fResetDone = true;
         player.Main()->orderCancel();
+        showWaiting(player);
+        return false;
+    }
+    fResetDone = false;
     return true;
+}
+
+// A popup the step opens as it shows may come up before the player looks:
+// the step is taken as shown under the popup the next operation waits for.
+bool TMacroOpStepDisplayed::popupOverStep(TMacroPlay& player, const TMacroController& current) const
+{
+    if (!std::dynamic_pointer_cast<IMainPopupController>(current))
+        return false;
+    const int next = player.CurrentOp() + 1;
+    if (next >= player.OpCount())
+        return false;
+    const auto* popup = dynamic_cast<const TMacroOpPopupDisplayed*>(player.Desc().Op(next));
+    return popup && popup->Sender == MacroControllerName(current);
 }
 
 bool TMacroOpPopupDisplayed::play(TMacroPlay& player)

@@ -71,6 +71,11 @@ private:
     int fTryCount = 0;
     TMacroOpGeneratedFileOutput* fOutput = nullptr;
     TButton* fSkipBtn = nullptr;
+    // A control still moving (a page sliding in) drops a press whose click
+    // comes after it moved: it is played on once it stands where it stood
+    // on the previous tick.
+    TControl* fSettling = nullptr;
+    TPointF fSettlingAt;
 };
 
 // Compares the generated files with a reference folder (top level only);

@@ -367,6 +367,31 @@ TEST_F(Macro, AMissingControlSkipsMovesAndReleasesAndWaitsForTheRest)
     }
 }
 
+// A page sliding in moves its buttons between the player's ticks: a press
+// played there would lose its click (the button moved under it). The press
+// waits until the button stands still for a tick.
+TEST_F(Macro, APressWaitsUntilItsControlStopsMoving)
+{
+    TLoginWindow w;
+    const QString file = dir.filePath(QStringLiteral("slide.kzmc"));
+    TMacroRecord::StartRecordTo(&main, &w.form, file, step(w), false);
+    w.tap(w.next);
+    TMacroRecord::StopRecord(nullptr);
+    ASSERT_EQ(w.nextClicks, 1);
+    auto player = TMacroPlay::StartPlay(&main, &w.form, file);
+    player->Stop(); // ticks given here
+    int ticks = 0;
+    // Still sliding for the first ticks: the button moves by 40 each tick.
+    for (; ticks < 6; ++ticks) {
+        w.next->SetPosition(TPointF(10 + 40 * float(ticks), 160));
+        player->playTick();
+    }
+    EXPECT_EQ(w.nextClicks, 1) << "nothing pressed while the button moves";
+    playToEnd(*player);
+    EXPECT_EQ(w.nextClicks, 2) << "pressed and clicked once it stood still";
+    TMacroPlay::StopPlay();
+}
+
 TEST_F(Macro, AnOperationThatNeverBecomesReadyTimesOut)
 {
     TLoginWindow w;

@@ -10,6 +10,7 @@
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/edit.h"
+#include "shell/frame/ctrl_popup_base.h"
 #include "shell/frame/ctrl_step_base.h"
 #include "shell/testsupport/shell_test_frame.h"
 
@@ -389,6 +390,100 @@ TEST_F(Macro, APressWaitsUntilItsControlStopsMoving)
     EXPECT_EQ(w.nextClicks, 1) << "nothing pressed while the button moves";
     playToEnd(*player);
     EXPECT_EQ(w.nextClicks, 2) << "pressed and clicked once it stood still";
+    TMacroPlay::StopPlay();
+}
+
+// A press queues the window's navigation; the next press waits for it, or
+// the navigation it queues would be cancelled by the one still pending.
+TEST_F(Macro, APressWaitsForTheWindowsPendingWork)
+{
+    TLoginWindow w;
+    const QString file = dir.filePath(QStringLiteral("busy.kzmc"));
+    TMacroRecord::StartRecordTo(&main, &w.form, file, step(w), false);
+    w.tap(w.next);
+    TMacroRecord::StopRecord(nullptr);
+    auto player = TMacroPlay::StartPlay(&main, &w.form, file);
+    player->Stop();
+    main.SetGuiReady(false);
+    for (int i = 0; i < 10; ++i)
+        player->playTick();
+    EXPECT_EQ(w.nextClicks, 1) << "nothing pressed while the window is busy";
+    main.SetGuiReady(true);
+    playToEnd(*player);
+    EXPECT_EQ(w.nextClicks, 2);
+    TMacroPlay::StopPlay();
+}
+
+namespace {
+
+class TInfoPopup : public TCtrlPopupBase
+{
+public:
+    TInfoPopup(IMainFrame* main, TControl* parent) : TCtrlPopupBase(main, parent) {}
+    QString ClassName() const override { return QStringLiteral("TCtrlPopupInfo"); }
+};
+
+} // namespace
+
+// The recorded order is the step, then the popup it opened; on replay the
+// popup may be up before the player looks at the step.
+TEST_F(Macro, AStepIsTakenAsShownUnderThePopupTheNextOperationWaitsFor)
+{
+    TLoginWindow w;
+    const QString file = dir.filePath(QStringLiteral("popup.kzmc"));
+    TMacroRecord::StartRecordTo(&main, &w.form, file, nullptr, false);
+    TMacroRecord::StopRecord(nullptr);
+    const struct {
+        const char* name;
+        const char* nextPopup; // none: the step is followed by something else
+        bool done;
+    } cases[] = {
+        {"the popup that follows", "TCtrlPopupInfo", true},
+        {"another popup follows", "TCtrlPopupOther", false},
+        {"no popup follows", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        TMacroPlay player(&main, &w.form, file);
+        player.Desc().Operations.clear();
+        auto shown = std::make_unique<TMacroOpStepDisplayed>();
+        shown->Sender = QStringLiteral("TCtrlConnection");
+        player.Desc().addOp(std::move(shown));
+        if (c.nextPopup) {
+            auto popup = std::make_unique<TMacroOpPopupDisplayed>();
+            popup->Sender = QLatin1String(c.nextPopup);
+            player.Desc().addOp(std::move(popup));
+        } else {
+            player.Desc().addOp(std::make_unique<TMacroOpStopAppli>());
+        }
+        main.SetCurrentController(TCtrlCommonBase::Create<TInfoPopup>(&main, w.page));
+        for (int i = 0; i < 3 && player.CurrentOp() == 0; ++i)
+            player.playTick();
+        EXPECT_EQ(player.CurrentOp(), c.done ? 1 : 0) << c.name;
+        main.SetCurrentController(nullptr);
+    }
+}
+
+// A reset order shows its step anew: the press that follows is played on
+// the new step, never on the one the reset replaces.
+TEST_F(Macro, AResetStepIsWaitedForAgainBeforeItsPresses)
+{
+    TLoginWindow w;
+    const QString file = dir.filePath(QStringLiteral("reset.kzmc"));
+    TMacroRecord::StartRecordTo(&main, &w.form, file, step(w), false);
+    w.tap(w.next);
+    TMacroRecord::StopRecord(nullptr);
+    auto player = TMacroPlay::StartPlay(&main, &w.form, file);
+    player->Stop();
+    auto* first = dynamic_cast<TMacroOpStepDisplayed*>(player->Desc().Op(1));
+    ASSERT_NE(first, nullptr);
+    first->OrderReset = true;
+    player->playTick(); // the output placeholder
+    player->playTick(); // the reset
+    EXPECT_EQ(main.CallsOf(QStringLiteral("orderCancel")).size(), 1u);
+    EXPECT_EQ(player->CurrentOp(), 1) << "the step is looked at again after the reset";
+    playToEnd(*player);
+    EXPECT_EQ(main.CallsOf(QStringLiteral("orderCancel")).size(), 1u) << "reset once";
+    EXPECT_EQ(w.nextClicks, 2);
     TMacroPlay::StopPlay();
 }
 

@@ -8,6 +8,7 @@
 #include "order/workflow/print_workflow_data.h"
 #include "popups/info/ctrl_popup_cgu.h"
 #include "popups/info/ctrl_popup_cond_kiosk_use.h"
+#include "popups/info/ctrl_popup_media_forgotten.h"
 #include "popups/kiosk/ctrl_popup_order_sent.h"
 #include "popups/products/ctrl_popup_product_info.h"
 #include "popups/web/popup_web_browser_payment.h"
@@ -16,6 +17,7 @@
 #include "screens/select/ctrl_print_crop_check.h"
 #include "screens/select/ctrl_select_image_print.h"
 #include "screens/sizes/ctrl_product_size_print.h"
+#include "screens/tiles/tile_choice_base.h"
 #include "listviews/printsel/print_sel_list.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/edit.h"
@@ -128,6 +130,10 @@ protected:
         std::shared_ptr<TMacroPlay> player = TMacroPlay::StartPlay(&w, &w, macro);
         player->Stop();
         bool ended = false, stickIn = false;
+        int reminderOp = -1;
+        for (int i = 0; i < player->OpCount() && reminderOp < 0; ++i)
+            if (auto* op = dynamic_cast<TMacroOpPopupDisplayed*>(player->Desc().Op(i)); op && op->Sender == "TCtrlPopupMediaForgotten")
+                reminderOp = i;
         QString failure;
         while (!ended && failure.isEmpty()) {
             const int before = player->CurrentOp();
@@ -135,6 +141,11 @@ protected:
                 if (!stickIn && ActiveTabName(w) == "TabItem_2200usb" && w.IsGuiReady() && !w.TabControlMain().TransitionRunning()) {
                     PutStickIn();
                     stickIn = true;
+                }
+                // Pulled once the player has seen the reminder the stick brings.
+                if (stickIn && reminderOp >= 0 && player->CurrentOp() > reminderOp) {
+                    PullStickOut();
+                    stickIn = false;
                 }
                 // The screen's paints, which lay out what the player presses.
                 ApplyPendingStyles(&w);
@@ -157,6 +168,23 @@ protected:
                               .arg(player->CurrentOp())
                               .arg(player->OpCount())
                               .arg(OpText(*player->Desc().Op(player->CurrentOp())), ActiveTabName(w));
+        }
+        if (!failure.isEmpty() && player->CurrentOp() > 0) {
+            // What the press before the stop reached, against the step's own tiles.
+            for (int i = player->CurrentOp() - 1; i >= 0; --i)
+                if (auto* gui = dynamic_cast<TMacroOpGuiBase*>(player->Desc().Op(i)); gui && gui->Sender.contains(QLatin1Char('/'))) {
+                    TMacroBase::TFindReason reason;
+                    TComponent* found = player->findSenderByPath(gui->Sender, reason, false);
+                    std::cerr << "last press " << qPrintable(gui->Sender) << " -> " << found << " reason " << int(reason) << "\n";
+                    if (auto tiles = std::dynamic_pointer_cast<TCtrlTileChoiceBase>(w.ActiveStep()))
+                        if (TTileButtonList* list = tiles->buttonsGet())
+                            for (TButton* b : *list)
+                                std::cerr << "  tile " << b << " visible " << b->ParentedVisible() << " click " << bool(b->OnClick) << "\n";
+                    if (auto* c = dynamic_cast<TControl*>(found); c && c->ParentControl())
+                        for (TComponent* sib : c->ParentControl()->Children())
+                            std::cerr << "  sibling " << sib << " " << qPrintable(sib->ClassName()) << "\n";
+                    break;
+                }
         }
         if (!failure.isEmpty())
             for (int i = 0; i < player->OpCount(); ++i)
@@ -211,9 +239,10 @@ protected:
         ASSERT_TRUE(Pump(w, [&] {
             return !select->List()->feedInProgress() && Mains(*select).size() == size_t(kStickPictures);
         })) << Mains(*select).size();
-        // The hint shown once over the step is closed first.
-        if (Pump(w, [&] { return w.popupShownGet(0) != nullptr; }))
-            w.popupClose(w.popupShownGet(0));
+        // The hint shown once over the step is closed first, with its OK.
+        if (Pump(w, [&] { return w.popupShownGet(0) != nullptr && w.IsGuiReady(); })) {
+            ASSERT_TRUE(TapNamed(w, "ButtonPopupHelpInfoOk")) << Where(w);
+        }
         ASSERT_TRUE(Pump(w, [&] { return w.popupShownGet(0) == nullptr && w.IsGuiReady(); }));
         auto mains = Mains(*select);
         // Two prints chosen on their thumbnails, the second one's quantity raised.
@@ -278,6 +307,12 @@ protected:
         std::shared_ptr<TCtrlPopupOrderSent> told;
         ASSERT_TRUE(Pump(w, [&] { return (told = Shown<TCtrlPopupOrderSent>(w)) != nullptr; })) << Where(w);
         ASSERT_TRUE(Pump(w, [&] { return !told->Opened() && w.IsGuiReady(); })) << Where(w);
+        // Home again, the stick still in: the media reminder, gone when the stick is.
+        std::shared_ptr<TCtrlPopupMediaForgotten> reminder;
+        ASSERT_TRUE(Pump(w, [&] { return (reminder = Shown<TCtrlPopupMediaForgotten>(w)) != nullptr; })) << Where(w);
+        PullStickOut();
+        ASSERT_TRUE(Pump(w, [&] { return !reminder->Opened() && w.IsGuiReady(); })) << Where(w);
+        EXPECT_EQ(w.WorkflowStep(), wsTileChoiceHomeProducts);
     }
 };
 
@@ -338,10 +373,8 @@ TEST_F(CustomerRoad, TheRoadDrivenOnTheWindowIsRecordedAsAMacro)
 
 // The kept macro replayed on a fresh station: the order as the recorded one,
 // its generated files equal to the kept group (LC_RECORD_ROAD=1 keeps this
-// replay's group instead). Off until the replay keeps its presses on the
-// print option steps: the press on the finish's tile reaches a tile that no
-// longer answers, and the replay waits for the size step for ever.
-TEST_F(CustomerRoad, DISABLED_TheKeptMacroReplaysOnAFreshStation)
+// replay's group instead).
+TEST_F(CustomerRoad, TheKeptMacroReplaysOnAFreshStation)
 {
     const QString kept = KeptRoads() + QStringLiteral("/customer_road.kzmc");
     ASSERT_TRUE(QFile::exists(kept)) << "record it: LC_RECORD_ROAD=1";
@@ -364,6 +397,9 @@ TEST_F(CustomerRoad, DISABLED_TheKeptMacroReplaysOnAFreshStation)
     ASSERT_TRUE(failure.isEmpty()) << qPrintable(failure) << Where(*w);
     EXPECT_EQ(RequestsFor("PasserCommande"), 1);
     EXPECT_EQ(Archives().size(), 1) << Archives().join(' ').toStdString();
+    if (!Recording())
+        EXPECT_EQ(fLog.Count("macro files comparison: generated files are OK"), 1) << "compared with the kept group";
+    EXPECT_EQ(w->WorkflowStep(), wsTileChoiceHomeProducts) << "back home";
     const QStringList generated = QDir(ArchivePath(QStringLiteral("road/output"))).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(generated.filter(QStringLiteral(".xml")).size(), 1) << generated.join(' ').toStdString();
     EXPECT_EQ(generated.filter(QStringLiteral(".jpg"), Qt::CaseInsensitive).size(), 2) << generated.join(' ').toStdString();

@@ -256,9 +256,17 @@ TControl* TMacroPlay::controlFor(TMacroOpBase& op, const QString& path, bool wai
         invalidType(path, "TControl");
     if (waitReady) {
         const TPointF at = control->LocalToAbsolute(TPointF(0, 0));
-        if (control != fSettling || at != fSettlingAt) {
-            fSettling = control;
+        if (path != fSettling || at != fSettlingAt) {
+            fSettling = path;
             fSettlingAt = at;
+            fSettledTicks = 0;
+            op.showWaiting(*this);
+            return nullptr;
+        }
+        // An animation's frame may not come between two ticks: still for a
+        // few ticks in a row.
+        if (fSettledTicks < kSettleTicks) {
+            ++fSettledTicks;
             op.showWaiting(*this);
             return nullptr;
         }
@@ -348,8 +356,15 @@ bool TMacroOpTextChanged::play(TMacroPlay& player)
     bool missing = false;
     TControl* c = player.controlFor(*this, Sender, true, missing);
     if (!c) {
-        if (missing)
-            showWaiting(player);
+        if (!missing)
+            return false;
+        // Nobody types into a hidden field: the station wrote it (a date of
+        // the recap's other layout) and writes it again by itself.
+        TMacroBase::TFindReason reason;
+        player.findSenderByPath(Sender, reason, false);
+        if (reason == TMacroBase::TFindReason::Hidden)
+            return true;
+        showWaiting(player);
         return false;
     }
     auto* edit = dynamic_cast<TEdit*>(c);
@@ -467,7 +482,14 @@ bool TMacroOpStepDisplayed::popupOverStep(TMacroPlay& player, const TMacroContro
 {
     if (!std::dynamic_pointer_cast<IMainPopupController>(current))
         return false;
-    const int next = player.CurrentOp() + 1;
+    int next = player.CurrentOp() + 1;
+    // The same step told twice in a row, then its popup.
+    while (next < player.OpCount()) {
+        const auto* again = dynamic_cast<const TMacroOpStepDisplayed*>(player.Desc().Op(next));
+        if (!again || again->Sender != Sender)
+            break;
+        ++next;
+    }
     if (next >= player.OpCount())
         return false;
     const auto* popup = dynamic_cast<const TMacroOpPopupDisplayed*>(player.Desc().Op(next));
@@ -529,6 +551,11 @@ bool TMacroOpDragQueryContinue::play(TMacroPlay& player)
 
 bool TMacroOpGeneratedFileOutput::play(TMacroPlay& player)
 {
+    // The sending empties the group as it starts: the same group told again
+    // (the recorded start of that sending, played after it) keeps what the
+    // sending wrote meanwhile.
+    if (const TMacroOpGeneratedFileOutput* current = player.Output(); current && current->OutputPath == OutputPath)
+        return true;
     if (Enabled()) {
         Reset(player.ArchiveRoot());
         player.SetOutput(this);

@@ -72,10 +72,12 @@ private:
     TMacroOpGeneratedFileOutput* fOutput = nullptr;
     TButton* fSkipBtn = nullptr;
     // A control still moving (a page sliding in) drops a press whose click
-    // comes after it moved: it is played on once it stands where it stood
-    // on the previous tick.
-    TControl* fSettling = nullptr;
+    // comes after it moved: it is played on once it has stood where it
+    // stands for a few ticks.
+    static constexpr int kSettleTicks = 3;
+    QString fSettling; // by path: a list may make its controls anew at each paint
     TPointF fSettlingAt;
+    int fSettledTicks = 0;
 };
 
 // Compares the generated files with a reference folder (top level only);

@@ -487,6 +487,37 @@ TEST_F(Macro, AResetStepIsWaitedForAgainBeforeItsPresses)
     TMacroPlay::StopPlay();
 }
 
+// A text the station wrote into a field of a layout it hides on replay is
+// passed by; a hidden control's press still waits for it to show.
+TEST_F(Macro, ATextIntoAHiddenFieldIsPassedByAPressOnAHiddenButtonWaits)
+{
+    TLoginWindow w;
+    step(w);
+    const QString file = dir.filePath(QStringLiteral("hidden.kzmc"));
+    TMacroRecord::StartRecordTo(&main, &w.form, file, nullptr, false);
+    TMacroRecord::StopRecord(nullptr);
+    TMacroBase paths(&main, &w.form);
+    w.login->SetVisible(false);
+    w.next->SetVisible(false);
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TMacroOpGuiBase>()> op;
+        bool done;
+    } cases[] = {
+        {"text", [&] { auto op = std::make_unique<TMacroOpTextChanged>(); op->Sender = paths.SenderPathFromObject(w.login); op->Text = QStringLiteral("x"); return std::unique_ptr<TMacroOpGuiBase>(std::move(op)); }, true},
+        {"press", [&] { auto op = std::make_unique<TMacroOpMouseDown>(); op->Sender = paths.SenderPathFromObject(w.next); return std::unique_ptr<TMacroOpGuiBase>(std::move(op)); }, false},
+    };
+    for (const auto& c : cases) {
+        TMacroPlay player(&main, &w.form, file);
+        player.Desc().Operations.clear();
+        player.Desc().addOp(c.op());
+        for (int i = 0; i < 8 && player.CurrentOp() == 0; ++i)
+            player.playTick();
+        EXPECT_EQ(player.CurrentOp(), c.done ? 1 : 0) << c.name;
+    }
+    EXPECT_EQ(w.login->Text(), QString()) << "the hidden field is left as it is";
+}
+
 TEST_F(Macro, AnOperationThatNeverBecomesReadyTimesOut)
 {
     TLoginWindow w;

@@ -397,8 +397,9 @@ TEST_F(CustomerRoad, TheKeptMacroReplaysOnAFreshStation)
     ASSERT_TRUE(failure.isEmpty()) << qPrintable(failure) << Where(*w);
     EXPECT_EQ(RequestsFor("PasserCommande"), 1);
     EXPECT_EQ(Archives().size(), 1) << Archives().join(' ').toStdString();
-    if (!Recording())
+    if (!Recording()) {
         EXPECT_EQ(fLog.Count("macro files comparison: generated files are OK"), 1) << "compared with the kept group";
+    }
     EXPECT_EQ(w->WorkflowStep(), wsTileChoiceHomeProducts) << "back home";
     const QStringList generated = QDir(ArchivePath(QStringLiteral("road/output"))).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(generated.filter(QStringLiteral(".xml")).size(), 1) << generated.join(' ').toStdString();

@@ -677,3 +677,33 @@ TEST(MacroMask, OnlyTheFirstOccurrenceOfEachElementIsMasked)
 }
 
 }
+
+// The recorded start of a sending is played after the replayed sending has
+// begun writing its files: the same group told again keeps them.
+TEST_F(Macro, TheSameGeneratedFileGroupToldAgainKeepsWhatTheSendingWrote)
+{
+    TLoginWindow w;
+    const QString file = dir.filePath(QStringLiteral("group.kzmc"));
+    TMacroRecord::StartRecordTo(&main, &w.form, file, nullptr, false);
+    TMacroRecord::StopRecord(nullptr);
+    const QString src = dir.filePath(QStringLiteral("src"));
+    QDir().mkpath(src);
+    writeFile(src + "/IMG_1.jpg", "jpegbytes");
+    auto player = TMacroPlay::StartPlay(&main, &w.form, file);
+    player->Stop();
+    player->Desc().Operations.clear();
+    for (const char* path : {"road/out", "road/out", "road/other"}) {
+        auto out = std::make_unique<TMacroOpGeneratedFileOutput>();
+        out->OutputPath = QLatin1String(path);
+        player->Desc().addOp(std::move(out));
+    }
+    player->playTick(); // the group opened
+    TMacroPlay::GeneratedFileStart();
+    TMacroPlay::GeneratedFileAdd(0, src + "/IMG_1.jpg");
+    player->playTick(); // the sending's recorded start, told again
+    EXPECT_EQ(QDir(cfg.archive + "/road/out").entryList(QDir::Files), QStringList{"000-000000.jpg"});
+    player->playTick(); // another group: a fresh one
+    EXPECT_EQ(player->Output()->OutputPath, QStringLiteral("road/other"));
+    EXPECT_TRUE(QDir(cfg.archive + "/road/other").entryList(QDir::Files).isEmpty());
+    TMacroPlay::StopPlay();
+}

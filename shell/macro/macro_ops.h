@@ -135,6 +135,10 @@ public:
     bool OrderReset = false;
     bool play(TMacroPlay& player) override;
     bool isStepDisplayed(const TMacroController& controller) override;
+
+private:
+    bool popupOverStep(TMacroPlay& player, const TMacroController& current) const;
+    bool fResetDone = false;
 };
 
 class TMacroOpPopupDisplayed : public TMacroOpGuiBase

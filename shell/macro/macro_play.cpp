@@ -5,6 +5,7 @@
 #include "foundation/tools/file_tools.h"
 #include "foundation/tools/process_random.h"
 #include "order/base/config_info.h"
+#include "order/base/main_controller.h"
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/form.h"
 #include "platform/gui/real_pointer.h"
@@ -226,7 +227,9 @@ TMacroController TMacroPlay::currentController(bool waitReady)
     if (!Main())
         return nullptr;
     std::shared_ptr<IMainController> current = Main()->getCurrentController();
-    if (current && waitReady && !Desc().PlayAsFastAsPossible && !current->isGuiReady())
+    // The window's own pending work first (a navigation queued by the last
+    // press would otherwise cancel the next press's one).
+    if (current && waitReady && !Desc().PlayAsFastAsPossible && (!current->isGuiReady() || !Main()->IsGuiReady()))
         return nullptr;
     return current;
 }
@@ -251,6 +254,23 @@ TControl* TMacroPlay::controlFor(TMacroOpBase& op, const QString& path, bool wai
     auto* control = dynamic_cast<TControl*>(found);
     if (!control)
         invalidType(path, "TControl");
+    if (waitReady) {
+        const TPointF at = control->LocalToAbsolute(TPointF(0, 0));
+        if (path != fSettling || at != fSettlingAt) {
+            fSettling = path;
+            fSettlingAt = at;
+            fSettledTicks = 0;
+            op.showWaiting(*this);
+            return nullptr;
+        }
+        // An animation's frame may not come between two ticks: still for a
+        // few ticks in a row.
+        if (fSettledTicks < kSettleTicks) {
+            ++fSettledTicks;
+            op.showWaiting(*this);
+            return nullptr;
+        }
+    }
     return control;
 }
 
@@ -336,8 +356,15 @@ bool TMacroOpTextChanged::play(TMacroPlay& player)
     bool missing = false;
     TControl* c = player.controlFor(*this, Sender, true, missing);
     if (!c) {
-        if (missing)
-            showWaiting(player);
+        if (!missing)
+            return false;
+        // Nobody types into a hidden field: the station wrote it (a date of
+        // the recap's other layout) and writes it again by itself.
+        TMacroBase::TFindReason reason;
+        player.findSenderByPath(Sender, reason, false);
+        if (reason == TMacroBase::TFindReason::Hidden)
+            return true;
+        showWaiting(player);
         return false;
     }
     auto* edit = dynamic_cast<TEdit*>(c);
@@ -433,13 +460,40 @@ bool TMacroOpDragOver::play(TMacroPlay& player)
 bool TMacroOpStepDisplayed::play(TMacroPlay& player)
 {
     const TMacroController current = player.currentController(true);
-    if (!current || MacroControllerName(current) != Sender) {
+    if (!current || (MacroControllerName(current) != Sender && !popupOverStep(player, current))) {
         showWaiting(player);
         return false;
     }
-    if (OrderReset && player.Main())
+    // The reset shows the step anew (new controls): played on once it shows
+    // again, never on the controls it replaces.
+    if (OrderReset && player.Main() && !fResetDone) {
+        fResetDone = true;
         player.Main()->orderCancel();
+        showWaiting(player);
+        return false;
+    }
+    fResetDone = false;
     return true;
+}
+
+// A popup the step opens as it shows may come up before the player looks:
+// the step is taken as shown under the popup the next operation waits for.
+bool TMacroOpStepDisplayed::popupOverStep(TMacroPlay& player, const TMacroController& current) const
+{
+    if (!std::dynamic_pointer_cast<IMainPopupController>(current))
+        return false;
+    int next = player.CurrentOp() + 1;
+    // The same step told twice in a row, then its popup.
+    while (next < player.OpCount()) {
+        const auto* again = dynamic_cast<const TMacroOpStepDisplayed*>(player.Desc().Op(next));
+        if (!again || again->Sender != Sender)
+            break;
+        ++next;
+    }
+    if (next >= player.OpCount())
+        return false;
+    const auto* popup = dynamic_cast<const TMacroOpPopupDisplayed*>(player.Desc().Op(next));
+    return popup && popup->Sender == MacroControllerName(current);
 }
 
 bool TMacroOpPopupDisplayed::play(TMacroPlay& player)
@@ -497,6 +551,11 @@ bool TMacroOpDragQueryContinue::play(TMacroPlay& player)
 
 bool TMacroOpGeneratedFileOutput::play(TMacroPlay& player)
 {
+    // The sending empties the group as it starts: the same group told again
+    // (the recorded start of that sending, played after it) keeps what the
+    // sending wrote meanwhile.
+    if (const TMacroOpGeneratedFileOutput* current = player.Output(); current && current->OutputPath == OutputPath)
+        return true;
     if (Enabled()) {
         Reset(player.ArchiveRoot());
         player.SetOutput(this);

@@ -71,6 +71,13 @@ private:
     int fTryCount = 0;
     TMacroOpGeneratedFileOutput* fOutput = nullptr;
     TButton* fSkipBtn = nullptr;
+    // A control still moving (a page sliding in) drops a press whose click
+    // comes after it moved: it is played on once it has stood where it
+    // stands for a few ticks.
+    static constexpr int kSettleTicks = 3;
+    QString fSettling; // by path: a list may make its controls anew at each paint
+    TPointF fSettlingAt;
+    int fSettledTicks = 0;
 };
 
 // Compares the generated files with a reference folder (top level only);

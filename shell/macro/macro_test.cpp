@@ -10,6 +10,7 @@
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/edit.h"
+#include "shell/frame/ctrl_popup_base.h"
 #include "shell/frame/ctrl_step_base.h"
 #include "shell/testsupport/shell_test_frame.h"
 
@@ -367,6 +368,156 @@ TEST_F(Macro, AMissingControlSkipsMovesAndReleasesAndWaitsForTheRest)
     }
 }
 
+// A page sliding in moves its buttons between the player's ticks: a press
+// played there would lose its click (the button moved under it). The press
+// waits until the button stands still for a tick.
+TEST_F(Macro, APressWaitsUntilItsControlStopsMoving)
+{
+    TLoginWindow w;
+    const QString file = dir.filePath(QStringLiteral("slide.kzmc"));
+    TMacroRecord::StartRecordTo(&main, &w.form, file, step(w), false);
+    w.tap(w.next);
+    TMacroRecord::StopRecord(nullptr);
+    ASSERT_EQ(w.nextClicks, 1);
+    auto player = TMacroPlay::StartPlay(&main, &w.form, file);
+    player->Stop(); // ticks given here
+    int ticks = 0;
+    // Still sliding for the first ticks: the button moves by 40 each tick.
+    for (; ticks < 6; ++ticks) {
+        w.next->SetPosition(TPointF(10 + 40 * float(ticks), 160));
+        player->playTick();
+    }
+    EXPECT_EQ(w.nextClicks, 1) << "nothing pressed while the button moves";
+    playToEnd(*player);
+    EXPECT_EQ(w.nextClicks, 2) << "pressed and clicked once it stood still";
+    TMacroPlay::StopPlay();
+}
+
+// A press queues the window's navigation; the next press waits for it, or
+// the navigation it queues would be cancelled by the one still pending.
+TEST_F(Macro, APressWaitsForTheWindowsPendingWork)
+{
+    TLoginWindow w;
+    const QString file = dir.filePath(QStringLiteral("busy.kzmc"));
+    TMacroRecord::StartRecordTo(&main, &w.form, file, step(w), false);
+    w.tap(w.next);
+    TMacroRecord::StopRecord(nullptr);
+    auto player = TMacroPlay::StartPlay(&main, &w.form, file);
+    player->Stop();
+    main.SetGuiReady(false);
+    for (int i = 0; i < 10; ++i)
+        player->playTick();
+    EXPECT_EQ(w.nextClicks, 1) << "nothing pressed while the window is busy";
+    main.SetGuiReady(true);
+    playToEnd(*player);
+    EXPECT_EQ(w.nextClicks, 2);
+    TMacroPlay::StopPlay();
+}
+
+namespace {
+
+class TInfoPopup : public TCtrlPopupBase
+{
+public:
+    TInfoPopup(IMainFrame* main, TControl* parent) : TCtrlPopupBase(main, parent) {}
+    QString ClassName() const override { return QStringLiteral("TCtrlPopupInfo"); }
+};
+
+} // namespace
+
+// The recorded order is the step, then the popup it opened; on replay the
+// popup may be up before the player looks at the step.
+TEST_F(Macro, AStepIsTakenAsShownUnderThePopupTheNextOperationWaitsFor)
+{
+    TLoginWindow w;
+    const QString file = dir.filePath(QStringLiteral("popup.kzmc"));
+    TMacroRecord::StartRecordTo(&main, &w.form, file, nullptr, false);
+    TMacroRecord::StopRecord(nullptr);
+    const struct {
+        const char* name;
+        const char* nextPopup; // none: the step is followed by something else
+        bool done;
+    } cases[] = {
+        {"the popup that follows", "TCtrlPopupInfo", true},
+        {"another popup follows", "TCtrlPopupOther", false},
+        {"no popup follows", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        TMacroPlay player(&main, &w.form, file);
+        player.Desc().Operations.clear();
+        auto shown = std::make_unique<TMacroOpStepDisplayed>();
+        shown->Sender = QStringLiteral("TCtrlConnection");
+        player.Desc().addOp(std::move(shown));
+        if (c.nextPopup) {
+            auto popup = std::make_unique<TMacroOpPopupDisplayed>();
+            popup->Sender = QLatin1String(c.nextPopup);
+            player.Desc().addOp(std::move(popup));
+        } else {
+            player.Desc().addOp(std::make_unique<TMacroOpStopAppli>());
+        }
+        main.SetCurrentController(TCtrlCommonBase::Create<TInfoPopup>(&main, w.page));
+        for (int i = 0; i < 3 && player.CurrentOp() == 0; ++i)
+            player.playTick();
+        EXPECT_EQ(player.CurrentOp(), c.done ? 1 : 0) << c.name;
+        main.SetCurrentController(nullptr);
+    }
+}
+
+// A reset order shows its step anew: the press that follows is played on
+// the new step, never on the one the reset replaces.
+TEST_F(Macro, AResetStepIsWaitedForAgainBeforeItsPresses)
+{
+    TLoginWindow w;
+    const QString file = dir.filePath(QStringLiteral("reset.kzmc"));
+    TMacroRecord::StartRecordTo(&main, &w.form, file, step(w), false);
+    w.tap(w.next);
+    TMacroRecord::StopRecord(nullptr);
+    auto player = TMacroPlay::StartPlay(&main, &w.form, file);
+    player->Stop();
+    auto* first = dynamic_cast<TMacroOpStepDisplayed*>(player->Desc().Op(1));
+    ASSERT_NE(first, nullptr);
+    first->OrderReset = true;
+    player->playTick(); // the output placeholder
+    player->playTick(); // the reset
+    EXPECT_EQ(main.CallsOf(QStringLiteral("orderCancel")).size(), 1u);
+    EXPECT_EQ(player->CurrentOp(), 1) << "the step is looked at again after the reset";
+    playToEnd(*player);
+    EXPECT_EQ(main.CallsOf(QStringLiteral("orderCancel")).size(), 1u) << "reset once";
+    EXPECT_EQ(w.nextClicks, 2);
+    TMacroPlay::StopPlay();
+}
+
+// A text the station wrote into a field of a layout it hides on replay is
+// passed by; a hidden control's press still waits for it to show.
+TEST_F(Macro, ATextIntoAHiddenFieldIsPassedByAPressOnAHiddenButtonWaits)
+{
+    TLoginWindow w;
+    step(w);
+    const QString file = dir.filePath(QStringLiteral("hidden.kzmc"));
+    TMacroRecord::StartRecordTo(&main, &w.form, file, nullptr, false);
+    TMacroRecord::StopRecord(nullptr);
+    TMacroBase paths(&main, &w.form);
+    w.login->SetVisible(false);
+    w.next->SetVisible(false);
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TMacroOpGuiBase>()> op;
+        bool done;
+    } cases[] = {
+        {"text", [&] { auto op = std::make_unique<TMacroOpTextChanged>(); op->Sender = paths.SenderPathFromObject(w.login); op->Text = QStringLiteral("x"); return std::unique_ptr<TMacroOpGuiBase>(std::move(op)); }, true},
+        {"press", [&] { auto op = std::make_unique<TMacroOpMouseDown>(); op->Sender = paths.SenderPathFromObject(w.next); return std::unique_ptr<TMacroOpGuiBase>(std::move(op)); }, false},
+    };
+    for (const auto& c : cases) {
+        TMacroPlay player(&main, &w.form, file);
+        player.Desc().Operations.clear();
+        player.Desc().addOp(c.op());
+        for (int i = 0; i < 8 && player.CurrentOp() == 0; ++i)
+            player.playTick();
+        EXPECT_EQ(player.CurrentOp(), c.done ? 1 : 0) << c.name;
+    }
+    EXPECT_EQ(w.login->Text(), QString()) << "the hidden field is left as it is";
+}
+
 TEST_F(Macro, AnOperationThatNeverBecomesReadyTimesOut)
 {
     TLoginWindow w;
@@ -525,4 +676,34 @@ TEST(MacroMask, OnlyTheFirstOccurrenceOfEachElementIsMasked)
                              "<DatePassage>RPL007</DatePassage><DateCommande>open"));
 }
 
+}
+
+// The recorded start of a sending is played after the replayed sending has
+// begun writing its files: the same group told again keeps them.
+TEST_F(Macro, TheSameGeneratedFileGroupToldAgainKeepsWhatTheSendingWrote)
+{
+    TLoginWindow w;
+    const QString file = dir.filePath(QStringLiteral("group.kzmc"));
+    TMacroRecord::StartRecordTo(&main, &w.form, file, nullptr, false);
+    TMacroRecord::StopRecord(nullptr);
+    const QString src = dir.filePath(QStringLiteral("src"));
+    QDir().mkpath(src);
+    writeFile(src + "/IMG_1.jpg", "jpegbytes");
+    auto player = TMacroPlay::StartPlay(&main, &w.form, file);
+    player->Stop();
+    player->Desc().Operations.clear();
+    for (const char* path : {"road/out", "road/out", "road/other"}) {
+        auto out = std::make_unique<TMacroOpGeneratedFileOutput>();
+        out->OutputPath = QLatin1String(path);
+        player->Desc().addOp(std::move(out));
+    }
+    player->playTick(); // the group opened
+    TMacroPlay::GeneratedFileStart();
+    TMacroPlay::GeneratedFileAdd(0, src + "/IMG_1.jpg");
+    player->playTick(); // the sending's recorded start, told again
+    EXPECT_EQ(QDir(cfg.archive + "/road/out").entryList(QDir::Files), QStringList{"000-000000.jpg"});
+    player->playTick(); // another group: a fresh one
+    EXPECT_EQ(player->Output()->OutputPath, QStringLiteral("road/other"));
+    EXPECT_TRUE(QDir(cfg.archive + "/road/other").entryList(QDir::Files).isEmpty());
+    TMacroPlay::StopPlay();
 }

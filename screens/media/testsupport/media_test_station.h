@@ -32,11 +32,14 @@ protected:
     }
 
     // Connected on the home step with the catalogue; null if not.
-    std::unique_ptr<TMainNavi> Window()
+    // `connect`: what the program connects to the window before it runs.
+    std::unique_ptr<TMainNavi> Window(const std::function<void(TMainNavi&)>& connect = {})
     {
         TMainNavi::TOptions options;
         options.mountTable = fTable;
         auto w = Create(options);
+        if (connect)
+            connect(*w);
         if (!OnHome(*w))
             return nullptr;
         if (!PumpUntil(*w, [&] { return w->getProductVisibility(pvt_all) == pvm_visible && w->IsGuiReady(); }))

@@ -42,6 +42,9 @@ public:
     // The shop a station account belongs to (another shop: the account was
     // moved since the station connected).
     void SetKioskShop(qint32 consumerId, qint32 shopId);
+    // How a station account's customers pay (a kiosk whose customers pay by
+    // card on the laboratory's payment page: EurosCB).
+    void SetPaymentType(qint32 consumerId, Tarif_TypeTarif type);
     // Copies the catalogue pictures into the file-transfer folder where the
     // station looks for them: "resource/Pictures/<id>.jpg" and the
     // front-print samples under their file names, "resource/ScrapPictures/<name>".

@@ -51,6 +51,18 @@ void TLabSimShop::SetKioskShop(qint32 consumerId, qint32 shopId)
     kioskConsumer(consumerId).SetPhotographeId(shopId);
 }
 
+void TLabSimShop::SetPaymentType(qint32 consumerId, Tarif_TypeTarif type)
+{
+    std::lock_guard g(fLock);
+    for (const auto& c : fConsumers)
+        if (c->Id() == consumerId) {
+            c->SetTypeTarif(type);
+            saveConsumers();
+            return;
+        }
+    throw std::runtime_error("labsim: no station account " + std::to_string(consumerId));
+}
+
 KZTconsumer2& TLabSimShop::kioskConsumer(qint32 consumerId)
 {
     for (const auto& k : fKioskConsumers)

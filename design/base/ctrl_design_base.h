@@ -469,4 +469,5 @@ private:
     // The clip-art payloads the lists show, made from the catalogue's ids.
     QStringList fClipartIds;
     TClipartList fCliparts;
+    bool fMobileBarPlacing = false;
 };

@@ -1443,6 +1443,41 @@ void TCtrlDesignBase::OnImageClick(TCtrlPopupBase*, TCtrlPopupImageJumpOp op, ID
     }
 }
 
+bool TCtrlDesignBase::isPhotoBackgroundOp(TCtrlPopupImageJumpOp op)
+{
+    return op == cpijo_changeBackgroundThisPage || op == cpijo_changeBackgroundAllPages;
+}
+
+void TCtrlDesignBase::photoBackgroundUse(TCtrlPopupImageJumpOp op, IDragOrderImage* picture)
+{
+    struct TEnd
+    {
+        IDragOrderImage* p;
+        ~TEnd()
+        {
+            if (p)
+                p->DropUseEnd();
+        }
+    } end{picture};
+    if (!picture)
+        return;
+    photoBackgroundSet(op, [&](TProduct& product) {
+        TOrderImageBase* image = picture->DraggedImage();
+        TOrderImageBase* used = image ? product.ImageUsedAdd(image) : nullptr;
+        if (!used)
+            throw Exception(ClassName() + QStringLiteral(".OnImageClick/ImageUsedAdd: unexpected result"));
+        // The product owns the very picture now.
+        if (used == image)
+            picture->DraggedImageDetach(image);
+        return used;
+    });
+}
+
+void TCtrlDesignBase::photoBackgroundSet(TCtrlPopupImageJumpOp, const TPhotoBackgroundUse&)
+{
+    throw EToDo();
+}
+
 QString TCtrlDesignBase::PopupTitle(TCtrlPopupBase*, TCtrlPopupImageJumpOp op)
 {
     const TDefaultTexts& tx = DefaultTexts();

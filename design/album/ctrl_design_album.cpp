@@ -902,30 +902,19 @@ QString TCtrlDesignAlbum::PopupTitle(TCtrlPopupBase* popup, TCtrlPopupImageJumpO
 
 void TCtrlDesignAlbum::OnImageClick(TCtrlPopupBase* popup, TCtrlPopupImageJumpOp op, IDragOrderImage* picture)
 {
-    if (op != cpijo_changeBackgroundThisPage && op != cpijo_changeBackgroundAllPages) {
+    if (isPhotoBackgroundOp(op))
+        photoBackgroundUse(op, picture);
+    else
         TCtrlDesignBase::OnImageClick(popup, op, picture);
-        return;
-    }
-    struct TEnd
-    {
-        IDragOrderImage* p;
-        ~TEnd()
-        {
-            if (p)
-                p->DropUseEnd();
-        }
-    } end{picture};
+}
+
+void TCtrlDesignAlbum::photoBackgroundSet(TCtrlPopupImageJumpOp op, const TPhotoBackgroundUse& use)
+{
     TCustomizedPageBase* selected = pageSelected();
     TAlbumProduct* book = Book();
-    if (!picture || !book)
+    if (!book)
         return;
-    TOrderImageBase* image = picture->DraggedImage();
-    TOrderImageBase* used = image ? book->ImageUsedAdd(image) : nullptr;
-    if (!used)
-        throw Exception(QStringLiteral("TCtrlDesignAlbum.OnImageClick/ImageUsedAdd: unexpected result"));
-    // The book owns the very picture now.
-    if (used == image)
-        picture->DraggedImageDetach(image);
+    TOrderImageBase* used = use(*book);
     if (op == cpijo_changeBackgroundAllPages)
         for (TCustomizedPageBase* page : book->CustomizedAlbumPageList()->ToArray())
             photoBackgroundApplyToPage(page, used, selected);

@@ -96,6 +96,7 @@ public:
     bool hasStepNext() override { return false; }
     QString PopupTitle(TCtrlPopupBase* popup, TCtrlPopupImageJumpOp op) override;
     void OnImageClick(TCtrlPopupBase* popup, TCtrlPopupImageJumpOp op, IDragOrderImage* picture) override;
+    void photoBackgroundSet(TCtrlPopupImageJumpOp op, const TPhotoBackgroundUse& use) override;
 
     // --- the step's own
     bool canAddPages();

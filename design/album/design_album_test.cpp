@@ -4,6 +4,7 @@
 #include "design/background/ctrl_popup_change_background.h"
 #include "design/layout/ctrl_popup_change_frame_template.h"
 #include "design/design_screens.h"
+#include "design/testsupport/mobile_bar_check.h"
 #include "foundation/tasks/thread_task.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/process_random.h"
@@ -717,6 +718,7 @@ TEST_F(DesignAlbumTest, TheMobileDesignMovesOnePageAtATimeAndItsNextGoesBackToTh
     auto step = Open(*w, {});
     ASSERT_NE(step, nullptr) << qPrintable(fLog.Text());
     EXPECT_EQ(step->OverviewList(), nullptr) << "no overview bar in the mobile design";
+    ExpectMobileBarFits(*w, *step);
     std::vector<std::pair<int, int>> seen;
     for (int i = 0; i < 4; ++i) {
         step->ButtonNextClick();

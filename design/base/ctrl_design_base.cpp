@@ -195,6 +195,8 @@ TFloatingButtonImage* imageButton(TControl* parent, const QString& name, TRSFmxS
     b->SetWidth(70);
     b->SetMargins({leftMargin, 0, 0, 0});
     b->SetText(text);
+    // The caption is the touch target's only label: the button widens to show it whole.
+    b->SetFitWidthToText(true);
     b->SetParent(parent);
     return b;
 }
@@ -380,9 +382,11 @@ void TCtrlDesignBase::controlsCreate()
         ButtonNext->SetWidth(70);
         ButtonNext->SetMargins({10, 0, 0, 0});
         ButtonNext->SetText(tx.txNextPage.Text());
+        ButtonNext->SetFitWidthToText(true);
         ButtonBack->SetAlign(TAlignLayout::Left);
         ButtonBack->SetWidth(70);
         ButtonBack->SetText(tx.txPreviousPage.Text());
+        ButtonBack->SetFitWidthToText(true);
     } else {
         ButtonNext->SetAlign(TAlignLayout::Right);
         ButtonNext->SetWidth(35);
@@ -656,17 +660,38 @@ void TCtrlDesignBase::LayoutProductOptionsMobileResize()
 {
     if (!LayoutProductOptionsMobile)
         return;
-    const auto place = [](const std::vector<TControl*>& row, float left) {
+    if (fMobileBarPlacing)
+        return;
+    fMobileBarPlacing = true;
+    struct TPlaced {
+        bool& placing;
+        ~TPlaced() { placing = false; }
+    } placed{fMobileBarPlacing};
+    // Each button is as wide as its caption needs (70 at least), 10 apart.
+    const auto width = [](TControl* b) {
+        b->ApplyStyleLookup();
+        return std::max(70.f, b->Width());
+    };
+    const auto place = [&](const std::vector<TControl*>& row, float left) {
         for (TControl* b : row)
             if (b && b->Visible()) {
+                const float w = width(b);
                 b->SetAlign(TAlignLayout::None);
-                b->SetBounds(left, b->Position().y(), 70, 50);
-                left += 80;
+                b->SetBounds(left, b->Position().y(), w, 50);
+                left += w + 10;
+                // A caption shown anew (another language) refits the button: the row follows.
+                b->OnResize = [this](TComponent*) { LayoutProductOptionsMobileResize(); };
             }
     };
-    const auto centredLeft = [this](const std::vector<TControl*>& row) {
-        const auto n = float(std::count_if(row.begin(), row.end(), [](TControl* b) { return b && b->Visible(); }));
-        return n > 0 ? (LayoutProductOptionsMobile->Width() - 70 * n - 10 * (n - 1)) / 2 : 0.f;
+    const auto centredLeft = [&](const std::vector<TControl*>& row) {
+        float total = 0;
+        int n = 0;
+        for (TControl* b : row)
+            if (b && b->Visible()) {
+                total += width(b);
+                ++n;
+            }
+        return n > 0 ? (LayoutProductOptionsMobile->Width() - total - 10 * float(n - 1)) / 2 : 0.f;
     };
     const std::vector<TControl*> first = {ButtonBack, ButtonChangeLayoutMobile, ButtonAddTextMobile, ButtonMoreMobile,
                                           ButtonNext};
@@ -1416,6 +1441,41 @@ void TCtrlDesignBase::OnImageClick(TCtrlPopupBase*, TCtrlPopupImageJumpOp op, ID
     default:
         throw EToDo();
     }
+}
+
+bool TCtrlDesignBase::isPhotoBackgroundOp(TCtrlPopupImageJumpOp op)
+{
+    return op == cpijo_changeBackgroundThisPage || op == cpijo_changeBackgroundAllPages;
+}
+
+void TCtrlDesignBase::photoBackgroundUse(TCtrlPopupImageJumpOp op, IDragOrderImage* picture)
+{
+    struct TEnd
+    {
+        IDragOrderImage* p;
+        ~TEnd()
+        {
+            if (p)
+                p->DropUseEnd();
+        }
+    } end{picture};
+    if (!picture)
+        return;
+    photoBackgroundSet(op, [&](TProduct& product) {
+        TOrderImageBase* image = picture->DraggedImage();
+        TOrderImageBase* used = image ? product.ImageUsedAdd(image) : nullptr;
+        if (!used)
+            throw Exception(ClassName() + QStringLiteral(".OnImageClick/ImageUsedAdd: unexpected result"));
+        // The product owns the very picture now.
+        if (used == image)
+            picture->DraggedImageDetach(image);
+        return used;
+    });
+}
+
+void TCtrlDesignBase::photoBackgroundSet(TCtrlPopupImageJumpOp, const TPhotoBackgroundUse&)
+{
+    throw EToDo();
 }
 
 QString TCtrlDesignBase::PopupTitle(TCtrlPopupBase*, TCtrlPopupImageJumpOp op)

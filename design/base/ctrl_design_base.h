@@ -10,10 +10,12 @@
 #include "screens/select/picture_popup_notifs.h"
 #include "shell/frame/ctrl_step_base.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class IThreadTask;
+class TProduct;
 class TClipartFrame;
 class TColorPalette;
 class TComboBox;
@@ -172,6 +174,15 @@ public:
     // find in the strip, pictures added to the product
     void ButtonAddPhotoClick();
     void OnImageClick(TCtrlPopupBase* popup, TCtrlPopupImageJumpOp op, IDragOrderImage* picture) override;
+    // A photo chosen as background of this page or of all, for the steps
+    // that offer it: the drop ends whatever happens, and the step's
+    // photoBackgroundSet finds its product and hands it to use, which makes
+    // the picture the product's (throwing when it cannot) and answers the
+    // product's own; the step then lays it on its pages. None here.
+    static bool isPhotoBackgroundOp(TCtrlPopupImageJumpOp op);
+    void photoBackgroundUse(TCtrlPopupImageJumpOp op, IDragOrderImage* picture);
+    using TPhotoBackgroundUse = std::function<TOrderImageBase*(TProduct& product)>;
+    virtual void photoBackgroundSet(TCtrlPopupImageJumpOp op, const TPhotoBackgroundUse& use);
     QString PopupTitle(TCtrlPopupBase* popup, TCtrlPopupImageJumpOp op) override;
     void onImageChosen(TCtrlPopupBase*, TOrderImageBase*) override {}
     void onPopupImageSelectClose(TCtrlPopupBase* popup) override;
@@ -469,4 +480,5 @@ private:
     // The clip-art payloads the lists show, made from the catalogue's ids.
     QStringList fClipartIds;
     TClipartList fCliparts;
+    bool fMobileBarPlacing = false;
 };

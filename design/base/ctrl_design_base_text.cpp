@@ -707,6 +707,20 @@ TClipartList TCtrlDesignBase::clipartList()
         fClipartIds = ids;
         for (const QString& id : ids)
             fCliparts.push_back(std::make_shared<TClipartObj>(id, fMain));
+        return fCliparts;
+    }
+    // A payload not owning its picture holds the order's (taken over by a
+    // drop, or already used when the payload was made), which the order
+    // frees once no frame shows it: kept only while the order still has it.
+    for (size_t i = 0; i < fCliparts.size(); ++i) {
+        auto* payload = dynamic_cast<TClipartObj*>(fCliparts[i].get());
+        if (payload && payload->ImageToFree())
+            continue;
+        bool toFree = false;
+        TOrderImageBase* now = fMain->ScrapImageLoad(ids[qsizetype(i)], toFree);
+        if (!toFree && payload && now == payload->Image())
+            continue;
+        fCliparts[i] = std::make_shared<TClipartObj>(now, toFree);
     }
     return fCliparts;
 }

@@ -193,31 +193,19 @@ QString TCtrlDesignCard::PopupTitle(TCtrlPopupBase* popup, TCtrlPopupImageJumpOp
 
 void TCtrlDesignCard::OnImageClick(TCtrlPopupBase* popup, TCtrlPopupImageJumpOp op, IDragOrderImage* picture)
 {
-    if (op != cpijo_changeBackgroundThisPage && op != cpijo_changeBackgroundAllPages) {
+    if (isPhotoBackgroundOp(op))
+        photoBackgroundUse(op, picture);
+    else
         TCtrlDesignBase::OnImageClick(popup, op, picture);
-        return;
-    }
-    struct TEnd
-    {
-        IDragOrderImage* p;
-        ~TEnd()
-        {
-            if (p)
-                p->DropUseEnd();
-        }
-    } end{picture};
+}
+
+void TCtrlDesignCard::photoBackgroundSet(TCtrlPopupImageJumpOp, const TPhotoBackgroundUse& use)
+{
     TCustomizedPageBase* page = pageSelected();
     TTemplateProduct* card = Card();
-    if (!page || !card || !picture)
+    if (!page || !card)
         return;
-    TOrderImageBase* image = picture->DraggedImage();
-    TOrderImageBase* used = card->ImageUsedAdd(image);
-    if (!used)
-        throw Exception(QStringLiteral("TCtrlDesignCard.OnImageClick/ImageUsedAdd: unexpected result"));
-    // The card owns the very picture now.
-    if (used == image)
-        picture->DraggedImageDetach(image);
-    userBackgroundSet(page, used);
+    userBackgroundSet(page, use(*card));
 }
 
 void TCtrlDesignCard::userBackgroundSet(TCustomizedPageBase* page, TOrderImageBase* picture)

@@ -36,6 +36,7 @@ public:
 
     // --- the picture chooser: a background for the page shown
     void OnImageClick(TCtrlPopupBase* popup, TCtrlPopupImageJumpOp op, IDragOrderImage* picture) override;
+    void photoBackgroundSet(TCtrlPopupImageJumpOp op, const TPhotoBackgroundUse& use) override;
     QString PopupTitle(TCtrlPopupBase* popup, TCtrlPopupImageJumpOp op) override;
     // The picture behind everything the template puts on the page, over the
     // template's background and at its size, in place of an earlier one;

@@ -3,6 +3,7 @@
 #include "design/base/design_card_page.h"
 #include "design/design_screens.h"
 #include "design/testsupport/design_card_fixture.h"
+#include "design/testsupport/mobile_bar_check.h"
 #include "listviews/overview/overview_list.h"
 #include "foundation/texts/exceptions.h"
 #include "labservice/contract/records.h"
@@ -400,7 +401,7 @@ TEST_F(DesignCardTest, ScrollingToARectangleMovesThePageSidewaysTwentyPastTheEdg
     delete probe;
 }
 
-TEST_F(DesignCardTest, TheMobileCommandBarCentresItsShownButtons80ApartAndMoreOpensASecondRow)
+TEST_F(DesignCardTest, TheMobileCommandBarCentresItsShownButtonsWithWholeCaptionsAndMoreOpensASecondRow)
 {
     fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kKioskLogin));
     fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kKioskPassword));
@@ -417,19 +418,19 @@ TEST_F(DesignCardTest, TheMobileCommandBarCentresItsShownButtons80ApartAndMoreOp
                                           step->ButtonNext};
     const std::vector<TControl*> second = {step->ButtonAddFrameMobile, step->ButtonAddClipartMobile};
     const auto expectRow = [&](const std::vector<TControl*>& row, float top) {
-        const float n = float(row.size());
-        const float left = (bar->Width() - 70 * n - 10 * (n - 1)) / 2;
-        for (size_t i = 0; i < row.size(); ++i) {
-            SCOPED_TRACE(qPrintable(row[i]->Name()));
-            EXPECT_TRUE(row[i]->Visible());
-            EXPECT_FLOAT_EQ(row[i]->Position().x(), left + 80 * float(i));
-            EXPECT_FLOAT_EQ(row[i]->Position().y(), top);
-            EXPECT_FLOAT_EQ(row[i]->Width(), 70);
+        for (TControl* b : row) {
+            SCOPED_TRACE(qPrintable(b->Name()));
+            EXPECT_TRUE(b->Visible());
+            EXPECT_FLOAT_EQ(b->Position().y(), top);
         }
+        ExpectMobileRowPlaced(row, bar->Width());
     };
+    RenderForm(*w);
     EXPECT_FLOAT_EQ(bar->Height(), 55);
     EXPECT_FALSE(step->LayoutProductOptionsMobileMore->Visible());
     expectRow(first, 5);
+    // "Previous Page" is wider than a 70 round button: its button widened.
+    EXPECT_GT(step->ButtonBack->Width(), 70.f);
 
     step->ButtonMoreMobileClick();
     EXPECT_FLOAT_EQ(bar->Height(), 110);
@@ -438,15 +439,14 @@ TEST_F(DesignCardTest, TheMobileCommandBarCentresItsShownButtons80ApartAndMoreOp
     // The second row lies in its own layout, which the bar's padding centres.
     for (TControl* b : second)
         EXPECT_EQ(b->Parent(), static_cast<TComponent*>(step->LayoutProductOptionsMobileMore));
-    const float n2 = float(second.size());
-    EXPECT_FLOAT_EQ(step->LayoutProductOptionsMobileMore->Padding().Left, (bar->Width() - 70 * n2 - 10 * (n2 - 1)) / 2);
-    for (size_t i = 0; i < second.size(); ++i)
-        EXPECT_FLOAT_EQ(second[i]->Position().x(), step->LayoutProductOptionsMobileMore->Padding().Left + 80 * float(i));
+    EXPECT_FLOAT_EQ(step->LayoutProductOptionsMobileMore->Padding().Left, second.front()->Position().x());
+    ExpectMobileRowPlaced(second, bar->Width());
 
     step->ButtonMoreMobileClick();
     EXPECT_FLOAT_EQ(bar->Height(), 55);
     EXPECT_FALSE(step->LayoutProductOptionsMobileMore->Visible());
     expectRow(first, 5);
+    ExpectMobileBarFits(*w, *step);
 }
 
 TEST_F(DesignCardTest, OnAKioskAddPhotosOpensTheChoosePicturesPopupWhoseConfirmationRefillsTheStrip)

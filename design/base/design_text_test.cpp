@@ -8,7 +8,9 @@
 #include "order/bitmapcache/order_bitmap.h"
 #include "order/main_observed_event.h"
 #include "order/main_observer.h"
+#include "order/order/print_order.h"
 #include "order/pages/frame_border.h"
+#include "platform/gui/screenshot.h"
 #include "platform/gui/styled/edit.h"
 #include "platform/gui/styled/list_box.h"
 #include "platform/gui/text.h"
@@ -559,6 +561,96 @@ TEST_F(ClipartPopup, WithoutAPageTheMessageShowsAndThePopupStays)
     EXPECT_TRUE(stillOpen);
     EXPECT_NE(popup->ClipartList(), nullptr);
     w->popupCloseAll();
+}
+
+// ------------------------------------------------------------------ clip-art payloads
+
+class ClipartPayloads : public TDesignCardTest
+{
+protected:
+    // Every clip-art of the list with its picture fetched, as the list paints them.
+    static bool Fetched(TMainNavi& w, TCtrlDesignBase& step)
+    {
+        return PumpUntil(w, [&] {
+            RenderForm(w);
+            for (const auto& c : step.clipartList())
+                if (!c->Image() || !c->Image()->IsImageReadyToUse())
+                    return false;
+            return true;
+        });
+    }
+
+    // The first clip-art dragged from the panel through the window and let go
+    // in the middle of the page.
+    static void DropFirst(TMainNavi& w, TCtrlDesignBase& step)
+    {
+        TKZTguiClipart* list = step.fCtrlClipart;
+        TKZTguiCustomizedPage* canvas = step.pageControlSelected();
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(canvas, nullptr);
+        float W = 0;
+        float H = 0;
+        step.pageSizeInMm(W, H);
+        const TPointF from = list->LocalToAbsolute(TPointF(50, 50));
+        const TPointF over = canvas->LocalToAbsolute(canvas->PointMmToPointPx(TPointF(W / 2, H / 2)));
+        const TShiftState left(TShiftFlag::Left);
+        w.MouseDown(TMouseButton::Left, {}, float(from.x()), float(from.y()));
+        TKVguiThumbInfo first;
+        first.indice = 0;
+        ASSERT_TRUE(list->onItemDragStart(first));
+        ASSERT_TRUE(w.IsDragging());
+        w.MouseMove(left, float(over.x()), float(over.y()));
+        w.MouseUp(TMouseButton::Left, {}, float(over.x()), float(over.y()));
+        EXPECT_FALSE(w.IsDragging());
+    }
+};
+
+// A clip-art dragged onto the page leaves its picture to the order, which
+// frees it once its frame is gone: the list must not keep showing, nor hand
+// out, that picture.
+TEST_F(ClipartPayloads, AClipartDroppedOnThePageThenFreedByTheOrderIsMadeAgainForTheList)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    auto step = OpenCard(*w);
+    ASSERT_NE(step, nullptr) << qPrintable(fLog.Text());
+    step->ButtonOptionsCategoryClipart->Click();
+    ASSERT_NE(step->fCtrlClipart, nullptr);
+    ASSERT_FALSE(step->clipartList().empty());
+    ASSERT_TRUE(Fetched(*w, *step)) << qPrintable(fLog.Text());
+    const QString id = step->clipartList().front()->Image()->ImageID();
+    TCustomizedPageBase* page = step->pageSelected();
+
+    DropFirst(*w, *step);
+    TPrintOrder* order = w->GetOrder();
+    TOrderImageBase* used = order->ImageUsedFind(id);
+    ASSERT_NE(used, nullptr) << "the order took the clip-art over";
+    TCustomizedFrame* holder = nullptr;
+    for (TCustomizedFrame* f : Frames(page))
+        if (f->Image() == used)
+            holder = f;
+    ASSERT_NE(holder, nullptr) << "the clip-art is on the page";
+    ASSERT_EQ(step->clipartList().front()->Image(), used);
+
+    // Deleted as the customer does, the frame selected first.
+    TKZTguiCustomizedPage* canvas = step->pageControlSelected();
+    canvas->SetFrameSelected(holder);
+    canvas->removeFrameSelected();
+    order->ImageRemoveIfNoMoreUsed(used, nullptr, nullptr);
+    ASSERT_EQ(order->ImageUsedFind(id), nullptr) << "the order freed the picture";
+
+    // Only the look-up, no picture touched: a payload's picture is its own
+    // or one the order still holds.
+    const auto payload = std::dynamic_pointer_cast<TClipartObj>(step->clipartList().front());
+    ASSERT_NE(payload, nullptr);
+    ASSERT_NE(payload->Image(), nullptr);
+    EXPECT_TRUE(payload->ImageToFree() || order->ImageUsedFind(id) == payload->Image());
+    EXPECT_EQ(payload->Image()->ImageID(), id);
+    // Painted and placed again from the list.
+    ASSERT_TRUE(Fetched(*w, *step)) << qPrintable(fLog.Text());
+    step->addImgIntoCustomizedPage(step->clipartByIndex(0));
+    EXPECT_NE(order->ImageUsedFind(id), nullptr);
+    EXPECT_EQ(w->MsgBox(), nullptr);
 }
 
 } // namespace

@@ -492,29 +492,19 @@ QString TCtrlDesignCalendar::PopupTitle(TCtrlPopupBase* popup, TCtrlPopupImageJu
 
 void TCtrlDesignCalendar::OnImageClick(TCtrlPopupBase* popup, TCtrlPopupImageJumpOp op, IDragOrderImage* picture)
 {
-    if (op != cpijo_changeBackgroundThisPage && op != cpijo_changeBackgroundAllPages) {
+    if (isPhotoBackgroundOp(op))
+        photoBackgroundUse(op, picture);
+    else
         TCtrlDesignBase::OnImageClick(popup, op, picture);
-        return;
-    }
-    struct TEnd
-    {
-        IDragOrderImage* p;
-        ~TEnd()
-        {
-            if (p)
-                p->DropUseEnd();
-        }
-    } end{picture};
+}
+
+void TCtrlDesignCalendar::photoBackgroundSet(TCtrlPopupImageJumpOp op, const TPhotoBackgroundUse& use)
+{
     TTemplateProduct* cal = Calendar();
-    if (!cal || !picture)
+    if (!cal)
         return;
     TCustomizedPageBase* selected = pageSelected();
-    TOrderImageBase* image = picture->DraggedImage();
-    TOrderImageBase* used = cal->ImageUsedAdd(image);
-    if (!used)
-        throw Exception(QStringLiteral("TCtrlDesignCalendar.OnImageClick/ImageUsedAdd: unexpected result"));
-    if (used == image)
-        picture->DraggedImageDetach(image);
+    TOrderImageBase* used = use(*cal);
     if (op == cpijo_changeBackgroundAllPages) {
         for (TCustomizedPageBase* page : cal->Pages())
             calendarPhotoBackgroundApplyToPage(page, used, selected);

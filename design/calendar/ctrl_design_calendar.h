@@ -44,6 +44,7 @@ public:
     QString PopupTitle(TCtrlPopupBase* popup, TCtrlPopupImageJumpOp op) override;
     // A photo as background of this page or of all pages; the rest as the base.
     void OnImageClick(TCtrlPopupBase* popup, TCtrlPopupImageJumpOp op, IDragOrderImage* picture) override;
+    void photoBackgroundSet(TCtrlPopupImageJumpOp op, const TPhotoBackgroundUse& use) override;
     bool hasStepNext() override;
 
     // --- the asset lists' owner (both lists ask the same two first)

@@ -3,6 +3,7 @@
 #include "design/background/ctrl_popup_change_background.h"
 #include "design/calendar/ctrl_design_calendar.h"
 #include "design/design_screens.h"
+#include "design/testsupport/mobile_bar_check.h"
 #include "listviews/controls/floating_button.h"
 #include "listviews/drag/dragged_images.h"
 #include "listviews/overview/overview_list.h"
@@ -500,6 +501,7 @@ TEST_F(DesignCalendar, TheMobileNextOfAMonthlyCalendarGoesBackToTheOverview)
         EXPECT_TRUE(step->hasActionNext());
         EXPECT_FALSE(step->LayoutOverviewNav->Visible());
         EXPECT_EQ(step->ButtonChangeLayoutMobile->Visible(), monthly);
+        ExpectMobileBarFits(*w, *step);
         if (!monthly) {
             EXPECT_FALSE(step->OnActionNext());
             EXPECT_EQ(w->WorkflowStep(), wsDesignCalendar);

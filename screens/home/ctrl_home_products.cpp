@@ -16,6 +16,7 @@
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/text.h"
+#include "platform/gui/text_fit.h"
 #include "screens/home/home_button.h"
 #include "screens/weblink/other_products.h"
 #include "platform/gui/styled/tab_control.h"
@@ -143,6 +144,38 @@ void TCtrlTileChoiceHomeProducts::buttonsCreate()
         fButtonWidth = ButtonHomePrints->Width();
         fButtonHeight = fButtonWidth * 560 / 800;
     }
+}
+
+void TCtrlTileChoiceHomeProducts::buttonsLayout()
+{
+    TCtrlTileChoiceBase::buttonsLayout();
+    captionsFit();
+}
+
+void TCtrlTileChoiceHomeProducts::captionsFit()
+{
+    // One size for every caption: the largest (the tile style's) at which the
+    // widest still shows whole in its tile, so the tiles look alike.
+    constexpr float kLargest = 22;
+    constexpr float kSmallest = 12;
+    std::vector<THomeButton*> shown;
+    for (const THomeTileRow& row : THomeTile::rows())
+        if (THomeButton* tile = this->*row.field; tile && tile->Visible())
+            shown.push_back(tile);
+    float size = kLargest;
+    for (THomeButton* tile : shown) {
+        tile->ApplyStyleLookup();
+        TText* text = tile->TextObject();
+        if (!text)
+            continue;
+        tile->SetFontSize(size);
+        while (size > kSmallest && !TextFits(*text)) {
+            size -= 1;
+            tile->SetFontSize(size);
+        }
+    }
+    for (THomeButton* tile : shown)
+        tile->SetFontSize(size);
 }
 
 QString TCtrlTileChoiceHomeProducts::AddressText(const QString& street, const QString& postalCode, const QString& city,

@@ -27,6 +27,7 @@ public:
     void OnOpen(IMainFrame* main) override;
     void OnClose() override;
     void buttonsCreate() override;
+    void buttonsLayout() override;
     void EventObserved(TMainObservedEvent evtype, void* data) override;
 
     THomeButton* homeButtonCreate(const QString& caption, const QString& resId);
@@ -51,6 +52,7 @@ private:
     struct THomeTile;
     void tileClick(TProductVisibilityType type);
     void mobileButtonsUpdate();
+    void captionsFit();
 
     THomeButton* ButtonHomePrints = nullptr;
     THomeButton* ButtonHomeMediaSaves = nullptr;

@@ -4,6 +4,7 @@
 #include "order/order/print_order.h"
 #include "popups/info/info_popups.h"
 #include "platform/gui/screenshot.h"
+#include "platform/gui/text_fit.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
 #include "screens/home/ctrl_home_products.h"
@@ -440,6 +441,17 @@ TEST_F(HomeScreen, TheHomeDesignsHomeStepMatchesItsGolden)
         return w->IsGuiReady() && !bitmaps.hasTasks() && !w->TabControlMain().TransitionRunning() && !w->IsUpdating() &&
                w->UpdateRects().empty();
     }));
+    // Every caption whole in its tile, the tiles' captions all of one size.
+    auto home = Home(*w);
+    ASSERT_NE(home, nullptr);
+    const std::vector<TTextFitProblem> problems = TextsThatDoNotFit(home->TileArea());
+    EXPECT_TRUE(problems.empty()) << qPrintable(DescribeTextFit(problems));
+    const float size = home->Tile(pvt_print)->TextObject()->Font().Size;
+    for (TProductVisibilityType family : kFamilies)
+        if (THomeButton* tile = home->Tile(family); tile->Visible()) {
+            EXPECT_FLOAT_EQ(tile->TextObject()->Font().Size, size) << int(family);
+        }
+    EXPECT_LT(size, 22.f) << "the tile style's size does not fit every caption at this size";
     const QString actual = QStringLiteral(LC_BINARY_DIR "/test-output/home-goldens");
     QDir().mkpath(actual);
     const TGoldenCheck check = CheckGolden(RenderForm(*w),

@@ -73,7 +73,7 @@ function(lc_add_tests name)
     LC_BINARY_DIR="${PROJECT_BINARY_DIR}")
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock ${A_MAIN})
   gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
+    DISCOVERY_TIMEOUT 180
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   # Labels are set from a file ctest reads after the discovered tests: a
   # list given through PROPERTIES loses all but its first element on the way.

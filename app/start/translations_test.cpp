@@ -8,6 +8,7 @@
 #include "foundation/texts/lang_text.h"
 #include "labservice/contract/records.h"
 #include "labservice/lang/lang_tools.h"
+#include "labservice/lang/testsupport/present_languages.h"
 #include "popups/info/info_popups.h"
 #include "popups/lang/ctrl_popup_lang_text.h"
 #include "popups/lang/lang_dev_export.h"
@@ -173,29 +174,6 @@ QStringList windowTexts(TComponent* window)
     return out;
 }
 
-// The languages of the list built into the program, and those a folder named
-// by LC_DRAFT_DICTIONARIES holds drafts of (a translator's files, tried
-// without a build).
-QStringList presentLanguages(const QString& drafts)
-{
-    static const QRegularExpression iso(QStringLiteral("<LangChoice.IsoCode[^>]*>([^<]+)<"));
-    const QString list = QString::fromUtf8(TAppTools::LoadByteArrayFromRes(QStringLiteral("LANG_CHOICES")));
-    QStringList codes;
-    for (auto it = iso.globalMatch(list); it.hasNext();) {
-        const QString code = it.next().captured(1);
-        bool present = !drafts.isEmpty() &&
-                       QFileInfo::exists(TLangTools::GetLangFilePath(drafts, code, kLangAppPart, false));
-        try {
-            TAppTools::LoadByteArrayFromRes(TLangTools::GetLangFileID(code, kLangAppPart));
-            present = true;
-        } catch (const EResNotFound&) {
-        }
-        if (present)
-            codes << code;
-    }
-    return codes;
-}
-
 // The whole window, every step and popup in it, logged in on labsim.
 class TranslationsApplied : public TStationConnectionTest
 {
@@ -280,7 +258,7 @@ TEST_F(TranslationsApplied, EachLanguageOverTheWholeWindowAndThenEnglishGivesBac
     ASSERT_EQ(Load(QStringLiteral("en")), QString());
     const QStringList english = windowTexts(fWindow.get());
     ASSERT_TRUE(english.contains(DefaultTexts().txCancel.Text()));
-    QStringList languages = presentLanguages(fDrafts);
+    QStringList languages = PresentLanguages(fDrafts);
     ASSERT_TRUE(languages.contains(QStringLiteral("en")));
     languages.removeAll(QStringLiteral("en"));
     QHash<QString, QStringList> shownIn;
@@ -308,7 +286,7 @@ TEST_F(TranslationsApplied, EachLanguageOverTheWholeWindowAndThenEnglishGivesBac
 // on by an action after the language was applied, a text never retranslated).
 TEST_F(TranslationsApplied, InEachLanguageNoTextOrActionOfTheWindowIsLeftInEnglish)
 {
-    QStringList languages = presentLanguages(fDrafts);
+    QStringList languages = PresentLanguages(fDrafts);
     languages.removeAll(QStringLiteral("en"));
     ASSERT_FALSE(languages.isEmpty());
     for (const QString& code : languages) {

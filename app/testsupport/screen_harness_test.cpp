@@ -11,6 +11,7 @@
 #include "foundation/texts/default_texts.h"
 #include "labservice/lang/languages.h"
 #include "labservice/lang/lang_tools.h"
+#include "labservice/lang/testsupport/present_languages.h"
 #include "foundation/tools/app_tools.h"
 #include "foundation/texts/exceptions.h"
 #include "order/base/config_info.h"
@@ -335,32 +336,31 @@ TEST_F(ScreenHarness, TheRegisteredScenesMatchTheirGoldens)
     }
 }
 
-// Built into the program, or a draft of the folder drafts.
-bool presentLanguage(const QString& code, const QString& drafts)
+// The cart offers every family the demonstration shop has, whichever
+// catalogue parts this process happened to load, so that each tile's text is
+// held; the state before comes back after.
+class TEveryCartTile
 {
-    if (!drafts.isEmpty() && QFileInfo::exists(TLangTools::GetLangFilePath(drafts, code, kLangAppPart, false)))
-        return true;
-    try {
-        TAppTools::LoadByteArrayFromRes(TLangTools::GetLangFileID(code, kLangAppPart));
-        return true;
-    } catch (const EResNotFound&) {
-        return false;
+public:
+    explicit TEveryCartTile(TMainNavi& w) : fWindow(w), fMediaSaves(w.getProductVisibility(pvt_mediaSave))
+    {
+        w.setProductVisibility(pvt_mediaSave, pvm_visible);
     }
-}
+    ~TEveryCartTile() { fWindow.setProductVisibility(pvt_mediaSave, fMediaSaves); }
+    TEveryCartTile(const TEveryCartTile&) = delete;
+    TEveryCartTile& operator=(const TEveryCartTile&) = delete;
+
+private:
+    TMainNavi& fWindow;
+    TProductVisibilityMode fMediaSaves;
+};
 
 // The languages to hold the steps to: English, every built-in one, and the
 // drafts of a folder named by LC_DRAFT_DICTIONARIES (a translator's files,
 // tried without a build); LC_TEXTFIT_LANGUAGES="de,FI" keeps only those.
 QStringList textFitLanguages(const QString& drafts)
 {
-    static const QRegularExpression iso(QStringLiteral("<LangChoice.IsoCode[^>]*>([^<]+)<"));
-    const QString list = QString::fromUtf8(TAppTools::LoadByteArrayFromRes(QStringLiteral("LANG_CHOICES")));
-    QStringList codes;
-    for (auto it = iso.globalMatch(list); it.hasNext();) {
-        const QString code = it.next().captured(1);
-        if (presentLanguage(code, drafts))
-            codes << code;
-    }
+    QStringList codes = PresentLanguages(drafts);
     const QString only = qEnvironmentVariable("LC_TEXTFIT_LANGUAGES");
     if (!only.isEmpty()) {
         const QStringList wanted = only.toUpper().split(u',', Qt::SkipEmptyParts);
@@ -428,10 +428,7 @@ TEST_F(ScreenHarness, TextFitOnTheHomeCartAndRecapStepsInEachLanguage)
     TMainNavi* w = sHarness->Window();
     ASSERT_NE(w, nullptr);
     const QString drafts = qEnvironmentVariable("LC_DRAFT_DICTIONARIES");
-    // The cart offers every family the demonstration shop has, whichever
-    // catalogue parts this process happened to load: each tile's text is held.
-    const TProductVisibilityMode mediaSaves = w->getProductVisibility(pvt_mediaSave);
-    w->setProductVisibility(pvt_mediaSave, pvm_visible);
+    const TEveryCartTile tiles(*w);
     const QStringList languages = textFitLanguages(drafts);
     const bool everyLanguage = qEnvironmentVariable("LC_TEXTFIT_LANGUAGES").isEmpty();
     ASSERT_TRUE(languages.contains(QStringLiteral("en")) || !everyLanguage);
@@ -469,7 +466,6 @@ TEST_F(ScreenHarness, TextFitOnTheHomeCartAndRecapStepsInEachLanguage)
     }
     ASSERT_EQ(loadLanguage(*sHarness, QStringLiteral("en"), drafts), QString());
     EXPECT_EQ(DefaultTexts().txPrintFinishNames.Text(1), "Glossy") << "English again";
-    w->setProductVisibility(pvt_mediaSave, mediaSaves);
 }
 
 // The cart in Japanese and in Russian, their scripts drawn: both are built
@@ -480,12 +476,10 @@ TEST_F(ScreenHarness, TheCartInJapaneseAndRussianMatchesItsGoldens)
     TMainNavi* w = sHarness->Window();
     ASSERT_NE(w, nullptr);
     const QString drafts = qEnvironmentVariable("LC_DRAFT_DICTIONARIES");
-    // Every tile of the cart, whichever catalogue parts were loaded before.
-    const TProductVisibilityMode mediaSaves = w->getProductVisibility(pvt_mediaSave);
-    w->setProductVisibility(pvt_mediaSave, pvm_visible);
+    const TEveryCartTile tiles(*w);
     for (const QString& code : {QStringLiteral("JA"), QStringLiteral("RU")}) {
         SCOPED_TRACE(qPrintable(code));
-        ASSERT_TRUE(presentLanguage(code, drafts)) << "not built in";
+        ASSERT_TRUE(PresentLanguage(code, drafts)) << "not built in";
         ASSERT_EQ(loadLanguage(*sHarness, code, drafts), QString());
         ASSERT_NE(DefaultTexts().txCancel.Text(), QStringLiteral("Cancel")) << "the language applied";
         const char* scene = "TabItem_8000shoppingCart.kiosk";
@@ -496,7 +490,6 @@ TEST_F(ScreenHarness, TheCartInJapaneseAndRussianMatchesItsGoldens)
     }
     ASSERT_EQ(loadLanguage(*sHarness, QStringLiteral("en"), drafts), QString());
     EXPECT_EQ(DefaultTexts().txCancel.Text(), QStringLiteral("Cancel")) << "English again";
-    w->setProductVisibility(pvt_mediaSave, mediaSaves);
 }
 
 } // namespace

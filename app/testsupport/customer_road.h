@@ -7,23 +7,45 @@
 // table. Every step and popup registered and connected as the program does.
 #include "checkout/checkout_screens.h"
 #include "checkout/orderinfo/ctrl_order_infos.h"
+#include "checkout/send/ctrl_img_send.h"
 #include "checkout/testsupport/scan_tools.h"
 #include "design/design_screens.h"
+#include "foundation/tasks/main_thread.h"
 #include "labservice/contract/records.h"
 #include "listviews/overview/overview_list.h"
+#include "listviews/printsel/print_sel_list.h"
 #include "listviews/shellseam/main_frame_drag_seam.h"
 #include "listviews/shellseam/style_info_store_link.h"
+#include "order/products/print_product.h"
+#include "order/workflow/print_workflow_data.h"
 #include "platform/gui/screenshot.h"
+#include "platform/gui/styled/controls.h"
+#include "platform/gui/styled/edit.h"
 #include "platform/print/printer.h"
+#include "popups/info/ctrl_popup_cgu.h"
+#include "popups/info/ctrl_popup_cond_kiosk_use.h"
+#include "popups/info/ctrl_popup_media_forgotten.h"
 #include "popups/info/info_popups.h"
+#include "popups/kiosk/ctrl_popup_order_sent.h"
 #include "popups/kiosk/kiosk_popups.h"
+#include "popups/products/ctrl_popup_product_info.h"
 #include "popups/social/station_web_popups.h"
+#include "popups/web/popup_web_browser_payment.h"
+#include "screens/media/ctrl_source_media.h"
 #include "screens/media/testsupport/media_test_station.h"
+#include "screens/prints/print_choice_steps.h"
+#include "screens/select/ctrl_print_crop_check.h"
+#include "screens/select/ctrl_select_image_print.h"
+#include "screens/sizes/ctrl_product_size_print.h"
+#include "screens/tiles/tile_choice_base.h"
+#include "shell/frame/popup_msg_box.h"
+#include "shell/macro/macro_play.h"
+#include "shell/macro/macro_record.h"
 #include "shell/testsupport/screen_driver.h"
 
-#include "foundation/tasks/main_thread.h"
-
 #include <QPageSize>
+#include <iostream>
+#include <gtest/gtest.h>
 
 class TCustomerRoadTest : public TMediaStationTest
 {
@@ -110,6 +132,318 @@ protected:
     QStringList Archives() const
     {
         return QDir(fCfg->CalcOrderArchivePath()).entryList({QStringLiteral("*.kvo")}, QDir::Files);
+    }
+
+    // Painted first (controls exist for what is painted), then down and up
+    // at the centre through the window's input routing: whatever lies on
+    // top there takes it, as under a finger.
+    static bool Tap(TMainNavi& w, TControl& control)
+    {
+        TPointF at;
+        TControl* hit = nullptr;
+        const bool within = PumpWindowUntil(w, [&] {
+            ApplyPendingStyles(&w);
+            RenderForm(w);
+            at = control.LocalToAbsolute(TPointF(control.Width() / 2, control.Height() / 2));
+            hit = w.ObjectAtPoint(at);
+            for (TControl* c = hit; c; c = c->ParentControl())
+                if (c == &control)
+                    return !w.TabControlMain().TransitionRunning();
+            return false;
+        });
+        if (!within) {
+            std::cerr << "tap on " << qPrintable(control.Name()) << " at " << at.x() << "," << at.y() << " reaches "
+                      << (hit ? qPrintable(hit->Name() + "/" + hit->ClassName()) : "nothing") << "\n";
+            return false;
+        }
+        w.MouseMove({}, float(at.x()), float(at.y()));
+        w.MouseDown(TMouseButton::Left, {}, float(at.x()), float(at.y()));
+        w.MouseUp(TMouseButton::Left, {}, float(at.x()), float(at.y()));
+        return true;
+    }
+    static bool TapNamed(TMainNavi& w, const char* name)
+    {
+        auto* c = dynamic_cast<TControl*>(w.FindComponent(QLatin1String(name)));
+        return c && Tap(w, *c);
+    }
+    template <class T>
+    static std::shared_ptr<T> Active(TMainNavi& w)
+    {
+        return std::dynamic_pointer_cast<T>(w.ActiveStep());
+    }
+    static std::vector<std::shared_ptr<TKVguiVarSizePrintImg>> Mains(TCtrlSelectImagePrint& step)
+    {
+        std::vector<std::shared_ptr<TKVguiVarSizePrintImg>> out;
+        std::function<void(const TVarFolderRef&)> walk = [&](const TVarFolderRef& f) {
+            for (const TVarItemRef& c : f->enumSnapshot()) {
+                if (auto e = std::dynamic_pointer_cast<TKVguiVarSizePrintImg>(c)) {
+                    if (e->IsMain())
+                        out.push_back(e);
+                } else if (auto sub = std::dynamic_pointer_cast<TKVguiVarSizeFolderBase>(c)) {
+                    walk(sub);
+                }
+            }
+        };
+        walk(step.List()->RootFolder());
+        return out;
+    }
+    std::string Where(TMainNavi& w) const
+    {
+        return (ActiveTabName(w) + QStringLiteral("\n") + fLog.Text().right(3000)).toStdString();
+    }
+
+    // The generated-file group of the macro: where the replay writes it
+    // and what it compares it with (none: only written), under the archive.
+    static void SetGeneratedFiles(const QString& macro, const QString& output, const QString& reference)
+    {
+        std::unique_ptr<TMacroDesc> desc = TMacroDesc::LoadFromFile(macro);
+        for (const auto& op : desc->Operations) {
+            if (auto* out = dynamic_cast<TMacroOpGeneratedFileOutput*>(op.get()))
+                out->OutputPath = output;
+            else if (auto* cmp = dynamic_cast<TMacroOpGeneratedFileCompare*>(op.get()))
+                cmp->ComparePath = reference.isEmpty() ? TMacroOpGeneratedFileCompare::Placeholder() : reference;
+        }
+        QFile f(macro);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw std::runtime_error("cannot write " + macro.toStdString());
+        desc->SaveToStream(f);
+    }
+    QString ArchivePath(const QString& relative) const
+    {
+        return QDir(fCfg->CalcOrderArchivePath()).filePath(relative);
+    }
+
+    static QString OpText(TMacroOpBase& op)
+    {
+        const auto* gui = dynamic_cast<TMacroOpGuiBase*>(&op);
+        return op.ClassName() + (gui ? QStringLiteral(" ") + gui->Sender : QString());
+    }
+    // Plays the macro to its end with the window's own turns, the player's
+    // ticks given here; the stick goes in when the USB guidance asks for it.
+    // Empty when the macro ended, else what stopped it.
+    QString Replay(TMainNavi& w, const QString& macro)
+    {
+        // The window painted and settled, as the recorder found it.
+        RenderForm(w);
+        PumpTurns(w, 60);
+        RenderForm(w);
+        std::shared_ptr<TMacroPlay> player = TMacroPlay::StartPlay(&w, &w, macro);
+        player->Stop();
+        bool ended = false, stickIn = false;
+        int reminderOp = -1;
+        for (int i = 0; i < player->OpCount() && reminderOp < 0; ++i)
+            if (auto* op = dynamic_cast<TMacroOpPopupDisplayed*>(player->Desc().Op(i)); op && op->Sender == "TCtrlPopupMediaForgotten")
+                reminderOp = i;
+        QString failure;
+        while (!ended && failure.isEmpty()) {
+            const int before = player->CurrentOp();
+            Pump(w, [&] {
+                if (!stickIn && ActiveTabName(w) == "TabItem_2200usb" && w.IsGuiReady() && !w.TabControlMain().TransitionRunning()) {
+                    PutStickIn();
+                    stickIn = true;
+                }
+                // Pulled once the player has seen the reminder the stick brings.
+                if (stickIn && reminderOp >= 0 && player->CurrentOp() > reminderOp) {
+                    PullStickOut();
+                    stickIn = false;
+                }
+                // The screen's paints, which lay out what the player presses.
+                ApplyPendingStyles(&w);
+                RenderForm(w);
+                try {
+                    player->playTick();
+                } catch (const EUser& e) {
+                    ended = ExceptionMessage(e) == QStringLiteral("Macro terminated");
+                    if (!ended)
+                        failure = ExceptionMessage(e);
+                } catch (const std::exception& e) {
+                    failure = ExceptionMessage(e);
+                }
+                if (!failure.isEmpty() && player->CurrentOp() < player->OpCount())
+                    failure += QStringLiteral(" at operation %1 (%2)").arg(player->CurrentOp()).arg(OpText(*player->Desc().Op(player->CurrentOp())));
+                return ended || !failure.isEmpty();
+            });
+            if (!ended && failure.isEmpty() && player->CurrentOp() == before)
+                failure = QStringLiteral("stuck at operation %1 of %2 (%3) on %4")
+                              .arg(player->CurrentOp())
+                              .arg(player->OpCount())
+                              .arg(OpText(*player->Desc().Op(player->CurrentOp())), ActiveTabName(w));
+        }
+        if (!failure.isEmpty() && player->CurrentOp() > 0) {
+            // What the press before the stop reached, against the step's own tiles.
+            for (int i = player->CurrentOp() - 1; i >= 0; --i)
+                if (auto* gui = dynamic_cast<TMacroOpGuiBase*>(player->Desc().Op(i)); gui && gui->Sender.contains(QLatin1Char('/'))) {
+                    TMacroBase::TFindReason reason;
+                    TComponent* found = player->findSenderByPath(gui->Sender, reason, false);
+                    std::cerr << "last press " << qPrintable(gui->Sender) << " -> " << found << " reason " << int(reason) << "\n";
+                    if (auto tiles = std::dynamic_pointer_cast<TCtrlTileChoiceBase>(w.ActiveStep()))
+                        if (TTileButtonList* list = tiles->buttonsGet())
+                            for (TButton* b : *list)
+                                std::cerr << "  tile " << b << " visible " << b->ParentedVisible() << " click " << bool(b->OnClick) << "\n";
+                    if (auto* c = dynamic_cast<TControl*>(found); c && c->ParentControl())
+                        for (TComponent* sib : c->ParentControl()->Children())
+                            std::cerr << "  sibling " << sib << " " << qPrintable(sib->ClassName()) << "\n";
+                    break;
+                }
+        }
+        if (!failure.isEmpty())
+            for (int i = 0; i < player->OpCount(); ++i)
+                std::cerr << i << ": " << qPrintable(OpText(*player->Desc().Op(i))) << "\n";
+        TMacroPlay::StopPlay();
+        return failure;
+    }
+
+    // The customer's road from the home step to the order-sent popup and
+    // home again, through presses on the window only, stage by stage.
+    void DriveRoad(TMainNavi& w)
+    {
+        ASSERT_NO_FATAL_FAILURE(DriveToPrintSelection(w));
+        ASSERT_NO_FATAL_FAILURE(ChoosePrintsToCart(w));
+        ASSERT_NO_FATAL_FAILURE(DriveCartToRecap(w));
+        ASSERT_NO_FATAL_FAILURE(PlaceOrderAndPay(w));
+        ASSERT_NO_FATAL_FAILURE(CloseMediaReminder(w));
+    }
+
+    // Home, Prints, the kiosk's conditions, the USB source with the stick
+    // put in, the print options: on the print selection.
+    void DriveToPrintSelection(TMainNavi& w)
+    {
+        auto home = Active<TCtrlTileChoiceHomeProducts>(w);
+        ASSERT_NE(home, nullptr);
+        ASSERT_TRUE(Tap(w, *home->Tile(pvt_print))) << "the Prints tile is covered";
+        // The conditions of the kiosk's use and the terms, once per customer.
+        for (int asked = 0; asked < 3; ++asked) {
+            ASSERT_TRUE(Pump(w, [&] {
+                return (w.popupShownGet(0) && w.IsGuiReady()) || ActiveTabName(w) == "TabItem_2000sourceMedia";
+            })) << Where(w);
+            if (Shown<TCtrlPopupCondKioskUse>(w))
+                ASSERT_TRUE(TapNamed(w, "ButtonPopUpCondKioskUseAgree")) << Where(w);
+            else if (Shown<TCtrlPopupCgu>(w))
+                ASSERT_TRUE(TapNamed(w, "ButtonPopUpCguAgree")) << Where(w);
+            else
+                break;
+            ASSERT_TRUE(Pump(w, [&] { return w.IsGuiReady(); }));
+        }
+        ASSERT_TRUE(ShowsStep(w, "TabItem_2000sourceMedia")) << Where(w);
+        auto source = Active<TCtrlTileChoiceSourceMedia>(w);
+        ASSERT_TRUE(Tap(w, *source->Tile(TCtrlTileChoiceSourceMedia::tUsb)));
+        ASSERT_TRUE(ShowsStep(w, "TabItem_2200usb")) << Where(w);
+        PutStickIn();
+
+        ASSERT_TRUE(ShowsStep(w, "TabItem_3100printGroups")) << Where(w);
+        ASSERT_TRUE(Tap(w, *Active<TCtrlProductChoicePrintGroup>(w)->buttonsGet()->front())) << Where(w);
+        ASSERT_TRUE(ShowsStep(w, "TabItem_3102printSurfaces")) << Where(w);
+        ASSERT_TRUE(Tap(w, *Active<TCtrlProductChoicePrintSurface>(w)->buttonsGet()->front())) << Where(w);
+        ASSERT_TRUE(ShowsStep(w, "TabItem_3105printSize")) << Where(w);
+        auto sizes = Active<TCtrlProductSizePrint>(w);
+        ASSERT_TRUE(Pump(w, [&] { return !sizes->Tiles().empty() && w.IsGuiReady(); }));
+        ASSERT_TRUE(Tap(w, *sizes->Tiles().front())) << Where(w);
+        std::shared_ptr<TCtrlPopupProductInfo> info;
+        ASSERT_TRUE(Pump(w, [&] { return (info = Shown<TCtrlPopupProductInfo>(w)) && w.IsGuiReady(); })) << Where(w);
+        ASSERT_TRUE(Tap(w, *info->OrderButton())) << Where(w);
+        ASSERT_TRUE(ShowsStep(w, "TabItem_3130printFront")) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { return w.popupShownGet(0) == nullptr && w.IsGuiReady(); }));
+        ASSERT_TRUE(Tap(w, *Active<TCtrlProductChoicePrintFront>(w)->buttonsGet()->front())) << Where(w);
+
+        ASSERT_TRUE(ShowsStep(w, "TabItem_4100selectImagePrint")) << Where(w);
+    }
+
+    // Two prints chosen, the second one's quantity raised, the crop check:
+    // on the cart.
+    void ChoosePrintsToCart(TMainNavi& w)
+    {
+        auto select = Active<TCtrlSelectImagePrint>(w);
+        ASSERT_NE(select, nullptr) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] {
+            return !select->List()->feedInProgress() && Mains(*select).size() == size_t(kStickPictures);
+        })) << Mains(*select).size();
+        // The hint shown once over the step is closed first, with its OK.
+        if (Pump(w, [&] { return w.popupShownGet(0) != nullptr && w.IsGuiReady(); })) {
+            ASSERT_TRUE(TapNamed(w, "ButtonPopupHelpInfoOk")) << Where(w);
+        }
+        ASSERT_TRUE(Pump(w, [&] { return w.popupShownGet(0) == nullptr && w.IsGuiReady(); }));
+        auto mains = Mains(*select);
+        // Two prints chosen on their thumbnails, the second one's quantity raised.
+        const auto thumbOf = [&](int i) {
+            TKVguiVarSizeListViewPrintCtrlImg* thumb = nullptr;
+            Pump(w, [&] {
+                RenderForm(w);
+                thumb = dynamic_cast<TKVguiVarSizeListViewPrintCtrlImg*>(mains[size_t(i)]->Ctrl());
+                return thumb && thumb->ParentedVisible() && w.IsGuiReady();
+            });
+            return thumb;
+        };
+        for (int i : {0, 1}) {
+            TKVguiVarSizeListViewPrintCtrlImg* thumb = thumbOf(i);
+            ASSERT_NE(thumb, nullptr) << i;
+            ASSERT_TRUE(Tap(w, *thumb)) << i << Where(w);
+        }
+        TKVguiVarSizeListViewPrintCtrlImg* second = thumbOf(1);
+        ASSERT_TRUE(second && second->BtnMore());
+        ASSERT_TRUE(Pump(w, [&] { RenderForm(w); return second->BtnMore()->ParentedVisible(); }));
+        ASSERT_TRUE(Tap(w, *second->BtnMore())) << Where(w);
+        auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataProductPrint>(&w);
+        TTirageProduct* product = data->currentPrintProduct();
+        ASSERT_NE(product, nullptr);
+        ASSERT_TRUE(Pump(w, [&] { return select->NextButton()->Enabled(); }));
+        EXPECT_EQ(product->ImgsDataList()->GetCount(), 2);
+        ASSERT_TRUE(Tap(w, *select->NextButton())) << Where(w);
+
+        ASSERT_TRUE(ShowsStep(w, "TabItem_6100printCropCheck")) << Where(w);
+        auto crop = Active<TCtrlPrintCropCheck>(w);
+        ASSERT_TRUE(Pump(w, [&] { return crop->FillTask()->IsDone() && !crop->List()->feedInProgress(); }));
+        ASSERT_TRUE(Tap(w, *crop->NextButton())) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { return w.WorkflowStep() == wsShoppingCart && w.IsGuiReady(); })) << Where(w);
+    }
+
+    // The cart, the customer's details (name, phone): on the recap.
+    void DriveCartToRecap(TMainNavi& w)
+    {
+        ASSERT_TRUE(TapNamed(w, "ButtonShoppingCartOrder")) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { return w.WorkflowStep() == wsCustomerDetails && w.IsGuiReady(); })) << Where(w);
+        // The name first, then the phone, typed on the keys.
+        TScreenDriver driver(w);
+        for (const auto& [field, text] : {std::pair{"EditCustomerDetailsName", "Ada"}, std::pair{"EditCustomerDetailsPhone", "0611"}}) {
+            ASSERT_TRUE(Pump(w, [&] {
+                auto* edit = dynamic_cast<TEdit*>(w.FindComponent(QLatin1String(field)));
+                return edit && edit->ParentedVisible() && w.IsGuiReady();
+            })) << field << Where(w);
+            // Pressed once laid out, which the driver's typing presses again.
+            ASSERT_TRUE(TapNamed(w, field)) << Where(w);
+            driver.Type(QLatin1String(field), QLatin1String(text));
+            ASSERT_TRUE(TapNamed(w, "ButtonCustomerDetailsPlaceOrder")) << Where(w);
+        }
+        ASSERT_TRUE(Pump(w, [&] {
+            return (w.WorkflowStep() == wsOrderInfosAskExpress || w.WorkflowStep() == wsOrderRecap) && w.IsGuiReady();
+        })) << Where(w);
+        if (w.WorkflowStep() == wsOrderInfosAskExpress) {
+            ASSERT_TRUE(TapNamed(w, "btnExpressPrinting")) << Where(w);
+            ASSERT_TRUE(Pump(w, [&] { return w.WorkflowStep() == wsOrderRecap && w.IsGuiReady(); })) << Where(w);
+        }
+    }
+
+    // Place Order on the recap, the sending, the payment page: the
+    // order-sent popup gone by itself.
+    void PlaceOrderAndPay(TMainNavi& w)
+    {
+        ASSERT_TRUE(TapNamed(w, "btnPanelBottomRecapNext")) << Where(w);
+
+        // Sent, then handed over to the payment page, which answers by itself.
+        ASSERT_TRUE(Pump(w, [&] { return w.MsgBox() != nullptr; })) << Where(w);
+        ASSERT_TRUE(TapNamed(w, "ButtonPopUpMsgBox1")) << Where(w);
+        std::shared_ptr<TCtrlPopupOrderSent> told;
+        ASSERT_TRUE(Pump(w, [&] { return (told = Shown<TCtrlPopupOrderSent>(w)) != nullptr; })) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { return !told->Opened() && w.IsGuiReady(); })) << Where(w);
+    }
+
+    void CloseMediaReminder(TMainNavi& w)
+    {
+        // Home again, the stick still in: the media reminder, gone when the stick is.
+        std::shared_ptr<TCtrlPopupMediaForgotten> reminder;
+        ASSERT_TRUE(Pump(w, [&] { return (reminder = Shown<TCtrlPopupMediaForgotten>(w)) != nullptr; })) << Where(w);
+        PullStickOut();
+        ASSERT_TRUE(Pump(w, [&] { return !reminder->Opened() && w.IsGuiReady(); })) << Where(w);
+        EXPECT_EQ(w.WorkflowStep(), wsTileChoiceHomeProducts);
     }
 
     std::unique_ptr<TMainNavi> fWindow;

@@ -1,6 +1,7 @@
 #include "platform/gui/text.h"
 
 #include "foundation/texts/translate_hook.h"
+#include "platform/gui/text_fit.h"
 
 #include <QPainter>
 #include <cmath>
@@ -170,13 +171,68 @@ void TText::fitSize()
     fFitting = false;
 }
 
+void TText::fitToRoom() const
+{
+    const TSizeF room(Width(), Height());
+    TRoomFit& f = fRoomFit;
+    if (f.valid && f.text == fDisplayText && f.font == fFont && f.room == room && f.wordWrap == fWordWrap &&
+        f.trimming == fTrimming && f.autoSize == fAutoSize)
+        return;
+    f = {fDisplayText, fFont, room, fWordWrap, fTrimming, fAutoSize, true, fFont.Size, fWordWrap};
+    if (fWordWrap || fAutoSize || fTrimming != TTextTrimming::None || room.width() <= 0 || room.height() <= 0 ||
+        fDisplayText.trimmed().isEmpty())
+        return;
+    // Layout rounding: a text exactly as wide as its room measures a hair over.
+    constexpr float kTolerance = 0.5f;
+    const auto fits = [&](float size, bool wrap) {
+        TTextLayout::Params p;
+        p.Text = fDisplayText;
+        p.Font = fFont;
+        p.Font.Size = size;
+        p.Rect = TRectF(0, 0, wrap ? room.width() : 0, 0);
+        p.WordWrap = wrap;
+        p.HorzAlign = TTextAlign::Leading;
+        p.VertAlign = TTextAlign::Leading;
+        const TTextLayout layout(p);
+        const TSizeF s = layout.TextSize();
+        if (s.width() > room.width() + kTolerance)
+            return false;
+        return !wrap || (s.height() <= room.height() + kTolerance && !WrapCutsAWord(fDisplayText, layout));
+    };
+    if (fits(fFont.Size, false))
+        return;
+    for (int step = 0; step <= 6; ++step) {
+        const float size = fFont.Size * (1.0f - 0.05f * float(step));
+        for (bool wrap : {false, true})
+            if ((step > 0 || wrap) && fits(size, wrap)) {
+                f.size = size;
+                f.wrapped = wrap;
+                return;
+            }
+    }
+    f.size = fFont.Size * 0.7f;
+}
+
+float TText::ShownFontSize() const
+{
+    fitToRoom();
+    return fRoomFit.size;
+}
+
+bool TText::ShownWordWrap() const
+{
+    fitToRoom();
+    return fRoomFit.wrapped;
+}
+
 TTextLayout TText::Layout() const
 {
     TTextLayout::Params p;
     p.Text = fDisplayText;
     p.Font = fFont;
+    p.Font.Size = ShownFontSize();
     p.Rect = LocalRect();
-    p.WordWrap = fWordWrap;
+    p.WordWrap = ShownWordWrap();
     p.Trimming = fTrimming;
     p.HorzAlign = fHorzAlign;
     p.VertAlign = fVertAlign;

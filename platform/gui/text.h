@@ -49,6 +49,12 @@ public:
 
     // The text laid out in the control's rect, as it is painted.
     TTextLayout Layout() const;
+    // A one-line text wider than its room is painted wrapped when the room
+    // holds its lines without cutting a word, else in a smaller font (down
+    // to 70 %, wrapped again where that fits): what the room shows of it.
+    // Auto-sized and trimmed texts are painted as they are set.
+    float ShownFontSize() const;
+    bool ShownWordWrap() const;
     // Size of the text laid out without limit (word wrap within maxWidth when
     // maxWidth > 0).
     TSizeF MeasureSize(float maxWidth = 0) const;
@@ -63,6 +69,7 @@ private:
     void changed();
     void fitSize();
     QString shownOf(const QString& text) const;
+    void fitToRoom() const;
 
     QString fText;
     QString fDisplayText;
@@ -75,4 +82,19 @@ private:
     bool fAutoSize = false;
     bool fFitting = false;
     bool fCaptionAmpersands = false;
+
+    // What fitToRoom found, for the text, font and room it was found for.
+    struct TRoomFit
+    {
+        QString text;
+        TFont font;
+        TSizeF room;
+        bool wordWrap = false;
+        TTextTrimming trimming = TTextTrimming::None;
+        bool autoSize = false;
+        bool valid = false;
+        float size = 0;
+        bool wrapped = false;
+    };
+    mutable TRoomFit fRoomFit;
 };

@@ -78,12 +78,14 @@ bool hasGlyph(const QFont& font, char32_t ucs4)
 
 TTextLayout MeasuredLayout(const TText& text)
 {
-    // As TText::MeasureSize lays it out.
+    // As TText::MeasureSize lays it out, in the font and wrapping its room
+    // makes it painted with.
     TTextLayout::Params p;
     p.Text = text.DisplayText();
     p.Font = text.Font();
-    p.Rect = TRectF(0, 0, text.WordWrap() ? text.Width() : 0, 0);
-    p.WordWrap = text.WordWrap() && text.Width() > 0;
+    p.Font.Size = text.ShownFontSize();
+    p.Rect = TRectF(0, 0, text.ShownWordWrap() ? text.Width() : 0, 0);
+    p.WordWrap = text.ShownWordWrap() && text.Width() > 0;
     p.HorzAlign = TTextAlign::Leading;
     p.VertAlign = TTextAlign::Leading;
     return TTextLayout(p);
@@ -144,10 +146,10 @@ bool TextFits(const TText& text, TTextFitProblem* problem)
     const TTextLayout layout = MeasuredLayout(text);
     const TSizeF needed = layout.TextSize();
     bool fits = needed.width() <= room.width() + kTolerance;
-    if (text.WordWrap())
+    if (text.ShownWordWrap())
         fits = fits && needed.height() <= room.height() + kTolerance;
     QString fault;
-    if (text.WordWrap() && WrapCutsAWord(text.DisplayText(), layout))
+    if (text.ShownWordWrap() && WrapCutsAWord(text.DisplayText(), layout))
         fault = QStringLiteral("a word wider than the room");
     const QString missing = MissingGlyphs(text.DisplayText(), text.Font());
     if (!missing.isEmpty()) {

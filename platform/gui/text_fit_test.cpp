@@ -30,7 +30,7 @@ TEST(TextFit, ReportsEachTextItsControlCannotShowWhole)
         bool fits;
     } cases[] = {
         {"OneLineWithRoom", false, 2000, 40, true},
-        {"OneLineTooNarrow", false, 60, 40, false},
+        {"OneLineTooNarrow", false, 40, 14, false},
         // A single line is held to its width only.
         {"OneLineLow", false, 2000, 4, true},
         {"WrappedWithRoom", true, 200, 400, true},
@@ -266,3 +266,84 @@ TEST(TextFit, JapaneseChineseAndKoreanWrapBetweenCharacters)
 }
 
 } // namespace
+
+// A caption one line wide too many for its control, as a translation makes
+// it: wrapped where the room holds the lines, else painted smaller, never
+// under 70 % (then still reported); trimmed and auto-sized texts as set.
+TEST(TextFit, AOneLineTextWiderThanItsRoomIsWrappedOrMadeSmallerToFitIt)
+{
+    const QString two = QStringLiteral("Standard Printing (24h)");
+    const QString word = QStringLiteral("Kontaktlinsenflussigkeitsbehalter");
+    TText probe;
+    probe.SetWordWrap(false);
+    probe.SetFontSize(20);
+    probe.SetText(two);
+    const TSizeF natural = probe.MeasureSize();
+    probe.SetText(word);
+    const float wordWidth = float(probe.MeasureSize().width());
+    enum class Shown { AsSet, Wrapped, Smaller, Smallest };
+    const struct {
+        const char* name;
+        QString text;
+        float w, h;
+        TTextTrimming trimming;
+        bool autoSize;
+        Shown shown;
+    } cases[] = {
+        {"Fits", two, float(natural.width()) + 2, float(natural.height()), TTextTrimming::None, false, Shown::AsSet},
+        {"TallRoom", two, float(natural.width()) * 0.8f, float(natural.height()) * 2.5f, TTextTrimming::None, false,
+         Shown::Wrapped},
+        {"OneLineRoom", two, float(natural.width()) * 0.85f, float(natural.height()), TTextTrimming::None, false,
+         Shown::Smaller},
+        // Wrapping would cut the word: smaller only, as far as it goes.
+        {"OneLongWord", word, wordWidth * 0.4f, float(natural.height()) * 4, TTextTrimming::None, false,
+         Shown::Smallest},
+        {"Trimmed", two, float(natural.width()) * 0.85f, float(natural.height()), TTextTrimming::Character, false,
+         Shown::AsSet},
+        {"AutoSized", two, float(natural.width()) * 0.85f, float(natural.height()), TTextTrimming::None, true,
+         Shown::AsSet},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLayout root;
+        root.SetSize(3000, 3000);
+        TText* t = addText(&root, QLatin1String(c.name), c.text, c.w, c.h, false);
+        t->SetFontSize(20);
+        t->SetTrimming(c.trimming);
+        t->SetAutoSize(c.autoSize);
+        if (c.autoSize)
+            t->SetSize(c.w, c.h);
+        const float size = t->ShownFontSize();
+        const TSizeF painted = t->Layout().TextSize();
+        switch (c.shown) {
+        case Shown::AsSet:
+            EXPECT_FLOAT_EQ(size, 20);
+            EXPECT_FALSE(t->ShownWordWrap());
+            break;
+        case Shown::Wrapped:
+            EXPECT_FLOAT_EQ(size, 20);
+            EXPECT_TRUE(t->ShownWordWrap());
+            EXPECT_EQ(t->Layout().Lines().size(), 2);
+            break;
+        case Shown::Smaller:
+            EXPECT_LT(size, 20);
+            EXPECT_GE(size, 14);
+            EXPECT_FALSE(t->ShownWordWrap());
+            break;
+        case Shown::Smallest:
+            EXPECT_FLOAT_EQ(size, 14);
+            EXPECT_FALSE(t->ShownWordWrap());
+            break;
+        }
+        const std::vector<TTextFitProblem> problems = TextsThatDoNotFit(&root);
+        if (c.shown == Shown::Wrapped || c.shown == Shown::Smaller) {
+            EXPECT_LE(painted.width(), t->Width() + 0.5) << "painted within its room";
+            EXPECT_TRUE(problems.empty()) << qPrintable(DescribeTextFit(problems));
+        } else if (c.shown == Shown::Smallest) {
+            EXPECT_EQ(problems.size(), 1u) << "still too wide at the smallest";
+        }
+        // The room widened: the text as set again.
+        t->SetSize(5000, c.h);
+        EXPECT_FLOAT_EQ(t->ShownFontSize(), 20);
+    }
+}

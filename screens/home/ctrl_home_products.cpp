@@ -16,7 +16,6 @@
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/text.h"
-#include "platform/gui/text_fit.h"
 #include "screens/home/home_button.h"
 #include "screens/weblink/other_products.h"
 #include "platform/gui/styled/tab_control.h"
@@ -162,6 +161,11 @@ void TCtrlTileChoiceHomeProducts::captionsFit()
     for (const THomeTileRow& row : THomeTile::rows())
         if (THomeButton* tile = this->*row.field; tile && tile->Visible())
             shown.push_back(tile);
+    // Whole as set, not as the text would shrink itself in its room.
+    const auto whole = [](const TText& t) {
+        const TSizeF s = t.MeasureSize(t.WordWrap() ? t.Width() : 0);
+        return s.width() <= t.Width() + 0.5f && (!t.WordWrap() || s.height() <= t.Height() + 0.5f);
+    };
     float size = kLargest;
     for (THomeButton* tile : shown) {
         tile->ApplyStyleLookup();
@@ -169,7 +173,7 @@ void TCtrlTileChoiceHomeProducts::captionsFit()
         if (!text)
             continue;
         tile->SetFontSize(size);
-        while (size > kSmallest && !TextFits(*text)) {
+        while (size > kSmallest && !whole(*text)) {
             size -= 1;
             tile->SetFontSize(size);
         }

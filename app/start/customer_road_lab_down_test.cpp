@@ -7,7 +7,6 @@
 #include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
 #include "order/order/print_order.h"
-#include "sources/media/workflow_data_source.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -145,6 +144,44 @@ protected:
         EXPECT_EQ(fLog.Count("web service or http transfer not available"), attemptsDown);
     }
 
+    // From home through the cart to the recap, the customer's details shown
+    // as they were placed: nothing typed again.
+    void CartToRecapAsReloaded(TMainNavi& w, const TPlaced& placed)
+    {
+        ASSERT_TRUE(TapNamed(w, "ButtonToolBarCart")) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { return w.WorkflowStep() == wsShoppingCart && w.IsGuiReady(); })) << Where(w);
+        ASSERT_TRUE(TapNamed(w, "ButtonShoppingCartOrder")) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { return w.WorkflowStep() == wsCustomerDetails && w.IsGuiReady(); })) << Where(w);
+        // The name, then the phone, each placed with the step's button.
+        for (const auto& [field, text] : {std::pair{"EditCustomerDetailsName", placed.name},
+                                          std::pair{"EditCustomerDetailsPhone", placed.phone}}) {
+            TEdit* edit = nullptr;
+            ASSERT_TRUE(Pump(w, [&] {
+                edit = dynamic_cast<TEdit*>(w.FindComponent(QLatin1String(field)));
+                return edit && edit->ParentedVisible() && w.IsGuiReady();
+            })) << field << Where(w);
+            EXPECT_EQ(edit->Text(), text) << field;
+            ASSERT_TRUE(TapNamed(w, "ButtonCustomerDetailsPlaceOrder")) << Where(w);
+        }
+        ASSERT_TRUE(Pump(w, [&] {
+            return (w.WorkflowStep() == wsOrderInfosAskExpress || w.WorkflowStep() == wsOrderRecap) && w.IsGuiReady();
+        })) << Where(w);
+        if (w.WorkflowStep() == wsOrderInfosAskExpress) {
+            ASSERT_TRUE(TapNamed(w, "btnExpressPrinting")) << Where(w);
+            ASSERT_TRUE(Pump(w, [&] { return w.WorkflowStep() == wsOrderRecap && w.IsGuiReady(); })) << Where(w);
+        }
+    }
+
+    // The station program started again on its folder, the stick still in:
+    // a new window, reading the system's mounts anew as a new process does.
+    TMainNavi* RestartStation()
+    {
+        fWindow.reset();
+        fTable = std::make_shared<TFakeMountTable>();
+        PutStickIn();
+        return Station();
+    }
+
     std::set<qint32> fOrdersBefore;
     int fPort = 0;
 };
@@ -210,22 +247,15 @@ TEST_F(LabDownRestartRoad, ARestartedStationReloadsTheOrderAndSendsItOnce)
     ASSERT_NO_FATAL_FAILURE(ExpectOrderKept(*w, placed));
     ASSERT_NO_FATAL_FAILURE(BringLabBack(TLabDown::Stopped));
 
-    // A new window on the same station folder, the stick still in.
-    fWindow.reset();
-    w = Station();
+    w = RestartStation();
     ASSERT_NE(w, nullptr) << qPrintable(fLog.Text().right(3000));
     ASSERT_TRUE(Pump(*w, [&] { return w->GetOrder() && w->GetOrder()->ImageUsedCount() > 0 && w->IsGuiReady(); }))
         << "the order's backup reloaded" << Where(*w);
     ExpectSameOrder(*w->GetOrder(), placed, "the reloaded order");
     EXPECT_EQ(w->MsgBox(), nullptr) << qPrintable(w->MsgBox()->Message());
 
-    ASSERT_TRUE(TapNamed(*w, "ButtonToolBarCart")) << Where(*w);
-    ASSERT_TRUE(Pump(*w, [&] { return w->WorkflowStep() == wsShoppingCart && w->IsGuiReady(); })) << Where(*w);
-    ASSERT_NO_FATAL_FAILURE(DriveCartToRecap(*w));
+    ASSERT_NO_FATAL_FAILURE(CartToRecapAsReloaded(*w, placed));
     ASSERT_NO_FATAL_FAILURE(PlaceOrderAndPay(*w));
     ASSERT_NO_FATAL_FAILURE(ExpectSentOnce(placed.labProducts, 1));
-    {auto src = TCtrlScreenBase::WorkflowDataIfExists<TWorkflowDataSource>(w);
-    std::cerr << "DBG source " << bool(src) << " det " << (src && src->HasDevicesDetected()) << " used " << (w->GetOrder() ? w->GetOrder()->isUsed() : -1) << "\n";
-    if (src) { PumpTurns(*w, 100); std::cerr << "DBG det2 " << src->HasDevicesDetected() << "\n"; }}
     ASSERT_NO_FATAL_FAILURE(CloseMediaReminder(*w));
 }

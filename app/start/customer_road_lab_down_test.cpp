@@ -204,6 +204,11 @@ TEST_P(LabDownRoad, TheOrderKeptWhileTheLabIsDownIsSentOnceWhenItIsBack)
 
     TakeLabDown(GetParam());
     ASSERT_NO_FATAL_FAILURE(PlaceOrderWithLabDown(*w));
+    if (GetParam() == TLabDown::Failing) {
+        const auto requests = fLab.Server().Requests();
+        EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const auto& r) { return r.status == 503; }))
+            << "the station asked, and the laboratory failed it";
+    }
     ASSERT_NO_FATAL_FAILURE(ExpectOrderKept(*w, placed));
     // Asked again while still down: the same message, still nothing sent.
     ASSERT_NO_FATAL_FAILURE(PlaceOrderWithLabDown(*w));

@@ -2,6 +2,7 @@
 
 #include "catalog/dpof/auto_print_mrk.h"
 #include "foundation/log/log_file.h"
+#include "foundation/tasks/main_thread.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/file_tools.h"
 #include "labservice/contract/records.h"
@@ -254,6 +255,16 @@ bool TWorkflowDataSource::HasDevicesDetected()
     IKVfsMediaRoot* root = mainRoot();
     if (!root)
         return false;
+    // The drives are polled only while a screen watches them: a stick left in
+    // since the station started, or put in on a screen that does not watch,
+    // would never be listed. The root is polled on the main thread only.
+    if (TMainThread::IsMainThread()) {
+        try {
+            root->refreshNow();
+        } catch (const std::exception& e) {
+            LogError(QStringLiteral("TWorkflowDataSource.HasDevicesDetected"), e);
+        }
+    }
     for (auto folders = root->Folders(); folders->MoveNext();) {
         IKVfsFolderPtr f = folders->Current();
         auto* drive = dynamic_cast<IKVfsRootDrive*>(f.get());

@@ -64,6 +64,28 @@ TEST_F(MediaSource, AStickIsBrowsedFolderBeforeSubFoldersWithoutSmallPictures)
     EXPECT_EQ(only(), repo);
 }
 
+// A stick already in when the root was made, or put in or pulled while no
+// screen polls the drives: the medium detected is the one mounted now.
+TEST_F(MediaSource, TheDevicesDetectedAreTheOnesMountedNowWithoutAPoll)
+{
+    EXPECT_FALSE(source->HasDevicesDetected());
+    const QString mp = stick("stick", "1111");
+    pictures(mp, {"a.jpg"});
+    EXPECT_TRUE(source->HasDevicesDetected()) << "in, never polled";
+    table->remove(mp);
+    EXPECT_FALSE(source->HasDevicesDetected()) << "pulled, never polled";
+    stick("stick", "1111");
+    ASSERT_TRUE(poll());
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(source->HasDevicesDetected()) << "in, polled";
+    // From a worker the root is only read, as the device watch left it.
+    table->remove(mp);
+    bool fromWorker = false;
+    std::thread([&] { fromWorker = source->HasDevicesDetected(); }).join();
+    EXPECT_TRUE(fromWorker);
+    EXPECT_FALSE(source->HasDevicesDetected());
+}
+
 TEST_F(MediaSource, APictureAddedTwiceIsOfferedOnce)
 {
     const QString mp = stick("stick", "1111");

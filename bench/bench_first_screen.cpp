@@ -7,8 +7,9 @@
 #include "app/testsupport/station_scenes.h"
 #include "bench/bench_ratio.h"
 #include "listviews/imgsel/img_sel_list.h"
-#include "order/bitmapcache/order_bitmap.h"
 #include "order/images/order_image.h"
+#include "platform/graphics/canvas.h"
+#include "platform/gui/gui_hooks.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/tab_control.h"
 #include "screens/select/ctrl_select_image_common.h"
@@ -23,11 +24,16 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QFile>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
 #include <exiv2/exiv2.hpp>
 #include <functional>
+#include <map>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -36,12 +42,17 @@ constexpr int kPictures = 2000;
 constexpr int kTemplates = 4;
 const QString kHome = QStringLiteral("TabItem_1000homeProducts.kiosk");
 
+QColor templateColour(int variant)
+{
+    return QColor::fromHsv(variant * 360 / kTemplates, 160, 200);
+}
+
 // A camera's picture: a 2048x1536 frame with its 160x120 Exif thumbnail and
 // its dates. Written from a few templates whose date bytes are changed, so
 // making the medium takes seconds, not minutes.
 QByteArray cameraTemplate(const QString& dir, int variant, const QDateTime& taken)
 {
-    const QColor colour = QColor::fromHsv(variant * 360 / kTemplates, 160, 200);
+    const QColor colour = templateColour(variant);
     PictureFixtures::TExifFields exif;
     exif.original = exif.digitized = exif.main = taken;
     exif.thumbnail = PictureFixtures::Plain(160, 120, colour);
@@ -137,18 +148,89 @@ std::vector<TKVguiVarSizeListViewImgCtrlBase*> thumbControls(TControl* root)
     return out;
 }
 
-// The thumbnail's picture as its control paints it, loaded.
-bool thumbLoaded(IMainFrame& main, TKVguiVarSizeListViewImgCtrlBase& c)
+// The colour a picture of the medium shows: IMG_0001 is made from the first
+// template, IMG_0002 from the second, and so on.
+QColor pictureColour(const QString& name)
 {
-    const auto e = c.ImgElement();
-    TOrderImageBase* img = e ? e->Image() : nullptr;
-    if (!img || !c.Content())
-        return false;
-    const TRectF r = c.Content()->LocalRect();
-    const std::shared_ptr<IOrderBitmap> bmp = main.BitmapCache(img, qint32(std::lround(r.width())),
-                                                               qint32(std::lround(r.height())), e->GetBitmapMode());
-    return bmp && bmp->IsBitmapLoaded();
+    bool ok = false;
+    const int n = name.mid(4, 4).toInt(&ok);
+    return ok && n > 0 ? templateColour((n - 1) % kTemplates) : QColor();
 }
+
+bool near(QRgb a, const QColor& b)
+{
+    constexpr int kTolerance = 24; // JPEG and the scaler's rounding
+    return std::abs(qRed(a) - b.red()) <= kTolerance && std::abs(qGreen(a) - b.green()) <= kTolerance
+           && std::abs(qBlue(a) - b.blue()) <= kTolerance;
+}
+
+// What the display shows of each thumbnail, read from the frame as its
+// content part is painted: the centre of the cell has the picture's colour
+// only when the picture was drawn (a thumbnail still loading draws an
+// outline there). The controls are made by the list's paint, so each is
+// hooked when it is first painted, before its content part paints.
+class TThumbPaintWatch : public IGuiPaintFeedBack, public std::enable_shared_from_this<TThumbPaintWatch>
+{
+public:
+    void GuiPaintOk(TComponent* control) override
+    {
+        auto* t = dynamic_cast<TKVguiVarSizeListViewImgCtrlBase*>(control);
+        if (!t || !t->Content())
+            return;
+        // Hooked again at each paint: a control of an earlier round may hold
+        // the hook of an earlier watch, which then does nothing.
+        t->Content()->OnPaint = [watch = weak_from_this(), t](TComponent*, TCanvas& canvas, const TRectF& rect) {
+            if (const auto w = watch.lock())
+                w->contentPainted(*t, canvas, rect);
+        };
+    }
+    void GuiPaintFailure(TComponent*, const std::exception&) override {}
+    void GuiPaintCustomOk(TComponent*, const std::exception*) override {}
+
+    // The thumbnail's last paint showed this picture.
+    bool Shows(TKVguiVarSizeListViewImgCtrlBase* t, const QString& name) const
+    {
+        const auto it = fShown.find(t);
+        return it != fShown.end() && it->second.onScreen && it->second.shown == name;
+    }
+    // Its last paint fell, at least in part, on the screen; unknown until painted.
+    bool OnScreen(TKVguiVarSizeListViewImgCtrlBase* t) const
+    {
+        const auto it = fShown.find(t);
+        return it == fShown.end() || it->second.onScreen;
+    }
+    int Unreadable() const { return fUnreadable; }
+
+private:
+    void contentPainted(TKVguiVarSizeListViewImgCtrlBase& t, TCanvas& canvas, const TRectF& rect)
+    {
+        const auto e = t.ImgElement();
+        TOrderImageBase* img = e ? e->Image() : nullptr;
+        QPainter* p = canvas.Painter();
+        auto* frame = p && p->paintEngine() ? dynamic_cast<QImage*>(p->paintEngine()->paintDevice()) : nullptr;
+        TPaint& seen = fShown[&t];
+        seen = TPaint{};
+        if (!img || !frame) {
+            ++fUnreadable;
+            return;
+        }
+        // A cell cut by the list's box is looked at in the part it shows.
+        const TRectF shown = p->hasClipping() ? rect.intersected(p->clipBoundingRect()) : rect;
+        const QPoint at = p->deviceTransform().map(shown.center()).toPoint();
+        seen.onScreen = !shown.isEmpty() && frame->rect().contains(at);
+        const QString name = img->GetImageLabelWithExtension();
+        if (seen.onScreen && near(frame->pixel(at), pictureColour(name)))
+            seen.shown = name;
+    }
+
+    struct TPaint
+    {
+        bool onScreen = true;
+        QString shown; // the picture drawn, empty for its outline
+    };
+    std::map<TKVguiVarSizeListViewImgCtrlBase*, TPaint> fShown;
+    int fUnreadable = 0;
+};
 
 // A screen's frame: the window shown, painted as the display paints it,
 // only the parts asked to repaint since the last frame (a full-window paint
@@ -162,7 +244,8 @@ void paintFrame(TMainNavi& win)
     QCoreApplication::sendPostedEvents(top, QEvent::UpdateRequest);
 }
 
-// Every thumbnail the list has placed on the screen, with its picture loaded.
+// Every thumbnail the list has placed on the screen, with its picture shown
+// by the frame.
 struct TScreenState
 {
     std::vector<TKVguiVarSizeListViewImgCtrlBase*> thumbs;
@@ -170,7 +253,7 @@ struct TScreenState
     bool fed = false; // and laid out
     bool full = false; // the placed pictures reach the screen's end, or the medium is wholly read
 };
-TScreenState screenState(TMainNavi& win)
+TScreenState screenState(TMainNavi& win, const TThumbPaintWatch& watch)
 {
     TScreenState s;
     auto step = std::dynamic_pointer_cast<TCtrlSelectImageCommon>(win.ActiveStep());
@@ -181,9 +264,14 @@ TScreenState screenState(TMainNavi& win)
     // that caught up with the browse is no end of it.
     s.full = !step->List()->ScreenShort()
              || (s.fed && !TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(&win)->ImagesLoading());
-    s.thumbs = thumbControls(step->List());
-    for (auto* t : s.thumbs)
-        s.loaded += thumbLoaded(win, *t) ? 1 : 0;
+    for (auto* t : thumbControls(step->List()))
+        if (watch.OnScreen(t))
+            s.thumbs.push_back(t);
+    for (auto* t : s.thumbs) {
+        const auto e = t->ImgElement();
+        TOrderImageBase* img = e ? e->Image() : nullptr;
+        s.loaded += img && watch.Shows(t, img->GetImageLabelWithExtension()) ? 1 : 0;
+    }
     return s;
 }
 
@@ -216,12 +304,14 @@ QStringList showFirstScreen(TWorld& w, const QString& stick)
     QTimer giveUp;
     bool shown = false;
     TScreenState state;
+    const auto watch = std::make_shared<TThumbPaintWatch>();
+    SetGuiPaintFeedBack(watch);
+    // The frame that shows them all ends the wait: its paint is what is seen.
     QObject::connect(&frame, &QTimer::timeout, [&] {
-        const TScreenState before = screenState(win);
         paintFrame(win);
-        state = screenState(win);
+        state = screenState(win, *watch);
         const bool complete = !state.thumbs.empty() && state.loaded == qsizetype(state.thumbs.size());
-        if (complete && state.full && before.loaded == state.loaded) {
+        if (complete && state.full) {
             shown = true;
             loop.quit();
         }
@@ -231,6 +321,9 @@ QStringList showFirstScreen(TWorld& w, const QString& stick)
     giveUp.setSingleShot(true);
     giveUp.start(60000);
     loop.exec();
+    SetGuiPaintFeedBack(nullptr);
+    if (watch->Unreadable() > 0)
+        std::fprintf(stderr, "%d thumbnail paints could not be read from the frame\n", watch->Unreadable());
     if (!shown) {
         std::fprintf(stderr, "showing %s: %s, %zu thumbnails, %d loaded\n",
                      qPrintable(win.TabControlMain().ActiveTab() ? win.TabControlMain().ActiveTab()->Name() : QString()),

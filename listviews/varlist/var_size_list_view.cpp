@@ -453,8 +453,14 @@ void TKVguiVarSizeListViewBase::askRecalcAll()
 
 void TKVguiVarSizeListViewBase::askCalcSize()
 {
-    TGuard g(fLock);
-    fToCalcSize = true;
+    {
+        TGuard g(fLock);
+        fToCalcSize = true;
+    }
+    // Until the screen is full a customer waits on every fed item; after,
+    // the timer's period bounds how often a pass starts.
+    if (fScreenShort.load(std::memory_order_relaxed))
+        askPromptTick();
 }
 
 void TKVguiVarSizeListViewBase::askGuiOp(const TVarItemRef& element)

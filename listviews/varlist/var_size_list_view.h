@@ -235,7 +235,8 @@ private:
     std::unique_ptr<TKVguiVarResizeCalcCtx> fResizeCtx;
     float fResizeWidthPrev = 0;
     bool fbNoItem = true;
-    // The placed items end before the bottom of what the list's box shows.
+    // The placed items end before the bottom of what the list's box shows:
+    // fed items are laid out at once rather than at the next tick.
     std::atomic<bool> fScreenShort{true};
     TVarItemList fItemPainted;
     std::unique_ptr<TVarItemList> fItemInPaint;

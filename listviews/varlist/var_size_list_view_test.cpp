@@ -375,6 +375,43 @@ TEST_F(VarListView, TheSlicesOfAPassUnderWayAreAskedAtOnce)
     EXPECT_FALSE(f.list->SliceTimer()->Enabled());
 }
 
+// While the placed items do not reach the end of what the box shows, each fed
+// item is laid out without waiting for the timer; once the screen is full a
+// fed item waits for the next tick, and a hidden list lays out nothing.
+TEST_F(VarListView, FedItemsAreLaidOutAtOnceOnlyUntilTheScreenIsFull)
+{
+    TVarListFixture f;
+    ASSERT_TRUE(f.list->Timer()->Enabled());
+    EXPECT_TRUE(f.list->ScreenShort());
+    std::vector<std::shared_ptr<TKVguiVarSizeItem>> items;
+    for (int i = 0; i < 500 && f.list->ScreenShort(); ++i) {
+        items.push_back(leaf(f.list, QStringLiteral("p%1").arg(i, 3, 10, QChar('0'))));
+        // Posted calls only: no timer fires here.
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(items.back()->FinalRectCalc()) << "item " << i;
+    }
+    ASSERT_FALSE(f.list->ScreenShort());
+    ASSERT_GT(items.size(), size_t(1));
+    const TRectF last = items.back()->FinalViewRect(vrt_Item);
+    EXPECT_GE(f.list->LocalToAbsolute(last.bottomRight()).y(), f.box->AbsoluteRect().bottom());
+    for (const auto& e : items)
+        EXPECT_TRUE(e->FinalRectCalc());
+
+    auto after = leaf(f.list, QStringLiteral("q"));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(after->FinalRectCalc());
+    f.settle();
+    EXPECT_TRUE(after->FinalRectCalc());
+
+    // A new tree starts short again, but a hidden list waits until shown.
+    TVarListFixture g;
+    g.list->SetVisible(false);
+    auto hidden = leaf(g.list, QStringLiteral("h"));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(hidden->FinalRectCalc());
+    EXPECT_TRUE(g.list->ScreenShort());
+}
+
 TEST_F(VarListView, AlignmentChangesRelayOutOnlyWhenTheyChangeSomething)
 {
     TVarListFixture f;

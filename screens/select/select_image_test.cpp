@@ -45,6 +45,7 @@
 #include "sources/testsupport/picture_fixtures.h"
 
 #include <QDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -849,7 +850,9 @@ INSTANTIATE_TEST_SUITE_P(Designs, SelectImageJump,
 
 // ---------------------------------------------------------------- road test
 
-// The thumbnails' controls the list placed, top to bottom.
+// The thumbnails' controls the list placed, top to bottom. The controls are
+// made in the order their pictures were first painted, which is not the
+// screen's order once later pictures are sorted in before them.
 std::vector<TKVguiVarSizeListViewImgChooseCtrl*> thumbControls(TControl* root)
 {
     std::vector<TKVguiVarSizeListViewImgChooseCtrl*> out;
@@ -860,14 +863,16 @@ std::vector<TKVguiVarSizeListViewImgChooseCtrl*> thumbControls(TControl* root)
             walk(child);
     };
     walk(root);
+    std::stable_sort(out.begin(), out.end(), [](TControl* a, TControl* b) {
+        const TPointF pa = a->LocalToAbsolute(TPointF(0, 0));
+        const TPointF pb = b->LocalToAbsolute(TPointF(0, 0));
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
     return out;
 }
 
-// Tiles and the list's thumbnails (which have no names) pressed as the
-// driver presses, where the pointer lands, so a covered control fails.
-void pressCentre(TForm& form, TControl& thumb)
+void pressAt(TForm& form, TControl& thumb, const TPointF& at)
 {
-    const TPointF at = thumb.LocalToAbsolute(TPointF(thumb.Width() / 2, thumb.Height() / 2));
     bool reached = false;
     for (TControl* c = form.ObjectAtPoint(at); c; c = c->ParentControl())
         reached = reached || c == &thumb;
@@ -876,6 +881,22 @@ void pressCentre(TForm& form, TControl& thumb)
     form.MouseDown(TMouseButton::Left, {}, float(at.x()), float(at.y()));
     form.MouseUp(TMouseButton::Left, {}, float(at.x()), float(at.y()));
     QCoreApplication::processEvents();
+}
+
+// Tiles and the list's thumbnails (which have no names) pressed as the
+// driver presses, where the pointer lands, so a covered control fails.
+void pressCentre(TForm& form, TControl& thumb)
+{
+    pressAt(form, thumb, thumb.LocalToAbsolute(TPointF(thumb.Width() / 2, thumb.Height() / 2)));
+}
+
+// A thumbnail its scroll box shows only in part is pressed, as a customer
+// does, in the middle of what shows of it.
+void pressShownPart(TForm& form, TControl& thumb, TControl& box)
+{
+    const TRectF shown = thumb.AbsoluteRect().intersected(box.AbsoluteRect());
+    ASSERT_FALSE(shown.isEmpty()) << "off the screen";
+    pressAt(form, thumb, shown.center());
 }
 
 // The customer's road through the real steps: the home step's tile, the
@@ -948,11 +969,17 @@ TEST_F(SelectImageStep, RoadTestACopyToMediaOfTwoDemonstrationPicturesGoesOn)
     std::vector<TKVguiVarSizeListViewImgChooseCtrl*> thumbs;
     ASSERT_TRUE(PumpUntil(*w, [&] {
         painted();
+        // The controls that paint made take their style before the next
+        // frame; their measured margins may lay the list out again, and the
+        // list answers for its own work (as a replay asks it).
+        ApplyPendingStyles(w.get());
         thumbs = thumbControls(step->List());
-        return thumbs.size() >= 2 && w->IsGuiReady();
+        return thumbs.size() >= 2 && w->IsGuiReady() && step->List()->isGuiReady();
     })) << thumbs.size();
-    pressCentre(*w, *thumbs[0]);
-    pressCentre(*w, *thumbs[1]);
+    TControl* box = step->List()->parentScrollBox();
+    ASSERT_NE(box, nullptr);
+    pressShownPart(*w, *thumbs[0], *box);
+    pressShownPart(*w, *thumbs[1], *box);
     EXPECT_EQ(Chosen(product), 2) << qPrintable(fLog.Text());
     ASSERT_NE(thumbs[0]->RectCheckOn(), nullptr);
     EXPECT_TRUE(thumbs[0]->RectCheckOn()->Visible());

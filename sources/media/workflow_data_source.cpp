@@ -14,11 +14,17 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cerrno>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
 
 constexpr int kPreviewSeriesStart = 100000;
+// Added to the niceness of the repository queue's thread.
+constexpr int kBrowseNiceness = 10;
+constexpr int kNicenessMax = 19;
 
 }
 
@@ -27,6 +33,14 @@ TWorkflowDataSource::TWorkflowDataSource(IMainFrame* main) : TWorkflowData(main)
     QCoreApplication* app = QCoreApplication::instance();
     fRepositoryTaskQueue =
         TThreadTaskQueue::Create<TThreadTaskQueue>(app, main, QStringLiteral("TWorkflowDataSource RepositoryTaskQueue"));
+    // A browse reads every file of a medium while a customer waits for the
+    // thumbnails of the screen: its thread gives way to the bitmap decoding.
+    fRepositoryTaskQueue->AddCall([] {
+        errno = 0;
+        const int now = ::getpriority(PRIO_PROCESS, ::gettid());
+        if (errno == 0)
+            ::setpriority(PRIO_PROCESS, ::gettid(), std::min(now + kBrowseNiceness, kNicenessMax));
+    });
     fBitmapTaskQueue = TThreadTaskQueue::Create<TThreadTaskQueueWkSource>(
         this, app, main, QStringLiteral("TWorkflowDataSource BitmapTaskQueue"));
     fFeedCtrlTaskQueue =

@@ -10,6 +10,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cerrno>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -31,6 +35,29 @@ TEST_F(MediaSource, IsTheOneObjectOfTheWorkflowDataAccessor)
     EXPECT_EQ(TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(&frame), source);
     EXPECT_EQ(source->bitmapTaskQueue().Name(), QStringLiteral("TWorkflowDataSource BitmapTaskQueue"));
     EXPECT_EQ(source->imgCopyTaskQueue().Name(), QStringLiteral("TWorkflowDataSource ImgCopyTaskQueue"));
+}
+
+// The browse's thread gives way to the decoding of the thumbnails a customer
+// waits for; the other queues keep the station's priority.
+TEST_F(MediaSource, TheBrowseRunsBelowTheBitmapDecoding)
+{
+    const auto niceness = [] {
+        errno = 0;
+        const int n = ::getpriority(PRIO_PROCESS, ::gettid());
+        return errno == 0 ? n : -100;
+    };
+    const int station = niceness();
+    ASSERT_NE(station, -100);
+    std::atomic<int> browse{-100};
+    std::atomic<int> bitmaps{-100};
+    std::atomic<int> feed{-100};
+    source->repositoryTaskQueue().AddCall([&] { browse = niceness(); });
+    source->bitmapTaskQueue().AddCall([&] { bitmaps = niceness(); });
+    source->feedCtrlTaskQueue().AddCall([&] { feed = niceness(); });
+    ASSERT_TRUE(WaitFor(frame, [&] { return browse != -100 && bitmaps != -100 && feed != -100; }));
+    EXPECT_EQ(browse, std::min(station + 10, 19));
+    EXPECT_EQ(bitmaps, station);
+    EXPECT_EQ(feed, station);
 }
 
 TEST_F(MediaSource, AStickIsBrowsedFolderBeforeSubFoldersWithoutSmallPictures)

@@ -318,8 +318,18 @@ void TKVguiVarSizeListViewBase::onItemSelected(const TVarItemRef& element, const
     if (selected) {
         if (clearFirst)
             selectedClear();
-        TGuard g(fLock);
-        fItemSelected.push_back(item);
+        // Another thread's item may have been selected since the clear: in a
+        // single selection the later one wins.
+        std::vector<std::shared_ptr<TKVguiVarSizeItem>> meanwhile;
+        {
+            TGuard g(fLock);
+            if (!fMultiSelect)
+                meanwhile.swap(fItemSelected);
+            fItemSelected.push_back(item);
+        }
+        for (const auto& other : meanwhile)
+            if (other != item)
+                other->SetSelected(false);
     }
     {
         TGuard g(fLock);

@@ -38,9 +38,9 @@ TEST_F(CustomerRoad, TheRoadDrivenOnTheWindowIsRecordedAsAMacro)
     ASSERT_EQ(w->MsgBox(), nullptr) << qPrintable(w->MsgBox()->Message());
     const QString macro = fDir.filePath(QStringLiteral("customer_road.kzmc"));
     TMacroRecord::StartRecordTo(w, w, macro, w->getCurrentController(), false);
-    TStationFileKeeper sent(fCfg->CalcTempPath());
+    TRoadChecks checks(fLab, *w, ReceiptPdf(), fCfg->CalcOrderArchivePath(), fCfg->CalcTempPath(), fDir.path());
     ASSERT_NO_FATAL_FAILURE(DriveRoad(*w));
-    TRoadChecks{fLab, *w, sent, ReceiptPdf(), fCfg->CalcOrderArchivePath(), fDir.path()}.All();
+    checks.All();
     EXPECT_EQ(TMacroRecord::StopRecord(nullptr), macro);
     EXPECT_EQ(RequestsFor("PasserCommande"), 1);
     EXPECT_EQ(Archives().size(), 1) << Archives().join(' ').toStdString();
@@ -93,10 +93,10 @@ TEST_F(CustomerRoad, TheKeptMacroReplaysOnAFreshStation)
             ASSERT_TRUE(QFile::copy(reference + QLatin1Char('/') + name,
                                     ArchivePath(QStringLiteral("road/reference/") + name)));
     }
-    TStationFileKeeper sent(fCfg->CalcTempPath());
+    TRoadChecks checks(fLab, *w, ReceiptPdf(), fCfg->CalcOrderArchivePath(), fCfg->CalcTempPath(), fDir.path());
     const QString failure = Replay(*w, macro);
     ASSERT_TRUE(failure.isEmpty()) << qPrintable(failure) << Where(*w);
-    TRoadChecks{fLab, *w, sent, ReceiptPdf(), fCfg->CalcOrderArchivePath(), fDir.path()}.All();
+    checks.All();
     EXPECT_EQ(RequestsFor("PasserCommande"), 1);
     EXPECT_EQ(Archives().size(), 1) << Archives().join(' ').toStdString();
     if (!Recording()) {

@@ -208,25 +208,50 @@ inline std::vector<std::pair<qint32, qint32>> PrintEntriesOf(const TPrintOrder& 
 
 } // namespace RoadChecks
 
-// The checks, each one a gtest expectation naming what differs.
-struct TRoadChecks
+// The checks, each one a gtest expectation naming what differs. Made
+// before the road: what labsim and the archive held then (an earlier road
+// of the same run) is left out, and the station's files are kept from then.
+class TRoadChecks
 {
+public:
+    TRoadChecks(TLabSimFixture& lab, TMainNavi& window, const QString& receiptPdf, const QString& archiveFolder,
+                const QString& stationTemp, const QString& workFolder)
+        : lab(lab), window(window), sent(stationTemp), receiptPdf(receiptPdf), archiveFolder(archiveFolder),
+          workFolder(workFolder)
+    {
+        for (const auto& o : RoadChecks::LabOrders(lab))
+            fEarlierOrders.insert(o.id);
+        fEarlierRegistrations = RoadChecks::RegistrationRequests(lab);
+        fEarlierArchives = Archives().size();
+    }
+
+private:
     TLabSimFixture& lab;
     TMainNavi& window;
-    const TStationFileKeeper& sent;
+    TStationFileKeeper sent;
     QString receiptPdf;
     QString archiveFolder;
     QString workFolder; // for the receipt's pictures
+    QSet<qint32> fEarlierOrders;
+    int fEarlierRegistrations = 0;
+    qsizetype fEarlierArchives = 0;
 
+    QStringList Archives() const
+    {
+        return QDir(archiveFolder).entryList({QStringLiteral("*.kvo")}, QDir::Files);
+    }
+
+public:
     void All()
     {
         using namespace RoadChecks;
-        const std::vector<TRoadLabOrder> orders = LabOrders(lab);
+        std::vector<TRoadLabOrder> orders = LabOrders(lab);
+        std::erase_if(orders, [&](const TRoadLabOrder& o) { return fEarlierOrders.contains(o.id); });
         ASSERT_FALSE(orders.empty()) << "nothing registered";
         const TRoadLabOrder& first = orders.front();
 
         // Registered once each, all under the first.
-        EXPECT_EQ(RegistrationRequests(lab), int(orders.size())) << "a lab order registered twice or not stored";
+        EXPECT_EQ(RegistrationRequests(lab) - fEarlierRegistrations, int(orders.size())) << "a lab order registered twice or not stored";
         QSet<QString> numbers;
         for (const auto& o : orders) {
             EXPECT_EQ(o.mainId, first.id) << qPrintable(o.numero);
@@ -239,8 +264,8 @@ struct TRoadChecks
         // its prices.
         const QString archive = QDir(archiveFolder).filePath(first.numero + QStringLiteral(".kvo"));
         ASSERT_TRUE(QFileInfo(archive).isFile()) << "no archive " << qPrintable(archive) << " in "
-                                                 << qPrintable(QDir(archiveFolder).entryList(QDir::Files).join(' '));
-        EXPECT_EQ(QDir(archiveFolder).entryList({QStringLiteral("*.kvo")}, QDir::Files).size(), 1);
+                                                 << qPrintable(Archives().join(' '));
+        EXPECT_EQ(Archives().size(), fEarlierArchives + 1) << qPrintable(Archives().join(' '));
         const std::unique_ptr<TPrintOrder> order = OrderFileTryLoadCreate(&window, archive);
         ASSERT_NE(order, nullptr);
         std::map<QString, int> kinds;

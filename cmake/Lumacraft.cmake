@@ -55,7 +55,9 @@ function(lc_add_tests name)
   if(NOT LC_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "DIR;MAIN" "DEPS;LABELS;SOURCES" ${ARGN})
+  # DISCOVER_FILTER: a gtest filter of the tests ctest lists one by one
+  # (the others are run by an entry of the caller's).
+  cmake_parse_arguments(A "" "DIR;MAIN;DISCOVER_FILTER" "DEPS;LABELS;SOURCES" ${ARGN})
   if(NOT A_MAIN)
     set(A_MAIN lc_testmain)
   endif()
@@ -72,8 +74,13 @@ function(lc_add_tests name)
     LC_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     LC_BINARY_DIR="${PROJECT_BINARY_DIR}")
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock ${A_MAIN})
+  set(filter)
+  if(A_DISCOVER_FILTER)
+    set(filter TEST_FILTER "${A_DISCOVER_FILTER}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 180
+    ${filter}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   # Labels are set from a file ctest reads after the discovered tests: a
   # list given through PROPERTIES loses all but its first element on the way.

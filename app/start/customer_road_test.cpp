@@ -2,6 +2,7 @@
 // once as a macro (LC_RECORD_ROAD=1 drives the window and keeps the file in
 // the project) and replayed from the kept file on fresh station folders.
 #include "app/testsupport/customer_road.h"
+#include "app/testsupport/road_checks.h"
 
 #include <QFile>
 #include <iostream>
@@ -37,7 +38,9 @@ TEST_F(CustomerRoad, TheRoadDrivenOnTheWindowIsRecordedAsAMacro)
     ASSERT_EQ(w->MsgBox(), nullptr) << qPrintable(w->MsgBox()->Message());
     const QString macro = fDir.filePath(QStringLiteral("customer_road.kzmc"));
     TMacroRecord::StartRecordTo(w, w, macro, w->getCurrentController(), false);
+    TRoadChecks checks(fLab, *w, ReceiptPdf(), fCfg->CalcOrderArchivePath(), fCfg->CalcTempPath(), fDir.path());
     ASSERT_NO_FATAL_FAILURE(DriveRoad(*w));
+    checks.All();
     EXPECT_EQ(TMacroRecord::StopRecord(nullptr), macro);
     EXPECT_EQ(RequestsFor("PasserCommande"), 1);
     EXPECT_EQ(Archives().size(), 1) << Archives().join(' ').toStdString();
@@ -90,8 +93,10 @@ TEST_F(CustomerRoad, TheKeptMacroReplaysOnAFreshStation)
             ASSERT_TRUE(QFile::copy(reference + QLatin1Char('/') + name,
                                     ArchivePath(QStringLiteral("road/reference/") + name)));
     }
+    TRoadChecks checks(fLab, *w, ReceiptPdf(), fCfg->CalcOrderArchivePath(), fCfg->CalcTempPath(), fDir.path());
     const QString failure = Replay(*w, macro);
     ASSERT_TRUE(failure.isEmpty()) << qPrintable(failure) << Where(*w);
+    checks.All();
     EXPECT_EQ(RequestsFor("PasserCommande"), 1);
     EXPECT_EQ(Archives().size(), 1) << Archives().join(' ').toStdString();
     if (!Recording()) {

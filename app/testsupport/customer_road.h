@@ -43,6 +43,7 @@
 #include "shell/macro/macro_record.h"
 #include "shell/testsupport/screen_driver.h"
 
+#include <QGuiApplication>
 #include <QPageSize>
 #include <iostream>
 #include <gtest/gtest.h>
@@ -103,6 +104,9 @@ protected:
             ConnectWebPopups(w);
             ConnectKioskPopups(w);
         });
+        // On a real screen (xcb under Xvfb) the window shows, as the program's does.
+        if (fWindow && QGuiApplication::platformName() != QLatin1String("offscreen"))
+            fWindow->Show();
         return fWindow.get();
     }
 

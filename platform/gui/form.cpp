@@ -42,6 +42,9 @@ const TClassInfo& TForm::StaticClassInfo()
 TForm::TForm(TComponent* owner) : TComponent(owner), fScene(new QGraphicsScene)
 {
     fScene->setSceneRect(0, 0, fClientWidth, fClientHeight);
+    // No lookup tree: the pages' controls grow, move and go all the time,
+    // and a shown window painted through a stale tree met controls gone.
+    fScene->setItemIndexMethod(QGraphicsScene::NoIndex);
     fScene->setBackgroundBrush(ToQColor(fFill));
     fView = new TFormView(this, fScene);
     fView->resize(int(fClientWidth), int(fClientHeight));

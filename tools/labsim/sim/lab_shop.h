@@ -135,6 +135,9 @@ private:
     std::unique_ptr<Commande2> registerOrder(const TAccount& a, const Commande2* order,
                                              const ArrayOfLigneDeCommande& lignes,
                                              const ArrayOfCommandeAlbumPage* pages);
+    // One unit of the format at that quantity for that kind of payment,
+    // from the shop's price rows.
+    double unitPrice(qint32 tirageId, qint32 quantity, Tarif_TypeTarif type) const;
     void saveOrder(const TOrder& o, const Commande2& order, const ArrayOfLigneDeCommande& lignes,
                    const ArrayOfCommandeAlbumPage* pages) const;
     void saveOrderState(const TOrder& o) const;

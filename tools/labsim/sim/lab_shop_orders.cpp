@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <algorithm>
+#include <map>
 
 using namespace lab_shop_detail;
 
@@ -85,6 +86,23 @@ void TLabSimShop::saveOrderState(const TOrder& o) const
     LabShopFiles::Save(OrderFile(o.id), doc);
 }
 
+double TLabSimShop::unitPrice(qint32 tirageId, qint32 quantity, Tarif_TypeTarif type) const
+{
+    // The row of the format and kind whose range holds the quantity, else
+    // the nearest one below it (a quantity past every range); money (a
+    // packs row costs none), nothing without a row.
+    const Tarif2* best = nullptr;
+    for (const auto& t : fTarifs) {
+        if (t->TirageId() != tirageId || t->TypeDeTarif() != type || !t->TarifAim().isEmpty())
+            continue;
+        if (t->QuantiteMinimale() <= quantity && quantity <= t->QuantiteMaximale())
+            return t->CoutEnPrix();
+        if (t->QuantiteMinimale() <= quantity && (!best || t->QuantiteMinimale() > best->QuantiteMinimale()))
+            best = t.get();
+    }
+    return best ? best->CoutEnPrix() : 0.0;
+}
+
 std::unique_ptr<Commande2> TLabSimShop::registerOrder(const TAccount& a, const Commande2* order,
                                                       const ArrayOfLigneDeCommande& lignes,
                                                       const ArrayOfCommandeAlbumPage* pages)
@@ -98,7 +116,8 @@ std::unique_ptr<Commande2> TLabSimShop::registerOrder(const TAccount& a, const C
     if (lignes.empty())
         refuse(QStringLiteral("An order needs at least one line"));
     const qint32 shop = consumer->PhotographeId();
-    double amount = 0;
+    // A format's quantity over the whole order picks its price row.
+    std::map<qint32, qint32> perFormat;
     for (const auto& l : lignes) {
         if (!l || l->Quantite() <= 0)
             refuse(QStringLiteral("Order line without quantity"));
@@ -106,7 +125,17 @@ std::unique_ptr<Commande2> TLabSimShop::registerOrder(const TAccount& a, const C
         if (l->IsTirageIdStored() &&
             !findIn(fPrints, [&](const Tirage2& t) { return t.Id() == product && t.PhotographeId() == shop; }))
             refuse(QStringLiteral("Unknown product %1").arg(product));
-        amount += l->UnitePrix() * l->Quantite();
+        if (l->IsTirageIdStored())
+            perFormat[product] += l->Quantite();
+    }
+    double amount = 0;
+    for (const auto& l : lignes) {
+        // A negative unit price is the station's "the laboratory prices it".
+        const double unit = l->UnitePrix() >= 0 || !l->IsTirageIdStored()
+                                ? l->UnitePrix()
+                                : unitPrice(l->TirageId(), perFormat[l->TirageId()], consumer->TypeTarif());
+        const double coefficient = l->CoefficientPrix() ? l->CoefficientPrix()->NativeToXS().toDouble() : 1.0;
+        amount += std::max(0.0, unit) * l->Quantite() * coefficient;
     }
     amount += order->FraisDePort() + order->FraisDePriseEnCharge() + order->FraisCD() + order->FraisIndex();
     if (order->IsCmdMainIdStored() && order->CmdMainId() > 0) {

@@ -1,0 +1,87 @@
+// The amount labsim registers an order at: lines the station leaves to the
+// laboratory (unit price -1) priced from the shop's rows for the format,
+// the quantity of that format in the whole order and the consumer's kind of
+// payment; a line's own price kept; the coefficient and the fees applied.
+#include "tools/labsim/sim/labsim_fixture.h"
+
+#include "labservice/contract/records.h"
+#include "labservice/soap/wvx_lab_client.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TLine
+{
+    qint32 tirageId;
+    qint32 quantity;
+    double unitPrice;
+    const char* coefficient;
+};
+
+double registeredAmount(TLabSimFixture& lab, const char* login, const char* password, qint32 consumerId,
+                        const std::vector<TLine>& lines, double handling)
+{
+    const auto asker = WVXLabAsker(QString::fromLatin1(login), QString::fromLatin1(password), QStringLiteral("4.2.0"));
+    Commande2 order;
+    order.SetConsommateurId(consumerId);
+    order.SetFraisDePriseEnCharge(handling);
+    ArrayOfLigneDeCommande lignes;
+    for (const TLine& l : lines) {
+        auto line = std::make_unique<LigneDeCommande2>();
+        line->SetTirageId(l.tirageId);
+        line->SetQuantite(l.quantity);
+        line->SetUnitePrix(l.unitPrice);
+        if (l.coefficient) {
+            auto coeff = std::make_unique<TXSDecimal>();
+            coeff->XSToNative(QString::fromLatin1(l.coefficient));
+            line->SetCoefficientPrix(std::move(coeff));
+        }
+        lignes.push_back(std::move(line));
+    }
+    const std::unique_ptr<Commande2> stored = lab.Shop().PasserCommande(asker.get(), &order, lignes);
+    EXPECT_TRUE(stored);
+    const auto paid = lab.Shop().PaymentOrder(stored ? stored->Id() : 0);
+    EXPECT_TRUE(paid.has_value());
+    return paid ? paid->amount : -1000;
+}
+
+// The demonstration shop's rows: format 1001 at 0.25 up to 99 and 0.19 from
+// 100 (shop and card), 1002 at 0.29 up to 99; packs rows cost no money.
+TEST(LabSimShopPrices, LinesLeftToTheLaboratoryArePricedFromTheShopsRows)
+{
+    const struct {
+        const char* name;
+        std::vector<TLine> lines;
+        double handling;
+        double amount;
+    } cases[] = {
+        {"one format, first tier", {{1001, 1, -1, "1"}, {1001, 2, -1, "1"}}, 1.5, 0.25 * 3 + 1.5},
+        {"the format's total picks the tier", {{1001, 60, -1, "1"}, {1001, 40, -1, "1"}}, 0, 0.19 * 100},
+        {"two formats, each its own row", {{1001, 2, -1, "1"}, {1002, 1, -1, "1"}}, 0, 0.25 * 2 + 0.29},
+        {"a gallery coefficient", {{1001, 2, -1, "1.5"}}, 0, 0.25 * 2 * 1.5},
+        {"a line's own price is kept", {{1001, 4, 0.5, nullptr}}, 0, 0.5 * 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLabSimFixture lab;
+        EXPECT_NEAR(registeredAmount(lab, TLabSimFixture::kConsumerLogin, TLabSimFixture::kConsumerPassword,
+                                     TLabSimFixture::kConsumerId, c.lines, c.handling),
+                    c.amount, 1e-9);
+    }
+}
+
+// The kind of payment is the consumer's: the shop's kiosk pays at the shop
+// until it is set to pay by card, and packs cost no money.
+TEST(LabSimShopPrices, TheConsumersKindOfPaymentPicksTheRows)
+{
+    TLabSimFixture lab;
+    const std::vector<TLine> three = {{1003, 3, -1, "1"}};
+    EXPECT_NEAR(registeredAmount(lab, TLabSimFixture::kShopKioskLogin, TLabSimFixture::kShopKioskPassword,
+                                 TLabSimFixture::kShopKioskId, three, 0),
+                0.59 * 3, 1e-9);
+    EXPECT_NEAR(registeredAmount(lab, TLabSimFixture::kPacksLogin, TLabSimFixture::kPacksPassword, 104, three, 0), 0,
+                1e-9);
+}
+
+} // namespace

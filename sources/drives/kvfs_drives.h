@@ -6,6 +6,7 @@
 #include "sources/roots/kvfs_cache_root.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 enum TKVfsWinDriveImageCache { wdic_cacheToCheck, wdic_notincache, wdic_incache };
@@ -33,6 +34,12 @@ public:
     // media-source data's picture-copy queue, once.
     void UsedPrepare(IMainFrame* main) override;
 
+    // Test seam: run by every copy into the cache just before it reads the
+    // medium, on the copy's thread, with the file it reads, so that a test
+    // can hold the copy there. Empty in the station.
+    using TCopyReadSeam = std::function<void(const QString& path)>;
+    static void SetCopyReadSeam(TCopyReadSeam seam);
+
 private:
     void cacheStatusCheck();
 
@@ -41,6 +48,7 @@ private:
 
     bool fRemoveable;
     IKVfsCacheRootPtr fCacheRoot;
+    std::mutex fCopyLock;
     std::mutex fCacheLock;
     TKVfsWinDriveImageCache fCacheStatus;
     QString fMediaLabelForError;

@@ -1,0 +1,221 @@
+// The customer's road with the stick pulled while the chosen pictures are
+// copied off it: the copy held after the first picture, the stick pulled,
+// then put back or left out.
+#include "app/testsupport/customer_road.h"
+#include "foundation/texts/default_texts.h"
+#include "order/images/print_group.h"
+#include "sources/drives/kvfs_drives.h"
+#include "sources/media/workflow_data_source.h"
+
+#include <QDirIterator>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// Lets the first copies into the cache read their medium and holds the next
+// ones before their read until let go.
+class TCopyGate
+{
+public:
+    explicit TCopyGate(int passes) : fPasses(passes)
+    {
+        TKVfsWinDriveImage::SetCopyReadSeam([this](const QString& path) { enter(path); });
+    }
+    ~TCopyGate()
+    {
+        TKVfsWinDriveImage::SetCopyReadSeam({});
+        Release();
+        std::unique_lock lock(fLock);
+        fChanged.wait(lock, [this] { return fInside == 0; });
+    }
+    void Release()
+    {
+        std::lock_guard lock(fLock);
+        fReleased = true;
+        fChanged.notify_all();
+    }
+    // A copy stands at the gate.
+    bool Holding()
+    {
+        std::lock_guard lock(fLock);
+        return fInside > 0;
+    }
+    QStringList Reads()
+    {
+        std::lock_guard lock(fLock);
+        return fReads;
+    }
+    // A copy waited until the gate's own time ran out: the road never let it go.
+    bool TimedOut()
+    {
+        std::lock_guard lock(fLock);
+        return fTimedOut;
+    }
+
+private:
+    void enter(const QString& path)
+    {
+        std::unique_lock lock(fLock);
+        fReads << path;
+        if (fReleased || fReads.size() <= fPasses)
+            return;
+        ++fInside;
+        if (!fChanged.wait_for(lock, std::chrono::seconds(30), [this] { return fReleased; }))
+            fTimedOut = true;
+        --fInside;
+        fChanged.notify_all();
+    }
+
+    const int fPasses;
+    std::mutex fLock;
+    std::condition_variable fChanged;
+    QStringList fReads;
+    int fInside = 0;
+    bool fReleased = false;
+    bool fTimedOut = false;
+};
+
+struct TStickCase
+{
+    const char* name;
+    bool putBack;
+};
+
+class CustomerRoadStickPulled : public TCustomerRoadTest, public ::testing::WithParamInterface<TStickCase>
+{
+protected:
+    QString StickPictures() const { return StickRoot() + QStringLiteral("/DCIM"); }
+    // Pulled out: the mount entry goes and the files with it.
+    void PullStickDuringCopy()
+    {
+        ASSERT_TRUE(QDir(StickRoot()).rename(QStringLiteral("DCIM"), QStringLiteral("DCIM.away")));
+        PullStickOut();
+    }
+    void PutStickBack()
+    {
+        ASSERT_TRUE(QDir(StickRoot()).rename(QStringLiteral("DCIM.away"), QStringLiteral("DCIM")));
+        PutStickIn();
+    }
+    // The pictures the order's prints hold.
+    static std::vector<TOrderImageBase*> OrderedPictures(TMainNavi& w)
+    {
+        std::vector<TOrderImageBase*> out;
+        const TOwnerList<TImageTirageGroupData>& groups = w.GetOrder()->ImagesSelectionneesTirage();
+        for (int i = 0; i < groups.Count(); ++i)
+            out.push_back(groups[i]->Image());
+        return out;
+    }
+    static TTirageProduct* PrintProduct(TMainNavi& w) { return w.GetOrder()->GetFirstLabPrintProduct(); }
+    static std::vector<TKVfsWinDriveImage*> Copied(TMainNavi& w)
+    {
+        std::vector<TKVfsWinDriveImage*> out;
+        for (TOrderImageBase* img : OrderedPictures(w))
+            if (auto* drive = dynamic_cast<TKVfsWinDriveImage*>(img); drive && drive->cacheStatus() == wdic_incache)
+                out.push_back(drive);
+        return out;
+    }
+    // The pictures labsim stores, wherever the sending put them.
+    QStringList LabPictures() const
+    {
+        QStringList out;
+        QDirIterator it(QString::fromStdString(fLab.Root().string()), {QStringLiteral("*.jpg"), QStringLiteral("*.JPG")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << it.next();
+        return out;
+    }
+    int Uploads() const
+    {
+        int n = 0;
+        for (const auto& r : fLab.Server().Requests())
+            n += r.operation == "PUT" ? 1 : 0;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_P(CustomerRoadStickPulled, TheCopyStopsWithTheStickAndTheOrderSendsOnlyWhole)
+{
+    const TStickCase c = GetParam();
+    WriteStick();
+    TCopyGate gate(1);
+    TMainNavi* w = Station();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    auto source = TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(w);
+
+    // Two prints chosen: the first one's copy goes through, the second one's
+    // is held before it reads the stick while the customer goes on.
+    ASSERT_NO_FATAL_FAILURE(DriveToPrintSelection(*w));
+    ASSERT_NO_FATAL_FAILURE(ChoosePrintsToCart(*w));
+    ASSERT_TRUE(Pump(*w, [&] { return gate.Holding(); })) << gate.Reads().join(' ').toStdString();
+    ASSERT_NO_FATAL_FAILURE(DriveCartToRecap(*w));
+    ASSERT_TRUE(gate.Holding()) << "still copying on the recap";
+    ASSERT_EQ(OrderedPictures(*w).size(), 2u);
+    ASSERT_EQ(Copied(*w).size(), 1u);
+
+    ASSERT_NO_FATAL_FAILURE(PullStickDuringCopy());
+    gate.Release();
+
+    // The station says the medium is gone; what was copied stays in the order.
+    ASSERT_TRUE(Pump(*w, [&] { return w->MsgBox() != nullptr && w->IsGuiReady(); })) << Where(*w);
+    EXPECT_EQ(w->MsgBox()->Title(), DefaultTexts().txImagesInError.Text({1}));
+    EXPECT_TRUE(w->MsgBox()->Message().contains(QStringLiteral("HOLIDAYS"))) << qPrintable(w->MsgBox()->Message());
+    EXPECT_EQ(source->imgCopyTaskQueue().ParkedCount(), 1);
+    const std::vector<TKVfsWinDriveImage*> kept = Copied(*w);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(QFile::exists(kept.front()->GetPhysicalPath())) << "read from the cache without the stick";
+    EXPECT_EQ(OrderedPictures(*w).size(), 2u);
+    EXPECT_EQ(w->WorkflowStep(), wsOrderRecap);
+
+    if (c.putBack) {
+        // The stick back and the copy retried from the warning: it ends.
+        ASSERT_NO_FATAL_FAILURE(PutStickBack());
+        ASSERT_TRUE(TapNamed(*w, "ButtonPopUpMsgBox1")) << Where(*w);
+        ASSERT_TRUE(Pump(*w, [&] { return w->MsgBox() == nullptr && Copied(*w).size() == 2u && w->IsGuiReady(); }))
+            << Copied(*w).size() << Where(*w);
+        EXPECT_EQ(source->imgCopyTaskQueue().ParkedCount(), 0);
+        ASSERT_NO_FATAL_FAILURE(PlaceOrderAndPay(*w));
+        EXPECT_EQ(RequestsFor("PasserCommande"), 1);
+        EXPECT_EQ(LabPictures().size(), 2) << LabPictures().join(' ').toStdString();
+        EXPECT_EQ(Archives().size(), 1);
+        ASSERT_NO_FATAL_FAILURE(CloseMediaReminder(*w));
+    } else {
+        // Left out: a retry finds no stick and parks the copy again; the
+        // warning put aside, Place Order refuses the order and the
+        // laboratory gets nothing of it.
+        const TCtrlPopupMsgBox* first = w->MsgBox();
+        ASSERT_TRUE(TapNamed(*w, "ButtonPopUpMsgBox1")) << Where(*w);
+        ASSERT_TRUE(Pump(*w, [&] { return w->MsgBox() != nullptr && w->MsgBox() != first && w->IsGuiReady(); }))
+            << Where(*w);
+        EXPECT_EQ(w->MsgBox()->Title(), DefaultTexts().txImagesInError.Text({1}));
+        EXPECT_EQ(source->imgCopyTaskQueue().ParkedCount(), 1);
+        EXPECT_EQ(Copied(*w).size(), 1u);
+        ASSERT_TRUE(TapNamed(*w, "ButtonPopUpMsgBox2")) << Where(*w);
+        ASSERT_TRUE(Pump(*w, [&] { return w->MsgBox() == nullptr && w->IsGuiReady(); })) << Where(*w);
+        TKVfsWinDriveImage* missing = nullptr;
+        for (TOrderImageBase* img : OrderedPictures(*w))
+            if (auto* drive = dynamic_cast<TKVfsWinDriveImage*>(img); drive && drive->cacheStatus() != wdic_incache)
+                missing = drive;
+        ASSERT_NE(missing, nullptr);
+        ASSERT_TRUE(TapNamed(*w, "btnPanelBottomRecapNext")) << Where(*w);
+        ASSERT_TRUE(Pump(*w, [&] { return w->MsgBox() != nullptr && w->IsGuiReady(); })) << Where(*w);
+        TTirageProduct* product = PrintProduct(*w);
+        ASSERT_NE(product, nullptr);
+        EXPECT_EQ(w->MsgBox()->Message(),
+                  DefaultTexts().txProductInvalidImage.Text({product->ProductLabel(), missing->ImageLabel()}));
+        ASSERT_TRUE(TapNamed(*w, "ButtonPopUpMsgBox1")) << Where(*w);
+        ASSERT_TRUE(Pump(*w, [&] { return w->MsgBox() == nullptr && w->IsGuiReady(); })) << Where(*w);
+        EXPECT_EQ(w->WorkflowStep(), wsOrderRecap);
+        EXPECT_EQ(RequestsFor("PasserCommande"), 0);
+        EXPECT_EQ(Uploads(), 0);
+        EXPECT_TRUE(LabPictures().isEmpty()) << LabPictures().join(' ').toStdString();
+        EXPECT_TRUE(Archives().isEmpty());
+    }
+    EXPECT_FALSE(gate.TimedOut());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stick, CustomerRoadStickPulled,
+                         ::testing::Values(TStickCase{"PutBack", true}, TStickCase{"LeftOut", false}),
+                         [](const ::testing::TestParamInfo<TStickCase>& info) { return std::string(info.param.name); });

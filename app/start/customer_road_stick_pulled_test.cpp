@@ -4,6 +4,7 @@
 #include "app/testsupport/customer_road.h"
 #include "foundation/texts/default_texts.h"
 #include "order/images/print_group.h"
+#include "platform/gui/application.h"
 #include "sources/drives/kvfs_drives.h"
 #include "sources/media/workflow_data_source.h"
 
@@ -185,9 +186,10 @@ TEST_P(CustomerRoadStickPulled, TheCopyStopsWithTheStickAndTheOrderSendsOnlyWhol
         // Left out: a retry finds no stick and parks the copy again; the
         // warning put aside, Place Order refuses the order and the
         // laboratory gets nothing of it.
-        const TCtrlPopupMsgBox* first = w->MsgBox();
+        const QString warned = QStringLiteral("TCtrlPopupMsgBox.OnOpen: title=") + DefaultTexts().txImagesInError.Text({1});
+        ASSERT_EQ(fLog.Count(warned), 1);
         ASSERT_TRUE(TapNamed(*w, "ButtonPopUpMsgBox1")) << Where(*w);
-        ASSERT_TRUE(Pump(*w, [&] { return w->MsgBox() != nullptr && w->MsgBox() != first && w->IsGuiReady(); }))
+        ASSERT_TRUE(Pump(*w, [&] { return fLog.Count(warned) == 2 && w->MsgBox() != nullptr && w->IsGuiReady(); }))
             << Where(*w);
         EXPECT_EQ(w->MsgBox()->Title(), DefaultTexts().txImagesInError.Text({1}));
         EXPECT_EQ(source->imgCopyTaskQueue().ParkedCount(), 1);
@@ -199,12 +201,18 @@ TEST_P(CustomerRoadStickPulled, TheCopyStopsWithTheStickAndTheOrderSendsOnlyWhol
             if (auto* drive = dynamic_cast<TKVfsWinDriveImage*>(img); drive && drive->cacheStatus() != wdic_incache)
                 missing = drive;
         ASSERT_NE(missing, nullptr);
-        ASSERT_TRUE(TapNamed(*w, "btnPanelBottomRecapNext")) << Where(*w);
+        // A press's failure goes to the window's exception handler, as from
+        // the program's event loop.
+        try {
+            ASSERT_TRUE(TapNamed(*w, "btnPanelBottomRecapNext")) << Where(*w);
+        } catch (const std::exception&) {
+            Application().HandleException(nullptr, std::current_exception());
+        }
         ASSERT_TRUE(Pump(*w, [&] { return w->MsgBox() != nullptr && w->IsGuiReady(); })) << Where(*w);
         TTirageProduct* product = PrintProduct(*w);
         ASSERT_NE(product, nullptr);
-        EXPECT_EQ(w->MsgBox()->Message(),
-                  DefaultTexts().txProductInvalidImage.Text({product->ProductLabel(), missing->ImageLabel()}));
+        EXPECT_EQ(w->MsgBox()->Message().toStdString(),
+                  DefaultTexts().txProductInvalidImage.Text({product->ProductLabel(), missing->ImageLabel()}).toStdString());
         ASSERT_TRUE(TapNamed(*w, "ButtonPopUpMsgBox1")) << Where(*w);
         ASSERT_TRUE(Pump(*w, [&] { return w->MsgBox() == nullptr && w->IsGuiReady(); })) << Where(*w);
         EXPECT_EQ(w->WorkflowStep(), wsOrderRecap);

@@ -82,6 +82,11 @@ void TKVfsWinDriveImage::UsedPrepare(IMainFrame* main)
     fUsedPrepareTask = source->imgCopyTaskQueue().AddCall([this] { copyToCache(); });
 }
 
+bool TKVfsWinDriveImage::GetIsImageValid() const
+{
+    return !fMediumGone && TOrderImageFile::GetIsImageValid();
+}
+
 TKVfsWinDriveImageCache TKVfsWinDriveImage::cacheStatus()
 {
     std::lock_guard lock(fCacheLock);
@@ -122,10 +127,15 @@ void TKVfsWinDriveImage::copyToCache()
         CopyReadSeam(imgPath());
         CopyToFile(partPath);
         std::filesystem::rename(partPath.toStdString(), cachePath.toStdString());
+    } catch (const EMediaEjected&) {
+        QFile::remove(partPath);
+        fMediumGone = true;
+        throw;
     } catch (...) {
         QFile::remove(partPath);
         throw;
     }
+    fMediumGone = false;
     std::lock_guard lock(fCacheLock);
     setImgPath(cachePath);
     fCacheStatus = wdic_incache;

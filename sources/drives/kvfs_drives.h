@@ -27,6 +27,9 @@ public:
 
     bool removeable() const { return fRemoveable; }
     TKVfsWinDriveImageCache cacheStatus();
+    // Not while its copy waits for the medium it was to be read from: the
+    // order must not go out with a picture that is nowhere.
+    bool GetIsImageValid() const override;
     // Copies the file into the cache (whole or not at all) and loads from
     // there afterwards; raises EMediaEjected when the medium is gone.
     void copyToCache();
@@ -49,6 +52,7 @@ private:
     bool fRemoveable;
     IKVfsCacheRootPtr fCacheRoot;
     std::mutex fCopyLock;
+    std::atomic<bool> fMediumGone{false};
     std::mutex fCacheLock;
     TKVfsWinDriveImageCache fCacheStatus;
     QString fMediaLabelForError;

@@ -205,6 +205,7 @@ TEST_F(Drives, ACopyIsWholeOrAbsentAndThePictureOutlivesItsStick)
         return f.readAll();
     }();
     EXPECT_EQ(pic.cacheStatus(), wdic_notincache);
+    EXPECT_TRUE(pic.IsImageValid());
 
     // Pulled out during the copy: the file is gone under the picture.
     QDir(mp).rename("DCIM", "DCIM.away");
@@ -220,12 +221,14 @@ TEST_F(Drives, ACopyIsWholeOrAbsentAndThePictureOutlivesItsStick)
     EXPECT_FALSE(QFile::exists(cachePath));
     EXPECT_FALSE(QFile::exists(cachePath + ".part"));
     EXPECT_EQ(pic.cacheStatus(), wdic_notincache);
+    EXPECT_FALSE(pic.IsImageValid()) << "nowhere to be read until its copy is made";
     EXPECT_FALSE(root->ImageFind(vpath, {}, {})) << "gone, and never copied";
 
     // Put back: the copy goes through and the picture now reads from the cache.
     QDir(mp).rename("DCIM.away", "DCIM");
     pic.copyToCache();
     EXPECT_EQ(pic.cacheStatus(), wdic_incache);
+    EXPECT_TRUE(pic.IsImageValid());
     EXPECT_EQ(pic.GetPhysicalPath(), cachePath);
     QFile copy(cachePath);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));

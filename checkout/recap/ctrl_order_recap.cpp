@@ -639,7 +639,7 @@ void TCtrlOrderRecap::btnPanelBottomRecapNextClick()
     // A picture can be lost after the cart (its stick pulled during its copy):
     // the order goes out whole or not at all.
     if (fOrder)
-        fOrder->Check();
+        fOrder->CheckPictures();
     if (fMain->KVConnectionMode() == kcm_kioskOffline) {
         const QString folder = fMain->KioskOfflinePath().trimmed();
         if (folder.isEmpty()) {

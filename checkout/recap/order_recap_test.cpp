@@ -290,8 +290,8 @@ TEST_F(OrderRecap, PlaceOrderRefusesAnOrderWithAPictureLostSinceTheCart)
     ASSERT_TRUE(PumpUntil(*w, [&] { return MsgBox(*w) != nullptr; })) << qPrintable(fLog.Text());
     TTirageProduct* product = w->GetOrder()->GetFirstLabPrintProduct();
     ASSERT_NE(product, nullptr);
-    EXPECT_EQ(MsgBox(*w)->Message(),
-              DefaultTexts().txProductInvalidImage.Text({product->ProductLabel(), lost->ImageLabel()}));
+    EXPECT_EQ(MsgBox(*w)->Message().toStdString(),
+              DefaultTexts().txProductInvalidImage.Text({product->ProductLabel(), lost->ImageLabel()}).toStdString());
     w->popupCloseAll();
     ASSERT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady(); }));
     EXPECT_EQ(w->WorkflowStep(), wsOrderRecap);

@@ -15,66 +15,69 @@
 namespace {
 
 // Lets the first copies into the cache read their medium and holds the next
-// ones before their read until let go.
+// ones before their read until let go. The seam keeps the gate's state alive
+// for a copy still on its way to it.
 class TCopyGate
 {
 public:
-    explicit TCopyGate(int passes) : fPasses(passes)
+    explicit TCopyGate(int passes) : fState(std::make_shared<TState>())
     {
-        TKVfsWinDriveImage::SetCopyReadSeam([this](const QString& path) { enter(path); });
+        fState->passes = passes;
+        TKVfsWinDriveImage::SetCopyReadSeam([state = fState](const QString& path) { state->enter(path); });
     }
     ~TCopyGate()
     {
         TKVfsWinDriveImage::SetCopyReadSeam({});
         Release();
-        std::unique_lock lock(fLock);
-        fChanged.wait(lock, [this] { return fInside == 0; });
     }
     void Release()
     {
-        std::lock_guard lock(fLock);
-        fReleased = true;
-        fChanged.notify_all();
+        std::lock_guard lock(fState->lock);
+        fState->released = true;
+        fState->changed.notify_all();
     }
     // A copy stands at the gate.
     bool Holding()
     {
-        std::lock_guard lock(fLock);
-        return fInside > 0;
+        std::lock_guard lock(fState->lock);
+        return fState->inside > 0;
     }
     QStringList Reads()
     {
-        std::lock_guard lock(fLock);
-        return fReads;
+        std::lock_guard lock(fState->lock);
+        return fState->reads;
     }
     // A copy waited until the gate's own time ran out: the road never let it go.
     bool TimedOut()
     {
-        std::lock_guard lock(fLock);
-        return fTimedOut;
+        std::lock_guard lock(fState->lock);
+        return fState->timedOut;
     }
 
 private:
-    void enter(const QString& path)
+    struct TState
     {
-        std::unique_lock lock(fLock);
-        fReads << path;
-        if (fReleased || fReads.size() <= fPasses)
-            return;
-        ++fInside;
-        if (!fChanged.wait_for(lock, std::chrono::seconds(30), [this] { return fReleased; }))
-            fTimedOut = true;
-        --fInside;
-        fChanged.notify_all();
-    }
+        void enter(const QString& path)
+        {
+            std::unique_lock l(lock);
+            reads << path;
+            if (released || reads.size() <= passes)
+                return;
+            ++inside;
+            if (!changed.wait_for(l, std::chrono::seconds(30), [this] { return released; }))
+                timedOut = true;
+            --inside;
+        }
 
-    const int fPasses;
-    std::mutex fLock;
-    std::condition_variable fChanged;
-    QStringList fReads;
-    int fInside = 0;
-    bool fReleased = false;
-    bool fTimedOut = false;
+        int passes = 0;
+        std::mutex lock;
+        std::condition_variable changed;
+        QStringList reads;
+        int inside = 0;
+        bool released = false;
+        bool timedOut = false;
+    };
+    std::shared_ptr<TState> fState;
 };
 
 struct TStickCase
@@ -82,6 +85,10 @@ struct TStickCase
     const char* name;
     bool putBack;
 };
+void PrintTo(const TStickCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CustomerRoadStickPulled : public TCustomerRoadTest, public ::testing::WithParamInterface<TStickCase>
 {

@@ -133,6 +133,11 @@ protected:
             out << it.next();
         return out;
     }
+    static QByteArray FileBytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     int Uploads() const
     {
         int n = 0;
@@ -184,9 +189,19 @@ TEST_P(CustomerRoadStickPulled, TheCopyStopsWithTheStickAndTheOrderSendsOnlyWhol
         ASSERT_TRUE(Pump(*w, [&] { return w->MsgBox() == nullptr && Copied(*w).size() == 2u && w->IsGuiReady(); }))
             << Copied(*w).size() << Where(*w);
         EXPECT_EQ(source->imgCopyTaskQueue().ParkedCount(), 0);
+        // Both copies whole: each reads from the cache as on the stick.
+        for (TKVfsWinDriveImage* pic : Copied(*w)) {
+            const QString stickFile = StickPictures() + QLatin1Char('/') + pic->GetImageLabelWithExtension();
+            EXPECT_NE(pic->GetPhysicalPath(), stickFile);
+            ASSERT_FALSE(FileBytes(stickFile).isEmpty()) << qPrintable(stickFile);
+            EXPECT_EQ(FileBytes(pic->GetPhysicalPath()), FileBytes(stickFile)) << qPrintable(stickFile);
+        }
         ASSERT_NO_FATAL_FAILURE(PlaceOrderAndPay(*w));
         EXPECT_EQ(RequestsFor("PasserCommande"), 1);
-        EXPECT_EQ(LabPictures().size(), 2) << LabPictures().join(' ').toStdString();
+        const QStringList stored = LabPictures();
+        ASSERT_EQ(stored.size(), 2) << stored.join(' ').toStdString();
+        EXPECT_FALSE(FileBytes(stored[0]).isEmpty());
+        EXPECT_NE(FileBytes(stored[0]), FileBytes(stored[1])) << "two pictures, not one twice";
         EXPECT_EQ(Archives().size(), 1);
         ASSERT_NO_FATAL_FAILURE(CloseMediaReminder(*w));
     } else {

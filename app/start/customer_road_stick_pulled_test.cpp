@@ -90,7 +90,7 @@ void PrintTo(const TStickCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class CustomerRoadStickPulled : public TCustomerRoadTest, public ::testing::WithParamInterface<TStickCase>
+class TStickRoad : public TCustomerRoadTest
 {
 protected:
     QString StickPictures() const { return StickRoot() + QStringLiteral("/DCIM"); }
@@ -145,6 +145,14 @@ protected:
             n += r.operation == "PUT" ? 1 : 0;
         return n;
     }
+};
+
+class CustomerRoadStickPulled : public TStickRoad, public ::testing::WithParamInterface<TStickCase>
+{
+};
+
+class CustomerRoadStickPulledOnTheSelection : public TStickRoad
+{
 };
 
 } // namespace
@@ -249,3 +257,67 @@ TEST_P(CustomerRoadStickPulled, TheCopyStopsWithTheStickAndTheOrderSendsOnlyWhol
 INSTANTIATE_TEST_SUITE_P(Stick, CustomerRoadStickPulled,
                          ::testing::Values(TStickCase{"PutBack", true}, TStickCase{"LeftOut", false}),
                          [](const ::testing::TestParamInfo<TStickCase>& info) { return std::string(info.param.name); });
+
+// Pulled on the print selection, which watches the devices: the list loses
+// the stick's pictures, and the stick put back retries the copy by itself,
+// the warning closed; the order then goes out whole.
+TEST_F(CustomerRoadStickPulledOnTheSelection, TheStickPutBackRetriesTheCopyByItself)
+{
+    WriteStick();
+    TCopyGate gate(1);
+    TMainNavi* w = Station();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    auto source = TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(w);
+    ASSERT_NO_FATAL_FAILURE(DriveToPrintSelection(*w));
+
+    auto select = Active<TCtrlSelectImagePrint>(*w);
+    ASSERT_NE(select, nullptr) << Where(*w);
+    ASSERT_TRUE(Pump(*w, [&] {
+        return !select->List()->feedInProgress() && Mains(*select).size() == size_t(kStickPictures);
+    })) << Mains(*select).size();
+    if (Pump(*w, [&] { return w->popupShownGet(0) != nullptr && w->IsGuiReady(); })) {
+        ASSERT_TRUE(TapNamed(*w, "ButtonPopupHelpInfoOk")) << Where(*w);
+    }
+    ASSERT_TRUE(Pump(*w, [&] { return w->popupShownGet(0) == nullptr && w->IsGuiReady(); }));
+    for (int i : {0, 1}) {
+        TKVguiVarSizeListViewPrintCtrlImg* thumb = nullptr;
+        ASSERT_TRUE(Pump(*w, [&] {
+            RenderForm(*w);
+            thumb = dynamic_cast<TKVguiVarSizeListViewPrintCtrlImg*>(Mains(*select)[size_t(i)]->Ctrl());
+            return thumb && thumb->ParentedVisible() && w->IsGuiReady();
+        })) << i;
+        ASSERT_TRUE(Tap(*w, *thumb)) << i << Where(*w);
+    }
+    ASSERT_TRUE(Pump(*w, [&] { return gate.Holding(); })) << gate.Reads().join(' ').toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(PullStickDuringCopy());
+    ASSERT_TRUE(Pump(*w, [&] { return !source->HasDevicesDetected() && Mains(*select).empty(); }))
+        << Mains(*select).size() << Where(*w);
+    gate.Release();
+    ASSERT_TRUE(Pump(*w, [&] { return w->MsgBox() != nullptr && w->IsGuiReady(); })) << Where(*w);
+    EXPECT_EQ(w->MsgBox()->Title(), DefaultTexts().txImagesInError.Text({1}));
+    EXPECT_EQ(Copied(*w).size(), 1u);
+    EXPECT_EQ(OrderedPictures(*w).size(), 2u) << "the chosen prints stay chosen";
+
+    ASSERT_NO_FATAL_FAILURE(PutStickBack());
+    ASSERT_TRUE(Pump(*w, [&] {
+        return w->MsgBox() == nullptr && Copied(*w).size() == 2u && !select->List()->feedInProgress()
+               && Mains(*select).size() == size_t(kStickPictures) && w->IsGuiReady();
+    })) << Copied(*w).size() << " " << Mains(*select).size() << Where(*w);
+    EXPECT_EQ(source->imgCopyTaskQueue().ParkedCount(), 0);
+    EXPECT_EQ(OrderedPictures(*w).size(), 2u);
+
+    ASSERT_TRUE(Pump(*w, [&] { return select->NextButton()->Enabled() && w->IsGuiReady(); })) << Where(*w);
+    ASSERT_TRUE(Tap(*w, *select->NextButton())) << Where(*w);
+    ASSERT_TRUE(ShowsStep(*w, "TabItem_6100printCropCheck")) << Where(*w);
+    auto crop = Active<TCtrlPrintCropCheck>(*w);
+    ASSERT_TRUE(Pump(*w, [&] { return crop->FillTask()->IsDone() && !crop->List()->feedInProgress(); }));
+    ASSERT_TRUE(Tap(*w, *crop->NextButton())) << Where(*w);
+    ASSERT_TRUE(Pump(*w, [&] { return w->WorkflowStep() == wsShoppingCart && w->IsGuiReady(); })) << Where(*w);
+    ASSERT_NO_FATAL_FAILURE(DriveCartToRecap(*w));
+    ASSERT_NO_FATAL_FAILURE(PlaceOrderAndPay(*w));
+    EXPECT_EQ(RequestsFor("PasserCommande"), 1);
+    EXPECT_EQ(LabPictures().size(), 2) << LabPictures().join(' ').toStdString();
+    ASSERT_NO_FATAL_FAILURE(CloseMediaReminder(*w));
+    EXPECT_FALSE(gate.TimedOut());
+}

@@ -636,6 +636,10 @@ void TCtrlOrderRecap::btnPanelBottomRecapNextClick()
         return;
     fMediaSaveWarningDone = false;
     stepNextCheck();
+    // A picture can be lost after the cart (its stick pulled during its copy):
+    // the order goes out whole or not at all.
+    if (fOrder)
+        fOrder->CheckPictures();
     if (fMain->KVConnectionMode() == kcm_kioskOffline) {
         const QString folder = fMain->KioskOfflinePath().trimmed();
         if (folder.isEmpty()) {

@@ -10,6 +10,7 @@
 #include "foundation/texts/default_texts.h"
 #include "labservice/contract/records.h"
 #include "order/catalogue/catalogue_lists.h"
+#include "order/images/print_group.h"
 #include "order/order/print_order.h"
 #include "platform/devices/testsupport/gphoto_leak_suppressions.h"
 #include "platform/gui/shapes.h"
@@ -265,6 +266,47 @@ TEST_F(OrderRecap, AKioskOfflineWhoseFolderIsMissingSaysSo)
     EXPECT_EQ(MsgBox(*w)->Message(), QStringLiteral("Directory %1 not found").arg(missing));
     EXPECT_EQ(w->WorkflowStep(), wsOrderRecap);
     w->popupCloseAll();
+}
+
+// A picture lost after the cart (its medium gone before its copy): Place
+// Order refuses the order with the product and the picture, on the recap,
+// and nothing of it goes out.
+TEST_F(OrderRecap, PlaceOrderRefusesAnOrderWithAPictureLostSinceTheCart)
+{
+    AsKiosk();
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    DemoSendOrder::AddLabPrints(*w, fPictures.path(), {QStringLiteral("beach"), QStringLiteral("dune")});
+    auto step = Recap(*w);
+    ASSERT_NE(step, nullptr) << qPrintable(fLog.Text());
+    const auto& groups = w->GetOrder()->ImagesSelectionneesTirage();
+    ASSERT_EQ(groups.Count(), 2);
+    TOrderImageBase* lost = groups[1]->Image();
+    lost->onBitmapLoadError(w.get(), EInOutError(QStringLiteral("medium gone")));
+    ASSERT_FALSE(lost->IsImageValid());
+    const size_t requests = fLab.Server().Requests().size();
+
+    Press(*w, "btnPanelBottomRecapNext");
+    ASSERT_TRUE(PumpUntil(*w, [&] { return MsgBox(*w) != nullptr; })) << qPrintable(fLog.Text());
+    TTirageProduct* product = w->GetOrder()->GetFirstLabPrintProduct();
+    ASSERT_NE(product, nullptr);
+    EXPECT_EQ(MsgBox(*w)->Message().toStdString(),
+              DefaultTexts().txProductInvalidImage.Text({product->ProductLabel(), lost->ImageLabel()}).toStdString());
+    w->popupCloseAll();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady(); }));
+    EXPECT_EQ(w->WorkflowStep(), wsOrderRecap);
+    EXPECT_NE(ActiveTabName(*w), "TabItem_z400sendImg");
+    EXPECT_EQ(fLab.Server().Requests().size(), requests) << "nothing asked of the laboratory";
+    EXPECT_FALSE(w->GetOrder()->IsSentToLabInProgress());
+
+    // The picture back: the same press goes on to the sending.
+    lost->onBitmapLoadErrorClear(w.get());
+    Press(*w, "btnPanelBottomRecapNext");
+    ASSERT_TRUE(PumpUntil(*w, [&] { return ActiveTabName(*w) == "TabItem_z400sendImg"; })) << qPrintable(fLog.Text());
+    ASSERT_TRUE(PumpUntil(*w, [&] { return fLog.Count("status=Order posted !") > 0 || MsgBox(*w) != nullptr; }))
+        << qPrintable(fLog.Text());
+    step.reset();
+    w.reset();
 }
 
 TEST_F(OrderRecap, ANarrowWindowWalksInformationDeliveryAndSummary)

@@ -290,6 +290,11 @@ void TPrintOrder::Check()
         throw ECancel();
     if (!IsReadyToPrint())
         throw EUser(DefaultTexts().txCartEmpty);
+    CheckPictures();
+}
+
+void TPrintOrder::CheckPictures()
+{
     for (TImageTirageGroupData* group : *fImagesSelectionneesTirage)
         group->Check();
     for (TTemplateProduct* p : *fprodTemplatesList)

@@ -213,6 +213,9 @@ public:
     // Before leaving the cart: silent ECancel when the shop is not ready,
     // the cart-empty EUser, or the first fault of a print group or product.
     void Check();
+    // The pictures' part of Check alone: the first fault of a print group
+    // or product, for a move past the cart that must not send less.
+    void CheckPictures();
     // Prints the station print entries on the station printer; the page
     // pictures go into PathToSave.
     void SendDirectPrint(const QString& PathToSave);

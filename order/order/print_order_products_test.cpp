@@ -2,6 +2,7 @@
 
 #include "foundation/lists/arc_list.h"
 #include "foundation/tasks/main_thread.h"
+#include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
 #include "labservice/contract/records.h"
 #include "order/base/ctrl_screen_base.h"
@@ -501,6 +502,42 @@ TEST_F(OrderProducts, CheckBeforeLeavingTheCart)
         bad->valid = false;
         EXPECT_THROW(o.Check(), EUser);
     }
+}
+
+// Past the cart only the pictures are checked again: a shop that stopped
+// taking orders is the cart's business, a lost picture is everyone's.
+TEST_F(OrderProducts, ThePictureCheckTellsTheFirstLostPictureAndNothingElse)
+{
+    main.SetCheckPhotographerAnswer(false);
+    {
+        TPrintOrder o(&main);
+        EXPECT_NO_THROW(o.CheckPictures()) << "an empty cart has no picture to lose";
+    }
+    {
+        TPrintOrder o(&main);
+        TTirageProduct* prints = o.TirageProductAdd(&lab, 1);
+        used(prints, "a");
+        auto* lost = static_cast<TStubPicture*>(used(prints, "b"));
+        EXPECT_NO_THROW(o.CheckPictures());
+        lost->valid = false;
+        try {
+            o.CheckPictures();
+            FAIL() << "passed";
+        } catch (const EUser& e) {
+            EXPECT_EQ(e.Message(),
+                      DefaultTexts().txProductInvalidImage.Text({prints->ProductLabel(), lost->ImageLabel()}));
+        }
+    }
+    {
+        TPrintOrder o(&main);
+        used(o.TirageProductAdd(&lab, 1), "a");
+        TMediaSaveProduct* copy = o.MediaSaveProductAdd(&labBurn, 1);
+        labBurn.SetPrefixe("USB");
+        auto* lost = static_cast<TStubPicture*>(copy->ImageUsedAdd(o.usedImagesList()[0]));
+        lost->valid = false;
+        EXPECT_THROW(o.CheckPictures(), EUser) << "a copy to a medium too";
+    }
+    main.SetCheckPhotographerAnswer(true);
 }
 
 TEST_F(OrderProducts, PostalAddress)

@@ -13,6 +13,30 @@
 
 LC_RTTI_IMPLEMENT(TKVfsWinDriveImage) {}
 
+namespace {
+
+std::mutex gCopyReadSeamLock;
+TKVfsWinDriveImage::TCopyReadSeam gCopyReadSeam;
+
+void CopyReadSeam(const QString& path)
+{
+    TKVfsWinDriveImage::TCopyReadSeam seam;
+    {
+        std::lock_guard lock(gCopyReadSeamLock);
+        seam = gCopyReadSeam;
+    }
+    if (seam)
+        seam(path);
+}
+
+} // namespace
+
+void TKVfsWinDriveImage::SetCopyReadSeam(TCopyReadSeam seam)
+{
+    std::lock_guard lock(gCopyReadSeamLock);
+    gCopyReadSeam = std::move(seam);
+}
+
 // --- TKVfsWinDriveImage
 
 TKVfsWinDriveImage::TKVfsWinDriveImage(QString imgid, QString imgpath, QString keylbl, bool aremoveable,
@@ -58,6 +82,11 @@ void TKVfsWinDriveImage::UsedPrepare(IMainFrame* main)
     fUsedPrepareTask = source->imgCopyTaskQueue().AddCall([this] { copyToCache(); });
 }
 
+bool TKVfsWinDriveImage::GetIsImageValid() const
+{
+    return !fMediumGone && TOrderImageFile::GetIsImageValid();
+}
+
 TKVfsWinDriveImageCache TKVfsWinDriveImage::cacheStatus()
 {
     std::lock_guard lock(fCacheLock);
@@ -76,11 +105,18 @@ void TKVfsWinDriveImage::cacheStatusCheck()
 
 void TKVfsWinDriveImage::copyToCache()
 {
-    std::lock_guard lock(fCacheLock);
-    cacheStatusCheck();
-    if (fCacheStatus == wdic_incache)
-        return;
-    const QString cachePath = fCacheRoot ? fCacheRoot->idToCachePath(fimgid) : QString();
+    // One copy of this picture at a time; the status stays free meanwhile,
+    // since a read off a slow or vanishing stick can take long and the main
+    // thread asks the status at every use of the picture.
+    std::lock_guard copying(fCopyLock);
+    QString cachePath;
+    {
+        std::lock_guard lock(fCacheLock);
+        cacheStatusCheck();
+        if (fCacheStatus == wdic_incache)
+            return;
+        cachePath = fCacheRoot ? fCacheRoot->idToCachePath(fimgid) : QString();
+    }
     if (cachePath.isEmpty())
         throw EInOutError(QStringLiteral("TKVfsWinDriveImage.copyToCache: no cache place for ") + fimgid);
     TFileTools::MakeDirRec(QFileInfo(cachePath).absolutePath());
@@ -88,12 +124,19 @@ void TKVfsWinDriveImage::copyToCache()
     // half-way never leaves a truncated copy that would pass for the picture.
     const QString partPath = cachePath + QStringLiteral(".part");
     try {
+        CopyReadSeam(imgPath());
         CopyToFile(partPath);
         std::filesystem::rename(partPath.toStdString(), cachePath.toStdString());
+    } catch (const EMediaEjected&) {
+        QFile::remove(partPath);
+        fMediumGone = true;
+        throw;
     } catch (...) {
         QFile::remove(partPath);
         throw;
     }
+    fMediumGone = false;
+    std::lock_guard lock(fCacheLock);
     setImgPath(cachePath);
     fCacheStatus = wdic_incache;
 }

@@ -6,6 +6,7 @@
 #include "sources/roots/kvfs_cache_root.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 enum TKVfsWinDriveImageCache { wdic_cacheToCheck, wdic_notincache, wdic_incache };
@@ -26,12 +27,21 @@ public:
 
     bool removeable() const { return fRemoveable; }
     TKVfsWinDriveImageCache cacheStatus();
+    // Not while its copy waits for the medium it was to be read from: the
+    // order must not go out with a picture that is nowhere.
+    bool GetIsImageValid() const override;
     // Copies the file into the cache (whole or not at all) and loads from
     // there afterwards; raises EMediaEjected when the medium is gone.
     void copyToCache();
     // On a removable medium: queues the copy into the cache on the
     // media-source data's picture-copy queue, once.
     void UsedPrepare(IMainFrame* main) override;
+
+    // Test seam: run by every copy into the cache just before it reads the
+    // medium, on the copy's thread, with the file it reads, so that a test
+    // can hold the copy there. Empty in the station.
+    using TCopyReadSeam = std::function<void(const QString& path)>;
+    static void SetCopyReadSeam(TCopyReadSeam seam);
 
 private:
     void cacheStatusCheck();
@@ -41,6 +51,8 @@ private:
 
     bool fRemoveable;
     IKVfsCacheRootPtr fCacheRoot;
+    std::mutex fCopyLock;
+    std::atomic<bool> fMediumGone{false};
     std::mutex fCacheLock;
     TKVfsWinDriveImageCache fCacheStatus;
     QString fMediaLabelForError;

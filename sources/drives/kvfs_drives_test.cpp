@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/mount.h>
@@ -204,6 +205,7 @@ TEST_F(Drives, ACopyIsWholeOrAbsentAndThePictureOutlivesItsStick)
         return f.readAll();
     }();
     EXPECT_EQ(pic.cacheStatus(), wdic_notincache);
+    EXPECT_TRUE(pic.IsImageValid());
 
     // Pulled out during the copy: the file is gone under the picture.
     QDir(mp).rename("DCIM", "DCIM.away");
@@ -219,12 +221,14 @@ TEST_F(Drives, ACopyIsWholeOrAbsentAndThePictureOutlivesItsStick)
     EXPECT_FALSE(QFile::exists(cachePath));
     EXPECT_FALSE(QFile::exists(cachePath + ".part"));
     EXPECT_EQ(pic.cacheStatus(), wdic_notincache);
+    EXPECT_FALSE(pic.IsImageValid()) << "nowhere to be read until its copy is made";
     EXPECT_FALSE(root->ImageFind(vpath, {}, {})) << "gone, and never copied";
 
     // Put back: the copy goes through and the picture now reads from the cache.
     QDir(mp).rename("DCIM.away", "DCIM");
     pic.copyToCache();
     EXPECT_EQ(pic.cacheStatus(), wdic_incache);
+    EXPECT_TRUE(pic.IsImageValid());
     EXPECT_EQ(pic.GetPhysicalPath(), cachePath);
     QFile copy(cachePath);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
@@ -234,6 +238,54 @@ TEST_F(Drives, ACopyIsWholeOrAbsentAndThePictureOutlivesItsStick)
     ASSERT_TRUE(again) << "the stored order finds the cached copy";
     EXPECT_EQ(again->GetImageUnicID(), cachePath);
     EXPECT_EQ(dynamic_cast<TKVfsWinDriveImage&>(*again).cacheStatus(), wdic_incache);
+}
+
+// A read off a slow stick holds its copy for long: the status of the
+// picture, which the main thread asks at every use, answers meanwhile.
+TEST_F(Drives, ThePictureAnswersItsCacheStatusWhileItsCopyReadsTheStick)
+{
+    const QString mp = stick("usb0", 1);
+    auto root = makeRoot(true);
+    table->insert(mp, "HOLIDAY", "1");
+    root->refreshNow();
+    TOrderImagePtr img = root->ImageFind(mp + "\\DCIM\\p0.jpg", {}, {});
+    ASSERT_TRUE(img);
+    auto& pic = dynamic_cast<TKVfsWinDriveImage&>(*img);
+    const QString original = pic.GetPhysicalPath();
+
+    std::mutex lock;
+    std::condition_variable changed;
+    bool reading = false, release = false, timedOut = false;
+    QString read;
+    struct TSeamReset
+    {
+        ~TSeamReset() { TKVfsWinDriveImage::SetCopyReadSeam({}); }
+    } reset;
+    TKVfsWinDriveImage::SetCopyReadSeam([&](const QString& path) {
+        std::unique_lock l(lock);
+        read = path;
+        reading = true;
+        changed.notify_all();
+        // Let go by the test; the limit only keeps a broken test from hanging.
+        timedOut = !changed.wait_for(l, std::chrono::seconds(10), [&] { return release; });
+    });
+    std::thread copier([&] { pic.copyToCache(); });
+    {
+        std::unique_lock l(lock);
+        ASSERT_TRUE(changed.wait_for(l, std::chrono::seconds(10), [&] { return reading; }));
+    }
+    EXPECT_EQ(read, original) << "the seam sees the file the copy reads";
+    EXPECT_EQ(pic.cacheStatus(), wdic_notincache);
+    EXPECT_EQ(pic.GetPhysicalPath(), original);
+    {
+        std::lock_guard l(lock);
+        EXPECT_FALSE(timedOut) << "the status waited for the copy";
+        release = true;
+        changed.notify_all();
+    }
+    copier.join();
+    EXPECT_EQ(pic.cacheStatus(), wdic_incache);
+    EXPECT_EQ(pic.GetPhysicalPath(), root->cacheRoot()->idToCachePath(pic.GetImageID()));
 }
 
 // The copy worker puts the cache copy in the place of the stick's file

@@ -138,6 +138,7 @@ private:
     // One unit of the format at that quantity for that kind of payment,
     // from the shop's price rows.
     double unitPrice(qint32 tirageId, qint32 quantity, Tarif_TypeTarif type) const;
+    double albumUnitPrice(qint32 albumId, qint32 quantity, Tarif_TypeTarif type) const;
     void saveOrder(const TOrder& o, const Commande2& order, const ArrayOfLigneDeCommande& lignes,
                    const ArrayOfCommandeAlbumPage* pages) const;
     void saveOrderState(const TOrder& o) const;

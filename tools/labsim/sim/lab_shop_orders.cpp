@@ -103,6 +103,21 @@ double TLabSimShop::unitPrice(qint32 tirageId, qint32 quantity, Tarif_TypeTarif 
     return best ? best->CoutEnPrix() : 0.0;
 }
 
+double TLabSimShop::albumUnitPrice(qint32 albumId, qint32 quantity, Tarif_TypeTarif type) const
+{
+    // As prints: the row whose range holds the quantity, else the nearest below.
+    const PrixAlbum2* best = nullptr;
+    for (const auto& p : fAlbumPrices) {
+        if (p->AlbumId() != albumId || p->EstTarifPageSupplementaire() || p->TypeDeTarif() != type)
+            continue;
+        if (p->QuantiteMinimale() <= quantity && quantity <= p->QuantiteMaximale())
+            return p->Cout();
+        if (p->QuantiteMinimale() <= quantity && (!best || p->QuantiteMinimale() > best->QuantiteMinimale()))
+            best = p.get();
+    }
+    return best ? best->Cout() : 0.0;
+}
+
 std::unique_ptr<Commande2> TLabSimShop::registerOrder(const TAccount& a, const Commande2* order,
                                                       const ArrayOfLigneDeCommande& lignes,
                                                       const ArrayOfCommandeAlbumPage* pages)
@@ -136,6 +151,13 @@ std::unique_ptr<Commande2> TLabSimShop::registerOrder(const TAccount& a, const C
                                 : unitPrice(l->TirageId(), perFormat[l->TirageId()], consumer->TypeTarif());
         const double coefficient = l->CoefficientPrix() ? l->CoefficientPrix()->NativeToXS().toDouble() : 1.0;
         amount += std::max(0.0, unit) * l->Quantite() * coefficient;
+    }
+    // A photo book's lines are its frames (no price): the book is priced
+    // from the shop's rows, its extra pages at the unit price sent.
+    if (const auto* book = dynamic_cast<const CommandeAlbum2*>(order)) {
+        const qint32 quantity = std::max<qint32>(1, book->AlbumQuantite());
+        amount += albumUnitPrice(book->AlbumPhotographeId(), quantity, consumer->TypeTarif()) * quantity;
+        amount += std::max(0.0, book->AlbumPUPageSupplementaire()) * book->AlbumQuantitePagesSupplementaires();
     }
     amount += order->FraisDePort() + order->FraisDePriseEnCharge() + order->FraisCD() + order->FraisIndex();
     if (order->IsCmdMainIdStored() && order->CmdMainId() > 0) {

@@ -84,4 +84,50 @@ TEST(LabSimShopPrices, TheConsumersKindOfPaymentPicksTheRows)
                 1e-9);
 }
 
+// A photo book's lines are its frames: the book is priced from the shop's
+// album rows for its quantity and the consumer's kind of payment, its extra
+// pages at the unit price the station sent (5001: 29.90 at the shop, 27.90
+// by card).
+TEST(LabSimShopPrices, APhotoBookIsPricedFromTheShopsAlbumRows)
+{
+    const struct {
+        const char* name;
+        qint32 quantity, extraPages;
+        double extraPrice;
+        bool card;
+        double amount;
+    } cases[] = {
+        {"one book at the shop", 1, 0, 0, false, 29.9},
+        {"two books by card", 2, 0, 0, true, 27.9 * 2},
+        {"extra pages", 1, 4, 0.9, false, 29.9 + 4 * 0.9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLabSimFixture lab;
+        if (c.card)
+            lab.Shop().SetPaymentType(TLabSimFixture::kShopKioskId, Tarif_TypeTarif::EurosCB);
+        const auto asker = WVXLabAsker(QString::fromLatin1(TLabSimFixture::kShopKioskLogin),
+                                       QString::fromLatin1(TLabSimFixture::kShopKioskPassword), QStringLiteral("4.2.0"));
+        CommandeAlbum2 book;
+        book.SetConsommateurId(TLabSimFixture::kShopKioskId);
+        book.SetType_(Commande_TypeCommande::Albums);
+        book.SetAlbumPhotographeId(5001);
+        book.SetAlbumQuantite(c.quantity);
+        book.SetAlbumQuantitePagesSupplementaires(c.extraPages);
+        book.SetAlbumPUPageSupplementaire(c.extraPrice);
+        ArrayOfLigneDeCommande lignes;
+        auto frame = std::make_unique<LigneDeCommande2>();
+        frame->SetQuantite(1);
+        frame->SetUnitePrix(0);
+        lignes.push_back(std::move(frame));
+        ArrayOfCommandeAlbumPage pages;
+        pages.push_back(std::make_unique<CommandeAlbumPage2>());
+        const std::unique_ptr<CommandeAlbum2> stored = lab.Shop().AddOrderAlbum(asker.get(), &book, lignes, pages);
+        ASSERT_TRUE(stored);
+        const auto paid = lab.Shop().PaymentOrder(stored->Id());
+        ASSERT_TRUE(paid.has_value());
+        EXPECT_NEAR(paid->amount, c.amount, 1e-9);
+    }
+}
+
 } // namespace

@@ -77,12 +77,24 @@ void WriteWithOurs(benchmark::State& state, int which)
 {
     auto doc = ParseOurs(Document(which));
     qint64 written = 0;
+    // The bytes go into storage kept from one iteration to the next, as on the
+    // other side: a fresh 20 MB buffer each time measures the C library's heap
+    // (a new mapping or reused memory, by what was freed before), not the writer.
+    // One write before the timing, on both sides: values the parser left to
+    // unescape on demand are made then, as the other side's are at its parse.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        doc->saveToStream(buffer);
+    }
     for (auto _ : state) {
-        QBuffer buffer;
+        bytes.resize(0);
+        QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         doc->saveToStream(buffer);
         written = buffer.size();
-        benchmark::DoNotOptimize(buffer.data().constData());
+        benchmark::DoNotOptimize(bytes.constData());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * written);
 }
@@ -129,8 +141,11 @@ void WriteWithPugixml(benchmark::State& state, int which)
     pugi::xml_document doc;
     doc.load_buffer(bytes.constData(), std::size_t(bytes.size()));
     std::size_t written = 0;
+    // Kept across iterations, as on our side.
+    StringWriter out;
+    doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
     for (auto _ : state) {
-        StringWriter out;
+        out.fText.clear();
         doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
         written = out.fText.size();
         benchmark::DoNotOptimize(out.fText.data());

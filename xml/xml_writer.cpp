@@ -5,6 +5,7 @@
 #include "xml/dom_tools.h"
 #include "xml/text_stream.h"
 
+#include <cstdint>
 #include <cstring>
 #include <typeinfo>
 
@@ -279,13 +280,22 @@ struct TEntityTable {
     const char* text[128] = {};
     unsigned char length[128] = {};
     char padded[128][8] = {};
+    // The same for what may stop a run: an entity, or any other ASCII as
+    // itself (a NUL).
+    char stop[128][8] = {};
+    unsigned char stopLength[128] = {};
     constexpr TEntityTable()
     {
+        for (int c = 0; c < 128; ++c) {
+            stop[c][0] = char(c);
+            stopLength[c] = 1;
+        }
         const auto set = [this](char16_t c, const char* e, unsigned char n) {
             text[c] = e;
             length[c] = n;
             for (unsigned char k = 0; k < n; ++k)
-                padded[c][k] = e[k];
+                padded[c][k] = stop[c][k] = e[k];
+            stopLength[c] = n;
         };
         set(u'"', "&quot;", 6);
         set(u'&', "&amp;", 5);
@@ -307,7 +317,7 @@ constexpr qsizetype kEscapeStep = 512;
 // runs on the narrowed bytes: the unsigned narrowing makes U+0080..U+7FFF a
 // byte with its high bit set and U+8000 and above a zero byte (a NUL also
 // goes the slow way, which writes it as it is).
-unsigned NotPlain16(const char16_t* p, __m128i& packed)
+[[gnu::always_inline]] inline unsigned NotPlain16(const char16_t* p, __m128i& packed)
 {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
@@ -376,6 +386,31 @@ bool IsLowSurrogate(char16_t c)
     return true;
 }
 
+bool IsSurrogate(char16_t c)
+{
+    return (c & 0xF800) == 0xD800;
+}
+
+// What stops a run of plain characters is an entity, a NUL, or two or
+// three bytes of UTF-8, mixed at random in a text: chosen by masks, not
+// by branches the processor would mispredict. Writes 8 bytes, moves on by
+// the character's length.
+[[gnu::always_inline]] inline void EscapeBmp(char16_t ch, char*& out)
+{
+    const std::uint32_t c = ch;
+    const std::uint64_t two = (0xC0 | (c >> 6)) | (0x80 | (c & 0x3F)) << 8;
+    const std::uint64_t three = (0xE0 | (c >> 12)) | (0x80 | ((c >> 6) & 0x3F)) << 8 | (0x80 | (c & 0x3F)) << 16;
+    std::uint64_t entity;
+    std::memcpy(&entity, kEntities.stop[c & 0x7F], 8);
+    const std::uint64_t ascii = 0 - std::uint64_t(c < 0x80);
+    const std::uint64_t wide = 0 - std::uint64_t(c >= 0x800);
+    const std::uint64_t encoded = (two & ~wide) | (three & wide);
+    const std::uint64_t bytes = (entity & ascii) | (encoded & ~ascii);
+    const std::uint64_t length = (kEntities.stopLength[c & 0x7F] & ascii) | ((2 + (wide & 1)) & ~ascii);
+    std::memcpy(out, &bytes, 8);
+    out += length;
+}
+
 // Bytes a run may write past its widest end: plain characters go out 16 at
 // a time.
 constexpr qsizetype kRunSlack = 16;
@@ -394,8 +429,12 @@ constexpr qsizetype kRunSlack = 16;
         const qsizetype plain = notPlain ? __builtin_ctz(notPlain) : 16;
         out += plain;
         i += plain;
-        if (plain < 16)
-            EscapeOne(p, i, n, out);
+        if (plain < 16) {
+            if (IsSurrogate(p[i]))
+                EscapeOne(p, i, n, out);
+            else
+                EscapeBmp(p[i++], out);
+        }
     }
 #endif
     while (i < stop) {

@@ -411,9 +411,9 @@ bool IsSurrogate(char16_t c)
     out += length;
 }
 
-// Bytes a run may write past its widest end: plain characters go out 16 at
+// Bytes a run may write past its widest end: plain characters go out 32 at
 // a time.
-constexpr qsizetype kRunSlack = 16;
+constexpr qsizetype kRunSlack = 32;
 
 // p[i, stop) escaped and encoded into out, which has room for the run at its
 // widest plus kRunSlack; stops early at a first half ending the text (i then
@@ -421,6 +421,24 @@ constexpr qsizetype kRunSlack = 16;
 [[gnu::always_inline]] inline char* EscapeRun(const char16_t* p, qsizetype& i, qsizetype stop, qsizetype n, char* out)
 {
 #if defined(__SSE2__)
+    // 32 at a time: a run in a text is about that long, so one test mostly
+    // finds where it stops.
+    while (i + 32 <= stop) {
+        __m128i low;
+        __m128i high;
+        const std::uint32_t notPlain = NotPlain16(p + i, low) | (NotPlain16(p + i + 16, high) << 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), high);
+        const qsizetype plain = notPlain ? __builtin_ctz(notPlain) : 32;
+        out += plain;
+        i += plain;
+        if (plain < 32) {
+            if (IsSurrogate(p[i]))
+                EscapeOne(p, i, n, out);
+            else
+                EscapeBmp(p[i++], out);
+        }
+    }
     while (i + 16 <= stop) {
         // The plain characters before the first other one, in one store.
         __m128i packed;

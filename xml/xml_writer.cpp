@@ -421,23 +421,40 @@ constexpr qsizetype kRunSlack = 32;
 [[gnu::always_inline]] inline char* EscapeRun(const char16_t* p, qsizetype& i, qsizetype stop, qsizetype n, char* out)
 {
 #if defined(__SSE2__)
-    // 32 at a time: a run in a text is about that long, so one test mostly
-    // finds where it stops.
+    // 32 at a time, every stop of a block taken from the one test: the next
+    // block's loads need not wait for where this one stopped.
     while (i + 32 <= stop) {
-        __m128i low;
-        __m128i high;
-        const std::uint32_t notPlain = NotPlain16(p + i, low) | (NotPlain16(p + i + 16, high) << 16);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), high);
-        const qsizetype plain = notPlain ? __builtin_ctz(notPlain) : 32;
-        out += plain;
-        i += plain;
-        if (plain < 32) {
-            if (IsSurrogate(p[i]))
-                EscapeOne(p, i, n, out);
-            else
-                EscapeBmp(p[i++], out);
+        __m128i narrowed[4]; // room for a copy of 32 from any stop
+        std::uint32_t notPlain = NotPlain16(p + i, narrowed[0]) | (NotPlain16(p + i + 16, narrowed[1]) << 16);
+        if (!notPlain) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), narrowed[0]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), narrowed[1]);
+            out += 32;
+            i += 32;
+            continue;
         }
+        const char* bytes = reinterpret_cast<const char*>(narrowed);
+        qsizetype from = 0;
+        for (; notPlain; notPlain &= notPlain - 1) {
+            const qsizetype at = __builtin_ctz(notPlain);
+            std::memcpy(out, bytes + from, 32);
+            out += at - from;
+            const char16_t c = p[i + at];
+            if (IsSurrogate(c)) [[unlikely]] {
+                // A pair may end past the block: the next block starts after it.
+                i += at;
+                EscapeOne(p, i, n, out);
+                from = -1;
+                break;
+            }
+            EscapeBmp(c, out);
+            from = at + 1;
+        }
+        if (from < 0)
+            continue;
+        std::memcpy(out, bytes + from, 32);
+        out += 32 - from;
+        i += 32;
     }
     while (i + 16 <= stop) {
         // The plain characters before the first other one, in one store.

@@ -415,63 +415,64 @@ bool IsSurrogate(char16_t c)
 // a time.
 constexpr qsizetype kRunSlack = 32;
 
+#if defined(__SSE2__)
+// block[from, count) is p[i, i + count - from), escaped and encoded into out
+// (32 characters of block readable; those outside are not looked at). Every
+// stop of the block is taken from one test, so the next block's loads need
+// not wait for where this one stopped. After a character written as a pair
+// of halves the block ends there, true; false at a first half ending the text.
+[[gnu::always_inline]] inline bool EscapeBlock(const char16_t* block, qsizetype from, qsizetype count,
+                                               const char16_t* p, qsizetype& i, qsizetype n, char*& out)
+{
+    __m128i narrowed[4]; // room for a copy of 32 from any stop
+    std::uint32_t notPlain = NotPlain16(block, narrowed[0]) | (NotPlain16(block + 16, narrowed[1]) << 16);
+    notPlain &= (~std::uint32_t(0) << from) & (~std::uint32_t(0) >> (32 - count));
+    const qsizetype base = i - from;
+    const char* bytes = reinterpret_cast<const char*>(narrowed);
+    for (; notPlain; notPlain &= notPlain - 1) {
+        const qsizetype at = __builtin_ctz(notPlain);
+        std::memcpy(out, bytes + from, 32);
+        out += at - from;
+        const char16_t c = block[at];
+        if (IsSurrogate(c)) [[unlikely]] {
+            i = base + at;
+            return EscapeOne(p, i, n, out);
+        }
+        EscapeBmp(c, out);
+        from = at + 1;
+    }
+    std::memcpy(out, bytes + from, 32);
+    out += count - from;
+    i = base + count;
+    return true;
+}
+#endif
+
 // p[i, stop) escaped and encoded into out, which has room for the run at its
 // widest plus kRunSlack; stops early at a first half ending the text (i then
 // points at it).
 [[gnu::always_inline]] inline char* EscapeRun(const char16_t* p, qsizetype& i, qsizetype stop, qsizetype n, char* out)
 {
 #if defined(__SSE2__)
-    // 32 at a time, every stop of a block taken from the one test: the next
-    // block's loads need not wait for where this one stopped.
     while (i + 32 <= stop) {
-        __m128i narrowed[4]; // room for a copy of 32 from any stop
-        std::uint32_t notPlain = NotPlain16(p + i, narrowed[0]) | (NotPlain16(p + i + 16, narrowed[1]) << 16);
-        if (!notPlain) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), narrowed[0]);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), narrowed[1]);
+        const char16_t* block = p + i;
+        __m128i low;
+        __m128i high;
+        if (!(NotPlain16(block, low) | NotPlain16(block + 16, high))) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), high);
             out += 32;
             i += 32;
-            continue;
-        }
-        const char* bytes = reinterpret_cast<const char*>(narrowed);
-        qsizetype from = 0;
-        for (; notPlain; notPlain &= notPlain - 1) {
-            const qsizetype at = __builtin_ctz(notPlain);
-            std::memcpy(out, bytes + from, 32);
-            out += at - from;
-            const char16_t c = p[i + at];
-            if (IsSurrogate(c)) [[unlikely]] {
-                // A pair may end past the block: the next block starts after it.
-                i += at;
-                EscapeOne(p, i, n, out);
-                from = -1;
-                break;
-            }
-            EscapeBmp(c, out);
-            from = at + 1;
-        }
-        if (from < 0)
-            continue;
-        std::memcpy(out, bytes + from, 32);
-        out += 32 - from;
-        i += 32;
-    }
-    while (i + 16 <= stop) {
-        // The plain characters before the first other one, in one store.
-        __m128i packed;
-        const unsigned notPlain = NotPlain16(p + i, packed);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
-        const qsizetype plain = notPlain ? __builtin_ctz(notPlain) : 16;
-        out += plain;
-        i += plain;
-        if (plain < 16) {
-            if (IsSurrogate(p[i]))
-                EscapeOne(p, i, n, out);
-            else
-                EscapeBmp(p[i++], out);
+        } else if (!EscapeBlock(block, 0, 32, p, i, n, out)) {
+            return out;
         }
     }
+    // The rest of a longer text as the block of its last 32.
+    if (i < stop && stop >= 32 && !EscapeBlock(p + stop - 32, 32 - (stop - i), 32, p, i, n, out))
+        return out;
 #endif
+    // What is left of a short one (a value most often), a character at a
+    // time: mostly plain, as the branches guess.
     while (i < stop) {
         const char16_t c = p[i];
         if (c < 0x80 && !kEntities.text[c]) {

@@ -317,11 +317,9 @@ constexpr qsizetype kEscapeStep = 512;
 // runs on the narrowed bytes: the unsigned narrowing makes U+0080..U+7FFF a
 // byte with its high bit set and U+8000 and above a zero byte (a NUL also
 // goes the slow way, which writes it as it is).
-[[gnu::always_inline]] inline unsigned NotPlain16(const char16_t* p, __m128i& packed)
+[[gnu::always_inline]] inline unsigned NotPlainPacked(__m128i narrowed, __m128i& packed)
 {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
-    packed = _mm_packus_epi16(a, b);
+    packed = narrowed;
     const auto eq = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
     // '"' and '&' differ in one bit, '<' and '>' in another.
     const __m128i quoteAmp = eq(_mm_or_si128(packed, _mm_set1_epi8(0x04)), '&');
@@ -330,6 +328,13 @@ constexpr qsizetype kEscapeStep = 512;
                                          _mm_or_si128(eq(packed, '\''), eq(packed, '\r')));
     const __m128i bad = _mm_or_si128(special, _mm_cmpeq_epi8(packed, _mm_setzero_si128()));
     return unsigned(_mm_movemask_epi8(bad)) | unsigned(_mm_movemask_epi8(packed));
+}
+
+[[gnu::always_inline]] inline unsigned NotPlain16(const char16_t* p, __m128i& packed)
+{
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+    return NotPlainPacked(_mm_packus_epi16(a, b), packed);
 }
 #endif
 
@@ -421,11 +426,22 @@ constexpr qsizetype kRunSlack = 32;
 // stop of the block is taken from one test, so the next block's loads need
 // not wait for where this one stopped. After a character written as a pair
 // of halves the block ends there, true; false at a first half ending the text.
+// A block of 16 or 8 the same way (16 or 8 readable).
+template <int Width>
 [[gnu::always_inline]] inline bool EscapeBlock(const char16_t* block, qsizetype from, qsizetype count,
                                                const char16_t* p, qsizetype& i, qsizetype n, char*& out)
 {
     __m128i narrowed[4]; // room for a copy of 32 from any stop
-    std::uint32_t notPlain = NotPlain16(block, narrowed[0]) | (NotPlain16(block + 16, narrowed[1]) << 16);
+    std::uint32_t notPlain;
+    if constexpr (Width == 32) {
+        notPlain = NotPlain16(block, narrowed[0]) | (NotPlain16(block + 16, narrowed[1]) << 16);
+    } else if constexpr (Width == 16) {
+        notPlain = NotPlain16(block, narrowed[0]);
+    } else {
+        // The 8 twice: the test's second half repeats the first.
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+        notPlain = NotPlainPacked(_mm_packus_epi16(a, a), narrowed[0]) & 0xFF;
+    }
     notPlain &= (~std::uint32_t(0) << from) & (~std::uint32_t(0) >> (32 - count));
     const qsizetype base = i - from;
     const char* bytes = reinterpret_cast<const char*>(narrowed);
@@ -463,16 +479,28 @@ constexpr qsizetype kRunSlack = 32;
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), high);
             out += 32;
             i += 32;
-        } else if (!EscapeBlock(block, 0, 32, p, i, n, out)) {
+        } else if (!EscapeBlock<32>(block, 0, 32, p, i, n, out)) {
             return out;
         }
     }
-    // The rest of a longer text as the block of its last 32.
-    if (i < stop && stop >= 32 && !EscapeBlock(p + stop - 32, 32 - (stop - i), 32, p, i, n, out))
+    // The rest of a longer text as the block of its last 32; a shorter one
+    // (a value most often) by blocks of 16 or 8, the last one ending with it.
+    if (i < stop && stop >= 32 && !EscapeBlock<32>(p + stop - 32, 32 - (stop - i), 32, p, i, n, out))
         return out;
+    while (i < stop && stop >= 8) {
+        const qsizetype rest = stop - i;
+        bool whole;
+        if (stop >= 16)
+            whole = rest >= 16 ? EscapeBlock<16>(p + i, 0, 16, p, i, n, out)
+                               : EscapeBlock<16>(p + stop - 16, 16 - rest, 16, p, i, n, out);
+        else
+            whole = rest >= 8 ? EscapeBlock<8>(p + i, 0, 8, p, i, n, out)
+                              : EscapeBlock<8>(p + stop - 8, 8 - rest, 8, p, i, n, out);
+        if (!whole)
+            return out;
+    }
 #endif
-    // What is left of a short one (a value most often), a character at a
-    // time: mostly plain, as the branches guess.
+    // A text under 8, a character at a time.
     while (i < stop) {
         const char16_t c = p[i];
         if (c < 0x80 && !kEntities.text[c]) {

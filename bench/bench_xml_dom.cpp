@@ -13,6 +13,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlsave.h>
 #include <pugixml.hpp>
 
 #include <string>
@@ -103,15 +104,29 @@ void WriteWithLibxml2(benchmark::State& state, int which)
 {
     const QByteArray& bytes = Document(which);
     xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, kLibxml2Options);
-    int written = 0;
+    // Into storage kept across iterations, as on our side (the same bytes as
+    // xmlDocDumpMemoryEnc, which would allocate them anew each time).
+    std::string out;
+    const auto append = [](void* context, const char* buffer, int len) {
+        static_cast<std::string*>(context)->append(buffer, std::size_t(len));
+        return len;
+    };
+    const auto save = [&] {
+        out.clear();
+        xmlOutputBufferPtr buffer =
+            xmlOutputBufferCreateIO(append, nullptr, &out, xmlFindCharEncodingHandler("UTF-8"));
+        return xmlSaveFormatFileTo(buffer, doc, "UTF-8", 0) >= 0;
+    };
+    if (!save())
+        state.SkipWithError("save failed");
+    std::size_t written = 0;
     for (auto _ : state) {
-        xmlChar* mem = nullptr;
-        xmlDocDumpMemoryEnc(doc, &mem, &written, "UTF-8");
-        benchmark::DoNotOptimize(mem);
-        xmlFree(mem);
+        save();
+        written = out.size();
+        benchmark::DoNotOptimize(out.data());
     }
     xmlFreeDoc(doc);
-    state.SetBytesProcessed(int64_t(state.iterations()) * written);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(written));
 }
 
 void ParseWithPugixml(benchmark::State& state, int which)

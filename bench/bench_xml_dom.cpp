@@ -13,6 +13,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlsave.h>
 #include <pugixml.hpp>
 
 #include <string>
@@ -77,12 +78,24 @@ void WriteWithOurs(benchmark::State& state, int which)
 {
     auto doc = ParseOurs(Document(which));
     qint64 written = 0;
+    // The bytes go into storage kept from one iteration to the next, as on the
+    // other side: a fresh 20 MB buffer each time measures the C library's heap
+    // (a new mapping or reused memory, by what was freed before), not the writer.
+    // One write before the timing, on both sides: values the parser left to
+    // unescape on demand are made then, as the other side's are at its parse.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        doc->saveToStream(buffer);
+    }
     for (auto _ : state) {
-        QBuffer buffer;
+        bytes.resize(0);
+        QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         doc->saveToStream(buffer);
         written = buffer.size();
-        benchmark::DoNotOptimize(buffer.data().constData());
+        benchmark::DoNotOptimize(bytes.constData());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * written);
 }
@@ -91,15 +104,29 @@ void WriteWithLibxml2(benchmark::State& state, int which)
 {
     const QByteArray& bytes = Document(which);
     xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, kLibxml2Options);
-    int written = 0;
+    // Into storage kept across iterations, as on our side (the same bytes as
+    // xmlDocDumpMemoryEnc, which would allocate them anew each time).
+    std::string out;
+    const auto append = [](void* context, const char* buffer, int len) {
+        static_cast<std::string*>(context)->append(buffer, std::size_t(len));
+        return len;
+    };
+    const auto save = [&] {
+        out.clear();
+        xmlOutputBufferPtr buffer =
+            xmlOutputBufferCreateIO(append, nullptr, &out, xmlFindCharEncodingHandler("UTF-8"));
+        return xmlSaveFormatFileTo(buffer, doc, "UTF-8", 0) >= 0;
+    };
+    if (!save())
+        state.SkipWithError("save failed");
+    std::size_t written = 0;
     for (auto _ : state) {
-        xmlChar* mem = nullptr;
-        xmlDocDumpMemoryEnc(doc, &mem, &written, "UTF-8");
-        benchmark::DoNotOptimize(mem);
-        xmlFree(mem);
+        save();
+        written = out.size();
+        benchmark::DoNotOptimize(out.data());
     }
     xmlFreeDoc(doc);
-    state.SetBytesProcessed(int64_t(state.iterations()) * written);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(written));
 }
 
 void ParseWithPugixml(benchmark::State& state, int which)
@@ -129,8 +156,11 @@ void WriteWithPugixml(benchmark::State& state, int which)
     pugi::xml_document doc;
     doc.load_buffer(bytes.constData(), std::size_t(bytes.size()));
     std::size_t written = 0;
+    // Kept across iterations, as on our side.
+    StringWriter out;
+    doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
     for (auto _ : state) {
-        StringWriter out;
+        out.fText.clear();
         doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
         written = out.fText.size();
         benchmark::DoNotOptimize(out.fText.data());

@@ -5,6 +5,7 @@
 #include "xml/dom_tools.h"
 #include "xml/text_stream.h"
 
+#include <cstdint>
 #include <cstring>
 #include <typeinfo>
 
@@ -279,13 +280,22 @@ struct TEntityTable {
     const char* text[128] = {};
     unsigned char length[128] = {};
     char padded[128][8] = {};
+    // The same for what may stop a run: an entity, or any other ASCII as
+    // itself (a NUL).
+    char stop[128][8] = {};
+    unsigned char stopLength[128] = {};
     constexpr TEntityTable()
     {
+        for (int c = 0; c < 128; ++c) {
+            stop[c][0] = char(c);
+            stopLength[c] = 1;
+        }
         const auto set = [this](char16_t c, const char* e, unsigned char n) {
             text[c] = e;
             length[c] = n;
             for (unsigned char k = 0; k < n; ++k)
-                padded[c][k] = e[k];
+                padded[c][k] = stop[c][k] = e[k];
+            stopLength[c] = n;
         };
         set(u'"', "&quot;", 6);
         set(u'&', "&amp;", 5);
@@ -307,11 +317,9 @@ constexpr qsizetype kEscapeStep = 512;
 // runs on the narrowed bytes: the unsigned narrowing makes U+0080..U+7FFF a
 // byte with its high bit set and U+8000 and above a zero byte (a NUL also
 // goes the slow way, which writes it as it is).
-unsigned NotPlain16(const char16_t* p, __m128i& packed)
+[[gnu::always_inline]] inline unsigned NotPlainPacked(__m128i narrowed, __m128i& packed)
 {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
-    packed = _mm_packus_epi16(a, b);
+    packed = narrowed;
     const auto eq = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
     // '"' and '&' differ in one bit, '<' and '>' in another.
     const __m128i quoteAmp = eq(_mm_or_si128(packed, _mm_set1_epi8(0x04)), '&');
@@ -320,6 +328,13 @@ unsigned NotPlain16(const char16_t* p, __m128i& packed)
                                          _mm_or_si128(eq(packed, '\''), eq(packed, '\r')));
     const __m128i bad = _mm_or_si128(special, _mm_cmpeq_epi8(packed, _mm_setzero_si128()));
     return unsigned(_mm_movemask_epi8(bad)) | unsigned(_mm_movemask_epi8(packed));
+}
+
+[[gnu::always_inline]] inline unsigned NotPlain16(const char16_t* p, __m128i& packed)
+{
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+    return NotPlainPacked(_mm_packus_epi16(a, b), packed);
 }
 #endif
 
@@ -376,9 +391,78 @@ bool IsLowSurrogate(char16_t c)
     return true;
 }
 
-// Bytes a run may write past its widest end: plain characters go out 16 at
+bool IsSurrogate(char16_t c)
+{
+    return (c & 0xF800) == 0xD800;
+}
+
+// What stops a run of plain characters is an entity, a NUL, or two or
+// three bytes of UTF-8, mixed at random in a text: chosen by masks, not
+// by branches the processor would mispredict. Writes 8 bytes, moves on by
+// the character's length.
+[[gnu::always_inline]] inline void EscapeBmp(char16_t ch, char*& out)
+{
+    const std::uint32_t c = ch;
+    const std::uint64_t two = (0xC0 | (c >> 6)) | (0x80 | (c & 0x3F)) << 8;
+    const std::uint64_t three = (0xE0 | (c >> 12)) | (0x80 | ((c >> 6) & 0x3F)) << 8 | (0x80 | (c & 0x3F)) << 16;
+    std::uint64_t entity;
+    std::memcpy(&entity, kEntities.stop[c & 0x7F], 8);
+    const std::uint64_t ascii = 0 - std::uint64_t(c < 0x80);
+    const std::uint64_t wide = 0 - std::uint64_t(c >= 0x800);
+    const std::uint64_t encoded = (two & ~wide) | (three & wide);
+    const std::uint64_t bytes = (entity & ascii) | (encoded & ~ascii);
+    const std::uint64_t length = (kEntities.stopLength[c & 0x7F] & ascii) | ((2 + (wide & 1)) & ~ascii);
+    std::memcpy(out, &bytes, 8);
+    out += length;
+}
+
+// Bytes a run may write past its widest end: plain characters go out 32 at
 // a time.
-constexpr qsizetype kRunSlack = 16;
+constexpr qsizetype kRunSlack = 32;
+
+#if defined(__SSE2__)
+// block[from, count) is p[i, i + count - from), escaped and encoded into out
+// (32 characters of block readable; those outside are not looked at). Every
+// stop of the block is taken from one test, so the next block's loads need
+// not wait for where this one stopped. After a character written as a pair
+// of halves the block ends there, true; false at a first half ending the text.
+// A block of 16 or 8 the same way (16 or 8 readable).
+template <int Width>
+[[gnu::always_inline]] inline bool EscapeBlock(const char16_t* block, qsizetype from, qsizetype count,
+                                               const char16_t* p, qsizetype& i, qsizetype n, char*& out)
+{
+    __m128i narrowed[4]; // room for a copy of 32 from any stop
+    std::uint32_t notPlain;
+    if constexpr (Width == 32) {
+        notPlain = NotPlain16(block, narrowed[0]) | (NotPlain16(block + 16, narrowed[1]) << 16);
+    } else if constexpr (Width == 16) {
+        notPlain = NotPlain16(block, narrowed[0]);
+    } else {
+        // The 8 twice: the test's second half repeats the first.
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+        notPlain = NotPlainPacked(_mm_packus_epi16(a, a), narrowed[0]) & 0xFF;
+    }
+    notPlain &= (~std::uint32_t(0) << from) & (~std::uint32_t(0) >> (32 - count));
+    const qsizetype base = i - from;
+    const char* bytes = reinterpret_cast<const char*>(narrowed);
+    for (; notPlain; notPlain &= notPlain - 1) {
+        const qsizetype at = __builtin_ctz(notPlain);
+        std::memcpy(out, bytes + from, 32);
+        out += at - from;
+        const char16_t c = block[at];
+        if (IsSurrogate(c)) [[unlikely]] {
+            i = base + at;
+            return EscapeOne(p, i, n, out);
+        }
+        EscapeBmp(c, out);
+        from = at + 1;
+    }
+    std::memcpy(out, bytes + from, 32);
+    out += count - from;
+    i = base + count;
+    return true;
+}
+#endif
 
 // p[i, stop) escaped and encoded into out, which has room for the run at its
 // widest plus kRunSlack; stops early at a first half ending the text (i then
@@ -386,18 +470,37 @@ constexpr qsizetype kRunSlack = 16;
 [[gnu::always_inline]] inline char* EscapeRun(const char16_t* p, qsizetype& i, qsizetype stop, qsizetype n, char* out)
 {
 #if defined(__SSE2__)
-    while (i + 16 <= stop) {
-        // The plain characters before the first other one, in one store.
-        __m128i packed;
-        const unsigned notPlain = NotPlain16(p + i, packed);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
-        const qsizetype plain = notPlain ? __builtin_ctz(notPlain) : 16;
-        out += plain;
-        i += plain;
-        if (plain < 16)
-            EscapeOne(p, i, n, out);
+    while (i + 32 <= stop) {
+        const char16_t* block = p + i;
+        __m128i low;
+        __m128i high;
+        if (!(NotPlain16(block, low) | NotPlain16(block + 16, high))) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), high);
+            out += 32;
+            i += 32;
+        } else if (!EscapeBlock<32>(block, 0, 32, p, i, n, out)) {
+            return out;
+        }
+    }
+    // The rest of a longer text as the block of its last 32; a shorter one
+    // (a value most often) by blocks of 16 or 8, the last one ending with it.
+    if (i < stop && stop >= 32 && !EscapeBlock<32>(p + stop - 32, 32 - (stop - i), 32, p, i, n, out))
+        return out;
+    while (i < stop && stop >= 8) {
+        const qsizetype rest = stop - i;
+        bool whole;
+        if (stop >= 16)
+            whole = rest >= 16 ? EscapeBlock<16>(p + i, 0, 16, p, i, n, out)
+                               : EscapeBlock<16>(p + stop - 16, 16 - rest, 16, p, i, n, out);
+        else
+            whole = rest >= 8 ? EscapeBlock<8>(p + i, 0, 8, p, i, n, out)
+                              : EscapeBlock<8>(p + stop - 8, 8 - rest, 8, p, i, n, out);
+        if (!whole)
+            return out;
     }
 #endif
+    // A text under 8, a character at a time.
     while (i < stop) {
         const char16_t c = p[i];
         if (c < 0x80 && !kEntities.text[c]) {

@@ -377,3 +377,41 @@ TEST(XmlWriter, SavedUtf8IsTheWrittenTextWhateverTheCharacters)
         EXPECT_EQ(SaveBytes(doc).toHex(' '), expected.toHex(' ')) << "round " << round;
     }
 }
+
+// A plain text of every length up to past two blocks of 32, with a character
+// the writer must stop at in every place (and once more at the end): as a
+// value and as a text, the saved bytes are the written text in UTF-8. The
+// writer tests 32, 16 or 8 characters at a time, the last block of a text
+// overlapping the one before.
+TEST(XmlWriter, EveryPlaceOfAStopInTextsOfEveryLengthSavesAsWritten)
+{
+    const char16_t* const stops[] = {u"&", u"<", u"\"", u"\r", u"\u00E9", u"\u20AC", u"\U0001F600", u"\xD800",
+                                     u"\xDC00", QStringView(u"\0", 1).utf16()};
+    for (int length = 1; length <= 70; ++length) {
+        auto doc = TqrxDOMDocument::Create();
+        auto root = doc->createElement(QStringLiteral("r"));
+        doc->setDocumentElement(root);
+        for (int at = 0; at < length; ++at) {
+            for (const char16_t* stop : stops) {
+                const QString piece = stop[0] == 0 ? QString(QChar(0)) : QString::fromUtf16(stop);
+                for (bool atEndToo : {false, true}) {
+                    QString text(length, u'x');
+                    text.replace(at, 1, piece);
+                    if (atEndToo)
+                        text.replace(text.size() - 1, 1, piece);
+                    auto e = doc->createElement(QStringLiteral("e"));
+                    e->setAttribute(QStringLiteral("v"), text);
+                    e->appendChild(doc->createTextNode(text));
+                    root->appendChild(e);
+                }
+            }
+        }
+        QStringEncoder whole(QStringConverter::Utf8);
+        const QByteArray expected = QByteArray("\xEF\xBB\xBF") + QByteArray(whole.encode(doc->xml()));
+        const QByteArray saved = SaveBytes(doc);
+        ASSERT_EQ(saved.size(), expected.size()) << "length " << length;
+        const auto differ = std::mismatch(saved.begin(), saved.end(), expected.begin()).first - saved.begin();
+        EXPECT_EQ(saved, expected) << "length " << length << ", first difference at byte " << differ << ": "
+                                   << saved.mid(std::max<qsizetype>(0, differ - 40), 80).toHex(' ').constData();
+    }
+}

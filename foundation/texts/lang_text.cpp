@@ -136,7 +136,8 @@ void TLangText::OnCollectTranslate()
     const QString& before = d->fTextToTranslate;
     d->fPending = TranslateSourceText(d->fSource, before);
     // One sample text traced, to see in the log that a language was applied.
-    if (before == QLatin1String("Prints"))
+    constexpr QLatin1String kTraced("Prints");
+    if (before.size() == kTraced.size() && before == kTraced)
         LogDebug(QStringLiteral("TLangText.OnCollectTranslate: ") + before + QStringLiteral(" -> ") + d->fPending);
 }
 

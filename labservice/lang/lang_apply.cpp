@@ -70,7 +70,7 @@ thread_local std::unique_lock<std::mutex>* tPassLock = nullptr;
 // Under the tables' lock: the new language's text for a source found in
 // the table, or for one it lacks, recorded so that the next language leads
 // it back to the source.
-QString recordFound(TApplyState& s, TLangDico::const_iterator it, bool* known)
+[[gnu::always_inline]] inline QString recordFound(TApplyState& s, TLangDico::const_iterator it, bool* known)
 {
     if (known)
         *known = true;

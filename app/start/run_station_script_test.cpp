@@ -95,8 +95,10 @@ TEST(RunStationScript, TheOptionsPickTheAccountTheModeThePaymentAndTheStationsAr
         const QString config = run.Line(QStringLiteral("/app/lc_station_config "));
         ASSERT_FALSE(config.isEmpty()) << run.out.toStdString();
         EXPECT_TRUE(config.contains(QStringLiteral(" Login=%1 ").arg(QLatin1String(c.login)))) << config.toStdString();
-        EXPECT_TRUE(config.contains(QStringLiteral(" DevMode=%1 ").arg(QLatin1String(c.devMode)))) << config.toStdString();
-        EXPECT_TRUE(config.contains(QStringLiteral(" Password=demo AutoLogin=true KVuseMode=Kiosk "))) << config.toStdString();
+        EXPECT_TRUE(config.contains(QStringLiteral(" DevMode=%1 ").arg(QLatin1String(c.devMode))))
+            << config.toStdString();
+        EXPECT_TRUE(config.contains(QStringLiteral(" Password=demo AutoLogin=true KVuseMode=Kiosk ")))
+            << config.toStdString();
         // The station's configuration is the one the tool writes, then the arguments.
         const QRegularExpression cfgFile(QStringLiteral(R"(lc_station_config (\S+Lumacraft\.kvcfg) )"));
         const QRegularExpressionMatch written = cfgFile.match(config);
@@ -107,7 +109,8 @@ TEST(RunStationScript, TheOptionsPickTheAccountTheModeThePaymentAndTheStationsAr
         // The kept group lands where the replay compares: the archive beside the configuration.
         const QString copy = run.Line(QStringLiteral("cp -r "));
         if (c.reference) {
-            const QString archive = QFileInfo(written.captured(1)).path() + QStringLiteral("/Order\\ Archive/road/reference/");
+            const QString archive =
+                QFileInfo(written.captured(1)).path() + QStringLiteral("/Order\\ Archive/road/reference/");
             EXPECT_EQ(copy, QStringLiteral("cp -r ") + keptGroup + QStringLiteral("/. ") + archive + " ");
             EXPECT_LT(run.out.indexOf(copy), run.out.indexOf(station)) << "copied before the station starts";
         } else {

@@ -53,7 +53,8 @@ TEST(LabSimDemoShop, TheCardKioskIsRefusedAWrongPasswordAndAnotherKiosksRecord)
     const QString card = QString::fromLatin1(TLabSimFixture::kCardKioskLogin);
     const auto wrong = WVXLabAsker(card, QStringLiteral("not demo"), QStringLiteral("4.2.0"));
     EXPECT_ANY_THROW(lab.Shop().GetConsumerByLogin(wrong.get(), card));
-    const auto asker = WVXLabAsker(card, QString::fromLatin1(TLabSimFixture::kCardKioskPassword), QStringLiteral("4.2.0"));
+    const auto asker =
+        WVXLabAsker(card, QString::fromLatin1(TLabSimFixture::kCardKioskPassword), QStringLiteral("4.2.0"));
     EXPECT_ANY_THROW(lab.Shop().GetConsumerByLogin(asker.get(), QString::fromLatin1(TLabSimFixture::kShopKioskLogin)));
 }
 

@@ -124,6 +124,7 @@ if [ "$road_reference" = 1 ]; then
   reference="$work/station/station/Order Archive/road/reference"
   run mkdir -p "$reference"
   run cp -r "$road_group/." "$reference/"
+  echo "run-station: the road waits at its USB step for a removable USB stick holding its pictures"
 fi
 station=("$bin/app/lumacraft" "cfg=$cfg" ${station_args[@]+"${station_args[@]}"})
 if [ "$dry" = 1 ]; then

@@ -22,6 +22,7 @@ const char* const kUsage =
     "  AutoLogin=true|false          log in at start with the stored account\n"
     "  KVuseMode=Std|TouchScreen|FullScreen|FullTouchScreen|Kiosk|Mobile\n"
     "  DebugMode=true|false          debug mode (log at DEBUG, the technician's fields)\n"
+    "  DevMode=true|false            developer mode (the macro recorder, Ctrl+K; macro= replays)\n"
     "  LogFileLevel=0..40            0 DEBUG, 10 INFO, 20 WARN, 30 ERROR, 40 FATAL\n"
     "  LogFilePath=FOLDER            the log folder (empty: \"Logs\" beside the file)\n"
     "  KioskTurnOverTimer=SECONDS    idle delay of a kiosk before it turns over (0: never)\n"
@@ -108,6 +109,10 @@ int main(int argc, char** argv)
             ok = parseBool(v, flag);
             if (ok && cfg)
                 cfg->SetDebugMode(flag);
+        } else if (p.key == QLatin1String("DevMode")) {
+            ok = parseBool(v, flag);
+            if (ok && cfg)
+                cfg->SetDevMode(flag);
         } else if (p.key == QLatin1String("KVuseMode")) {
             const int mode = RttiEnumTypeOf(TKVUseMode{}).OrdinalOf(v, Qt::CaseSensitive);
             ok = mode >= 0;

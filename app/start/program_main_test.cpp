@@ -178,6 +178,7 @@ TEST_F(Station, TheConfigurationToolWritesOnlyWhatItIsToldAndSaysHow)
         {{file, "Colour=red"}, 2, "unknown key Colour"},
         {{file, "KVuseMode=Kiosque"}, 2, "bad value for KVuseMode"},
         {{file, "AutoLogin=yes"}, 2, "bad value for AutoLogin"},
+        {{file, "DevMode=1"}, 2, "bad value for DevMode"},
         {{file, "LogFileLevel=loud"}, 2, "bad value for LogFileLevel"},
         {{file, "ServerUrl"}, 2, "not a Key=value pair"},
     };
@@ -196,7 +197,7 @@ TEST_F(Station, TheConfigurationToolWritesOnlyWhatItIsToldAndSaysHow)
     QProcess tool;
     tool.setProcessEnvironment(fEnv);
     tool.start(LC_STATION_CONFIG_EXE,
-               {file, "KVuseMode=Kiosk", "DebugMode=true", "KioskTurnOverTimer=0", "Password=-"});
+               {file, "KVuseMode=Kiosk", "DebugMode=true", "DevMode=true", "KioskTurnOverTimer=0", "Password=-"});
     ASSERT_TRUE(tool.waitForStarted(10000));
     tool.write("s3cret w0rd\n");
     tool.closeWriteChannel();
@@ -207,6 +208,7 @@ TEST_F(Station, TheConfigurationToolWritesOnlyWhatItIsToldAndSaysHow)
     const QByteArray text = written.readAll();
     for (const char* element : {"<Config.KVuseMode type=\"Enumeration\">Kiosk</Config.KVuseMode>",
                                 "<Config.DebugMode type=\"Enumeration\">true</Config.DebugMode>",
+                                "<Config.DevMode type=\"Enumeration\">true</Config.DevMode>",
                                 "<Config.KioskTurnOverTimer type=\"Int64\">0</Config.KioskTurnOverTimer>"})
         EXPECT_TRUE(text.contains(element)) << element << "\n" << text.constData();
     EXPECT_FALSE(text.contains("s3cret")) << text.constData();

@@ -28,6 +28,10 @@ public:
     static constexpr const char* kShopKioskLogin = "shop-kiosk";
     static constexpr const char* kShopKioskPassword = "demo";
     static constexpr int kShopKioskId = 103;
+    // A second kiosk of the shop, whose customers pay by card.
+    static constexpr const char* kCardKioskLogin = "card-kiosk";
+    static constexpr const char* kCardKioskPassword = "demo";
+    static constexpr int kCardKioskId = 105;
     // A station account priced in packs, 25 packs left.
     static constexpr const char* kPacksLogin = "packs";
     static constexpr const char* kPacksPassword = "demo";

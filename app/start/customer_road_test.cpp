@@ -55,6 +55,8 @@ TEST_F(CustomerRoad, TheRoadDrivenOnTheWindowIsRecordedAsAMacro)
     }
     for (const char* step : {"TCtrlTileChoiceHomeProducts", "TCtrlTileChoiceSourceMedia", "TCtrlMediaGuidanceUsb",
                              "TCtrlSelectImagePrint", "TCtrlPrintCropCheck", "TCtrlShoppingCart",
+                             "TCtrlProductSizeAlbum", "TCtrlAlbumTheme", "TCtrlAlbumFramesPerPage",
+                             "TCtrlSelectImageCommon", "TCtrlOverviewAlbum", "TCtrlAlbumPagesCount", "TCtrlDesignAlbum",
                              "TCtrlCustomerDetails", "TCtrlOrderRecap", "TCtrlImgSend"})
         EXPECT_TRUE(steps.contains(QLatin1String(step))) << step << " in " << steps.join(' ').toStdString();
     EXPECT_EQ(outputs, 2) << "one at the start, one at the sending";

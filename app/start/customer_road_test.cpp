@@ -4,6 +4,7 @@
 #include "app/testsupport/customer_road.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <iostream>
 #include <gtest/gtest.h>
 
@@ -101,8 +102,12 @@ TEST_F(CustomerRoad, TheKeptMacroReplaysOnAFreshStation)
     }
     EXPECT_EQ(w->WorkflowStep(), wsTileChoiceHomeProducts) << "back home";
     const QStringList generated = QDir(ArchivePath(QStringLiteral("road/output"))).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(generated.filter(QStringLiteral(".xml")).size(), 1) << generated.join(' ').toStdString();
-    EXPECT_EQ(generated.filter(QStringLiteral(".jpg"), Qt::CaseInsensitive).size(), 2) << generated.join(' ').toStdString();
+    // One lab order for the prints, one for the book: the two printed
+    // pictures, and every picture of the stick in the book.
+    EXPECT_EQ(generated.filter(QStringLiteral("order.xml")).size(), 2) << generated.join(' ').toStdString();
+    EXPECT_EQ(generated.filter(QRegularExpression(QStringLiteral("^000-.*\\.jpg$"))).size(), 2) << generated.join(' ').toStdString();
+    EXPECT_EQ(generated.filter(QRegularExpression(QStringLiteral("^001-.*\\.jpg$"))).size(), kStickPictures)
+        << generated.join(' ').toStdString();
 
     if (Recording()) {
         QDir(reference).removeRecursively();

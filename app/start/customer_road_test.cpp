@@ -102,10 +102,11 @@ TEST_F(CustomerRoad, TheKeptMacroReplaysOnAFreshStation)
     }
     EXPECT_EQ(w->WorkflowStep(), wsTileChoiceHomeProducts) << "back home";
     const QStringList generated = QDir(ArchivePath(QStringLiteral("road/output"))).entryList(QDir::Files, QDir::Name);
-    // One lab order for the prints, one for the book: the two printed
-    // pictures, and every picture of the stick in the book.
+    // One lab order for the prints, one for the book: the two pictures in
+    // the first format and one in the second, and every picture of the
+    // stick in the book.
     EXPECT_EQ(generated.filter(QStringLiteral("order.xml")).size(), 2) << generated.join(' ').toStdString();
-    EXPECT_EQ(generated.filter(QRegularExpression(QStringLiteral("^000-.*\\.jpg$"))).size(), 2) << generated.join(' ').toStdString();
+    EXPECT_EQ(generated.filter(QRegularExpression(QStringLiteral("^000-.*\\.jpg$"))).size(), 3) << generated.join(' ').toStdString();
     EXPECT_EQ(generated.filter(QRegularExpression(QStringLiteral("^001-.*\\.jpg$"))).size(), kStickPictures)
         << generated.join(' ').toStdString();
 

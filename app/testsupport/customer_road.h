@@ -13,6 +13,9 @@
 #include "checkout/testsupport/scan_tools.h"
 #include "design/album/ctrl_design_album.h"
 #include "design/design_screens.h"
+#include "design/editor/ctrl_image_editor.h"
+#include "design/editor/image_editor_tirage_qty.h"
+#include "order/images/print_group.h"
 #include "foundation/tasks/main_thread.h"
 #include "labservice/contract/records.h"
 #include "listviews/assets/design_asset_lists.h"
@@ -188,6 +191,10 @@ protected:
     }
     static std::vector<std::shared_ptr<TKVguiVarSizePrintImg>> Mains(TCtrlSelectImagePrint& step)
     {
+        return MainsOf(step.List()->RootFolder());
+    }
+    static std::vector<std::shared_ptr<TKVguiVarSizePrintImg>> MainsOf(const TVarFolderRef& root)
+    {
         std::vector<std::shared_ptr<TKVguiVarSizePrintImg>> out;
         std::function<void(const TVarFolderRef&)> walk = [&](const TVarFolderRef& f) {
             for (const TVarItemRef& c : f->enumSnapshot()) {
@@ -199,7 +206,7 @@ protected:
                 }
             }
         };
-        walk(step.List()->RootFolder());
+        walk(root);
         return out;
     }
     std::string Where(TMainNavi& w) const
@@ -365,8 +372,28 @@ protected:
         ASSERT_TRUE(ShowsStep(w, "TabItem_4100selectImagePrint")) << Where(w);
     }
 
-    // Two prints chosen, the second one's quantity raised, the crop check:
-    // on the cart.
+    // The image editor opened on a print by its full-screen button, its picture loaded.
+    static std::shared_ptr<TCtrlImageEditor> OpenEditor(TMainNavi& w, TKVguiVarSizeListViewPrintCtrlImg& thumb)
+    {
+        if (!Pump(w, [&] { RenderForm(w); return thumb.BtnFullScreen() && thumb.BtnFullScreen()->ParentedVisible() && w.IsGuiReady(); }) ||
+            !Tap(w, *thumb.BtnFullScreen()))
+            return nullptr;
+        std::shared_ptr<TCtrlImageEditor> editor;
+        if (!Pump(w, [&] {
+                editor = std::dynamic_pointer_cast<TCtrlImageEditor>(w.getCurrentController());
+                RenderForm(w);
+                return editor && w.IsGuiReady() && !editor->ImgLoading() && !editor->LastImgFrame().isEmpty();
+            }))
+            return nullptr;
+        return editor;
+    }
+    static bool CloseEditor(TMainNavi& w, const std::shared_ptr<TCtrlImageEditor>& editor)
+    {
+        return TapNamed(w, "imageEditorBtnExit") && Pump(w, [&] { return !editor->Opened() && w.IsGuiReady(); });
+    }
+
+    // Two prints chosen, the second one's quantity raised and the same
+    // picture in a second format from its editor, the crop check: on the cart.
     void ChoosePrintsToCart(TMainNavi& w)
     {
         auto select = Active<TCtrlSelectImagePrint>(w);
@@ -404,6 +431,30 @@ protected:
         ASSERT_NE(product, nullptr);
         ASSERT_TRUE(Pump(w, [&] { return select->NextButton()->Enabled(); }));
         EXPECT_EQ(product->ImgsDataList()->GetCount(), 2);
+
+        // The second picture (the one in focus) in a second format too: More
+        // on another size's row of its editor.
+        {
+            TKVguiVarSizeListViewPrintCtrlImg* first = thumbOf(1);
+            ASSERT_NE(first, nullptr);
+            std::shared_ptr<TCtrlImageEditor> editor = OpenEditor(w, *first);
+            ASSERT_NE(editor, nullptr) << Where(w);
+            TCtrlImageEditorTirageQty* row = nullptr;
+            for (TCtrlImageEditorTirageQty* r : editor->TirageRows())
+                if (!row && r->TirageData() == nullptr)
+                    row = r;
+            ASSERT_NE(row, nullptr) << "no other size in the editor";
+            Tirage2* second = row->Tirage();
+            ASSERT_TRUE(Pump(w, [&] { RenderForm(w); return row->BtnMore() && row->BtnMore()->ParentedVisible() && w.IsGuiReady(); }));
+            ASSERT_TRUE(Tap(w, *row->BtnMore())) << Where(w);
+            TTirageProduct* made = w.GetOrder()->TirageProductFind(second);
+            ASSERT_NE(made, nullptr) << "the second format in the order";
+            EXPECT_NE(made, product);
+            EXPECT_EQ(made->ImgsDataList()->GetCount(), 1);
+            EXPECT_EQ(product->ImgsDataList()->GetCount(), 2) << "the first format as it was";
+            ASSERT_TRUE(CloseEditor(w, editor)) << Where(w);
+            EXPECT_EQ(w.GetOrder()->TirageProductFind(second), made) << "kept after the editor closed";
+        }
         ASSERT_TRUE(Tap(w, *select->NextButton())) << Where(w);
 
         ASSERT_TRUE(ShowsStep(w, "TabItem_6100printCropCheck")) << Where(w);

@@ -5,6 +5,7 @@
 #include "app/testsupport/road_checks.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <iostream>
 #include <gtest/gtest.h>
 
@@ -58,6 +59,8 @@ TEST_F(CustomerRoad, TheRoadDrivenOnTheWindowIsRecordedAsAMacro)
     }
     for (const char* step : {"TCtrlTileChoiceHomeProducts", "TCtrlTileChoiceSourceMedia", "TCtrlMediaGuidanceUsb",
                              "TCtrlSelectImagePrint", "TCtrlPrintCropCheck", "TCtrlShoppingCart",
+                             "TCtrlProductSizeAlbum", "TCtrlAlbumTheme", "TCtrlAlbumFramesPerPage",
+                             "TCtrlSelectImageCommon", "TCtrlOverviewAlbum", "TCtrlAlbumPagesCount", "TCtrlDesignAlbum",
                              "TCtrlCustomerDetails", "TCtrlOrderRecap", "TCtrlImgSend"})
         EXPECT_TRUE(steps.contains(QLatin1String(step))) << step << " in " << steps.join(' ').toStdString();
     EXPECT_EQ(outputs, 2) << "one at the start, one at the sending";
@@ -104,13 +107,60 @@ TEST_F(CustomerRoad, TheKeptMacroReplaysOnAFreshStation)
     }
     EXPECT_EQ(w->WorkflowStep(), wsTileChoiceHomeProducts) << "back home";
     const QStringList generated = QDir(ArchivePath(QStringLiteral("road/output"))).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(generated.filter(QStringLiteral(".xml")).size(), 1) << generated.join(' ').toStdString();
-    EXPECT_EQ(generated.filter(QStringLiteral(".jpg"), Qt::CaseInsensitive).size(), 2) << generated.join(' ').toStdString();
+    // One lab order for the prints, one for the book: the two pictures in
+    // the first format and one in the second, and every picture of the
+    // stick in the book.
+    EXPECT_EQ(generated.filter(QStringLiteral("order.xml")).size(), 2) << generated.join(' ').toStdString();
+    EXPECT_EQ(generated.filter(QRegularExpression(QStringLiteral("^000-.*\\.jpg$"))).size(), 3) << generated.join(' ').toStdString();
+    EXPECT_EQ(generated.filter(QRegularExpression(QStringLiteral("^001-.*\\.jpg$"))).size(), kStickPictures)
+        << generated.join(' ').toStdString();
 
     if (Recording()) {
         QDir(reference).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(reference));
         for (const QString& name : generated)
             ASSERT_TRUE(QFile::copy(ArchivePath(QStringLiteral("road/output/") + name), reference + QLatin1Char('/') + name));
+    }
+}
+
+// The kept macro replayed twice on one station: the second customer comes
+// after the first went home, and nothing of the first order changes the
+// second (two orders registered, two archives, each replay's files equal to
+// the kept group).
+TEST_F(CustomerRoad, TheKeptMacroReplaysTwiceInARowOnOneStation)
+{
+    if (Recording())
+        GTEST_SKIP() << "recording keeps one replay's group";
+    const QString kept = KeptRoads() + QStringLiteral("/customer_road.kzmc");
+    ASSERT_TRUE(QFile::exists(kept)) << "record it: LC_RECORD_ROAD=1";
+    fCfg->SetDevMode(true);
+    WriteStick();
+    TMainNavi* w = Station();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    const QString macro = fDir.filePath(QStringLiteral("customer_road.kzmc"));
+    ASSERT_TRUE(QFile::copy(kept, macro));
+    const QString reference = KeptRoads() + QStringLiteral("/customer_road");
+    ASSERT_TRUE(QDir().mkpath(ArchivePath(QStringLiteral("road/reference"))));
+    for (const QString& name : QDir(reference).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(reference + QLatin1Char('/') + name, ArchivePath(QStringLiteral("road/reference/") + name)));
+    const QStringList keptFiles = QDir(reference).entryList(QDir::Files, QDir::Name);
+
+    QStringList archives;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const QString failure = Replay(*w, macro);
+        ASSERT_TRUE(failure.isEmpty()) << qPrintable(failure) << Where(*w);
+        EXPECT_EQ(RequestsFor("PasserCommande"), round);
+        EXPECT_EQ(fLog.Count("macro files comparison: generated files are OK"), round) << "compared with the kept group";
+        EXPECT_EQ(w->WorkflowStep(), wsTileChoiceHomeProducts) << "back home";
+        // This replay's files only: as many as the kept group, by the same names.
+        EXPECT_EQ(QDir(ArchivePath(QStringLiteral("road/output"))).entryList(QDir::Files, QDir::Name), keptFiles);
+        const QStringList now = Archives();
+        EXPECT_EQ(now.size(), round) << now.join(' ').toStdString();
+        for (const QString& a : archives)
+            EXPECT_TRUE(now.contains(a)) << "the first order's archive kept: " << a.toStdString();
+        archives = now;
+        // The second customer starts with an empty order.
+        EXPECT_TRUE(w->GetOrder()->AlbumProducts().empty());
     }
 }

@@ -5,23 +5,34 @@
 // pay by card on the laboratory's page (answering by itself), the receipt
 // on a PDF file printer, a USB stick of real JPEGs through the fake mount
 // table. Every step and popup registered and connected as the program does.
+#include "checkout/cart/cross_selling.h"
+#include "checkout/cart/ctrl_shopping_cart.h"
 #include "checkout/checkout_screens.h"
 #include "checkout/orderinfo/ctrl_order_infos.h"
 #include "checkout/send/ctrl_img_send.h"
 #include "checkout/testsupport/scan_tools.h"
+#include "design/album/ctrl_design_album.h"
 #include "design/design_screens.h"
+#include "design/editor/ctrl_image_editor.h"
+#include "design/editor/image_editor_tirage_qty.h"
+#include "order/images/print_group.h"
 #include "foundation/tasks/main_thread.h"
 #include "labservice/contract/records.h"
+#include "listviews/assets/design_asset_lists.h"
 #include "listviews/overview/overview_list.h"
 #include "listviews/printsel/print_sel_list.h"
 #include "listviews/shellseam/main_frame_drag_seam.h"
 #include "listviews/shellseam/style_info_store_link.h"
+#include "order/pages/album_page.h"
+#include "order/products/album_product.h"
 #include "order/products/print_product.h"
+#include "order/workflow/album_workflow_data.h"
 #include "order/workflow/print_workflow_data.h"
 #include "platform/gui/screenshot.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/edit.h"
 #include "platform/print/printer.h"
+#include "popups/help/ctrl_popup_help_info.h"
 #include "popups/info/ctrl_popup_cgu.h"
 #include "popups/info/ctrl_popup_cond_kiosk_use.h"
 #include "popups/info/ctrl_popup_media_forgotten.h"
@@ -31,15 +42,21 @@
 #include "popups/products/ctrl_popup_product_info.h"
 #include "popups/social/station_web_popups.h"
 #include "popups/web/popup_web_browser_payment.h"
+#include "screens/albums/album_choice.h"
+#include "screens/albums/album_layout.h"
+#include "screens/albums/album_pages_count.h"
 #include "screens/media/ctrl_source_media.h"
+#include "screens/overview/ctrl_overview.h"
 #include "screens/media/testsupport/media_test_station.h"
 #include "screens/prints/print_choice_steps.h"
 #include "screens/select/ctrl_print_crop_check.h"
+#include "screens/select/ctrl_select_image_common.h"
 #include "screens/select/ctrl_select_image_print.h"
 #include "screens/sizes/ctrl_product_size_print.h"
 #include "screens/tiles/tile_choice_base.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/macro/macro_play.h"
+#include "shell/workflow/breadcrumb.h"
 #include "shell/macro/macro_record.h"
 #include "shell/testsupport/screen_driver.h"
 
@@ -51,7 +68,8 @@
 class TCustomerRoadTest : public TMediaStationTest
 {
 protected:
-    static constexpr int kStickPictures = 4;
+    // Enough for the photo book's fewest pictures as well as the prints.
+    static constexpr int kStickPictures = 40;
 
     void SetUp() override
     {
@@ -90,7 +108,7 @@ protected:
         QDir().mkpath(StickRoot() + QStringLiteral("/DCIM"));
         for (int i = 0; i < kStickPictures; ++i)
             PictureFixtures::Save(StickRoot() + QStringLiteral("/DCIM/IMG_%1.jpg").arg(100 + i),
-                                  PictureFixtures::Plain(640 + 40 * i, 480, QColor::fromHsv(80 * i, 180, 200)), "JPG",
+                                  PictureFixtures::Plain(640 + 40 * i, 480, QColor::fromHsv((80 * i) % 360, 180, 200)), "JPG",
                                   90);
     }
     void PutStickIn() { fTable->insert(StickRoot(), QStringLiteral("HOLIDAYS"), QStringLiteral("road-0001")); }
@@ -177,6 +195,10 @@ protected:
     }
     static std::vector<std::shared_ptr<TKVguiVarSizePrintImg>> Mains(TCtrlSelectImagePrint& step)
     {
+        return MainsOf(step.List()->RootFolder());
+    }
+    static std::vector<std::shared_ptr<TKVguiVarSizePrintImg>> MainsOf(const TVarFolderRef& root)
+    {
         std::vector<std::shared_ptr<TKVguiVarSizePrintImg>> out;
         std::function<void(const TVarFolderRef&)> walk = [&](const TVarFolderRef& f) {
             for (const TVarItemRef& c : f->enumSnapshot()) {
@@ -188,7 +210,7 @@ protected:
                 }
             }
         };
-        walk(step.List()->RootFolder());
+        walk(root);
         return out;
     }
     std::string Where(TMainNavi& w) const
@@ -303,6 +325,8 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(DriveToPrintSelection(w));
         ASSERT_NO_FATAL_FAILURE(ChoosePrintsToCart(w));
+        ASSERT_NO_FATAL_FAILURE(DrivePhotoBookToOverview(w));
+        ASSERT_NO_FATAL_FAILURE(DesignBookBackgroundToCart(w));
         ASSERT_NO_FATAL_FAILURE(DriveCartToRecap(w));
         ASSERT_NO_FATAL_FAILURE(PlaceOrderAndPay(w));
         ASSERT_NO_FATAL_FAILURE(CloseMediaReminder(w));
@@ -352,8 +376,28 @@ protected:
         ASSERT_TRUE(ShowsStep(w, "TabItem_4100selectImagePrint")) << Where(w);
     }
 
-    // Two prints chosen, the second one's quantity raised, the crop check:
-    // on the cart.
+    // The image editor opened on a print by its full-screen button, its picture loaded.
+    static std::shared_ptr<TCtrlImageEditor> OpenEditor(TMainNavi& w, TKVguiVarSizeListViewPrintCtrlImg& thumb)
+    {
+        if (!Pump(w, [&] { RenderForm(w); return thumb.BtnFullScreen() && thumb.BtnFullScreen()->ParentedVisible() && w.IsGuiReady(); }) ||
+            !Tap(w, *thumb.BtnFullScreen()))
+            return nullptr;
+        std::shared_ptr<TCtrlImageEditor> editor;
+        if (!Pump(w, [&] {
+                editor = std::dynamic_pointer_cast<TCtrlImageEditor>(w.getCurrentController());
+                RenderForm(w);
+                return editor && w.IsGuiReady() && !editor->ImgLoading() && !editor->LastImgFrame().isEmpty();
+            }))
+            return nullptr;
+        return editor;
+    }
+    static bool CloseEditor(TMainNavi& w, const std::shared_ptr<TCtrlImageEditor>& editor)
+    {
+        return TapNamed(w, "imageEditorBtnExit") && Pump(w, [&] { return !editor->Opened() && w.IsGuiReady(); });
+    }
+
+    // Two prints chosen, the second one's quantity raised and the same
+    // picture in a second format from its editor, the crop check: on the cart.
     void ChoosePrintsToCart(TMainNavi& w)
     {
         auto select = Active<TCtrlSelectImagePrint>(w);
@@ -391,6 +435,30 @@ protected:
         ASSERT_NE(product, nullptr);
         ASSERT_TRUE(Pump(w, [&] { return select->NextButton()->Enabled(); }));
         EXPECT_EQ(product->ImgsDataList()->GetCount(), 2);
+
+        // The second picture (the one in focus) in a second format too: More
+        // on another size's row of its editor.
+        {
+            TKVguiVarSizeListViewPrintCtrlImg* first = thumbOf(1);
+            ASSERT_NE(first, nullptr);
+            std::shared_ptr<TCtrlImageEditor> editor = OpenEditor(w, *first);
+            ASSERT_NE(editor, nullptr) << Where(w);
+            TCtrlImageEditorTirageQty* row = nullptr;
+            for (TCtrlImageEditorTirageQty* r : editor->TirageRows())
+                if (!row && r->TirageData() == nullptr)
+                    row = r;
+            ASSERT_NE(row, nullptr) << "no other size in the editor";
+            Tirage2* second = row->Tirage();
+            ASSERT_TRUE(Pump(w, [&] { RenderForm(w); return row->BtnMore() && row->BtnMore()->ParentedVisible() && w.IsGuiReady(); }));
+            ASSERT_TRUE(Tap(w, *row->BtnMore())) << Where(w);
+            TTirageProduct* made = w.GetOrder()->TirageProductFind(second);
+            ASSERT_NE(made, nullptr) << "the second format in the order";
+            EXPECT_NE(made, product);
+            EXPECT_EQ(made->ImgsDataList()->GetCount(), 1);
+            EXPECT_EQ(product->ImgsDataList()->GetCount(), 2) << "the first format as it was";
+            ASSERT_TRUE(CloseEditor(w, editor)) << Where(w);
+            EXPECT_EQ(w.GetOrder()->TirageProductFind(second), made) << "kept after the editor closed";
+        }
         ASSERT_TRUE(Tap(w, *select->NextButton())) << Where(w);
 
         ASSERT_TRUE(ShowsStep(w, "TabItem_6100printCropCheck")) << Where(w);
@@ -398,6 +466,218 @@ protected:
         ASSERT_TRUE(Pump(w, [&] { return crop->FillTask()->IsDone() && !crop->List()->feedInProgress(); }));
         ASSERT_TRUE(Tap(w, *crop->NextButton())) << Where(w);
         ASSERT_TRUE(Pump(w, [&] { return w.WorkflowStep() == wsShoppingCart && w.IsGuiReady(); })) << Where(w);
+    }
+
+    // Down and up at a point of a control (its own coordinates), as Tap does
+    // at its centre: for lists that paint their cells themselves.
+    static bool TapAt(TMainNavi& w, TControl& control, const TPointF& local)
+    {
+        TPointF at;
+        const bool within = PumpWindowUntil(w, [&] {
+            ApplyPendingStyles(&w);
+            RenderForm(w);
+            at = control.LocalToAbsolute(local);
+            for (TControl* c = w.ObjectAtPoint(at); c; c = c->ParentControl())
+                if (c == &control)
+                    return !w.TabControlMain().TransitionRunning();
+            return false;
+        });
+        if (!within)
+            return false;
+        w.MouseMove({}, float(at.x()), float(at.y()));
+        w.MouseDown(TMouseButton::Left, {}, float(at.x()), float(at.y()));
+        w.MouseUp(TMouseButton::Left, {}, float(at.x()), float(at.y()));
+        return true;
+    }
+    // The step shown, settled, and a help hint over it read and closed with its OK.
+    template <class T>
+    static std::shared_ptr<T> Settled(TMainNavi& w)
+    {
+        std::shared_ptr<T> step;
+        if (!Pump(w, [&] {
+                step = Active<T>(w);
+                return step && w.IsGuiReady() && !w.TabControlMain().TransitionRunning();
+            }))
+            return nullptr;
+        RenderForm(w);
+        // A hint opens once the step is on screen, or not at all.
+        PumpTurns(w, 30);
+        if (Shown<TCtrlPopupHelpInfo>(w) && Pump(w, [&] { return w.IsGuiReady(); }))
+            if (!TapNamed(w, "ButtonPopupHelpInfoOk") || !Pump(w, [&] { return !Shown<TCtrlPopupHelpInfo>(w) && w.IsGuiReady(); }))
+                return nullptr;
+        return step;
+    }
+    // The breadcrumb's "Go Back", where the window shows it.
+    static TControl* GoBackButton(TComponent& root)
+    {
+        for (TComponent* c : root.Children()) {
+            if (auto* b = dynamic_cast<TKZTguiBreadcrumbButtonPrevious*>(c); b && b->ParentedVisible())
+                return b;
+            if (TControl* found = GoBackButton(*c))
+                return found;
+        }
+        return nullptr;
+    }
+    static bool GoBack(TMainNavi& w)
+    {
+        TControl* back = nullptr;
+        return Pump(w, [&] {
+                   RenderForm(w);
+                   return (back = GoBackButton(w)) != nullptr && w.IsGuiReady();
+               }) &&
+               Tap(w, *back);
+    }
+    static TWorkflowDataProductAlbum& BookData(TMainNavi& w)
+    {
+        return *TCtrlScreenBase::WorkflowData<TWorkflowDataProductAlbum>(&w);
+    }
+
+    // From the cart the customer goes on to the photo book (the cart's own
+    // invitation), then its size, type, theme, frames per page, every
+    // picture of the stick, its overview and its page count: on the book's
+    // overview.
+    void DrivePhotoBookToOverview(TMainNavi& w)
+    {
+        auto cart = Settled<TCtrlShoppingCart>(w);
+        ASSERT_NE(cart, nullptr) << Where(w);
+        ASSERT_NE(cart->CrossSelling(), nullptr);
+        // The book tile's "Add to Order".
+        TButton* addBook = nullptr;
+        ASSERT_TRUE(Pump(w, [&] {
+            RenderForm(w);
+            addBook = cart->CrossSelling()->FindStyleResource<TButton>(QStringLiteral("buttonalbum"));
+            return addBook && addBook->ParentedVisible() && w.IsGuiReady();
+        })) << Where(w);
+        ASSERT_TRUE(Tap(w, *addBook)) << Where(w);
+        // The pictures' source again: on with the pictures already loaded from the stick.
+        ASSERT_TRUE(ShowsStep(w, "TabItem_2000sourceMedia")) << Where(w);
+        TButton* loaded = Active<TCtrlTileChoiceSourceMedia>(w)->SkipButton();
+        ASSERT_TRUE(loaded && Pump(w, [&] { RenderForm(w); return loaded->ParentedVisible() && w.IsGuiReady(); })) << Where(w);
+        ASSERT_TRUE(Tap(w, *loaded)) << Where(w);
+        auto sizes = Settled<TCtrlProductSizeAlbum>(w);
+        ASSERT_NE(sizes, nullptr) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { return !sizes->Tiles().empty() && w.IsGuiReady(); }));
+        ASSERT_TRUE(Tap(w, *sizes->Tiles().front())) << Where(w);
+        std::shared_ptr<TCtrlPopupProductInfo> info;
+        ASSERT_TRUE(Pump(w, [&] { return (info = Shown<TCtrlPopupProductInfo>(w)) && w.IsGuiReady(); })) << Where(w);
+        ASSERT_TRUE(Tap(w, *info->OrderButton())) << Where(w);
+        auto themes = Settled<TCtrlAlbumTheme>(w);
+        ASSERT_NE(themes, nullptr) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { return !themes->Tiles().empty() && w.IsGuiReady(); }));
+        ASSERT_TRUE(Tap(w, *themes->Tiles().front())) << Where(w);
+        auto perPage = Settled<TCtrlAlbumFramesPerPage>(w);
+        ASSERT_NE(perPage, nullptr) << Where(w);
+        ASSERT_TRUE(Tap(w, *perPage->buttonsGet()->at(1))) << Where(w);
+
+        // The stick's pictures, already copied for the prints, all chosen.
+        auto select = Settled<TCtrlSelectImageCommon>(w);
+        ASSERT_NE(select, nullptr) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] {
+            return select->List() && !select->List()->feedInProgress() && select->List()->RootFolder()->Count() > 0;
+        })) << Where(w);
+        ASSERT_TRUE(Tap(w, *select->SelectAllButton())) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { return w.MsgBox() != nullptr; })) << Where(w);
+        ASSERT_TRUE(TapNamed(w, "ButtonPopUpMsgBox1")) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { return w.MsgBox() == nullptr && w.IsGuiReady(); })) << Where(w);
+        TAlbumProduct* book = BookData(w).currentAlbumProduct();
+        ASSERT_NE(book, nullptr);
+        EXPECT_EQ(book->ImgsAvailableList()->GetCount(), kStickPictures);
+        // Enough pictures for the book: the thank-you goes on to the overview,
+        // which builds the book; else the step's own Next does.
+        PumpTurns(w, 30);
+        if (Active<TCtrlSelectImageCommon>(w) && Settled<TCtrlSelectImageCommon>(w)) {
+            ASSERT_TRUE(Tap(w, *select->NextButton())) << Where(w);
+        }
+        auto overview = Settled<TCtrlOverviewAlbum>(w);
+        ASSERT_NE(overview, nullptr) << Where(w);
+        EXPECT_TRUE(BookData(w).isAlbumBuilt());
+
+        // Back to its page count, Next again as it stands.
+        ASSERT_TRUE(GoBack(w)) << Where(w);
+        auto count = Settled<TCtrlAlbumPagesCount>(w);
+        ASSERT_NE(count, nullptr) << Where(w);
+        ASSERT_TRUE(Tap(w, *count->NextButton())) << Where(w);
+        overview = Settled<TCtrlOverviewAlbum>(w);
+        ASSERT_NE(overview, nullptr) << Where(w);
+        EXPECT_TRUE(BookData(w).isAlbumBuilt());
+        // More frames than pictures: the overview's fill puts pictures in the empty ones.
+        ASSERT_TRUE(Pump(w, [&] { RenderForm(w); return overview->AutofillButton()->ParentedVisible() && w.IsGuiReady(); }));
+        ASSERT_TRUE(Tap(w, *overview->AutofillButton())) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { return w.IsGuiReady(); }));
+    }
+
+    // A spread of the overview opened in the design step, one background of
+    // its assets pressed for the page shown, back to the overview and on to
+    // the cart with the book: on the cart.
+    void DesignBookBackgroundToCart(TMainNavi& w)
+    {
+        auto overview = Settled<TCtrlOverviewAlbum>(w);
+        ASSERT_NE(overview, nullptr) << Where(w);
+        TAlbumProduct* book = BookData(w).currentAlbumProduct();
+        ASSERT_NE(book, nullptr);
+        TKZTguiOverviewBaseItemCtrl* spread = nullptr;
+        ASSERT_TRUE(Pump(w, [&] {
+            RenderForm(w);
+            auto root = overview->List()->RootFolder();
+            auto* e = root->Count() > 1 ? dynamic_cast<TKZTguiOverviewBaseItem*>(root->GetItem(1).get()) : nullptr;
+            spread = e ? dynamic_cast<TKZTguiOverviewBaseItemCtrl*>(e->Ctrl()) : nullptr;
+            return spread && spread->ParentedVisible() && w.IsGuiReady();
+        })) << Where(w);
+        ASSERT_TRUE(Tap(w, *spread)) << Where(w);
+        auto design = Settled<TCtrlDesignAlbum>(w);
+        ASSERT_NE(design, nullptr) << Where(w);
+        ASSERT_TRUE(Tap(w, *design->ButtonOptionsCategoryBackground)) << Where(w);
+        TKZTguiAlbumBackground* assets = nullptr;
+        ASSERT_TRUE(Pump(w, [&] {
+            RenderForm(w);
+            assets = design->CtrlBackground();
+            return assets && assets->ParentedVisible() && assets->itemCount() >= 2 && w.IsGuiReady();
+        })) << Where(w);
+        const std::vector<TBgAlbumData*> backgrounds = design->backgroundList();
+        ASSERT_GE(backgrounds.size(), 2u);
+        ASSERT_FALSE(design->CheckBoxBackgroundAll->IsChecked()) << "one page only";
+        // Every page's background, by its place in the book.
+        const auto pageBackgrounds = [&] {
+            std::vector<FondAlbum2*> out;
+            for (TCustomizedPageBase* page : book->CustomizedAlbumPageList()->ToArray()) {
+                auto* p = dynamic_cast<TCustomizedAlbumPage*>(page);
+                out.push_back(p ? p->BgAlbum() : nullptr);
+            }
+            return out;
+        };
+        const std::vector<FondAlbum2*> before = pageBackgrounds();
+        const int shown = design->CurrentPageIndex();
+        ASSERT_GT(shown, 0) << "the spread tapped, not the cover";
+        ASSERT_LT(size_t(shown + 1), before.size());
+        // A background the page shown has not, pressed on its cell.
+        int chosen = -1;
+        for (int i = 0; i < int(backgrounds.size()) && chosen < 0; ++i)
+            if (FondAlbum2* bg = backgrounds[size_t(i)]->BackgroundAlbum(); bg != before[size_t(shown)])
+                chosen = i;
+        ASSERT_GE(chosen, 0) << "the page has every background already";
+        assets->bringToView(chosen);
+        ASSERT_TRUE(TapAt(w, *assets, assets->itemRect(chosen).center())) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] {
+            return (!design->OpAddTask() || !design->OpAddTask()->IsWaitingForExec()) && w.IsGuiReady();
+        }));
+        const std::vector<FondAlbum2*> after = pageBackgrounds();
+        ASSERT_EQ(after.size(), before.size());
+        std::vector<int> changed;
+        for (size_t i = 0; i < after.size(); ++i)
+            if (after[i] != before[i]) {
+                EXPECT_EQ(after[i], backgrounds[size_t(chosen)]->BackgroundAlbum()) << i;
+                changed.push_back(int(i));
+            }
+        ASSERT_FALSE(changed.empty()) << "the pressed background on no page";
+        for (int i : changed)
+            EXPECT_TRUE(i == shown || i == shown + 1) << "page " << i << " is not on the spread shown (" << shown << ")";
+
+        ASSERT_TRUE(Tap(w, *design->ButtonCompleteProduct)) << Where(w);
+        overview = Settled<TCtrlOverviewAlbum>(w);
+        ASSERT_NE(overview, nullptr) << Where(w);
+        ASSERT_TRUE(Tap(w, *overview->CompleteButton())) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { return w.WorkflowStep() == wsShoppingCart && w.IsGuiReady(); })) << Where(w);
+        ASSERT_EQ(w.GetOrder()->AlbumProducts().size(), 1u);
     }
 
     // The cart, the customer's details (name, phone): on the recap.

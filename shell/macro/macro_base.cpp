@@ -37,6 +37,10 @@ private:
 TMacroBase::TMacroBase(IMainFrame* main, TForm* form)
     : fMain(main), fForm(form), fDesc(std::make_unique<TMacroDesc>())
 {
+    fCachedWatch = std::make_unique<TGoneWatch>([this] {
+        fCachedObject = nullptr;
+        fCachedPath.clear();
+    });
 }
 
 TMacroBase::~TMacroBase()
@@ -84,8 +88,11 @@ QString TMacroBase::SenderPathFromObject(TComponent* sender)
     QString path;
     for (TComponent* o = sender; o; o = o->Parent())
         path = path.isEmpty() ? SenderNameFromObject(o) : SenderNameFromObject(o) + QLatin1Char('/') + path;
+    if (fCachedObject)
+        fCachedObject->RemoveFreeNotification(fCachedWatch.get());
     fCachedObject = sender;
     fCachedPath = path;
+    sender->FreeNotification(fCachedWatch.get());
     return path;
 }
 

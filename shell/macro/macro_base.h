@@ -63,6 +63,9 @@ private:
     std::unique_ptr<TMacroDesc> fDesc;
     TComponent* fCachedObject = nullptr;
     QString fCachedPath;
+    // Forgets the cached path when its object goes, so that another object
+    // made at the same address is not named by it.
+    std::unique_ptr<TComponent> fCachedWatch;
     // Forgets the status line when the window frees it first.
     std::unique_ptr<TComponent> fPanelWatch;
     TPanel* fPanel = nullptr;

@@ -178,6 +178,34 @@ TEST_F(Macro, SenderPathsNameEachLevelAndRankTwinsAndFindTheirWayBack)
     }
 }
 
+// A control freed and another made in its place (the same address, as a
+// step's tiles often are when the next step builds its own) is named by its
+// own path, never by the cached one of the control it replaced.
+TEST_F(Macro, AControlMadeWhereAFreedOneWasGetsItsOwnPath)
+{
+    TLoginWindow w;
+    TMacroBase m(&main, &w.form);
+    const QString base = m.SenderPathFromObject(w.page) + QLatin1Char('/');
+    alignas(TButton) unsigned char place[sizeof(TButton)];
+    auto* first = new (place) TButton(nullptr);
+    first->SetName(QStringLiteral("ButtonTheme"));
+    first->SetParent(w.page);
+    EXPECT_EQ(m.SenderPathFromObject(first).toStdString(), (base + "ButtonTheme").toStdString());
+    first->~TButton();
+    auto* second = new (place) TButton(nullptr);
+    second->SetName(QStringLiteral("ButtonFramesPerPage"));
+    second->SetParent(w.page);
+    ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+    EXPECT_EQ(m.SenderPathFromObject(second).toStdString(), (base + "ButtonFramesPerPage").toStdString());
+    EXPECT_EQ(m.SenderPathFromObject(second).toStdString(), (base + "ButtonFramesPerPage").toStdString()) << "from the cache";
+    // The cache let go of an object freed after the recorder went.
+    {
+        TMacroBase other(&main, &w.form);
+        EXPECT_EQ(other.SenderPathFromObject(second).toStdString(), (base + "ButtonFramesPerPage").toStdString());
+    }
+    second->~TButton();
+}
+
 TEST_F(Macro, AFileRoundTripKeepsEveryOperationAndWritesTheTypedForm)
 {
     TLoginWindow w;

@@ -71,6 +71,12 @@ TEST_F(CustomerRoad, TheRoadDrivenOnTheWindowIsRecordedAsAMacro)
         ASSERT_TRUE(QDir().mkpath(KeptRoads()));
         QFile::remove(KeptRoads() + QStringLiteral("/customer_road.kzmc"));
         ASSERT_TRUE(QFile::copy(macro, KeptRoads() + QStringLiteral("/customer_road.kzmc")));
+        // The stick's pictures, for a replay on a station with a real stick.
+        const QString stick = KeptRoads() + QStringLiteral("/customer_road_stick");
+        QDir(stick).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(stick + QStringLiteral("/DCIM")));
+        for (const QString& name : QDir(StickRoot() + QStringLiteral("/DCIM")).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(StickRoot() + QStringLiteral("/DCIM/") + name, stick + QStringLiteral("/DCIM/") + name));
     }
 }
 

@@ -81,7 +81,9 @@ protected:
         ConnectMainWindowDrag();
         ConnectOverviewsToWorkflows();
         ConnectStyleInfoStore();
-        fLab.Shop().SetPaymentType(TLabSimFixture::kShopKioskId, Tarif_TypeTarif::EurosCB);
+        // The shop's kiosk whose customers pay by card.
+        fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kCardKioskLogin));
+        fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kCardKioskPassword));
         fLab.Payments().SetAutoAnswer(TLabSimPaymentPages::TAutoAnswer::Accept);
         // A 203-dpi receipt printer writing PDF, 400 mm long.
         TPrinter& printer = TPrinter::Printer();

@@ -204,10 +204,16 @@ TEST_P(CustomerRoadStickPulled, TheCopyStopsWithTheStickAndTheOrderSendsOnlyWhol
             ASSERT_FALSE(FileBytes(stickFile).isEmpty()) << qPrintable(stickFile);
             EXPECT_EQ(FileBytes(pic->GetPhysicalPath()), FileBytes(stickFile)) << qPrintable(stickFile);
         }
+        // One file per print of the order (the road orders a picture in two formats).
+        int prints = 0;
+        const TOwnerList<TTirageProduct>& products = w->GetOrder()->TirageProducts();
+        for (int i = 0; i < products.Count(); ++i)
+            prints += products[i]->ImgsDataList()->GetCount();
+        ASSERT_GE(prints, 2);
         ASSERT_NO_FATAL_FAILURE(PlaceOrderAndPay(*w));
         EXPECT_EQ(RequestsFor("PasserCommande"), 1);
         const QStringList stored = LabPictures();
-        ASSERT_EQ(stored.size(), 2) << stored.join(' ').toStdString();
+        ASSERT_EQ(stored.size(), prints) << stored.join(' ').toStdString();
         EXPECT_FALSE(FileBytes(stored[0]).isEmpty());
         EXPECT_NE(FileBytes(stored[0]), FileBytes(stored[1])) << "two pictures, not one twice";
         EXPECT_EQ(Archives().size(), 1);

@@ -142,6 +142,11 @@ TEST(PrintRules, TheCropFramePlacedThroughTheInverseOfTheEditOperations)
 
 // --- the list over an order with three print products
 
+struct PrintListKind
+{
+    static inline bool sCrop = false;
+};
+
 struct PrintList : ::testing::Test
 {
     void SetUp() override
@@ -209,8 +214,12 @@ struct PrintList : ::testing::Test
     }
 
     Tirage2 f1, f2, f3;
-    TStyledListFixture<TKVguiVarSizeListViewPrintImgSel> fx{
-        [](TForm& f, TListTestFrame& m) { return new TKVguiVarSizeListViewPrintImgSel(&f, &m, nullptr); }, 800, 560};
+    TStyledListFixture<TKVguiVarSizeListViewPrintImgSel> fx{[](TForm& f, TListTestFrame& m) {
+                                                                 return PrintListKind::sCrop
+                                                                            ? new TKVguiVarSizeListViewPrintImgCrop(&f, &m, nullptr)
+                                                                            : new TKVguiVarSizeListViewPrintImgSel(&f, &m, nullptr);
+                                                             },
+                                                             800, 560};
     // Freed before the frame, whose cache they tell.
     std::vector<std::unique_ptr<TOrderImageBase>> kept;
     TPrintOrder* order = nullptr;
@@ -311,6 +320,37 @@ TEST_F(PrintList, NavigationSkipsPicturesWithoutPrints)
     EXPECT_FALSE(element(c, "01")->hasNextImageData());
     element(c, "01")->goPreviousImageData();
     EXPECT_TRUE(first->Current());
+}
+
+// The crop check's list: the same fixture over the crop variant.
+struct CropFlag
+{
+    CropFlag() { PrintListKind::sCrop = true; }
+    ~CropFlag() { PrintListKind::sCrop = false; }
+};
+struct PrintCropList : CropFlag, PrintList
+{
+};
+
+// A press only makes a print current there, and the current print shows
+// its full-screen button, the way to its editor and crop.
+TEST_F(PrintCropList, TheCurrentPrintShowsItsFullScreenButton)
+{
+    TOrderImageBase* a = printed("a", {current});
+    TOrderImageBase* b = printed("b", {current});
+    feed({a, b});
+    fx.settle();
+    for (TOrderImageBase* img : {a, b}) {
+        auto e = element(img, "00");
+        ASSERT_NE(e, nullptr);
+        e->Focus();
+        fx.settle();
+        EXPECT_TRUE(e->Current());
+        auto* ctrl = dynamic_cast<TKVguiVarSizeListViewPrintCtrlImg*>(e->Ctrl());
+        ASSERT_TRUE(ctrl && ctrl->BtnFullScreen()) << qPrintable(img->ImageLabelForSort());
+        EXPECT_TRUE(ctrl->BtnFullScreen()->Visible()) << qPrintable(img->ImageLabelForSort());
+        EXPECT_FALSE(ctrl->BtnMore()->Visible());
+    }
 }
 
 TEST_F(PrintList, TheEmptyListInviteDropsAtHome)

@@ -7,6 +7,7 @@
 #include "order/order/print_order.h"
 #include "order/products/print_product.h"
 #include "order/workflow/print_workflow_data.h"
+#include "platform/gui/screenshot.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/tab_control.h"
@@ -406,6 +407,52 @@ TEST_F(PrintCropCheck, APictureInTwoLinesShowsOnceAndTheLastPrintGoneClosesTheWa
     ASSERT_NE(max, nullptr);
     EXPECT_EQ(max->StepClass(), wsPrintCropCheck);
     EXPECT_EQ(w->Workflow().StepInc(), 0);
+}
+
+// A press on a print, through the window, makes it current and shows its
+// full-screen button, the way to its editor and crop.
+TEST_F(PrintCropCheck, APressedPrintShowsItsFullScreenButton)
+{
+    auto w = ConnectedAs(Kiosk);
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    TTirageProduct* product = PrintLineStart(*w);
+    ASSERT_NE(product, nullptr);
+    auto select = OpenStep(*w);
+    ASSERT_NE(select, nullptr);
+    const auto mains = Mains(*select);
+    ASSERT_GE(mains.size(), 2u);
+    mains[0]->printSelect(product);
+    mains[1]->printSelect(product);
+    auto crop = OpenCrop(*w);
+    ASSERT_NE(crop, nullptr);
+    std::shared_ptr<TKVguiVarSizePrintImg> first;
+    std::function<void(const TVarFolderRef&)> walk = [&](const TVarFolderRef& f) {
+        for (const TVarItemRef& c : f->enumSnapshot()) {
+            if (auto e = std::dynamic_pointer_cast<TKVguiVarSizePrintImg>(c); e && e->ImageData() && !first)
+                first = e;
+            else if (auto sub = std::dynamic_pointer_cast<TKVguiVarSizeFolderBase>(c))
+                walk(sub);
+        }
+    };
+    walk(crop->List()->RootFolder());
+    ASSERT_NE(first, nullptr);
+    TKVguiVarSizeListViewPrintCtrlImg* ctrl = nullptr;
+    ASSERT_TRUE(PumpUntil(*w, [&] {
+        ApplyPendingStyles(w.get());
+        RenderForm(*w);
+        ctrl = dynamic_cast<TKVguiVarSizeListViewPrintCtrlImg*>(first->Ctrl());
+        return ctrl && ctrl->ParentedVisible() && w->IsGuiReady() && !w->TabControlMain().TransitionRunning();
+    }));
+    const TPointF at = ctrl->LocalToAbsolute(TPointF(ctrl->Width() / 2, ctrl->Height() / 2));
+    w->MouseMove({}, float(at.x()), float(at.y()));
+    w->MouseDown(TMouseButton::Left, {}, float(at.x()), float(at.y()));
+    w->MouseUp(TMouseButton::Left, {}, float(at.x()), float(at.y()));
+    EXPECT_TRUE(PumpUntil(*w, [&] {
+        ApplyPendingStyles(w.get());
+        RenderForm(*w);
+        auto* now = dynamic_cast<TKVguiVarSizeListViewPrintCtrlImg*>(first->Ctrl());
+        return first->Current() && now && now->BtnFullScreen() && now->BtnFullScreen()->ParentedVisible();
+    })) << "current " << first->Current();
 }
 
 TEST_F(PrintCropCheck, LeavingDuringTheFillStopsItBeforeTheListGoes)

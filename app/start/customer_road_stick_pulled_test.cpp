@@ -9,6 +9,7 @@
 #include "sources/media/workflow_data_source.h"
 
 #include <QDirIterator>
+#include <QSet>
 #include <condition_variable>
 #include <mutex>
 
@@ -214,8 +215,13 @@ TEST_P(CustomerRoadStickPulled, TheCopyStopsWithTheStickAndTheOrderSendsOnlyWhol
         EXPECT_EQ(RequestsFor("PasserCommande"), 1);
         const QStringList stored = LabPictures();
         ASSERT_EQ(stored.size(), prints) << stored.join(' ').toStdString();
-        EXPECT_FALSE(FileBytes(stored[0]).isEmpty());
-        EXPECT_NE(FileBytes(stored[0]), FileBytes(stored[1])) << "two pictures, not one twice";
+        // Both chosen pictures, whole, not one of them twice.
+        QSet<QByteArray> pictures;
+        for (const QString& file : stored) {
+            EXPECT_FALSE(FileBytes(file).isEmpty()) << qPrintable(file);
+            pictures.insert(FileBytes(file));
+        }
+        EXPECT_EQ(pictures.size(), 2) << stored.join(' ').toStdString();
         EXPECT_EQ(Archives().size(), 1);
         ASSERT_NO_FATAL_FAILURE(CloseMediaReminder(*w));
     } else {

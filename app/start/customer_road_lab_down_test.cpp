@@ -163,13 +163,7 @@ protected:
             EXPECT_EQ(edit->Text(), text) << field;
             ASSERT_TRUE(TapNamed(w, "ButtonCustomerDetailsPlaceOrder")) << Where(w);
         }
-        ASSERT_TRUE(Pump(w, [&] {
-            return (w.WorkflowStep() == wsOrderInfosAskExpress || w.WorkflowStep() == wsOrderRecap) && w.IsGuiReady();
-        })) << Where(w);
-        if (w.WorkflowStep() == wsOrderInfosAskExpress) {
-            ASSERT_TRUE(TapNamed(w, "btnExpressPrinting")) << Where(w);
-            ASSERT_TRUE(Pump(w, [&] { return w.WorkflowStep() == wsOrderRecap && w.IsGuiReady(); })) << Where(w);
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpressChoiceToRecap(w));
     }
 
     // The station program started again on its folder, the stick still in:

@@ -9,13 +9,6 @@
 #include <iostream>
 #include <gtest/gtest.h>
 
-namespace {
-
-class CustomerRoad : public TCustomerRoadTest
-{
-};
-
-} // namespace
 
 QString KeptRoads()
 {
@@ -26,6 +19,37 @@ bool Recording()
 {
     return qEnvironmentVariableIntValue("LC_RECORD_ROAD") == 1;
 }
+
+namespace {
+
+class CustomerRoad : public TCustomerRoadTest
+{
+protected:
+    // A fresh station in the developer mode with the kept macro copied into
+    // its folder and, unless recording, the kept group as its reference.
+    void ReplayStation(TMainNavi*& w, QString& macro, bool recording)
+    {
+        const QString kept = KeptRoads() + QStringLiteral("/customer_road.kzmc");
+        ASSERT_TRUE(QFile::exists(kept)) << "record it: LC_RECORD_ROAD=1";
+        fCfg->SetDevMode(true);
+        WriteStick();
+        w = Station();
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        macro = fDir.filePath(QStringLiteral("customer_road.kzmc"));
+        ASSERT_TRUE(QFile::copy(kept, macro));
+        if (recording) {
+            SetGeneratedFiles(macro, QStringLiteral("road/output"), {});
+            return;
+        }
+        const QString reference = KeptRoads() + QStringLiteral("/customer_road");
+        ASSERT_TRUE(QDir().mkpath(ArchivePath(QStringLiteral("road/reference"))));
+        for (const QString& name : QDir(reference).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(reference + QLatin1Char('/') + name,
+                                    ArchivePath(QStringLiteral("road/reference/") + name)));
+    }
+};
+
+} // namespace
 
 // The road recorded while it is driven on the window, the file written by
 // the recorder itself. LC_RECORD_ROAD=1 keeps it in the project.
@@ -85,23 +109,10 @@ TEST_F(CustomerRoad, TheRoadDrivenOnTheWindowIsRecordedAsAMacro)
 // replay's group instead).
 TEST_F(CustomerRoad, TheKeptMacroReplaysOnAFreshStation)
 {
-    const QString kept = KeptRoads() + QStringLiteral("/customer_road.kzmc");
-    ASSERT_TRUE(QFile::exists(kept)) << "record it: LC_RECORD_ROAD=1";
-    fCfg->SetDevMode(true);
-    WriteStick();
-    TMainNavi* w = Station();
-    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
-    const QString macro = fDir.filePath(QStringLiteral("customer_road.kzmc"));
-    ASSERT_TRUE(QFile::copy(kept, macro));
+    TMainNavi* w = nullptr;
+    QString macro;
+    ASSERT_NO_FATAL_FAILURE(ReplayStation(w, macro, Recording()));
     const QString reference = KeptRoads() + QStringLiteral("/customer_road");
-    if (Recording()) {
-        SetGeneratedFiles(macro, QStringLiteral("road/output"), {});
-    } else {
-        ASSERT_TRUE(QDir().mkpath(ArchivePath(QStringLiteral("road/reference"))));
-        for (const QString& name : QDir(reference).entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(reference + QLatin1Char('/') + name,
-                                    ArchivePath(QStringLiteral("road/reference/") + name)));
-    }
     TRoadChecks checks(fLab, *w, ReceiptPdf(), fCfg->CalcOrderArchivePath(), fCfg->CalcTempPath(), fDir.path());
     const QString failure = Replay(*w, macro);
     ASSERT_TRUE(failure.isEmpty()) << qPrintable(failure) << Where(*w);
@@ -137,18 +148,10 @@ TEST_F(CustomerRoad, TheKeptMacroReplaysTwiceInARowOnOneStation)
 {
     if (Recording())
         GTEST_SKIP() << "recording keeps one replay's group";
-    const QString kept = KeptRoads() + QStringLiteral("/customer_road.kzmc");
-    ASSERT_TRUE(QFile::exists(kept)) << "record it: LC_RECORD_ROAD=1";
-    fCfg->SetDevMode(true);
-    WriteStick();
-    TMainNavi* w = Station();
-    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
-    const QString macro = fDir.filePath(QStringLiteral("customer_road.kzmc"));
-    ASSERT_TRUE(QFile::copy(kept, macro));
+    TMainNavi* w = nullptr;
+    QString macro;
+    ASSERT_NO_FATAL_FAILURE(ReplayStation(w, macro, false));
     const QString reference = KeptRoads() + QStringLiteral("/customer_road");
-    ASSERT_TRUE(QDir().mkpath(ArchivePath(QStringLiteral("road/reference"))));
-    for (const QString& name : QDir(reference).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(reference + QLatin1Char('/') + name, ArchivePath(QStringLiteral("road/reference/") + name)));
     const QStringList keptFiles = QDir(reference).entryList(QDir::Files, QDir::Name);
 
     QStringList archives;

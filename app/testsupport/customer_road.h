@@ -699,6 +699,12 @@ protected:
             driver.Type(QLatin1String(field), QLatin1String(text));
             ASSERT_TRUE(TapNamed(w, "ButtonCustomerDetailsPlaceOrder")) << Where(w);
         }
+        ASSERT_NO_FATAL_FAILURE(ExpressChoiceToRecap(w));
+    }
+
+    // After the details: the express choice, where the shop offers it, then the recap.
+    void ExpressChoiceToRecap(TMainNavi& w)
+    {
         ASSERT_TRUE(Pump(w, [&] {
             return (w.WorkflowStep() == wsOrderInfosAskExpress || w.WorkflowStep() == wsOrderRecap) && w.IsGuiReady();
         })) << Where(w);

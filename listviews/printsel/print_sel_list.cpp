@@ -6,6 +6,7 @@
 #include "foundation/texts/exceptions.h"
 #include "listviews/varlist/var_resize_ctx.h"
 #include "order/base/ctrl_screen_base.h"
+#include "order/base/order_change_batch.h"
 #include "order/effects/image_effects.h"
 #include "order/images/print_group.h"
 #include "order/main_frame.h"
@@ -209,7 +210,7 @@ void TKVguiVarSizePrintImg::printSelect(TTirageProduct* prod)
     fbImgDeleted = false;
     controlRefresh();
     RecalcSize();
-    list->mainFrame()->orderChanged();
+    TOrderChangeBatch::Announce(list->mainFrame());
 }
 
 void TKVguiVarSizePrintImg::printUnselect(TTirageProduct* prod)
@@ -222,7 +223,7 @@ void TKVguiVarSizePrintImg::printUnselect(TTirageProduct* prod)
     fProduct->TirageDel(list->mainFrame(), fTirageData, true);
     clearImageData();
     controlRefresh();
-    list->mainFrame()->orderChanged();
+    TOrderChangeBatch::Announce(list->mainFrame());
 }
 
 void TKVguiVarSizePrintImg::clickSelect()
@@ -356,6 +357,7 @@ void checkFolder(const TVarFolderRef& f)
 
 void TKVguiVarSizePrintFolder::printSelectAll(TTirageProduct* prod)
 {
+    const TOrderChangeBatch batch(mainFrame());
     for (const TVarItemRef& e : enumSnapshot()) {
         if (auto p = std::dynamic_pointer_cast<TKVguiVarSizePrintImg>(e))
             p->printSelect(prod);
@@ -366,6 +368,7 @@ void TKVguiVarSizePrintFolder::printSelectAll(TTirageProduct* prod)
 
 void TKVguiVarSizePrintFolder::printSelectNone(TTirageProduct* prod)
 {
+    const TOrderChangeBatch batch(mainFrame());
     for (const TVarItemRef& e : enumSnapshot()) {
         if (auto p = std::dynamic_pointer_cast<TKVguiVarSizePrintImg>(e))
             p->printUnselect(prod);

@@ -4,6 +4,7 @@
 #include "foundation/tasks/thread_task.h"
 #include "foundation/texts/default_texts.h"
 #include "foundation/texts/format.h"
+#include "order/base/order_change_batch.h"
 #include "order/base/screen_enums.h"
 #include "order/main_frame.h"
 #include "order/main_observed_event.h"
@@ -219,6 +220,7 @@ void TCtrlSelectImagePrint::selectAllAsk(bool all)
             if (!weak.lock() || !fCtrlLst)
                 return;
             TTirageProduct* product = WorkflowData<TWorkflowDataProductPrint>()->currentPrintProduct();
+            const TOrderChangeBatch batch(fMain);
             for (const TVarItemRef& child : fCtrlLst->RootFolder()->enumSnapshot()) {
                 auto folder = std::dynamic_pointer_cast<TKVguiVarSizePrintFolder>(child);
                 if (!folder)

@@ -1,6 +1,7 @@
 #include "screens/select/picture_selection.h"
 
 #include "labservice/contract/records.h"
+#include "order/base/order_change_batch.h"
 #include "order/base/screen_enums.h"
 #include "foundation/log/log_file.h"
 #include "foundation/texts/default_texts.h"
@@ -152,6 +153,7 @@ void PictureSelectAll(TKVguiVarSizeListViewImgChoose* list, bool select)
     const std::shared_ptr<TKVguiVarSizeRoot> root = list->RootFolder();
     if (!root)
         return;
+    const TOrderChangeBatch batch(list->mainFrame());
     for (const TVarItemRef& child : root->enumSnapshot()) {
         if (auto folder = std::dynamic_pointer_cast<TKVguiVarSizeImgFolderChoose>(child)) {
             if (select)
@@ -267,7 +269,7 @@ void PictureToggle(IMainFrame* main, TWorkflowDataProductBase* data, TKVguiVarSi
     } catch (const std::exception& e) {
         LogError(QStringLiteral("PictureToggle: DropUseEnd"), e);
     }
-    main->orderChanged();
+    TOrderChangeBatch::Announce(main);
     if (error)
         std::rethrow_exception(error);
 }

@@ -69,7 +69,8 @@ private:
 };
 
 // Asks, then chooses (or unchooses) every picture of the list, folder by
-// folder in list order; each picture goes through the list's own toggle.
+// folder in list order; each picture goes through the list's own toggle, and
+// the whole set is one change of the order, announced once at the end.
 // `listNow` answers the list when the answer comes (null once it is gone).
 void PictureSelectAllAsk(IMainFrame* main, std::function<TKVguiVarSizeListViewImgChoose*()> listNow, bool select);
 void PictureSelectAll(TKVguiVarSizeListViewImgChoose* list, bool select);

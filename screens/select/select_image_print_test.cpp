@@ -178,11 +178,15 @@ TEST_F(SelectImagePrint, PrintAllAndPrintNoneAskFirstAndActOnTheCurrentLine)
     Answer(*w, tx.txConfirmPrintAllImages.Text(), false);
     EXPECT_EQ(Printed(*step, product), 0);
 
+    // The whole line is one change of the order, each way.
+    auto changes = std::make_shared<TOrderChanges>();
+    w->EventObserverRegister(changes, moe_orderChanged);
     step->SelectAllButton()->Click();
     Answer(*w, tx.txConfirmPrintAllImages.Text(), true);
     EXPECT_EQ(Printed(*step, product), kPictures);
     for (const auto& e : Mains(*step))
         ASSERT_NE(e->ImageData(), nullptr);
+    EXPECT_EQ(changes->count, 1);
 
     step->SelectNoneButton()->Click();
     Answer(*w, tx.txConfirmRemoveAllFromPrinting.Text(), false);
@@ -190,6 +194,8 @@ TEST_F(SelectImagePrint, PrintAllAndPrintNoneAskFirstAndActOnTheCurrentLine)
     step->SelectNoneButton()->Click();
     Answer(*w, tx.txConfirmRemoveAllFromPrinting.Text(), true);
     EXPECT_EQ(Printed(*step, product), 0);
+    EXPECT_EQ(changes->count, 2);
+    w->EventObserverUnregister(changes, moe_orderChanged);
 }
 
 TEST_F(SelectImagePrint, TheHintIsAskedOncePerVisitAndGoingBackCancelsIt)

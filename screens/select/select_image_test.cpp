@@ -74,18 +74,6 @@ void writeDemoPictures(const QString& folder)
     }
 }
 
-// Counts the order changes the window announces.
-class TOrderChanges : public IMainObserver
-{
-public:
-    void EventObserved(TMainObservedEvent evtype, void*) override
-    {
-        if (evtype == moe_orderChanged)
-            ++count;
-    }
-    int count = 0;
-};
-
 // What a recorder that records pictures by name was told.
 class TNameRecorder : public IMacroRecord
 {
@@ -563,17 +551,26 @@ TEST_F(SelectImageStep, SelectAllAsksFirstAndThenChoosesEveryValidPictureOnce)
     ASSERT_NE(w->MsgBox(), nullptr);
     w->MsgBox()->ButtonPopUpMsgBox1Click();
     ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() == nullptr; }));
-    // Every valid picture not chosen yet, each its own change.
+    // Every valid picture not chosen yet, the whole set one change.
     EXPECT_EQ(Chosen(product), int(std::size(kDemo)) - 1);
-    EXPECT_EQ(changes->count, int(std::size(kDemo)) - 2);
+    EXPECT_EQ(changes->count, 1);
     EXPECT_FALSE(product->IsImageUsed(leaves[1]->Image()));
 
+    changes->count = 0;
     step->SelectNoneButton()->Click();
     ASSERT_NE(w->MsgBox(), nullptr);
     EXPECT_EQ(w->MsgBox()->Message(), QStringLiteral("Do you really want to unselect all images ?"));
     w->MsgBox()->ButtonPopUpMsgBox1Click();
     ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() == nullptr; }));
     EXPECT_EQ(Chosen(product), 0);
+    EXPECT_EQ(changes->count, 1);
+
+    // A second Select None finds nothing to change and announces nothing.
+    step->SelectNoneButton()->Click();
+    ASSERT_NE(w->MsgBox(), nullptr);
+    w->MsgBox()->ButtonPopUpMsgBox1Click();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() == nullptr; }));
+    EXPECT_EQ(changes->count, 1);
     w->EventObserverUnregister(changes, moe_orderChanged);
 }
 

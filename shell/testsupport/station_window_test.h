@@ -7,6 +7,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/styled/actions.h"
 #include "platform/gui/styled/tab_control.h"
+#include "order/main_observer.h"
 #include "shell/main/main_navi.h"
 #include "shell/testsupport/window_pump.h"
 #include "shell/workflow/step_registry.h"
@@ -19,6 +20,18 @@
 
 // The main window tests' fixture without a server: a station on a folder
 // of its own, the log captured.
+// Counts the order changes a window announces.
+class TOrderChanges : public IMainObserver
+{
+public:
+    void EventObserved(TMainObservedEvent evtype, void*) override
+    {
+        if (evtype == moe_orderChanged)
+            ++count;
+    }
+    int count = 0;
+};
+
 class TStationFolderTest : public ::testing::Test
 {
 protected:

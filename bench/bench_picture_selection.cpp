@@ -1,13 +1,16 @@
 // "Select All" on the picture-selection step over 2,000 demonstration
 // pictures, in the real window over labsim: each picture goes through the
-// step's toggle, one order change with its observers per picture. The
-// yardstick adds the same pictures to the same product directly, with no
-// order change; both wait for the window's queues to empty. The ratio is
-// what the per-picture order change costs.
+// step's toggle, and the whole set is one order change with its observers.
+// The yardstick is the least work of the same result, linear in the number
+// of pictures: each valid picture added once to the order and appended to the
+// product's list, membership kept in a hash set (the product's own look-up
+// scans its list, which made the former yardstick quadratic itself), with
+// one order change at the end; both wait for the window's queues to empty.
 
 #include "app/testsupport/station_scenes.h"
 #include "labservice/contract/records.h"
 #include "listviews/imgsel/img_sel_list.h"
+#include "order/order/print_order.h"
 #include "order/products/print_product.h"
 #include "order/workflow/media_save_workflow_data.h"
 #include "screens/select/ctrl_select_image_common.h"
@@ -24,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSet>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -33,7 +37,13 @@
 
 namespace {
 
-constexpr int kPictures = 2000;
+// `LC_BENCH_SELECT_PICTURES` measures another size by hand (the names keep
+// saying 2000): per picture, both sides stay flat from 200 to 20,000.
+const int kPictures = [] {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("LC_BENCH_SELECT_PICTURES", &ok);
+    return ok && n > 0 ? n : 2000;
+}();
 constexpr int kDays = 20;
 const QString kScene = QStringLiteral("bench.selectAll");
 
@@ -46,7 +56,7 @@ void writePictures(const QString& folder)
     const QDateTime first(QDate(2025, 6, 1), QTime(10, 0), Qt::UTC);
     for (int i = 0; i < kPictures; ++i) {
         img.fill(QColor::fromHsv((i * 7) % 360, 160, 200));
-        const QString path = folder + QStringLiteral("/IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+        const QString path = folder + QStringLiteral("/IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
         if (!img.save(path, "JPG"))
             throw std::runtime_error("cannot write " + path.toStdString());
         QFile f(path);
@@ -179,15 +189,23 @@ void BM_SelectAll2000Pictures(benchmark::State& state)
 void BM_Yardstick_DirectAdd2000Pictures(benchmark::State& state)
 {
     TSelectionBench& b = selectionBench();
+    TPrintOrder* order = b.window->GetOrder();
     for (auto _ : state) {
+        QSet<const TOrderImageBase*> chosen;
+        const auto list = b.product->ImgsAvailableList();
         for (const auto& leaf : leaves(b.step->List())) {
             TOrderImageBase* picture = leaf->Image();
-            if (!picture->IsImageValid() || b.product->IsImageUsed(picture))
+            if (!picture->IsImageValid() || chosen.contains(picture))
                 continue;
-            TOrderImageBase* used = b.product->ImageUsedAdd(picture);
+            TOrderImageBase* used = order->GlobalImageUsedAdd(picture);
+            if (!used || chosen.contains(used))
+                continue;
+            list->Add(used);
+            chosen.insert(used);
             if (used == picture)
                 leaf->DraggedImageDetach(picture);
         }
+        b.window->orderChanged();
         b.settle();
         state.PauseTiming();
         checkAllChosen(b, state);
@@ -197,8 +215,8 @@ void BM_Yardstick_DirectAdd2000Pictures(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    BenchCompare(TBenchSide{"BM_SelectAll2000Pictures", BM_SelectAll2000Pictures, kPictures, benchmark::kMillisecond},
-                 TBenchSide{"BM_Yardstick_DirectAdd2000Pictures", BM_Yardstick_DirectAdd2000Pictures, kPictures,
+    BenchCompare(TBenchSide{"BM_SelectAll2000Pictures", BM_SelectAll2000Pictures, double(kPictures), benchmark::kMillisecond},
+                 TBenchSide{"BM_Yardstick_DirectAdd2000Pictures", BM_Yardstick_DirectAdd2000Pictures, double(kPictures),
                             benchmark::kMillisecond});
     return true;
 }();

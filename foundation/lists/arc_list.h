@@ -10,8 +10,10 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -116,6 +118,55 @@ bool BinarySearchIn(int count, int& index, Cmp compareAt)
     index = low;
     return found;
 }
+
+// Membership of a long list of pointers, for Contains: built on the first
+// question and kept in step with every announced change, so that filling a
+// list while asking whether each item is in it stays linear. Const readers
+// may ask from several threads at once, hence the lock around the build.
+template <class T>
+class TMembership
+{
+public:
+    static constexpr std::size_t kFrom = 32;
+
+    bool Contains(const std::vector<T>& items, const T& value) const
+    {
+        std::lock_guard g(fLock);
+        if (!fBuilt) {
+            fCount.clear();
+            for (const T& v : items)
+                ++fCount[v];
+            fBuilt = true;
+        }
+        return fCount.find(value) != fCount.end();
+    }
+    void Added(const T& value) const
+    {
+        std::lock_guard g(fLock);
+        if (fBuilt)
+            ++fCount[value];
+    }
+    void Removed(const T& value) const
+    {
+        std::lock_guard g(fLock);
+        if (!fBuilt)
+            return;
+        const auto it = fCount.find(value);
+        if (it != fCount.end() && --it->second <= 0)
+            fCount.erase(it);
+    }
+    void Forget() const
+    {
+        std::lock_guard g(fLock);
+        fBuilt = false;
+        fCount.clear();
+    }
+
+private:
+    mutable std::mutex fLock;
+    mutable bool fBuilt = false;
+    mutable std::unordered_map<T, int> fCount;
+};
 
 } // namespace arclist_detail
 
@@ -352,7 +403,14 @@ public:
 
     T First() const override { return GetItem(0); }
     T Last() const override { return GetItem(GetCount() - 1); }
-    bool Contains(const T& value) const override { return IndexOf(value) >= 0; }
+    bool Contains(const T& value) const override
+    {
+        if constexpr (std::is_pointer_v<T>) {
+            if (!fComparer && fItems.size() >= arclist_detail::TMembership<T>::kFrom)
+                return fMembers.Contains(fItems, value);
+        }
+        return IndexOf(value) >= 0;
+    }
 
     int IndexOf(const T& value) const override
     {
@@ -418,6 +476,8 @@ public:
             if (size_t(value) > fItems.capacity())
                 fItems.reserve(size_t(value));
             fItems.resize(size_t(value)); // new slots hold the empty value, unannounced
+            if constexpr (std::is_pointer_v<T>)
+                fMembers.Forget();
         } else {
             RemoveTail(size_t(value));
         }
@@ -616,6 +676,12 @@ private:
 
     void Notify(const T& item, TCollectionNotification action) const
     {
+        if constexpr (std::is_pointer_v<T>) {
+            if (action == TCollectionNotification::cnAdded)
+                fMembers.Added(item);
+            else
+                fMembers.Removed(item);
+        }
         if (fOnNotify)
             fOnNotify(&fItems, item, action);
     }
@@ -660,4 +726,7 @@ private:
     IComparer<T> fComparer;
     TCollectionNotifyEvent<T> fOnNotify;
     std::shared_ptr<const std::vector<T>> fTmpArrKeepRef;
+    struct TNoMembership {};
+    [[no_unique_address]] std::conditional_t<std::is_pointer_v<T>, arclist_detail::TMembership<T>, TNoMembership>
+        fMembers;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -501,4 +502,41 @@ TEST(ArcList, KeptArrayLivesUntilReplacedOrCleared)
     EXPECT_EQ(held->size(), 2u);
 
     EXPECT_TRUE(IntList::Create()->ToArrayKeepRef()->empty());
+}
+
+// A long list of pointers answers Contains from a look-up kept beside it:
+// after every kind of change it must answer as a scan of the list does.
+TEST(ArcList, ContainsOfALongListOfPointersFollowsEveryChange)
+{
+    std::vector<int> slots(100);
+    auto at = [&](int i) { return &slots[size_t(i)]; };
+    auto list = TArcList<int*>::Create();
+    for (int i = 0; i < 40; ++i)
+        list->Add(at(i));
+    list->Add(at(0)); // listed twice
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"first question", [] {}},
+        {"Add", [&] { list->Add(at(50)); }},
+        {"Insert", [&] { list->Insert(3, at(51)); }},
+        {"Remove one of a pair", [&] { list->Remove(at(0)); }},
+        {"Remove the other", [&] { list->Remove(at(0)); }},
+        {"Delete", [&] { list->Delete(0); }},
+        {"DeleteRange", [&] { list->DeleteRange(2, 3); }},
+        {"Extract", [&] { list->Extract(at(10)); }},
+        {"SetItem", [&] { list->SetItem(4, at(52)); }},
+        {"InsertRange", [&] { list->InsertRange(1, std::vector<int*>{at(60), at(61)}); }},
+        {"AddRange of itself", [&] { list->AddRange(*list); }},
+        {"SetCount smaller", [&] { list->SetCount(45); }},
+        {"SetCount larger", [&] { list->SetCount(50); }},
+        {"Exchange and Sort", [&] { list->Exchange(0, 1); list->Sort(); }},
+        {"Clear", [&] { list->Clear(); }},
+        {"refilled", [&] { for (int i = 20; i < 60; ++i) list->Add(at(i)); }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        for (int i = 0; i < 100; ++i)
+            EXPECT_EQ(list->Contains(at(i)), list->IndexOf(at(i)) >= 0) << name << ", slot " << i;
+        EXPECT_EQ(list->Contains(nullptr), list->IndexOf(nullptr) >= 0) << name << ", the empty value";
+    }
 }

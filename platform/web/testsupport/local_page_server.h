@@ -53,10 +53,12 @@ private:
                 return;
             ++fRequests;
             const QList<QByteArray> line = request.left(request.indexOf("\r\n")).split(' ');
-            const QString path =
-                line.size() > 1 ? QString::fromLatin1(line[1]).section(QLatin1Char('?'), 0, 0) : QString();
-            ++fPathRequests[path];
+            const QString target = line.size() > 1 ? QString::fromLatin1(line[1]) : QString();
+            const QString bare = target.section(QLatin1Char('?'), 0, 0);
+            ++fPathRequests[bare];
             fBuffers.remove(socket);
+            // A page set with its query answers that query alone.
+            const QString path = fPages.contains(target) ? target : bare;
             const bool known = fPages.contains(path);
             const QByteArray body = known ? fPages.value(path) : QByteArray("not found");
             const QByteArray head = fHeads.contains(path) ? fHeads.value(path)

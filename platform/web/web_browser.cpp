@@ -107,7 +107,8 @@ protected:
 
 bool TWebBrowser::HostAllowed(const QUrl& url, const QStringList& hosts)
 {
-    if (url == QUrl(QStringLiteral("about:blank")))
+    // An empty frame, or one written by its page: nothing loads from anywhere.
+    if (url == QUrl(QStringLiteral("about:blank")) || url == QUrl(QStringLiteral("about:srcdoc")))
         return true;
     const QString scheme = url.scheme().toLower();
     const QString host = url.host().toLower();

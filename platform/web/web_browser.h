@@ -92,7 +92,7 @@ public:
 
     // The kiosk's browser: pages load only from `hosts` (an entry is a host
     // name, or ".domain" for a domain and every host under it; http and
-    // https only, besides about:blank). Every other navigation of any frame,
+    // https only, besides about:blank and about:srcdoc). Every other navigation of any frame,
     // a new window, a download, the file picker, a script's read of the
     // clipboard and every permission request are refused and logged. There
     // is no way back: a restricted browser stays restricted.

@@ -368,6 +368,7 @@ TEST(WebBrowserHosts, AHostIsMatchedExactlyAndADottedEntryTakesItsDomainAndEvery
         {"data:text/html,<p>x</p>", false},
         {"javascript:alert(1)", false},
         {"about:blank", true},
+        {"about:srcdoc", true},
         {"about:config", false},
         {"https://user@lab.example/", true},
         {"https://evil.net/?lab.example", false},

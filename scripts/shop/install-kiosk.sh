@@ -102,7 +102,7 @@ if [ -n "$login" ]; then
     read -rsp "Password of $login: " password
     echo
   fi
-  run install -d -o "$user" -g "$user" "$home/Lumacraft"
+  run install -d -m 0700 -o "$user" -g "$user" "$home/Lumacraft"
   if [ "$dry" = 1 ]; then
     echo "runuser -u $user -- $prefix/bin/lc_station_config $cfg ServerUrl=$server Login=$login Password=- AutoLogin=true KVuseMode=Kiosk"
   else

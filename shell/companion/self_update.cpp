@@ -290,7 +290,11 @@ TSelfUpdate::TSelfUpdate(TConfig& cfg)
       fCopy([](const QString& from, const QString& to, const QStringList& exclude) {
           TFileTools::CopyDirFilesRec(from, to, exclude, true);
       }),
-      fWritable([](const QString& folder) { return ::access(QFile::encodeName(folder).constData(), W_OK) == 0; })
+      fWritable([](const QString& folder) {
+          // Refused, not missing: a folder that is not there is no installation of root's.
+          return ::access(QFile::encodeName(folder).constData(), W_OK) == 0
+                 || (errno != EACCES && errno != EPERM && errno != EROFS);
+      })
 {
 }
 

@@ -44,7 +44,8 @@ public:
     void SetStarter(TStarter start) { fStart = std::move(start); }
     void SetPause(TPause pause) { fPause = std::move(pause); }
     void SetCopy(TCopy copy) { fCopy = std::move(copy); }
-    // Whether this account may write a folder (access(2) by default).
+    // Whether this account may write a folder (by default: unless access(2)
+    // refuses it).
     void SetFolderWritable(TWritable writable) { fWritable = std::move(writable); }
 
     QString GetFolderUpdatePathWithOs();

@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -16,9 +19,10 @@ const char* const kUsage =
     "existing one; the keys not named keep their values (defaults for a new file).\n"
     "Keys:\n"
     "  ServerUrl=http://host:port/   the laboratory's web service\n"
-    "  Login=NAME Password=SECRET    the shop's account (the password is stored sealed;\n"
-    "                                Password=- reads it from the standard input, out of\n"
-    "                                the process list)\n"
+    "  Login=NAME Password=-         the shop's account; the password is read from the\n"
+    "                                standard input (typed without echo at a terminal)\n"
+    "                                and stored sealed. Never write it on the command\n"
+    "                                line: every account of the machine sees that.\n"
     "  AutoLogin=true|false          log in at start with the stored account\n"
     "  KVuseMode=Std|TouchScreen|FullScreen|FullTouchScreen|Kiosk|Mobile\n"
     "  DebugMode=true|false          debug mode (log at DEBUG, the technician's fields)\n"
@@ -26,9 +30,30 @@ const char* const kUsage =
     "  LogFileLevel=0..40            0 DEBUG, 10 INFO, 20 WARN, 30 ERROR, 40 FATAL\n"
     "  LogFilePath=FOLDER            the log folder (empty: \"Logs\" beside the file)\n"
     "  KioskTurnOverTimer=SECONDS    idle delay of a kiosk before it turns over (0: never)\n"
-    "Example:\n"
+    "Example (asks for the password):\n"
     "  lc_station_config /srv/lumacraft/Lumacraft.kvcfg ServerUrl=https://lab.example/ \\\n"
-    "      Login=kiosk1 Password=secret KVuseMode=Kiosk\n";
+    "      Login=kiosk1 Password=- KVuseMode=Kiosk\n";
+
+// One line of the standard input, not echoed when it is a terminal; false
+// at its end without a line.
+bool readSecretLine(QString& line)
+{
+    const bool terminal = ::isatty(STDIN_FILENO) == 1;
+    termios saved {};
+    if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        std::fputs("Password: ", stderr);
+    }
+    QTextStream in(stdin);
+    const bool got = in.readLineInto(&line);
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fputs("\n", stderr);
+    }
+    return got;
+}
 
 bool parseBool(const QString& value, bool& out)
 {
@@ -45,6 +70,8 @@ bool parseBool(const QString& value, bool& out)
 
 int main(int argc, char** argv)
 {
+    // The station's configuration is its account's alone.
+    ::umask(077);
     QCoreApplication qapp(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (!args.isEmpty() && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
@@ -69,9 +96,10 @@ int main(int argc, char** argv)
             return 2;
         }
         pairs.push_back({pair.left(eq), pair.mid(eq + 1)});
-        if (pairs.back().key == QLatin1String("Password") && pairs.back().value == QLatin1String("-")) {
-            QTextStream in(stdin);
-            pairs.back().value = in.readLine();
+        if (pairs.back().key == QLatin1String("Password") && pairs.back().value == QLatin1String("-")
+            && !readSecretLine(pairs.back().value)) {
+            std::fputs("lc_station_config: Password=-: no password on the standard input\n", stderr);
+            return 2;
         }
     }
     // Each pair is applied to a configuration, or only checked without one.

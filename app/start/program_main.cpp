@@ -3,6 +3,7 @@
 #include "app/start/os_exception_hook.h"
 #include "app/start/stop_signals.h"
 #include "catalog/config/config.h"
+#include "catalog/config/private_folder.h"
 #include "catalog/config/single_instance.h"
 #include "catalog/pictures/picture_load_ctx.h"
 #include "checkout/checkout_screens.h"
@@ -43,6 +44,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -165,6 +167,9 @@ void armScreenshot(TMainNavi& window, const QString& path, const QString& page, 
 
 int ProgramMain(int argc, char** argv)
 {
+    // Orders, archives and logs hold customers' details: this account's alone,
+    // from the first file on.
+    ::umask(077);
     // The browser engine of the web popups shares the window's GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The configuration reads the command line through the application object.
@@ -173,6 +178,8 @@ int ProgramMain(int argc, char** argv)
     cfg.SetLastUsedByApp(TAppTools::GetAppWebSvcVersionStr());
     TLogFile::GlobalOpen(cfg.CalcLogFilePath(), static_cast<TLogLevel>(cfg.LogFileLevel()), cfg.LogFileMax(),
                          cfg.LastUsedByApp(), cfg.DebugMode());
+    // What an older version left open to other accounts is closed.
+    MakeStationFilesPrivate(cfg.StationDataPaths());
     TApplication& app = Application();
     app.Initialize();
     InstallRuntimeHooks();

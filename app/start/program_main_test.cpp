@@ -161,6 +161,74 @@ TEST_F(Station, TheScreenshotClosesAStartUpBoxThatWouldKeepTheWindowWaitingAndSa
     EXPECT_TRUE(LogText().contains("TMainNavi.startLangLoad")) << LogText().toStdString();
 }
 
+// Orders, archives and logs of an older version were open to every account.
+TEST_F(Station, AtStartTheStationsFoldersAndFilesBecomeItsAccountsAloneButNotWhatALinkPointsTo)
+{
+    const QDir station(fDir.filePath("station"));
+    struct TOlder
+    {
+        const char* path;
+        QFile::Permissions mode;
+        QFile::Permissions after;
+    };
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto exec = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    const auto own = QFile::ReadOwner | QFile::WriteOwner;
+    const TOlder older[] = {
+        {"Logs/KV-20200101.log", open, own},
+        {"Order Archive/1001.kvo", open | QFile::WriteOther, own},
+        {"Cache/OrderBackup.kvo", open, own},
+        {"Temp/Update install/linux/lumacraft", open | exec, own | QFile::ExeOwner},
+    };
+    for (const TOlder& o : older) {
+        const QString path = station.filePath(o.path);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        ASSERT_TRUE(f.setPermissions(o.mode));
+    }
+    for (const char* folder : {"Logs", "Order Archive", "Cache", "Temp/Update install"})
+        ASSERT_TRUE(QFile::setPermissions(station.filePath(folder), open | exec));
+    ASSERT_TRUE(QFile::setPermissions(fCfg, open));
+    const QString outside = fDir.filePath("outside.txt");
+    QFile out(outside);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.close();
+    ASSERT_TRUE(out.setPermissions(open));
+    ASSERT_TRUE(QFile::link(outside, station.filePath("Order Archive/linked.txt")));
+
+    fFirst.setProcessEnvironment(fEnv);
+    fFirst.start(LC_LUMACRAFT_EXE, {"cfg=" + fCfg, "screenshot=" + fDir.filePath("shot.png")});
+    ASSERT_TRUE(fFirst.waitForFinished(60000));
+    EXPECT_EQ(fFirst.exitCode(), 0) << fFirst.readAllStandardOutput().constData();
+
+    for (const TOlder& o : older)
+        EXPECT_EQ(QFile::permissions(station.filePath(o.path)) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                  o.after) << o.path;
+    // Every folder and file there, the older ones and this start's own.
+    int files = 0;
+    QDirIterator it(station.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (info.isSymLink())
+            continue;
+        files += info.isFile();
+        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                            | QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(info.permissions() & others, 0) << qPrintable(info.filePath());
+        if (info.isDir()) {
+            EXPECT_TRUE(info.permissions().testFlags(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+                << qPrintable(info.filePath());
+        }
+    }
+    EXPECT_GT(files, int(std::size(older)) + 1) << "the station's own files of this start are there too";
+    EXPECT_EQ(QFile::permissions(outside) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), open)
+        << "a link's target is not the station's";
+}
+
 // The configuration tool: what it is asked, and that a refused call leaves
 // no file behind.
 TEST_F(Station, TheConfigurationToolWritesOnlyWhatItIsToldAndSaysHow)
@@ -181,16 +249,24 @@ TEST_F(Station, TheConfigurationToolWritesOnlyWhatItIsToldAndSaysHow)
         {{file, "DevMode=1"}, 2, "bad value for DevMode"},
         {{file, "LogFileLevel=loud"}, 2, "bad value for LogFileLevel"},
         {{file, "ServerUrl"}, 2, "not a Key=value pair"},
+        {{file, "Login=kiosk1", "Password=-"}, 2, "Password=-: no password on the standard input"},
     };
     for (const TCase& c : cases) {
         QProcess tool;
         tool.setProcessEnvironment(fEnv);
         tool.start(LC_STATION_CONFIG_EXE, c.args);
+        ASSERT_TRUE(tool.waitForStarted(10000));
+        tool.closeWriteChannel();
         ASSERT_TRUE(tool.waitForFinished(30000));
         const QByteArray out = c.exitCode == 0 ? tool.readAllStandardOutput() : tool.readAllStandardError();
         EXPECT_EQ(tool.exitCode(), c.exitCode) << qPrintable(c.args.join(' '));
         EXPECT_TRUE(out.contains(c.says)) << qPrintable(c.args.join(' ')) << ": " << out.constData();
         EXPECT_FALSE(QFile::exists(file)) << qPrintable(c.args.join(' '));
+        // Its help never shows a password written on the command line.
+        if (c.args == QStringList{"--help"}) {
+            EXPECT_EQ(out.count("Password="), out.count("Password=-")) << out.constData();
+            EXPECT_GT(out.count("Password=-"), 1) << out.constData();
+        }
     }
     // Accepted keys land in the file; a kiosk's use mode is stored by name,
     // a password read from the input sealed.
@@ -213,6 +289,8 @@ TEST_F(Station, TheConfigurationToolWritesOnlyWhatItIsToldAndSaysHow)
         EXPECT_TRUE(text.contains(element)) << element << "\n" << text.constData();
     EXPECT_FALSE(text.contains("s3cret")) << text.constData();
     EXPECT_TRUE(text.contains("sbox1:")) << "the password from the input is stored sealed";
+    EXPECT_EQ(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0)
+        << "the file is its account's alone";
 }
 
 } // namespace

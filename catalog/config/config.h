@@ -316,6 +316,9 @@ public:
     QString KZTalreadyRunningFilePath();
     // The key of the protected keys, beside the configuration file.
     QString KeyFilePath() const;
+    // The configuration file and the station's data folders that exist
+    // (logs, orders, archives, backups, caches, work files, exports).
+    QStringList StationDataPaths();
 
     // A name the laboratory gives a file becomes a file name only as a plain
     // name: no folder separator, no "..", nothing absolute.

@@ -241,3 +241,17 @@ QString TConfig::GetOverridableResPath(const QString& resId)
 QString TConfig::SoftCrashFilePath() { return InCache(TAppTools::GetAppVersionStr() + QStringLiteral(".crash.vers")); }
 QString TConfig::HardCrashFilePath() { return InCache(TAppTools::GetAppVersionStr() + QStringLiteral(".crash2.vers")); }
 QString TConfig::KZTalreadyRunningFilePath() { return InCache(QStringLiteral("KZTrunning")); }
+
+QStringList TConfig::StationDataPaths()
+{
+    QStringList paths{fFilePath, KeyFilePath(), CalcLogFilePath(), CalcOrderArchivePath(), CalcOrderBackupPath(),
+                      CacheRoot(), TempRoot(), CalcBluetoothPath(), CalcKioskOffLinePath()};
+    if (!fFilePath.isEmpty())
+        for (const char* name : {"Orders", "LanguagesExport", "Shop Pictures", "Demo Pictures"})
+            paths << InConfig(QLatin1String(name));
+    QStringList existing;
+    for (const QString& p : paths)
+        if (!p.isEmpty() && QFileInfo::exists(p) && !existing.contains(p))
+            existing << p;
+    return existing;
+}

@@ -1,5 +1,6 @@
 #include "catalog/config/private_folder.h"
 
+#include "foundation/log/log_file.h"
 #include "foundation/tools/file_tools.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QStringList>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,4 +45,49 @@ QString MakePrivateFolder(const QString& base, const QStringList& parts)
         EnsureLevel(path);
     }
     return path;
+}
+
+namespace {
+
+// One entry and, for a folder, what it holds; `count` the entries changed.
+void tighten(const QByteArray& path, int& count)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || st.st_uid != ::geteuid())
+        return;
+    const bool folder = S_ISDIR(st.st_mode);
+    if (!folder && !S_ISREG(st.st_mode))
+        return;
+    const mode_t wanted = folder ? 0700 : (st.st_mode & 0700);
+    if ((st.st_mode & 07777) != wanted) {
+        if (::chmod(path.constData(), wanted) == 0)
+            ++count;
+        else
+            LogError(QStringLiteral("MakeStationFilesPrivate: %1: %2")
+                         .arg(QFile::decodeName(path), QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (!folder)
+        return;
+    DIR* dir = ::opendir(path.constData());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        tighten(path + '/' + entry->d_name, count);
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
+int MakeStationFilesPrivate(const QStringList& roots)
+{
+    int count = 0;
+    for (const QString& root : roots)
+        if (!root.isEmpty())
+            tighten(QFile::encodeName(QDir::cleanPath(root)), count);
+    if (count > 0)
+        LogInfo(QStringLiteral("MakeStationFilesPrivate: %1 folders and files made private").arg(count));
+    return count;
 }

@@ -16,11 +16,15 @@
 #include <QJsonValue>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineFileSystemAccessRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -55,7 +59,70 @@ struct TPendingAnswer
     QString value;
 };
 
+// What a refusal names: no query or user data, which may carry a token.
+QString shown(const QUrl& url)
+{
+    return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
+
+void logRefused(const QString& what, const QUrl& url)
+{
+    LogWarn(QStringLiteral("TWebBrowser: refused ") + what + QStringLiteral(": ") + shown(url));
+}
+
+// The page, which refuses what a kiosk's customer must not reach once its
+// hosts are set.
+class TStationPage : public QWebEnginePage
+{
+public:
+    TStationPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+
+    std::optional<QStringList> fHosts;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        if (!fHosts || TWebBrowser::HostAllowed(url, *fHosts))
+            return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+        logRefused(isMainFrame ? QStringLiteral("a page") : QStringLiteral("a frame"), url);
+        return false;
+    }
+    QWebEnginePage* createWindow(WebWindowType type) override
+    {
+        if (!fHosts)
+            return QWebEnginePage::createWindow(type);
+        logRefused(QStringLiteral("a new window"), url());
+        return nullptr;
+    }
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles, const QStringList& types) override
+    {
+        if (!fHosts)
+            return QWebEnginePage::chooseFiles(mode, oldFiles, types);
+        logRefused(QStringLiteral("the file picker"), url());
+        return {};
+    }
+};
+
 } // namespace
+
+bool TWebBrowser::HostAllowed(const QUrl& url, const QStringList& hosts)
+{
+    // An empty frame, or one written by its page: nothing loads from anywhere.
+    if (url == QUrl(QStringLiteral("about:blank")) || url == QUrl(QStringLiteral("about:srcdoc")))
+        return true;
+    const QString scheme = url.scheme().toLower();
+    const QString host = url.host().toLower();
+    if ((scheme != u"http" && scheme != u"https") || host.isEmpty())
+        return false;
+    for (const QString& entry : hosts) {
+        const QString allowed = entry.trimmed().toLower();
+        if (allowed.isEmpty() || allowed == u".")
+            continue;
+        if (allowed.startsWith(QLatin1Char('.')) ? host == allowed.mid(1) || host.endsWith(allowed) : host == allowed)
+            return true;
+    }
+    return false;
+}
 
 QString TagValueScript(const QString& elementId, const QString& attributeName)
 {
@@ -72,7 +139,7 @@ QString HtmlSourceScript()
 TWebBrowser::TWebBrowser() : fProfile(TWebSession::Current())
 {
     fView = new QWebEngineView();
-    auto* page = new QWebEnginePage(fProfile.get(), fView);
+    auto* page = new TStationPage(fProfile.get(), fView);
     fView->setPage(page);
     QWebEngineSettings* settings = page->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
@@ -82,6 +149,48 @@ TWebBrowser::TWebBrowser() : fProfile(TWebSession::Current())
     fView->setContextMenuPolicy(Qt::NoContextMenu);
     fView->hide();
     connectPage();
+    connect(page, &QWebEnginePage::featurePermissionRequested, this,
+            [page](const QUrl& origin, QWebEnginePage::Feature feature) {
+                if (!page->fHosts)
+                    return;
+                logRefused(QStringLiteral("a permission (%1)").arg(int(feature)), origin);
+                page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
+            });
+    connect(page, &QWebEnginePage::fileSystemAccessRequested, this,
+            [page](QWebEngineFileSystemAccessRequest request) {
+                if (!page->fHosts)
+                    return;
+                logRefused(QStringLiteral("a file system access"), request.origin());
+                request.reject();
+            });
+    connect(page, &QWebEnginePage::registerProtocolHandlerRequested, this,
+            [page](QWebEngineRegisterProtocolHandlerRequest request) {
+                if (!page->fHosts)
+                    return;
+                logRefused(QStringLiteral("a protocol handler"), request.origin());
+                request.reject();
+            });
+    // The profile is shared: only this page's downloads are this browser's.
+    connect(fProfile.get(), &QWebEngineProfile::downloadRequested, this, [page](QWebEngineDownloadRequest* download) {
+        if (download->page() != page || !page->fHosts)
+            return;
+        logRefused(QStringLiteral("a download"), download->url());
+        download->cancel();
+    });
+}
+
+void TWebBrowser::RestrictToHosts(const QStringList& hosts)
+{
+    auto* page = static_cast<TStationPage*>(Page());
+    page->fHosts = hosts;
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    LogInfo(QStringLiteral("TWebBrowser: pages only from ") + hosts.join(QStringLiteral(", ")));
+}
+
+bool TWebBrowser::Restricted() const
+{
+    return static_cast<const TStationPage*>(Page())->fHosts.has_value();
 }
 
 TWebBrowser::~TWebBrowser()

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <chrono>
 #include <functional>
@@ -88,6 +89,16 @@ public:
     void Cut();
     void Paste();
     void SelectAll();
+
+    // The kiosk's browser: pages load only from `hosts` (an entry is a host
+    // name, or ".domain" for a domain and every host under it; http and
+    // https only, besides about:blank and about:srcdoc). Every other navigation of any frame,
+    // a new window, a download, the file picker, a script's read of the
+    // clipboard and every permission request are refused and logged. There
+    // is no way back: a restricted browser stays restricted.
+    void RestrictToHosts(const QStringList& hosts);
+    bool Restricted() const;
+    static bool HostAllowed(const QUrl& url, const QStringList& hosts);
 
     // How long a plain reading waits for its answer.
     void SetAnswerTimeout(std::chrono::milliseconds timeout) { fAnswerTimeout = timeout; }

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QWebEngineView>
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -341,6 +342,201 @@ TEST_F(WebBrowser, TheClipboardCopiesFromAndPastesIntoThePage)
     b.Copy();
     EXPECT_TRUE(waitFor([] { return QGuiApplication::clipboard()->text() == QStringLiteral("Copy me"); }, 5000))
         << QGuiApplication::clipboard()->text().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST(WebBrowserHosts, AHostIsMatchedExactlyAndADottedEntryTakesItsDomainAndEveryHostUnderIt)
+{
+    const QStringList hosts{"lab.example", ".stripe.com", " Shop.Example "};
+    struct Case { const char* url; bool allowed; };
+    const Case cases[] = {
+        {"https://lab.example/ProcessPaymentStripe.aspx?x=1", true},
+        {"http://lab.example:8080/", true},
+        {"https://LAB.example/", true},
+        {"https://www.lab.example/", false},
+        {"https://lab.example.evil.net/", false},
+        {"https://stripe.com/", true},
+        {"https://checkout.stripe.com/pay", true},
+        {"https://notstripe.com/", false},
+        {"https://stripe.com.evil.net/", false},
+        {"https://shop.example/privacy", true},
+        {"ftp://lab.example/", false},
+        {"file:///etc/passwd", false},
+        {"data:text/html,<p>x</p>", false},
+        {"javascript:alert(1)", false},
+        {"about:blank", true},
+        {"about:srcdoc", true},
+        {"about:config", false},
+        {"https://user@lab.example/", true},
+        {"https://evil.net/?lab.example", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(TWebBrowser::HostAllowed(QUrl(QString::fromLatin1(c.url)), hosts), c.allowed);
+    }
+    EXPECT_FALSE(TWebBrowser::HostAllowed(QUrl("https://lab.example/"), {}));
+    EXPECT_FALSE(TWebBrowser::HostAllowed(QUrl("https://lab.example/"), {".", ""}));
+}
+
+// The kiosk's browser over two servers on this machine: the shop's, named
+// 127.0.0.1 and allowed, and another site, the same machine named localhost.
+class KioskBrowser : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fShop.Listening() && fOther.Listening());
+        fOther.SetPage("/foreign", kEmptyPage);
+        fShop.SetPage("/empty", kEmptyPage);
+        fShop.SetPage("/popup", kEmptyPage);
+        fShop.SetRedirect("/redirect", otherUrl("/foreign"));
+        fShop.SetResponse("/download",
+                          "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                          "Content-Disposition: attachment; filename=\"prices.bin\"\r\n",
+                          QByteArray(2048, 'x'));
+        const QString page = QStringLiteral(R"html(<!DOCTYPE html><html><body>
+<a id="newWindow" href="/popup" target="_blank">new</a>
+<input id="file" type="file" onchange="window.picked = this.files.length">
+<a id="download" href="/download">download</a>
+<button id="opener" onclick="window.opened = window.open('/popup')">open</button>
+<textarea id="t"></textarea>
+<form id="form" action="%1" method="get"><input name="q" value="1"></form>
+<script>window.answers = {};</script>
+</body></html>)html")
+                                 .arg(otherUrl("/foreign").toString());
+        fShop.SetPage("/start", page.toUtf8());
+        fBrowser.SetBounds(QRect(0, 0, 600, 400));
+        fBrowser.Show();
+        fBrowser.RestrictToHosts({"127.0.0.1"});
+        ASSERT_TRUE(fBrowser.Restricted());
+        ASSERT_TRUE(loadStart());
+    }
+    void TearDown() override { TWebSession::EndSession(); }
+
+    QUrl otherUrl(const QString& path) const
+    {
+        QUrl url = fOther.Url(path);
+        url.setHost("localhost");
+        return url;
+    }
+    bool loadStart()
+    {
+        std::optional<bool> ok;
+        fBrowser.OnDidFinishLoad = [&](TWebBrowser&) { ok = true; };
+        fBrowser.OnDidFailLoad = [&](TWebBrowser&) { ok = false; };
+        fBrowser.Navigate(fShop.Url("/start"));
+        waitFor([&] { return ok.has_value(); });
+        fBrowser.ClearEvents();
+        return ok.value_or(false);
+    }
+    QString js(const QString& script) { return fBrowser.EvaluateJavaScriptGet(script); }
+    // The customer's key on the focused element: a gesture of the user.
+    void pressOn(const QString& id, int key, const QString& text)
+    {
+        fBrowser.View()->activateWindow();
+        fBrowser.View()->setFocus();
+        js(QStringLiteral("document.getElementById('%1').focus()").arg(id));
+        press(fBrowser, key, {}, text);
+    }
+    // Lets the engine act on what it was asked, then tells whether the
+    // browser still shows the start page.
+    bool stillOnStart(int ms = 1500)
+    {
+        waitFor([] { return false; }, ms);
+        return fBrowser.URL() == fShop.Url("/start");
+    }
+
+    TLogCapture fLog;
+    TLocalPageServer fShop;
+    TLocalPageServer fOther;
+    TWebBrowser fBrowser;
+};
+
+TEST_F(KioskBrowser, EveryWayToAnotherSiteIsRefusedAndTheShopsOwnPagesLoad)
+{
+    struct Case { const char* what; QString script; };
+    const QString foreign = otherUrl("/foreign").toString();
+    const Case cases[] = {
+        {"a script's navigation", QStringLiteral("location.href = '%1'").arg(foreign)},
+        {"a form sent to the other site", QStringLiteral("document.getElementById('form').submit()")},
+        {"a redirection of the shop's page", QStringLiteral("location.href = '/redirect'")},
+        {"a frame of the other site",
+         QStringLiteral("var f = document.createElement('iframe'); f.src = '%1'; document.body.appendChild(f)").arg(foreign)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int refused = fLog.Count("TWebBrowser: refused a");
+        js(c.script);
+        EXPECT_TRUE(waitFor([&] { return fLog.Count("TWebBrowser: refused a") > refused; }, 5000)) << fLog.Text().toStdString();
+        EXPECT_TRUE(stillOnStart(500)) << fBrowser.URL().toString().toStdString();
+        EXPECT_EQ(fOther.Requests("/foreign"), 0);
+    }
+    EXPECT_EQ(fShop.Requests("/redirect"), 1) << "the shop's page is asked, its redirection refused";
+    EXPECT_FALSE(fLog.Text().contains("q=1")) << "a refusal logs no query";
+
+    // Asked by the station itself: the same rule.
+    fBrowser.Navigate(QUrl("file:///etc/hostname"));
+    EXPECT_TRUE(stillOnStart());
+    EXPECT_EQ(fLog.Count("TWebBrowser: refused a page: file:///etc/hostname"), 1) << fLog.Text().toStdString();
+
+    // The shop's host, whatever its port: loads.
+    std::optional<bool> ok;
+    fBrowser.OnDidFinishLoad = [&](TWebBrowser&) { ok = true; };
+    fBrowser.OnDidFailLoad = [&](TWebBrowser&) { ok = false; };
+    js(QStringLiteral("location.href = '%1'").arg(fOther.Url("/foreign").toString()));
+    ASSERT_TRUE(waitFor([&] { return ok.has_value(); }));
+    EXPECT_TRUE(*ok);
+    EXPECT_EQ(fBrowser.URL(), fOther.Url("/foreign"));
+    EXPECT_EQ(fOther.Requests("/foreign"), 1);
+}
+
+TEST_F(KioskBrowser, ANewWindowTheFilePickerAndADownloadAreRefusedEvenAtTheCustomersPress)
+{
+    pressOn("newWindow", Qt::Key_Return, "\r");
+    EXPECT_TRUE(waitFor([&] { return fLog.Count("TWebBrowser: refused a new window") == 1; }, 5000))
+        << fLog.Text().toStdString();
+    pressOn("opener", Qt::Key_Space, " ");
+    EXPECT_TRUE(waitFor([&] { return fLog.Count("TWebBrowser: refused a new window") == 2; }, 5000))
+        << fLog.Text().toStdString();
+
+    pressOn("file", Qt::Key_Space, " ");
+    EXPECT_TRUE(waitFor([&] { return fLog.Count("TWebBrowser: refused the file picker") == 1; }, 5000))
+        << fLog.Text().toStdString();
+    EXPECT_EQ(js("document.getElementById('file').files.length"), "0");
+
+    pressOn("download", Qt::Key_Return, "\r");
+    EXPECT_TRUE(waitFor([&] { return fLog.Count("TWebBrowser: refused a download") == 1; }, 5000))
+        << fLog.Text().toStdString();
+    EXPECT_TRUE(stillOnStart());
+    EXPECT_EQ(fShop.Requests("/popup"), 0);
+}
+
+TEST_F(KioskBrowser, APageReadsNoClipboardAndGetsNoPermissionButTheCustomersOwnPasteWorks)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("last customer's text"));
+    js("document.getElementById('t').focus(); document.execCommand('paste')");
+    js("navigator.clipboard.readText().then(function(t) { answers.read = t; }, "
+       "function(e) { answers.read = 'refused'; })");
+    js("navigator.geolocation.getCurrentPosition(function() { answers.geo = 'granted'; }, "
+       "function(e) { answers.geo = 'refused ' + e.code; })");
+    js("navigator.mediaDevices.getUserMedia({audio: true}).then(function() { answers.media = 'granted'; }, "
+       "function(e) { answers.media = 'refused'; })");
+    js("Notification.requestPermission().then(function(p) { answers.notify = p; })");
+    ASSERT_TRUE(waitFor([&] { return js("Object.keys(answers).length") == "4"; }, 10000)) << js("JSON.stringify(answers)").toStdString();
+    EXPECT_EQ(js("document.getElementById('t').value"), QString());
+    EXPECT_EQ(js("answers.read"), "refused");
+    EXPECT_EQ(js("answers.geo"), "refused 1");
+    EXPECT_EQ(js("answers.media"), "refused");
+    EXPECT_EQ(js("answers.notify"), "denied");
+
+    fBrowser.View()->activateWindow();
+    fBrowser.View()->setFocus();
+    js("document.getElementById('t').focus()");
+    fBrowser.Paste();
+    EXPECT_TRUE(waitFor([&] { return js("document.getElementById('t').value") == "last customer's text"; }, 3000));
 }
 
 } // namespace

@@ -84,6 +84,15 @@ IKVfsFacebookRoot* TCtrlPopupWebBrowserFacebook::facebookRoot()
     return dynamic_cast<IKVfsFacebookRoot*>(fRootFolder.get());
 }
 
+QStringList TCtrlPopupWebBrowserFacebook::kioskHosts()
+{
+    QStringList hosts = TCtrlPopupWebBrowserBase::kioskHosts();
+    const QString dialog = QUrl(FacebookEndpoints().dialogUrl).host().toLower();
+    if (!dialog.isEmpty())
+        hosts << dialog;
+    return hosts;
+}
+
 void TCtrlPopupWebBrowserFacebook::startBrowser()
 {
     if (!fLogin) {

@@ -26,6 +26,8 @@ public:
     TFacebookWebLogin* Login() const { return fLogin.get(); }
 
 protected:
+    // The social network's login pages besides the shop's.
+    QStringList kioskHosts() override;
     void startBrowser() override;
     void stopBrowser(bool final) override;
     // The login watches its pages itself.

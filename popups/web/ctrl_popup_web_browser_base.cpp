@@ -2,6 +2,7 @@
 
 #include "foundation/log/log_file.h"
 #include "foundation/texts/default_texts.h"
+#include "labservice/contract/records.h"
 #include "order/main_frame.h"
 #include "platform/gui/gui_hooks.h"
 #include "platform/gui/shapes.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QUrl>
 #include <QWebEngineView>
 
 namespace {
@@ -29,7 +31,31 @@ void timerFree(TTimer* timer, bool inTick)
         delete timer;
 }
 
+void addHost(QStringList& hosts, const QString& address)
+{
+    const QString host = QUrl(address.trimmed()).host().toLower();
+    if (!host.isEmpty() && !hosts.contains(host))
+        hosts << host;
+}
+
 } // namespace
+
+bool WebBrowsersKeepToShopHosts(IMainFrame* main)
+{
+    return main && main->IsKiosk();
+}
+
+QStringList ShopWebHosts(IMainFrame* main)
+{
+    QStringList hosts;
+    addHost(hosts, main->WebSvcRootUrl());
+    if (Photographe2* shop = main->GetWebSvcPhotographer()) {
+        addHost(hosts, shop->PolitiqueConfidentialiteUrl());
+        if (PhotographeWebLink2* link = shop->WebLink())
+            addHost(hosts, link->URL());
+    }
+    return hosts;
+}
 
 TCtrlPopupWebBrowserBase::TCtrlPopupWebBrowserBase(IMainFrame* main, TControl* bgPanel, TControl* focusControl)
     : TCtrlPopupHard(main, bgPanel, focusControl)
@@ -165,10 +191,17 @@ void TCtrlPopupWebBrowserBase::startBrowser()
     LogDebugFmt(QStringLiteral("%s.startBrowser: start %s"), {cls, fMain->AppMemoryUsageStr()});
     // In memory only: nothing of a page reaches the disk.
     fWebBrowser = std::make_unique<TWebBrowser>();
+    if (WebBrowsersKeepToShopHosts(fMain))
+        fWebBrowser->RestrictToHosts(kioskHosts());
     browserEventsHook();
     fWebBrowser->Hide();
     browserPlace();
     LogDebugFmt(QStringLiteral("%s.startBrowser: end %s"), {cls, fMain->AppMemoryUsageStr()});
+}
+
+QStringList TCtrlPopupWebBrowserBase::kioskHosts()
+{
+    return ShopWebHosts(fMain);
 }
 
 void TCtrlPopupWebBrowserBase::browserEventsHook()

@@ -4,6 +4,7 @@
 #include "shell/frame/ctrl_popup_base.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TButton;
@@ -12,6 +13,12 @@ class TLabel;
 class TLayout;
 class TTimer;
 class TWebBrowser;
+
+// Whether the station's browsers keep to the shop's hosts: on a kiosk.
+bool WebBrowsersKeepToShopHosts(IMainFrame* main);
+// The hosts the shop's configuration names: the laboratory's (with its
+// payment pages), the privacy policy's and the "Other Products" link's.
+QStringList ShopWebHosts(IMainFrame* main);
 
 // A popup that shows a page in the embedded browser, which lies over the
 // layout layPopUpWebBrowserContent of its group box. The browser is made
@@ -67,8 +74,11 @@ protected:
     void BindFields(TFieldBinder& binder) override;
     // Reads or acts on the page once the loads settled.
     virtual void pageScan() = 0;
-    // Makes the browser when there is none, hidden, over its layout;
-    // subclasses navigate after it.
+    // The hosts this popup's browser loads pages from where the browsers
+    // keep to the shop's hosts; a popup whose pages lie elsewhere adds theirs.
+    virtual QStringList kioskHosts();
+    // Makes the browser when there is none, hidden, over its layout (kept to
+    // kioskHosts on a kiosk); subclasses navigate after it.
     virtual void startBrowser();
     // Stops and hides the browser and takes it out of the window; from the
     // destruction frees it.

@@ -24,7 +24,9 @@ public:
     bool IsKiosk() override { return kiosk; }
     QString Lang() override { return QStringLiteral("fr"); }
     Photographe2* GetWebSvcPhotographer() override { return &shop; }
+    QString WebSvcRootUrl() override { return root; }
     bool kiosk = true;
+    QString root = QStringLiteral("https://Lab.Example:8443/kz/");
     Photographe2 shop;
 };
 
@@ -97,6 +99,26 @@ TEST_F(OtherProductsBrowser, AtAKioskThePageLoadsInsideAndAnyCloseClearsTheCache
     EXPECT_EQ(cookiesOf(next, server.Url(QStringLiteral("/fr/plain"))), QString());
 }
 
+TEST_F(OtherProductsBrowser, AtAKioskItsPageLinksNowhereButToTheShopsHosts)
+{
+    frame.shop.SetPolitiqueConfidentialiteUrl(QStringLiteral("https://policy.example/p?lang=[langCode]"));
+    EXPECT_EQ(ShopWebHosts(&frame), (QStringList{"lab.example", "policy.example", "127.0.0.1"}));
+    TLocalPageServer other;
+    other.SetPage(QStringLiteral("/away"), "<html><body>away</body></html>");
+    QUrl away = other.Url(QStringLiteral("/away"));
+    away.setHost(QStringLiteral("localhost"));
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(loaded());
+    EXPECT_TRUE(popup->Browser()->Restricted());
+    popup->Browser()->EvaluateJavaScriptGet(QStringLiteral("location.href = '%1'").arg(away.toString()));
+    waitFor([] { return false; }, 1500);
+    EXPECT_EQ(other.Requests(QStringLiteral("/away")), 0);
+    EXPECT_EQ(popup->Browser()->URL(), server.Url(QStringLiteral("/fr/more")));
+    // The shop's own pages still open from it.
+    popup->Browser()->EvaluateJavaScriptGet(QStringLiteral("location.href = '/fr/plain'"));
+    EXPECT_TRUE(waitFor([&] { return popup->Browser()->URL() == server.Url(QStringLiteral("/fr/plain")); }));
+}
+
 TEST_F(OtherProductsBrowser, OutsideAKioskTheSessionIsLeftAsItIs)
 {
     frame.kiosk = false;
@@ -104,6 +126,7 @@ TEST_F(OtherProductsBrowser, OutsideAKioskTheSessionIsLeftAsItIs)
     frame.shop.WebLink()->SetURL(QString());
     ASSERT_TRUE(open());
     EXPECT_TRUE(popup->Browser()->URL().isEmpty());
+    EXPECT_FALSE(popup->Browser()->Restricted());
     frame.popupClose(popup);
     // The browser stays for the next opening: no final stop outside a kiosk.
     EXPECT_NE(popup->Browser(), nullptr);

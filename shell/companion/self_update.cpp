@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <fcntl.h>
 #include <sodium.h>
@@ -288,6 +289,11 @@ TSelfUpdate::TSelfUpdate(TConfig& cfg)
       fPause([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }),
       fCopy([](const QString& from, const QString& to, const QStringList& exclude) {
           TFileTools::CopyDirFilesRec(from, to, exclude, true);
+      }),
+      fWritable([](const QString& folder) {
+          // Refused, not missing: a folder that is not there is no installation of root's.
+          return ::access(QFile::encodeName(folder).constData(), W_OK) == 0
+                 || (errno != EACCES && errno != EPERM && errno != EROFS);
       })
 {
 }
@@ -366,14 +372,68 @@ bool TSelfUpdate::UpdateVerifies()
 
 void TSelfUpdate::requireProgramVersion(const QString& folder, const QString& version) const
 {
+    requireVersionOf(folder, programName(), version);
+}
+
+void TSelfUpdate::requireVersionOf(const QString& folder, const QString& program, const QString& version)
+{
     QString own;
     try {
-        own = TAppTools::GetAppVersionStr(QDir(folder).filePath(programName()));
+        own = TAppTools::GetAppVersionStr(QDir(folder).filePath(program));
     } catch (const std::exception&) {
         refuse(QStringLiteral("the package's program has no version"));
     }
     if (own != version)
         refuse(QStringLiteral("the package's program is version %1, its manifest names %2").arg(own, version));
+}
+
+// The copy replaces the installed program: only what the key signed, and
+// never an older version than the one installed (a damaged installation
+// whose version cannot be read is replaced).
+QString TSelfUpdate::VerifyForInstall(const QString& from, const QString& to, const QString& program,
+                                      const QString& addedKeyHex)
+{
+    const QString version = VerifyPackage(from, addedKeyHex);
+    requireVersionOf(from, program, version);
+    QString installed;
+    try {
+        installed = TAppTools::GetAppVersionStr(QDir(to).filePath(program));
+    } catch (const std::exception& ex) {
+        LogWarn(QStringLiteral("TMainNavi.DoUpdate: the installed version cannot be read"), ex);
+    }
+    if (!installed.isEmpty() && TAppTools::VersionCompare(version, installed) < 0)
+        refuse(QStringLiteral("the package's version %1 is older than the installed %2").arg(version, installed));
+    return version;
+}
+
+QString TSelfUpdate::InstallVerified(const QString& from, const QString& to, const QString& program,
+                                     const QString& addedKeyHex)
+{
+    const QString version = VerifyForInstall(from, to, program, addedKeyHex);
+    const QDir source(from);
+    const QDir target(to);
+    for (const QString& rel : packageFiles(from)) {
+        if (kNotCopied.contains(rel.section(QLatin1Char('/'), 0, 0), Qt::CaseInsensitive))
+            continue;
+        const QString dest = target.filePath(rel);
+        const QString folder = QFileInfo(dest).absolutePath();
+        if (!QDir().mkpath(folder))
+            throw EInOutError(QStringLiteral("Cannot make folder \"%1\"").arg(folder));
+        // Beside its place, then renamed over it: a running program keeps
+        // its old file, and no half-copied program is ever started.
+        const QString temp = dest + QStringLiteral(".lumacraft-new");
+        QFile::remove(temp);
+        if (!QFile::copy(source.filePath(rel), temp))
+            throw EInOutError(QStringLiteral("Cannot write file \"%1\"").arg(temp));
+        const QByteArray native = QFile::encodeName(temp);
+        if (::chmod(native.constData(), 0755) != 0 || ::rename(native.constData(), QFile::encodeName(dest).constData()) != 0) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            QFile::remove(temp);
+            throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(dest, why));
+        }
+    }
+    LogInfo(QStringLiteral("TSelfUpdate.InstallVerified: version %1 installed in %2").arg(version, to));
+    return version;
 }
 
 bool TSelfUpdate::LaunchUpdate()
@@ -387,6 +447,16 @@ bool TSelfUpdate::LaunchUpdate()
     LogDebugFmt(QStringLiteral("TMainNavi.LaunchUpdate: %s"), {(QStringList{program} + args).join(QLatin1Char(' '))});
     if (!UpdateVerifies())
         return false;
+    if (!fWritable(fCfg.ProgramFolder())) {
+        // An installed kiosk: the system's installer takes it from here and
+        // restarts the station.
+        const QString request = QDir(fCfg.GetUpdateInstallPathRoot()).filePath(QLatin1String(kInstallRequest));
+        TFileTools::StreamSaveToFile(TAppTools::GetAppVersionStr(program).toUtf8(), request);
+        LogInfo(QStringLiteral("TMainNavi.LaunchUpdate: the program's folder is not this account's to write; "
+                               "the update is left to the system's installer: ") + request);
+        fUpdateLaunched = true;
+        return false;
+    }
     // A download comes without the execute bit; only the verified program gets it.
     QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     fStart(program, args);
@@ -399,19 +469,7 @@ void TSelfUpdate::DoUpdate()
     const QString from = fCfg.ProgramFolder();
     const QString to = fCfg.UpdatePath();
     LogInfo(QStringLiteral("TMainNavi.DoUpdate: START: update from ") + from + QStringLiteral(" to ") + to);
-    // The copy replaces the installed program: only what the key signed,
-    // and never an older version than the one installed (a damaged
-    // installation whose version cannot be read is replaced).
-    const QString version = VerifyPackage(from, fCfg.UpdatePublicKey());
-    requireProgramVersion(from, version);
-    QString installed;
-    try {
-        installed = TAppTools::GetAppVersionStr(QDir(to).filePath(programName()));
-    } catch (const std::exception& ex) {
-        LogWarn(QStringLiteral("TMainNavi.DoUpdate: the installed version cannot be read"), ex);
-    }
-    if (!installed.isEmpty() && TAppTools::VersionCompare(version, installed) < 0)
-        refuse(QStringLiteral("the package's version %1 is older than the installed %2").arg(version, installed));
+    VerifyForInstall(from, to, programName(), fCfg.UpdatePublicKey());
     const int killed = TAppTools::KillProcess(QStringLiteral("ZUVezirovi.exe"));
     if (killed > 0)
         LogInfoFmt(QStringLiteral("TMainNavi.DoUpdate: ZUVezirovi killed(%d)"), {killed});

@@ -35,6 +35,7 @@ public:
     using TStarter = std::function<void(const QString& program, const QStringList& arguments)>;
     using TPause = std::function<void(int milliseconds)>;
     using TCopy = std::function<void(const QString& from, const QString& to, const QStringList& exclude)>;
+    using TWritable = std::function<bool(const QString& folder)>;
 
     explicit TSelfUpdate(TConfig& cfg);
 
@@ -43,6 +44,9 @@ public:
     void SetStarter(TStarter start) { fStart = std::move(start); }
     void SetPause(TPause pause) { fPause = std::move(pause); }
     void SetCopy(TCopy copy) { fCopy = std::move(copy); }
+    // Whether this account may write a folder (by default: unless access(2)
+    // refuses it).
+    void SetFolderWritable(TWritable writable) { fWritable = std::move(writable); }
 
     QString GetFolderUpdatePathWithOs();
     TUpdateType GetUpdateType();
@@ -50,7 +54,11 @@ public:
     void PurgeUpdateFolder();
     // Starts the waiting version once, in launch mode Update, when its
     // package verifies; answers whether it was started (the window then
-    // closes). A refused package is logged and nothing starts.
+    // closes). A refused package is logged and nothing starts. Where this
+    // account cannot write the program's folder (an installed kiosk), the
+    // verified package is left where it is with the request kInstallRequest
+    // beside its platform folder, for the system's installer, which
+    // restarts the station; nothing starts here.
     bool LaunchUpdate();
     bool UpdateLaunched() const { return fUpdateLaunched; }
     // The installer run: verifies its own folder, ends the companion,
@@ -60,6 +68,18 @@ public:
     void DoUpdate();
     // True when the waiting version's package verifies (logged when not).
     bool UpdateVerifies();
+
+    // Verifies `from` for an installation over the program folder `to`:
+    // signed, its program `program` of the signed version, not older than
+    // the one in `to`. Answers the version; raises EUpdateRefused.
+    static QString VerifyForInstall(const QString& from, const QString& to, const QString& program,
+                                    const QString& addedKeyHex);
+    // The system installer's part (run as root on a copy of the package
+    // out of the station's reach): verified as above, then every file put
+    // in place over `to` (mode 0755, renamed into place). Answers the
+    // version.
+    static QString InstallVerified(const QString& from, const QString& to, const QString& program,
+                                   const QString& addedKeyHex);
 
     // The signed version; raises EUpdateRefused with the reason.
     // `addedKeyHex` (the setting, possibly empty) is a key besides the
@@ -75,16 +95,19 @@ public:
     };
     static constexpr const char* kManifest = "update.manifest";
     static constexpr const char* kSignature = "update.manifest.sig";
+    static constexpr const char* kInstallRequest = "install.request";
     static constexpr int kCopyAttempts = 101;
 
 private:
     QString programName() const;
     // Raises unless the program in `folder` carries `version`.
     void requireProgramVersion(const QString& folder, const QString& version) const;
+    static void requireVersionOf(const QString& folder, const QString& program, const QString& version);
 
     TConfig& fCfg;
     TStarter fStart;
     TPause fPause;
     TCopy fCopy;
+    TWritable fWritable;
     bool fUpdateLaunched = false;
 };

@@ -210,6 +210,56 @@ TEST_F(SelfUpdate, UnsignedAlteredOrUnkeyedPackagesAreRefused)
     EXPECT_TRUE(fStarted.isEmpty());
 }
 
+// An installed kiosk: the program's folder is root's. The verified package
+// is left for the system's installer; nothing starts here.
+TEST_F(SelfUpdate, WhereTheProgramsFolderCannotBeWrittenAVerifiedPackageIsLeftWithARequestForTheSystemsInstaller)
+{
+    QStringList asked;
+    fUpdate->SetFolderWritable([&](const QString& folder) {
+        asked << folder;
+        return false;
+    });
+    const QString request = fConfig->GetUpdateInstallPathRoot() + QStringLiteral("/") + TSelfUpdate::kInstallRequest;
+    Package("99.0.0.1");
+    Write(Waiting() + QStringLiteral("/lib/libx.so"), "altered");
+    EXPECT_FALSE(fUpdate->LaunchUpdate());
+    EXPECT_FALSE(QFileInfo::exists(request)) << "an altered package is asked for nothing";
+    Package("99.0.0.1");
+    TLogCapture log;
+    EXPECT_FALSE(fUpdate->LaunchUpdate());
+    EXPECT_EQ(asked, QStringList{fConfig->ProgramFolder()});
+    EXPECT_TRUE(fStarted.isEmpty());
+    EXPECT_EQ(Read(request), "99.0.0.1");
+    EXPECT_EQ(QFileInfo(request).absolutePath() + QStringLiteral("/") + TConfig::GetUpdateOSFolder(), Waiting())
+        << "the request lies beside the package's platform folder, where the system's installer looks";
+    EXPECT_EQ(log.Count(QStringLiteral("the update is left to the system's installer")), 1) << log.Text().toStdString();
+    EXPECT_TRUE(fUpdate->UpdateLaunched());
+    EXPECT_FALSE(fUpdate->LaunchUpdate()) << "asked once";
+}
+
+// The system's installer (root) on its copy of the package: the files go in
+// place whole, executable, and only a verified, not older package goes.
+TEST_F(SelfUpdate, TheSystemsInstallerPutsOnlyAVerifiedPackageInPlace)
+{
+    Package("99.0.0.1");
+    const QString installed = Folder(QStringLiteral("bin"));
+    Write(installed + QStringLiteral("/lumacraft"), "ELF... LUMACRAFT-VERSION:99.0.0.0;...");
+    const QString key = fConfig->UpdatePublicKey();
+    EXPECT_THROW(TSelfUpdate::InstallVerified(Waiting(), installed, QStringLiteral("lumacraft"), QString()),
+                 EUpdateRefused) << "the station's own added key is not the system installer's";
+    EXPECT_TRUE(Read(installed + QStringLiteral("/lumacraft")).contains("99.0.0.0"));
+    EXPECT_EQ(TSelfUpdate::InstallVerified(Waiting(), installed, QStringLiteral("lumacraft"), key), "99.0.0.1");
+    EXPECT_TRUE(Read(installed + QStringLiteral("/lumacraft")).contains("99.0.0.1"));
+    EXPECT_EQ(Read(installed + QStringLiteral("/lib/libx.so")), "library");
+    EXPECT_TRUE(QFileInfo(installed + QStringLiteral("/lumacraft")).isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(installed + QStringLiteral("/update.manifest")));
+    EXPECT_FALSE(QFileInfo::exists(installed + QStringLiteral("/lumacraft.lumacraft-new")));
+
+    Write(installed + QStringLiteral("/lumacraft"), "ELF... LUMACRAFT-VERSION:99.0.0.5;...");
+    EXPECT_THROW(TSelfUpdate::InstallVerified(Waiting(), installed, QStringLiteral("lumacraft"), key), EUpdateRefused);
+    EXPECT_TRUE(Read(installed + QStringLiteral("/lumacraft")).contains("99.0.0.5"));
+}
+
 TEST_F(SelfUpdate, TheInstallerCopiesOnlyAVerifiedPackageAndRetriesWhileFilesAreInUse)
 {
     // The installer run: its own folder is the package, the installed one the target.

@@ -1150,6 +1150,62 @@ TEST_F(ImgSendResume, ARefusedValidationFailsTheSending)
     }
 }
 
+// A registration whose answer was lost while the account's history cannot
+// be read either is held for the staff. Their code releases it: the station
+// looks at the laboratory again and goes on; when it still cannot tell, the
+// staff answer whether it is sent again, and "no" keeps it held.
+TEST_F(ImgSendResume, AHeldRegistrationIsReleasedByTheStaff)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    DemoSendOrder::AddLabPrints(*w, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("beach"), QStringLiteral("pier")});
+    TLabSimFault cut;
+    cut.kind = TLabSimFaultKind::CutOff;
+    cut.operation = "PasserCommande";
+    fLab.Faults().Add(cut);
+    ASSERT_FALSE(sendFromRecap(*w));
+    ASSERT_EQ(fLab.Faults().Pending(), 0u);
+
+    auto* ok = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonPopupPwdImPBorneOK")));
+    auto* edit = dynamic_cast<TEdit*>(w->FindComponent(QStringLiteral("EditPassWordImpBorne")));
+    auto* panel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupWaitForCode")));
+    ASSERT_TRUE(ok && edit && panel);
+    // Each attempt below: the history unreadable, then the code given.
+    auto released = [&](int unreadable) {
+        TLabSimFault history;
+        history.operation = "GetConsumerLastOrders";
+        history.times = unreadable;
+        fLab.Faults().Add(history);
+        const int asked = fLog.Count("status=Waiting photographer release...");
+        w->goWorkflowStep(wsImgSend, false, false);
+        EXPECT_TRUE(PumpUntil(*w, [&] { return panel->ParentedVisible() && w->IsGuiReady(); })) << qPrintable(fLog.Text());
+        EXPECT_EQ(fLog.Count("status=Waiting photographer release..."), asked + 1);
+        edit->SetText(QStringLiteral("1234"));
+        ok->Click();
+    };
+
+    released(2);
+    // Still not told: the staff keep it held.
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() != nullptr && w->IsGuiReady(); })) << qPrintable(fLog.Text());
+    EXPECT_EQ(w->MsgBox()->Message(), DefaultTexts().txSendingHeldRelease.Text());
+    w->MsgBox()->ButtonPopUpMsgBox2Click();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() != nullptr && w->WorkflowStep() == wsOrderRecap && w->IsGuiReady(); }));
+    EXPECT_EQ(w->MsgBox()->Message(), EUser(nullptr, DefaultTexts().txSendingHeldForStaff).Message());
+    w->MsgBox()->ButtonPopUpMsgBox1Click();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() == nullptr && w->IsGuiReady(); }));
+    EXPECT_EQ(fLab.Faults().Pending(), 0u);
+
+    // The history read once the code is given: found, and sent on.
+    released(1);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return fLog.Count("status=Order posted !") > 0 || w->MsgBox() != nullptr; }))
+        << qPrintable(fLog.Text());
+    EXPECT_EQ(fLog.Count("status=Order posted !"), 1) << qPrintable(fLog.Text().right(6000));
+    EXPECT_EQ(fLog.Count("found registered at the laboratory"), 1);
+    EXPECT_EQ(requestsFor("PasserCommande"), 1);
+    expectOneCompleteLabOrder();
+    w.reset();
+}
+
 // Lab prints and prints made on the station in one order (the shop asks no
 // staff code): two lab orders, the station's last, the copy of its lab order
 // file in its local folder.

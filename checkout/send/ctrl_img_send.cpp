@@ -548,11 +548,17 @@ bool TCtrlImgSend::StaffRelease()
     if (code.isEmpty())
         return false;
     status(QStringLiteral("Waiting photographer release..."));
-    TThreadTaskQueueWithoutThread::MainThreadSynchro([this] {
-        auto resume = [this] {
-            fStaffRelease = true;
-            // The staff are there: the code is not asked again for the prints.
-            fNeedAuthorization = false;
+    staffCodeAsk(true);
+    return true;
+}
+
+void TCtrlImgSend::staffCodeAsk(bool release)
+{
+    TThreadTaskQueueWithoutThread::MainThreadSynchro([this, release] {
+        // The staff are there: the code is not asked again in this sending.
+        fNeedAuthorization = false;
+        auto resume = [this, release] {
+            fStaffRelease = release;
             fResumeAfterCode = true;
             AsyncSend();
         };
@@ -564,7 +570,6 @@ bool TCtrlImgSend::StaffRelease()
         fMain->popupAdd(TCtrlCommonBase::Create<TCtrlPopupWaitForCode>(fMain, PanelPopupWaitForCode, nullptr,
                                                                         resume, cancelled));
     });
-    return true;
 }
 
 bool TCtrlImgSend::staffSendsAgain(const QString& key)
@@ -1135,20 +1140,7 @@ bool TCtrlImgSend::StaffAuthorization()
         return false;
     }
     status(QStringLiteral("Waiting photographer authorization..."));
-    TThreadTaskQueueWithoutThread::MainThreadSynchro([this] {
-        fNeedAuthorization = false;
-        auto resume = [this] {
-            fResumeAfterCode = true;
-            AsyncSend();
-        };
-        auto cancelled = [this] {
-            if (fNotif)
-                fNotif->onCtrlImgSendError(this);
-            waitEnd();
-        };
-        fMain->popupAdd(TCtrlCommonBase::Create<TCtrlPopupWaitForCode>(fMain, PanelPopupWaitForCode, nullptr,
-                                                                        resume, cancelled));
-    });
+    staffCodeAsk(false);
     return true;
 }
 

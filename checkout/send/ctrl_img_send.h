@@ -113,6 +113,9 @@ private:
     // True when the sending pauses for the staff code, which releases a
     // held registration.
     bool StaffRelease();
+    // The staff-code popup, on the main thread; acceptance runs the sending again,
+    // as a release of a held registration or not.
+    void staffCodeAsk(bool release);
     // The staff answer, once released, whether a registration still not
     // told by the history is sent again (or stays held).
     bool staffSendsAgain(const QString& key);

@@ -695,8 +695,9 @@ void TCtrlImgSend::PrintsSend(bool direct)
         // A receipt made again (after a restart) names the lab order too.
         if (toLab() && receiptOrder)
             receiptOrder->Setnumber(product->SentLabOrder()->Numero());
-        if (direct && receiptOrder && !receiptOrder->number().isEmpty())
-            fOutput.SetPathOrderReadyForWithCmdNum(true, receiptOrder->number());
+        // Its local folder is the one it was given, whatever the receipt now says.
+        if (direct && !product->NumCommande().isEmpty())
+            fOutput.SetPathOrderReadyForWithCmdNum(true, product->NumCommande());
         ++fWVXorderNo;
         LogInfo(direct ? QStringLiteral("TCtrlImgSend: Direct Prints already sent")
                        : QStringLiteral("TCtrlImgSend: Normal Prints already sent"));
@@ -746,8 +747,8 @@ void TCtrlImgSend::MediaSaveSend(TMediaSaveProduct* product, bool direct)
     if (product->SentLabOrder() && !resumed) {
         if (toLab() && receiptOrder)
             receiptOrder->Setnumber(product->SentLabOrder()->Numero());
-        if (!atLab && receiptOrder && !receiptOrder->number().isEmpty())
-            fOutput.SetPathOrderReadyForWithCmdNum(true, receiptOrder->number());
+        if (!atLab && !product->NumCommande().isEmpty())
+            fOutput.SetPathOrderReadyForWithCmdNum(true, product->NumCommande());
         ++fWVXorderNo;
         LogInfoFmt(direct ? QStringLiteral("TCtrlImgSend: Product = %s already sent (Direct burn)")
                           : QStringLiteral("TCtrlImgSend: Product = %s already sent (Normal burn)"),

@@ -522,6 +522,47 @@ TEST_F(ImgSendStation, AStoppedBurnFailsTheSending)
     EXPECT_TRUE(burners.State().discs.empty());
 }
 
+// The station's prints of an order whose burn is stopped are printed once:
+// a retry burns again, and prints nothing again.
+TEST_F(ImgSendStation, AStoppedBurnsRetryPrintsNothingAgain)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    const TDirectOrder order = directPrintOrder(*w, QStringLiteral("burn-retry"));
+    burntOnStation(*w, QStringLiteral("DVD"), {fDir.filePath("p/two.jpg")});
+    TFakeCDburners burners;
+    burners.State().detections = {TFakeCDburners::TDetection::NoDisc()};
+    w->SetCDburnerFactory(burners.Factory());
+    TPrinter& printers = TPrinter::Printer();
+    auto* ok = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonPopupPwdImPBorneOK")));
+    auto* edit = dynamic_cast<TEdit*>(w->FindComponent(QStringLiteral("EditPassWordImpBorne")));
+    auto* codePanel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupWaitForCode")));
+    auto* cancel = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonCdBurnerCancel")));
+    ASSERT_TRUE(ok && edit && codePanel && cancel);
+    std::vector<int> printed;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const int before = printers.DocumentsPrinted();
+        const int stopped = fLog.Count("direct burn not completed");
+        const int detected = burners.State().detected;
+        w->goWorkflowStep(wsImgSend, false, false);
+        ASSERT_TRUE(PumpUntil(*w, [&] { return codePanel->Visible(); })) << qPrintable(fLog.Text());
+        edit->SetText(QStringLiteral("1234"));
+        TBurnDriver driver({{[&] { return burners.State().detected > detected + 2; }, [&] { cancel->Click(); }},
+                            {[&] { return shownBox(*w) != nullptr; }, [&] { shownBox(*w)->ButtonPopUpMsgBox1Click(); }}});
+        ok->Click();
+        ASSERT_TRUE(PumpUntil(*w, [&] { return fLog.Count("direct burn not completed") > stopped; })) << qPrintable(fLog.Text());
+        ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsOrderRecap && w->IsGuiReady(); }));
+        printed.push_back(printers.DocumentsPrinted() - before);
+    }
+    // The receipt ahead of the code and the station's prints, then nothing.
+    EXPECT_EQ(printed, (std::vector<int>{2, 0}));
+    EXPECT_TRUE(QFileInfo::exists(order.directPdf));
+    EXPECT_EQ(fLog.Count("direct prints printed by an earlier attempt"), 1);
+    EXPECT_EQ(requestsFor("PasserCommande"), 2) << "the direct prints and the disc, registered once each";
+    EXPECT_EQ(fLog.Count("status=Order posted !"), 0);
+}
+
 // Without a media-save product, a disc wanted with the prints of a shop that
 // burns on the station holds each printed picture once, at the disc's root.
 TEST_F(ImgSendStation, BurnPopupBurnsThePrintedPicturesAtTheRoot)

@@ -144,38 +144,6 @@ protected:
         EXPECT_EQ(fLog.Count("web service or http transfer not available"), attemptsDown);
     }
 
-    // From home through the cart to the recap, the customer's details shown
-    // as they were placed: nothing typed again.
-    void CartToRecapAsReloaded(TMainNavi& w, const TPlaced& placed)
-    {
-        ASSERT_TRUE(TapNamed(w, "ButtonToolBarCart")) << Where(w);
-        ASSERT_TRUE(Pump(w, [&] { return w.WorkflowStep() == wsShoppingCart && w.IsGuiReady(); })) << Where(w);
-        ASSERT_TRUE(TapNamed(w, "ButtonShoppingCartOrder")) << Where(w);
-        ASSERT_TRUE(Pump(w, [&] { return w.WorkflowStep() == wsCustomerDetails && w.IsGuiReady(); })) << Where(w);
-        // The name, then the phone, each placed with the step's button.
-        for (const auto& [field, text] : {std::pair{"EditCustomerDetailsName", placed.name},
-                                          std::pair{"EditCustomerDetailsPhone", placed.phone}}) {
-            TEdit* edit = nullptr;
-            ASSERT_TRUE(Pump(w, [&] {
-                edit = dynamic_cast<TEdit*>(w.FindComponent(QLatin1String(field)));
-                return edit && edit->ParentedVisible() && w.IsGuiReady();
-            })) << field << Where(w);
-            EXPECT_EQ(edit->Text(), text) << field;
-            ASSERT_TRUE(TapNamed(w, "ButtonCustomerDetailsPlaceOrder")) << Where(w);
-        }
-        ASSERT_NO_FATAL_FAILURE(ExpressChoiceToRecap(w));
-    }
-
-    // The station program started again on its folder, the stick still in:
-    // a new window, reading the system's mounts anew as a new process does.
-    TMainNavi* RestartStation()
-    {
-        fWindow.reset();
-        fTable = std::make_shared<TFakeMountTable>();
-        PutStickIn();
-        return Station();
-    }
-
     std::set<qint32> fOrdersBefore;
     int fPort = 0;
 };
@@ -253,7 +221,7 @@ TEST_F(LabDownRestartRoad, ARestartedStationReloadsTheOrderAndSendsItOnce)
     ExpectSameOrder(*w->GetOrder(), placed, "the reloaded order");
     EXPECT_EQ(w->MsgBox(), nullptr) << qPrintable(w->MsgBox()->Message());
 
-    ASSERT_NO_FATAL_FAILURE(CartToRecapAsReloaded(*w, placed));
+    ASSERT_NO_FATAL_FAILURE(CartToRecapAsReloaded(*w, placed.name, placed.phone));
     ASSERT_NO_FATAL_FAILURE(PlaceOrderAndPay(*w));
     ASSERT_NO_FATAL_FAILURE(ExpectSentOnce(placed.labProducts, 1));
     ASSERT_NO_FATAL_FAILURE(CloseMediaReminder(*w));

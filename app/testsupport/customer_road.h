@@ -714,6 +714,38 @@ protected:
         }
     }
 
+    // From home through the cart to the recap of a reloaded order, the
+    // customer's details shown as they were placed: nothing typed again.
+    void CartToRecapAsReloaded(TMainNavi& w, const QString& name, const QString& phone)
+    {
+        ASSERT_TRUE(TapNamed(w, "ButtonToolBarCart")) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { return w.WorkflowStep() == wsShoppingCart && w.IsGuiReady(); })) << Where(w);
+        ASSERT_TRUE(TapNamed(w, "ButtonShoppingCartOrder")) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { return w.WorkflowStep() == wsCustomerDetails && w.IsGuiReady(); })) << Where(w);
+        // The name, then the phone, each placed with the step's button.
+        for (const auto& [field, text] : {std::pair{"EditCustomerDetailsName", name},
+                                          std::pair{"EditCustomerDetailsPhone", phone}}) {
+            TEdit* edit = nullptr;
+            ASSERT_TRUE(Pump(w, [&] {
+                edit = dynamic_cast<TEdit*>(w.FindComponent(QLatin1String(field)));
+                return edit && edit->ParentedVisible() && w.IsGuiReady();
+            })) << field << Where(w);
+            EXPECT_EQ(edit->Text(), text) << field;
+            ASSERT_TRUE(TapNamed(w, "ButtonCustomerDetailsPlaceOrder")) << Where(w);
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpressChoiceToRecap(w));
+    }
+
+    // The station program started again on its folder, the stick still in:
+    // a new window, reading the system's mounts anew as a new process does.
+    TMainNavi* RestartStation()
+    {
+        fWindow.reset();
+        fTable = std::make_shared<TFakeMountTable>();
+        PutStickIn();
+        return Station();
+    }
+
     // Place Order on the recap, the sending, the payment page: the
     // order-sent popup gone by itself.
     void PlaceOrderAndPay(TMainNavi& w)

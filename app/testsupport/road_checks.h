@@ -216,7 +216,7 @@ class TRoadChecks
 public:
     TRoadChecks(TLabSimFixture& lab, TMainNavi& window, const QString& receiptPdf, const QString& archiveFolder,
                 const QString& stationTemp, const QString& workFolder)
-        : lab(lab), window(window), sent(stationTemp), receiptPdf(receiptPdf), archiveFolder(archiveFolder),
+        : lab(lab), window(&window), sent(stationTemp), receiptPdf(receiptPdf), archiveFolder(archiveFolder),
           workFolder(workFolder)
     {
         for (const auto& o : RoadChecks::LabOrders(lab))
@@ -227,7 +227,7 @@ public:
 
 private:
     TLabSimFixture& lab;
-    TMainNavi& window;
+    TMainNavi* window;
     TStationFileKeeper sent;
     QString receiptPdf;
     QString archiveFolder;
@@ -242,6 +242,11 @@ private:
     }
 
 public:
+    // The station started again during the road: its new window.
+    void Restarted(TMainNavi& w) { window = &w; }
+    // Lab orders registered meanwhile by others than the station.
+    void NotTheStations(const QSet<qint32>& ids) { fEarlierOrders.unite(ids); }
+
     void All()
     {
         using namespace RoadChecks;
@@ -266,7 +271,7 @@ public:
         ASSERT_TRUE(QFileInfo(archive).isFile()) << "no archive " << qPrintable(archive) << " in "
                                                  << qPrintable(Archives().join(' '));
         EXPECT_EQ(Archives().size(), fEarlierArchives + 1) << qPrintable(Archives().join(' '));
-        const std::unique_ptr<TPrintOrder> order = OrderFileTryLoadCreate(&window, archive);
+        const std::unique_ptr<TPrintOrder> order = OrderFileTryLoadCreate(window, archive);
         ASSERT_NE(order, nullptr);
         std::map<QString, int> kinds;
         for (const auto& o : orders)
@@ -327,7 +332,7 @@ public:
         EXPECT_EQ(decoded, expected) << "the receipt's bar codes";
 
         // The station reset, on its home step.
-        EXPECT_EQ(window.WorkflowStep(), wsTileChoiceHomeProducts);
-        EXPECT_TRUE(window.GetOrder() && window.GetOrder()->IsEmpty()) << "the order was not reset";
+        EXPECT_EQ(window->WorkflowStep(), wsTileChoiceHomeProducts);
+        EXPECT_TRUE(window->GetOrder() && window->GetOrder()->IsEmpty()) << "the order was not reset";
     }
 };

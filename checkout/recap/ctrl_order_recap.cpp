@@ -655,7 +655,9 @@ void TCtrlOrderRecap::btnPanelBottomRecapNextClick()
     }
     if (!fOrder)
         return;
-    if (!fOrder->IsSentToLabInProgress())
+    // A new date would be a change of the order, which forgets what a
+    // sending of it already did at the laboratory.
+    if (!fOrder->IsSendingBegun())
         fOrder->SetDateOrder(TDateTime::FromQDateTime(TStationClock::Now()));
     fieldCheckOkSet();
     if (fMain->IsKiosk()) {

@@ -63,9 +63,26 @@ TReceipt* receiptOf(TPrintOrder* order)
     return order ? dynamic_cast<TReceipt*>(order->sendReceipt()) : nullptr;
 }
 
-// Kept in the account's history long enough for a lab order whose answer
-// was lost a moment ago.
+// The account's history is read from its newest lab orders, ten times more
+// at each turn, until the lab order is found or the whole history was read.
 constexpr int kHistoryAsked = 100;
+constexpr int kHistoryMost = 1000000;
+
+// What the laboratory charges for a lab order from its lines and fees;
+// negative when it prices a line itself (or the photo book).
+double expectedAmount(const Commande2* posted, const ArrayOfLigneDeCommande& lines, bool album)
+{
+    if (!posted || album)
+        return -1;
+    double amount = 0;
+    for (const auto& l : lines) {
+        if (!l || l->UnitePrix() < 0)
+            return -1;
+        const double coefficient = l->CoefficientPrix() ? double(l->CoefficientPrix()->ToFixed4()) / 10000 : 1.0;
+        amount += l->UnitePrix() * l->Quantite() * coefficient;
+    }
+    return amount + posted->FraisDePort() + posted->FraisDePriseEnCharge() + posted->FraisCD() + posted->FraisIndex();
+}
 
 QString printsKey(bool direct)
 {
@@ -75,6 +92,20 @@ QString printsKey(bool direct)
 QString mediaSaveKey(int index)
 {
     return QStringLiteral("mediasave-%1").arg(index);
+}
+
+// What the station itself made for the order: a retry never makes it twice.
+const QString kStationPrintsKey = QStringLiteral("station-prints");
+const QString kStationBurnKey = QStringLiteral("station-burn");
+
+QString templateKey(int index)
+{
+    return QStringLiteral("template-%1").arg(index);
+}
+
+QString albumKey(int index)
+{
+    return QStringLiteral("album-%1").arg(index);
 }
 
 // The order cannot be sent again without risking a second lab order.
@@ -279,7 +310,15 @@ bool TCtrlImgSend::asyncSendDo()
     }
     if (ftransfer)
         connectionTest();
-    StagesResume();
+    // A release given by the staff holds for this run only.
+    struct TReleaseEnd {
+        bool& released;
+        ~TReleaseEnd() { released = false; }
+    } releaseEnd{fStaffRelease};
+    if (!StagesResume()) {
+        ftransfer.reset();
+        return false;
+    }
     fFirstProdSent = !forder->IsSentToLabInProgress();
 
     if (fFirstProdSent && HasDirectPrintOrBurn() && fNeedAuthorization)
@@ -374,27 +413,6 @@ QString TCtrlImgSend::localNumber(TReceiptOrder* receiptOrder, bool direct)
     return number;
 }
 
-template <class Post>
-void TCtrlImgSend::postGuarded(TProduct* product, TReceiptOrder* receiptOrder, Post post, const QString& ending,
-                               bool albumTexts)
-{
-    IMainFrame& q = queueMain();
-    try {
-        post();
-        if (toLab() && receiptOrder && product->SentLabOrder())
-            receiptOrder->Setnumber(product->SentLabOrder()->Numero());
-        if (albumTexts)
-            status(QStringLiteral("Sending order xml file %1 ...").arg(fOrderFile));
-        OrderAsXmlSend(product);
-        if (!ending.isEmpty())
-            LogInfo(ending);
-        OrderPaymentSet(product);
-    } catch (...) {
-        forder->LabRegistration().WebSvcSendReset(&q, product);
-        throw;
-    }
-}
-
 std::vector<std::pair<QString, TProduct*>> TCtrlImgSend::stagedProducts() const
 {
     std::vector<std::pair<QString, TProduct*>> out;
@@ -405,27 +423,34 @@ std::vector<std::pair<QString, TProduct*>> TCtrlImgSend::stagedProducts() const
     int i = 0;
     for (TMediaSaveProduct* p : forder->MediaSavesProducts())
         out.emplace_back(mediaSaveKey(i++), p);
+    i = 0;
+    for (TTemplateProduct* p : forder->TemplateProducts())
+        out.emplace_back(templateKey(i++), p);
+    i = 0;
+    for (TAlbumProduct* p : forder->AlbumProducts())
+        out.emplace_back(albumKey(i++), p);
     return out;
 }
 
-void TCtrlImgSend::StagesResume()
+bool TCtrlImgSend::StagesResume()
 {
-    if (!toLab())
-        return;
     try {
-        fStages.Load(forder->SendStagesPath());
+        // A package saved on a drive keeps nothing: it is made whole each time.
+        fStages.Load(forder->sendType() == stSave ? QString() : forder->SendStagesPath());
     } catch (const ECancel&) {
         throw;
     } catch (const std::exception& e) {
         holdForStaff(QString::fromUtf8(e.what()));
     }
+    if (!toLab())
+        return true;
     fRestored.clear();
     LogDebugFmt(QStringLiteral("TCtrlImgSend: stages of %s: %d"), {fStages.Path(), qint32(fStages.Entries().size())});
     const auto products = stagedProducts();
     // Keys of products the order no longer has.
     std::vector<QString> gone;
     for (const auto& [key, entry] : fStages.Entries())
-        if (std::none_of(products.begin(), products.end(), [&](const auto& p) { return p.first == key; }))
+        if (key != kStationPrintsKey && key != kStationBurnKey && std::none_of(products.begin(), products.end(), [&](const auto& p) { return p.first == key; }))
             gone.push_back(key);
     for (const QString& key : gone)
         fStages.Drop(key);
@@ -434,8 +459,8 @@ void TCtrlImgSend::StagesResume()
         // This run's own lab orders are in memory already.
         if (!entry || product->SentLabOrder())
             continue;
-        if (entry->stage == TSendStage::Registering)
-            registrationSettle(key, *entry);
+        if (entry->stage == TSendStage::Registering && !registrationSettle(key, *entry))
+            return false;
         entry = fStages.Find(key);
         if (!entry || entry->stage < TSendStage::Registered)
             continue;
@@ -451,9 +476,10 @@ void TCtrlImgSend::StagesResume()
                    {product->DebugLabel(), entry->number, TSendStages::StageName(entry->stage)});
     }
     fStages.Save();
+    return true;
 }
 
-void TCtrlImgSend::registrationSettle(const QString& key, TSendStageEntry& entry)
+TRegistrationLookup TCtrlImgSend::historyLookup(const QString& key, const TSendStageEntry& entry)
 {
     IMainFrame& q = queueMain();
     std::vector<qint32> claimed;
@@ -461,20 +487,39 @@ void TCtrlImgSend::registrationSettle(const QString& key, TSendStageEntry& entry
         if (other != key && e.stage >= TSendStage::Registered)
             claimed.push_back(e.id);
     Consommateur2* consumer = q.GetWebSvcConsumerFull();
-    if (!consumer)
-        holdForStaff(QStringLiteral("no consumer to look the lab order up"));
-    ArrayOfHistoConsoCommande history;
-    try {
-        history = q.GetWebSvcWVX()->GetConsumerLastOrders(q.GetWebSvcAsker(), consumer->Id(), kHistoryAsked);
-    } catch (const ECancel&) {
-        throw;
-    } catch (const std::exception& e) {
-        holdForStaff(QStringLiteral("the history of the account cannot be read: ") + QString::fromUtf8(e.what()));
+    if (!consumer) {
+        LogError(QStringLiteral("TCtrlImgSend: no consumer to look the lab order up"));
+        return {};
     }
-    std::vector<const HistoConsoCommande2*> rows;
-    for (const auto& h : history)
-        rows.push_back(h.get());
-    const TRegistrationLookup found = RegistrationLookup(entry, rows, kHistoryAsked, claimed);
+    for (int asked = kHistoryAsked;; asked *= 10) {
+        ArrayOfHistoConsoCommande history;
+        try {
+            history = q.GetWebSvcWVX()->GetConsumerLastOrders(q.GetWebSvcAsker(), consumer->Id(), asked);
+        } catch (const ECancel&) {
+            throw;
+        } catch (const std::exception& e) {
+            LogError(QStringLiteral("TCtrlImgSend: the history of the account cannot be read"), e);
+            return {};
+        }
+        std::vector<const HistoConsoCommande2*> rows;
+        for (const auto& h : history)
+            rows.push_back(h.get());
+        const TRegistrationLookup found = RegistrationLookup(entry, rows, asked, claimed);
+        LogInfoFmt(QStringLiteral("TCtrlImgSend: %s looked up among %d lab orders: %d candidates"),
+                   {key, qint32(rows.size()), qint32(found.matches)});
+        if (found.matches > 0 || int(rows.size()) < asked || asked >= kHistoryMost)
+            return found;
+    }
+}
+
+bool TCtrlImgSend::registrationSettle(const QString& key, TSendStageEntry& entry)
+{
+    TRegistrationLookup found = historyLookup(key, entry);
+    if (found.result == TRegistrationLookup::Unsettled && fStaffRelease) {
+        // The staff looked at the laboratory's orders themselves.
+        if (staffSendsAgain(key))
+            found.result = TRegistrationLookup::NotRegistered;
+    }
     switch (found.result) {
     case TRegistrationLookup::Found:
         LogInfoFmt(QStringLiteral("TCtrlImgSend: %s found registered at the laboratory as %s"), {key, found.number});
@@ -487,9 +532,60 @@ void TCtrlImgSend::registrationSettle(const QString& key, TSendStageEntry& entry
         fStages.Drop(key);
         break;
     case TRegistrationLookup::Unsettled:
+        // Released behind the staff code: the run queued by the code looks
+        // again, then asks the staff.
+        if (!fStaffRelease && StaffRelease())
+            return false;
         holdForStaff(QStringLiteral("%1 posted %2: not settled by the account's history").arg(key, entry.posted));
     }
     fStages.Save();
+    return true;
+}
+
+bool TCtrlImgSend::StaffRelease()
+{
+    const QString code = queueMain().PasswordForDirectPrintOrBurn();
+    if (code.isEmpty())
+        return false;
+    status(QStringLiteral("Waiting photographer release..."));
+    staffCodeAsk(true);
+    return true;
+}
+
+void TCtrlImgSend::staffCodeAsk(bool release)
+{
+    TThreadTaskQueueWithoutThread::MainThreadSynchro([this, release] {
+        // The staff are there: the code is not asked again in this sending.
+        fNeedAuthorization = false;
+        auto resume = [this, release] {
+            fStaffRelease = release;
+            fResumeAfterCode = true;
+            AsyncSend();
+        };
+        auto cancelled = [this] {
+            if (fNotif)
+                fNotif->onCtrlImgSendError(this);
+            waitEnd();
+        };
+        fMain->popupAdd(TCtrlCommonBase::Create<TCtrlPopupWaitForCode>(fMain, PanelPopupWaitForCode, nullptr,
+                                                                        resume, cancelled));
+    });
+}
+
+bool TCtrlImgSend::staffSendsAgain(const QString& key)
+{
+    auto answer = std::make_shared<std::atomic<int>>(0);
+    TThreadTaskQueueWithoutThread::MainThreadSynchro([this, answer] {
+        fMain->ConfirmYesNo(DefaultTexts().txSendingHeldRelease.Text(), [answer] { *answer = 1; },
+                            [answer] { *answer = 2; }, mps_std);
+    });
+    while (*answer == 0) {
+        TThreadTaskQueueWithoutThread::CheckCancel();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    LogInfoFmt(QStringLiteral("TCtrlImgSend: %s: the staff %s"),
+               {key, *answer == 1 ? QStringLiteral("send it again") : QStringLiteral("keep it held")});
+    return *answer == 1;
 }
 
 bool TCtrlImgSend::isResumed(TProduct* product, const QString& key)
@@ -525,7 +621,7 @@ void TCtrlImgSend::preparedNamesKeep(const QString& key, std::vector<TImageToTra
 }
 
 void TCtrlImgSend::StagedPost(TProduct* product, const QString& key, TReceiptOrder* receiptOrder, bool rename,
-                              const QString& ending, const QStringList& files)
+                              const QString& ending, const QStringList& files, int kind)
 {
     const bool kept = toLab();
     TSendStageEntry* found = kept ? fStages.Find(key) : nullptr;
@@ -544,13 +640,14 @@ void TCtrlImgSend::StagedPost(TProduct* product, const QString& key, TReceiptOrd
         entry.stage = TSendStage::Registering;
         entry.posted = posted && posted->DateCommande() ? posted->DateCommande()->NativeToXS() : QString();
         entry.reference = posted ? posted->Reference() : QString();
+        entry.amount = expectedAmount(posted, forder->LabRegistration().LabOrderLines(), kind == pkAlbum);
         entry.main = forder->WebSvcFirstLabOrderSent() == nullptr;
         for (const QString& f : files)
             entry.files.append(QFileInfo(f).fileName());
         // On disk before the call: a lost answer is looked up, never posted
         // blindly again.
         fStages.Save();
-        LabOrderRegister(product, pkProduct);
+        LabOrderRegister(product, kind);
         entry.id = product->SentLabOrder()->Id();
         entry.number = product->SentLabOrder()->Numero();
         reached(TSendStage::Registered);
@@ -595,8 +692,12 @@ void TCtrlImgSend::PrintsSend(bool direct)
     const QString key = printsKey(direct);
     const bool resumed = product->SentLabOrder() && isResumed(product, key);
     if (product->SentLabOrder() && !resumed) {
-        if (direct && receiptOrder && !receiptOrder->number().isEmpty())
-            fOutput.SetPathOrderReadyForWithCmdNum(true, receiptOrder->number());
+        // A receipt made again (after a restart) names the lab order too.
+        if (toLab() && receiptOrder)
+            receiptOrder->Setnumber(product->SentLabOrder()->Numero());
+        // Its local folder is the one it was given, whatever the receipt now says.
+        if (direct && !product->NumCommande().isEmpty())
+            fOutput.SetPathOrderReadyForWithCmdNum(true, product->NumCommande());
         ++fWVXorderNo;
         LogInfo(direct ? QStringLiteral("TCtrlImgSend: Direct Prints already sent")
                        : QStringLiteral("TCtrlImgSend: Normal Prints already sent"));
@@ -628,7 +729,7 @@ void TCtrlImgSend::PrintsSend(bool direct)
     StagedPost(product, key, receiptOrder, !direct,
                direct ? QStringLiteral("TCtrlImgSend: Sending Prints : ENDING Direct Prints")
                       : QStringLiteral("TCtrlImgSend: Sending Prints : ENDING Normal Prints"),
-               files);
+               files, pkProduct);
     ++fWVXorderNo;
 }
 
@@ -644,8 +745,10 @@ void TCtrlImgSend::MediaSaveSend(TMediaSaveProduct* product, bool direct)
     const QString key = mediaSaveKey(forder->MediaSavesProducts().IndexOf(product));
     const bool resumed = product->SentLabOrder() && isResumed(product, key);
     if (product->SentLabOrder() && !resumed) {
-        if (!atLab && receiptOrder && !receiptOrder->number().isEmpty())
-            fOutput.SetPathOrderReadyForWithCmdNum(true, receiptOrder->number());
+        if (toLab() && receiptOrder)
+            receiptOrder->Setnumber(product->SentLabOrder()->Numero());
+        if (!atLab && !product->NumCommande().isEmpty())
+            fOutput.SetPathOrderReadyForWithCmdNum(true, product->NumCommande());
         ++fWVXorderNo;
         LogInfoFmt(direct ? QStringLiteral("TCtrlImgSend: Product = %s already sent (Direct burn)")
                           : QStringLiteral("TCtrlImgSend: Product = %s already sent (Normal burn)"),
@@ -671,7 +774,7 @@ void TCtrlImgSend::MediaSaveSend(TMediaSaveProduct* product, bool direct)
     fOrderFile = forder->GenerateLabOrderFile(
         &q, resumed ? forder->WebSvcFirstLabOrderSent() == product->SentLabOrder() : fFirstProdSent);
     fFirstProdSent = false;
-    StagedPost(product, key, receiptOrder, atLab, QString(), files);
+    StagedPost(product, key, receiptOrder, atLab, QString(), files, pkProduct);
     ++fWVXorderNo;
 }
 
@@ -688,27 +791,37 @@ void TCtrlImgSend::AlbumSend(TAlbumProduct* product)
 void TCtrlImgSend::DesignedSend(TProduct* product, int kind)
 {
     TThreadTaskQueueWithoutThread::CheckCancel();
-    if (product->SentLabOrder()) {
+    const bool album = kind == pkAlbum;
+    const QString key = album ? albumKey(forder->AlbumsProducts().IndexOf(static_cast<TAlbumProduct*>(product)))
+                              : templateKey(forder->TemplatesProducts().IndexOf(static_cast<TTemplateProduct*>(product)));
+    const bool resumed = product->SentLabOrder() && isResumed(product, key);
+    TReceipt* receipt = receiptOf(forder);
+    TReceiptOrder* receiptOrder = receipt ? receipt->getOrderByProduct(product) : nullptr;
+    if (product->SentLabOrder() && !resumed) {
+        if (toLab() && receiptOrder)
+            receiptOrder->Setnumber(product->SentLabOrder()->Numero());
         LogInfoFmt(QStringLiteral("TCtrlImgSend: Product = %s already sent"), {product->DebugLabel()});
         ++fWVXorderNo;
         return;
     }
-    const bool album = kind == pkAlbum;
     IMainFrame& q = queueMain();
     LogInfoFmt(QStringLiteral("TCtrlImgSend: Sending product = %s"), {product->DebugLabel()});
-    TReceipt* receipt = receiptOf(forder);
-    TReceiptOrder* receiptOrder = receipt ? receipt->getOrderByProduct(product) : nullptr;
     if (fMode == kcm_kioskLocal)
         product->SetNumCommande(localNumber(receiptOrder, false));
     status(album ? QStringLiteral("Processing Albums...") : QStringLiteral("Processing images templates..."));
     const std::vector<TCustomizedPageBase*> pages = album ? static_cast<TAlbumProduct*>(product)->Pages()
                                                           : static_cast<TTemplateProduct*>(product)->Pages();
-    const QStringList files = FramesImagesPrepare(pages);
+    std::vector<TImageToTransfer*> prepared;
+    QStringList files = FramesImagesPrepare(pages, &prepared);
     if (files.isEmpty())
         throw Exception(album ? QStringLiteral("Album doesn't have Image to send")
                               : QStringLiteral("Template doesn't have Image to send"));
-    status(album ? QStringLiteral("Posting Albums...") : QStringLiteral("Posting Templates..."));
-    ImageSend(files);
+    if (resumed) {
+        preparedNamesKeep(key, prepared, files);
+    } else {
+        status(album ? QStringLiteral("Posting Albums...") : QStringLiteral("Posting Templates..."));
+        ImageSend(files);
+    }
     TThreadTaskQueueWithoutThread::CheckCancel();
     TLabOrderRegistration& reg = forder->LabRegistration();
     if (album) {
@@ -718,11 +831,12 @@ void TCtrlImgSend::DesignedSend(TProduct* product, int kind)
     } else {
         reg.WebSvcInitOrderTemplate(&q, static_cast<TTemplateProduct*>(product));
     }
-    fOrderFile = forder->GenerateLabOrderFile(&q, fFirstProdSent);
+    fOrderFile = forder->GenerateLabOrderFile(
+        &q, resumed ? forder->WebSvcFirstLabOrderSent() == product->SentLabOrder() : fFirstProdSent);
     fFirstProdSent = false;
     if (album)
         status(QStringLiteral("Order xml file %1 generated...").arg(fOrderFile));
-    postGuarded(product, receiptOrder, [&] { LabOrderPost(product, true, kind); }, QString(), album);
+    StagedPost(product, key, receiptOrder, true, QString(), files, kind);
     if (album)
         status(QStringLiteral("Album order sent !"));
     ++fWVXorderNo;
@@ -768,7 +882,8 @@ QStringList TCtrlImgSend::MediaSaveImagesPrepare(TMediaSaveProduct* product, std
     return files;
 }
 
-QStringList TCtrlImgSend::FramesImagesPrepare(const std::vector<TCustomizedPageBase*>& pages)
+QStringList TCtrlImgSend::FramesImagesPrepare(const std::vector<TCustomizedPageBase*>& pages,
+                                              std::vector<TImageToTransfer*>* prepared)
 {
     ProgressTitleSet(DefaultTexts().txProcessingPhotos.Text());
     std::vector<TCustomizedFrame*> frames;
@@ -782,8 +897,13 @@ QStringList TCtrlImgSend::FramesImagesPrepare(const std::vector<TCustomizedPageB
     for (TCustomizedFrame* frame : frames) {
         ProgressLabelSet(frame->isText() || !frame->Image() ? QString() : frame->Image()->GetImageLabel());
         files.append(ImageTransfo(frame, true));
-        if (TFrameBorder* border = frame->FrameBorder())
+        if (prepared)
+            prepared->push_back(frame);
+        if (TFrameBorder* border = frame->FrameBorder()) {
             files.append(ImageTransfo(border, true));
+            if (prepared)
+                prepared->push_back(border);
+        }
         ProgressSet(++done);
     }
     return files;
@@ -920,17 +1040,6 @@ void TCtrlImgSend::OrderAsXmlSend(TProduct* product)
     }
 }
 
-void TCtrlImgSend::LabOrderPost(TProduct* product, bool rename, int kind)
-{
-    if (!toLab())
-        return;
-    TThreadTaskQueueWithoutThread::CheckCancel();
-    LabOrderRegister(product, kind);
-    if (rename)
-        ftpPathRename(product);
-    forder->LabRegistration().WebSvcValidateOrder(&queueMain(), product);
-}
-
 void TCtrlImgSend::LabOrderRegister(TProduct* product, int kind)
 {
     IMainFrame& q = queueMain();
@@ -1032,30 +1141,30 @@ bool TCtrlImgSend::StaffAuthorization()
         return false;
     }
     status(QStringLiteral("Waiting photographer authorization..."));
-    TThreadTaskQueueWithoutThread::MainThreadSynchro([this] {
-        fNeedAuthorization = false;
-        auto resume = [this] {
-            fResumeAfterCode = true;
-            AsyncSend();
-        };
-        auto cancelled = [this] {
-            if (fNotif)
-                fNotif->onCtrlImgSendError(this);
-            waitEnd();
-        };
-        fMain->popupAdd(TCtrlCommonBase::Create<TCtrlPopupWaitForCode>(fMain, PanelPopupWaitForCode, nullptr,
-                                                                        resume, cancelled));
-    });
+    staffCodeAsk(false);
     return true;
 }
 
 void TCtrlImgSend::DirectPrintAndBurn()
 {
-    if (fHasDirectPrint) {
+    auto done = [this](const QString& key) {
+        const TSendStageEntry* entry = fStages.Find(key);
+        return entry && entry->stage == TSendStage::Paid;
+    };
+    auto record = [this](const QString& key) {
+        fStages.Entry(key).stage = TSendStage::Paid;
+        fStages.Save();
+    };
+    if (fHasDirectPrint && done(kStationPrintsKey)) {
+        LogInfo(QStringLiteral("TCtrlImgSend: direct prints printed by an earlier attempt"));
+    } else if (fHasDirectPrint) {
         // A failure goes on to the task's handler, which tells the window.
         forder->SendDirectPrint(fOutput.pathOrdersReadyForImgDirect());
+        record(kStationPrintsKey);
     }
-    if (fHasDirectBurn) {
+    if (fHasDirectBurn && done(kStationBurnKey)) {
+        LogInfo(QStringLiteral("TCtrlImgSend: disc burnt by an earlier attempt"));
+    } else if (fHasDirectBurn) {
         auto* window = dynamic_cast<TMainNavi*>(fMain);
         auto popup = TCtrlCommonBase::Create<TCtrlPopupCDBurner>(
             fMain, PanelPopupCdBurner, window ? window->CDburnerFactory() : TCtrlPopupCDBurner::TBurnerFactory());
@@ -1067,6 +1176,7 @@ void TCtrlImgSend::DirectPrintAndBurn()
             LogWarn(QStringLiteral("TCtrlImgSend: direct burn not completed"));
             throw EUser(nullptr, DefaultTexts().txBurnNotCompleted);
         }
+        record(kStationBurnKey);
     }
 }
 

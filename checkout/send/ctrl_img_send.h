@@ -30,9 +30,8 @@ class TTirageProduct;
 // (uploads and registration at the laboratory, the local order folders or
 // the offline package) while a progress panel shows. The whole sending is
 // one task of the web-service queue; the panel is updated from it through
-// the main thread. A print or media-save product registered by an earlier
-// attempt (or before a restart) resumes at its first unfinished stage;
-// templates and photo books so registered are skipped. Prepared files and
+// the main thread. A product registered by an earlier attempt (or before a
+// restart) resumes at its first unfinished stage. Prepared files and
 // uploads of complete files are reused.
 class TCtrlImgSend : public TCtrlStepBase
 {
@@ -85,33 +84,42 @@ private:
     // The local number of a product's sub-order in mode 21: the receipt
     // order's when it has one, else a new one given to it.
     QString localNumber(TReceiptOrder* receiptOrder, bool direct);
-    // A post and what follows it; a failure makes the product forget its
-    // lab order before it goes on.
-    template <class Post>
-    void postGuarded(TProduct* product, TReceiptOrder* receiptOrder, Post post, const QString& ending, bool albumTexts);
-
     QStringList PrintImagesPrepare(bool direct, std::vector<TImageToTransfer*>* prepared = nullptr);
     QStringList MediaSaveImagesPrepare(TMediaSaveProduct* product, std::vector<TImageToTransfer*>* prepared = nullptr);
-    QStringList FramesImagesPrepare(const std::vector<TCustomizedPageBase*>& pages);
+    QStringList FramesImagesPrepare(const std::vector<TCustomizedPageBase*>& pages,
+                                    std::vector<TImageToTransfer*>* prepared = nullptr);
     QString ImageTransfo(TImageToTransfer* item, bool forceCrop);
     void ImageSend(const QStringList& files);
     void OrderAsXmlSend(TProduct* product);
-    void LabOrderPost(TProduct* product, bool rename, int kind);
     void LabOrderRegister(TProduct* product, int kind);
-    // The stages of a print or media-save product from `from` on, each
+    // The stages of a product from where an earlier attempt left it, each
     // recorded once done (sent to the laboratory only); a failure leaves the
-    // product registered, to be resumed where it stopped.
+    // product registered, to be resumed where it stopped. `kind` picks the
+    // registration.
     void StagedPost(TProduct* product, const QString& key, TReceiptOrder* receiptOrder, bool rename,
-                    const QString& ending, const QStringList& files);
+                    const QString& ending, const QStringList& files, int kind);
     // A product registered before the station restarted: its new
     // preparation takes the names its lab order already has.
     void preparedNamesKeep(const QString& key, std::vector<TImageToTransfer*>& items, QStringList& files);
     // Reads the stages a previous attempt left: products registered then
     // get their lab order back, one whose answer never came is looked up in
     // the account's history (held for the staff when that cannot settle it).
-    void StagesResume();
-    void registrationSettle(const QString& key, TSendStageEntry& entry);
-    // The print and media-save products by their stage key.
+    // False while the staff code is asked to release a held one.
+    bool StagesResume();
+    bool registrationSettle(const QString& key, TSendStageEntry& entry);
+    // The whole history of the account read, newest first, until the lab
+    // order can be told; Unsettled when the history cannot be read.
+    TRegistrationLookup historyLookup(const QString& key, const TSendStageEntry& entry);
+    // True when the sending pauses for the staff code, which releases a
+    // held registration.
+    bool StaffRelease();
+    // The staff-code popup, on the main thread; acceptance runs the sending again,
+    // as a release of a held registration or not.
+    void staffCodeAsk(bool release);
+    // The staff answer, once released, whether a registration still not
+    // told by the history is sent again (or stays held).
+    bool staffSendsAgain(const QString& key);
+    // The products by their stage key.
     std::vector<std::pair<QString, TProduct*>> stagedProducts() const;
     // True when the product was registered by an earlier attempt and has
     // stages left; logs it.
@@ -151,6 +159,8 @@ private:
     bool fHasLabPrint = false;
     bool fNeedAuthorization = true;
     bool fResumeAfterCode = false;
+    // The staff code was given to release a held registration.
+    bool fStaffRelease = false;
     bool fFirstProdSent = true;
     int fWVXorderCount = 0;
     int fWVXorderNo = 0;

@@ -522,6 +522,47 @@ TEST_F(ImgSendStation, AStoppedBurnFailsTheSending)
     EXPECT_TRUE(burners.State().discs.empty());
 }
 
+// The station's prints of an order whose burn is stopped are printed once:
+// a retry burns again, and prints nothing again.
+TEST_F(ImgSendStation, AStoppedBurnsRetryPrintsNothingAgain)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    const TDirectOrder order = directPrintOrder(*w, QStringLiteral("burn-retry"));
+    burntOnStation(*w, QStringLiteral("DVD"), {fDir.filePath("p/two.jpg")});
+    TFakeCDburners burners;
+    burners.State().detections = {TFakeCDburners::TDetection::NoDisc()};
+    w->SetCDburnerFactory(burners.Factory());
+    TPrinter& printers = TPrinter::Printer();
+    auto* ok = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonPopupPwdImPBorneOK")));
+    auto* edit = dynamic_cast<TEdit*>(w->FindComponent(QStringLiteral("EditPassWordImpBorne")));
+    auto* codePanel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupWaitForCode")));
+    auto* cancel = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonCdBurnerCancel")));
+    ASSERT_TRUE(ok && edit && codePanel && cancel);
+    std::vector<int> printed;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const int before = printers.DocumentsPrinted();
+        const int stopped = fLog.Count("direct burn not completed");
+        const int detected = burners.State().detected;
+        w->goWorkflowStep(wsImgSend, false, false);
+        ASSERT_TRUE(PumpUntil(*w, [&] { return codePanel->Visible(); })) << qPrintable(fLog.Text());
+        edit->SetText(QStringLiteral("1234"));
+        TBurnDriver driver({{[&] { return burners.State().detected > detected + 2; }, [&] { cancel->Click(); }},
+                            {[&] { return shownBox(*w) != nullptr; }, [&] { shownBox(*w)->ButtonPopUpMsgBox1Click(); }}});
+        ok->Click();
+        ASSERT_TRUE(PumpUntil(*w, [&] { return fLog.Count("direct burn not completed") > stopped; })) << qPrintable(fLog.Text());
+        ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsOrderRecap && w->IsGuiReady(); }));
+        printed.push_back(printers.DocumentsPrinted() - before);
+    }
+    // The receipt ahead of the code and the station's prints, then nothing.
+    EXPECT_EQ(printed, (std::vector<int>{2, 0}));
+    EXPECT_TRUE(QFileInfo::exists(order.directPdf));
+    EXPECT_EQ(fLog.Count("direct prints printed by an earlier attempt"), 1);
+    EXPECT_EQ(requestsFor("PasserCommande"), 2) << "the direct prints and the disc, registered once each";
+    EXPECT_EQ(fLog.Count("status=Order posted !"), 0);
+}
+
 // Without a media-save product, a disc wanted with the prints of a shop that
 // burns on the station holds each printed picture once, at the disc's root.
 TEST_F(ImgSendStation, BurnPopupBurnsThePrintedPicturesAtTheRoot)
@@ -1148,6 +1189,62 @@ TEST_F(ImgSendResume, ARefusedValidationFailsTheSending)
         EXPECT_EQ(w->WorkflowStep(), wsOrderRecap);
         w.reset();
     }
+}
+
+// A registration whose answer was lost while the account's history cannot
+// be read either is held for the staff. Their code releases it: the station
+// looks at the laboratory again and goes on; when it still cannot tell, the
+// staff answer whether it is sent again, and "no" keeps it held.
+TEST_F(ImgSendResume, AHeldRegistrationIsReleasedByTheStaff)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    DemoSendOrder::AddLabPrints(*w, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("beach"), QStringLiteral("pier")});
+    TLabSimFault cut;
+    cut.kind = TLabSimFaultKind::CutOff;
+    cut.operation = "PasserCommande";
+    fLab.Faults().Add(cut);
+    ASSERT_FALSE(sendFromRecap(*w));
+    ASSERT_EQ(fLab.Faults().Pending(), 0u);
+
+    auto* ok = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonPopupPwdImPBorneOK")));
+    auto* edit = dynamic_cast<TEdit*>(w->FindComponent(QStringLiteral("EditPassWordImpBorne")));
+    auto* panel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupWaitForCode")));
+    ASSERT_TRUE(ok && edit && panel);
+    // Each attempt below: the history unreadable, then the code given.
+    auto released = [&](int unreadable) {
+        TLabSimFault history;
+        history.operation = "GetConsumerLastOrders";
+        history.times = unreadable;
+        fLab.Faults().Add(history);
+        const int asked = fLog.Count("status=Waiting photographer release...");
+        w->goWorkflowStep(wsImgSend, false, false);
+        EXPECT_TRUE(PumpUntil(*w, [&] { return panel->ParentedVisible() && w->IsGuiReady(); })) << qPrintable(fLog.Text());
+        EXPECT_EQ(fLog.Count("status=Waiting photographer release..."), asked + 1);
+        edit->SetText(QStringLiteral("1234"));
+        ok->Click();
+    };
+
+    released(2);
+    // Still not told: the staff keep it held.
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() != nullptr && w->IsGuiReady(); })) << qPrintable(fLog.Text());
+    EXPECT_EQ(w->MsgBox()->Message(), DefaultTexts().txSendingHeldRelease.Text());
+    w->MsgBox()->ButtonPopUpMsgBox2Click();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() != nullptr && w->WorkflowStep() == wsOrderRecap && w->IsGuiReady(); }));
+    EXPECT_EQ(w->MsgBox()->Message(), EUser(nullptr, DefaultTexts().txSendingHeldForStaff).Message());
+    w->MsgBox()->ButtonPopUpMsgBox1Click();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() == nullptr && w->IsGuiReady(); }));
+    EXPECT_EQ(fLab.Faults().Pending(), 0u);
+
+    // The history read once the code is given: found, and sent on.
+    released(1);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return fLog.Count("status=Order posted !") > 0 || w->MsgBox() != nullptr; }))
+        << qPrintable(fLog.Text());
+    EXPECT_EQ(fLog.Count("status=Order posted !"), 1) << qPrintable(fLog.Text().right(6000));
+    EXPECT_EQ(fLog.Count("found registered at the laboratory"), 1);
+    EXPECT_EQ(requestsFor("PasserCommande"), 1);
+    expectOneCompleteLabOrder();
+    w.reset();
 }
 
 // Lab prints and prints made on the station in one order (the shop asks no

@@ -5,11 +5,16 @@
 #include "foundation/tools/file_tools.h"
 #include "labservice/contract/records.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 #include <algorithm>
+#include <iterator>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -21,6 +26,37 @@ TSendStage stageOf(const QString& name)
         if (name == QLatin1String(kStageNames[i]))
             return TSendStage(i);
     throw Exception(QStringLiteral("TSendStages: unknown stage ") + name);
+}
+
+// The instant a date stands for: its own zone, else the station's.
+std::optional<QDateTime> instantOf(const TXSDateTime& d)
+{
+    const QDate date(d.Year, d.Month, d.Day);
+    const QTime time(d.Hour, d.Minute, d.Second, d.Millisecond);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    switch (d.TimeZone) {
+    case TXSDateTime::Zone::Utc:
+        return QDateTime(date, time, QTimeZone::utc());
+    case TXSDateTime::Zone::Offset:
+        return QDateTime(date, time, QTimeZone(d.OffsetMinutes * 60));
+    case TXSDateTime::Zone::None:
+        break;
+    }
+    return QDateTime(date, time);
+}
+
+std::optional<QDateTime> postedInstant(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    TXSDateTime d;
+    try {
+        d.XSToNative(text);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return instantOf(d);
 }
 
 } // namespace
@@ -47,6 +83,7 @@ void TSendStages::Load(const QString& path)
         e.stage = stageOf(o.value(QStringLiteral("stage")).toString());
         e.posted = o.value(QStringLiteral("posted")).toString();
         e.reference = o.value(QStringLiteral("reference")).toString();
+        e.amount = o.value(QStringLiteral("amount")).toDouble(-1);
         e.id = o.value(QStringLiteral("id")).toInt();
         e.number = o.value(QStringLiteral("number")).toString();
         e.main = o.value(QStringLiteral("main")).toBool();
@@ -66,6 +103,7 @@ void TSendStages::Save() const
         o.insert(QStringLiteral("stage"), StageName(e.stage));
         o.insert(QStringLiteral("posted"), e.posted);
         o.insert(QStringLiteral("reference"), e.reference);
+        o.insert(QStringLiteral("amount"), e.amount);
         o.insert(QStringLiteral("id"), e.id);
         o.insert(QStringLiteral("number"), e.number);
         o.insert(QStringLiteral("main"), e.main);
@@ -97,27 +135,45 @@ TRegistrationLookup RegistrationLookup(const TSendStageEntry& entry, const std::
                                        int asked, const std::vector<qint32>& claimed)
 {
     TRegistrationLookup out;
-    int matches = 0;
+    const std::optional<QDateTime> posted = postedInstant(entry.posted);
+    std::vector<const HistoConsoCommande2*> candidates;
     for (const HistoConsoCommande2* h : history) {
-        if (!h || h->Numero().isEmpty() || !h->DateCommande() || entry.posted.isEmpty())
+        if (!h || h->Numero().isEmpty() || !h->DateCommande() || !posted)
             continue;
-        if (h->Reference() != entry.reference || h->DateCommande()->NativeToXS() != entry.posted)
+        if (h->Reference() != entry.reference)
+            continue;
+        const std::optional<QDateTime> dated = instantOf(*h->DateCommande());
+        if (!dated || std::abs(dated->secsTo(*posted)) > kPostedDateToleranceS)
             continue;
         if (std::find(claimed.begin(), claimed.end(), h->Id()) != claimed.end())
             continue;
-        ++matches;
-        out.id = h->Id();
-        out.number = h->Numero();
+        candidates.push_back(h);
     }
-    if (matches == 1)
+    // Of several, the ones that can be this lab order: nothing after its
+    // registration was done, so it is neither validated nor paid yet, and it
+    // costs what was posted.
+    auto narrow = [&](auto keep) {
+        if (candidates.size() < 2)
+            return;
+        std::vector<const HistoConsoCommande2*> kept;
+        std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(kept), keep);
+        if (!kept.empty())
+            candidates = kept;
+    };
+    narrow([](const HistoConsoCommande2* h) {
+        return h->Statut() == HistoConsoCommande_StatutCommande::Creee && h->StatutPaiement().isEmpty();
+    });
+    if (entry.amount >= 0)
+        narrow([&](const HistoConsoCommande2* h) { return std::abs(h->Montant() - entry.amount) < 0.005; });
+    out.matches = int(candidates.size());
+    if (candidates.size() == 1) {
         out.result = TRegistrationLookup::Found;
-    else if (matches == 0 && int(history.size()) < asked && !entry.posted.isEmpty())
+        out.id = candidates.front()->Id();
+        out.number = candidates.front()->Numero();
+    } else if (candidates.empty() && int(history.size()) < asked && posted) {
         out.result = TRegistrationLookup::NotRegistered;
-    else
+    } else {
         out.result = TRegistrationLookup::Unsettled;
-    if (out.result != TRegistrationLookup::Found) {
-        out.id = 0;
-        out.number.clear();
     }
     return out;
 }

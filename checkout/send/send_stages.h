@@ -18,6 +18,10 @@ struct TSendStageEntry {
     // when the answer never came.
     QString posted;
     QString reference;
+    // What the station expects the laboratory to charge for it, to tell
+    // apart two lab orders of the same reference and time; negative when the
+    // laboratory prices it itself.
+    double amount = -1;
     // The laboratory's answer.
     qint32 id = 0;
     QString number;
@@ -61,11 +65,19 @@ struct TRegistrationLookup {
     enum TResult { Found, NotRegistered, Unsettled } result = Unsettled;
     qint32 id = 0;
     QString number;
+    // Orders of the account that could be the one.
+    int matches = 0;
 };
 
+// How far the laboratory's date of a lab order may be from the one posted.
+constexpr qint64 kPostedDateToleranceS = 120;
+
 // `history` holds the account's last orders, `asked` of them asked for;
-// `claimed` the ids other products of the order already hold. Exactly one
-// order of the same date and reference not claimed is the one; none while
-// the history was not cut short means it never arrived.
+// `claimed` the ids other products of the order already hold. An order not
+// claimed, of the same reference, dated within the tolerance of the posted
+// date (read as an instant, whatever form the laboratory writes it in), is
+// a candidate; of several, those neither validated nor paid, then those of
+// the expected amount. Exactly one is the one; none while the history was
+// not cut short means it never arrived.
 TRegistrationLookup RegistrationLookup(const TSendStageEntry& entry, const std::vector<const HistoConsoCommande2*>& history,
                                        int asked, const std::vector<qint32>& claimed);

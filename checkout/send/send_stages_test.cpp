@@ -27,6 +27,7 @@ TEST(SendStages, WhatASendingDidComesBackFromItsFile)
     prints.posted = QStringLiteral("2026-12-28T08:00:00.123+00:00");
     prints.reference = QStringLiteral("Ref é 1");
     prints.main = true;
+    prints.amount = 7.25;
     stages.Entry(QStringLiteral("mediasave-0")).stage = TSendStage::Registering;
     stages.Save();
 
@@ -41,6 +42,8 @@ TEST(SendStages, WhatASendingDidComesBackFromItsFile)
     EXPECT_EQ(p->posted, prints.posted);
     EXPECT_EQ(p->reference, QStringLiteral("Ref é 1"));
     EXPECT_TRUE(p->main);
+    EXPECT_EQ(p->amount, 7.25);
+    EXPECT_EQ(back.Find(QStringLiteral("mediasave-0"))->amount, -1) << "not known";
     EXPECT_EQ(back.Find(QStringLiteral("mediasave-0"))->stage, TSendStage::Registering);
     EXPECT_FALSE(back.Find(QStringLiteral("mediasave-0"))->main);
     back.Drop(QStringLiteral("prints"));
@@ -77,10 +80,12 @@ TEST(SendStages, AFileThatCannotBeReadOrWrittenIsTold)
     EXPECT_NO_THROW(none.Save());
 }
 
-std::unique_ptr<HistoConsoCommande2> row(qint32 id, const char* number, const char* reference, const char* date)
+std::unique_ptr<HistoConsoCommande2> row(qint32 id, const char* number, const char* reference, const char* date,
+                                         double amount = 12.5)
 {
     auto h = std::make_unique<HistoConsoCommande2>();
     h->SetId(id);
+    h->SetMontant(amount);
     h->SetNumero(QString::fromLatin1(number));
     h->SetReference(QString::fromLatin1(reference));
     auto d = std::make_unique<TXSDateTime>();
@@ -90,7 +95,8 @@ std::unique_ptr<HistoConsoCommande2> row(qint32 id, const char* number, const ch
 }
 
 // A lab order whose registration got no answer, looked up in the account's
-// history by its date and the customer's reference.
+// history by the customer's reference, its date within the tolerance
+// whatever form the laboratory writes it in, and its amount among twins.
 TEST(SendStages, ARegistrationWithoutAnswerIsSettledByTheHistoryOrNot)
 {
     const char* posted = "2026-12-28T08:00:00.250+00:00";
@@ -100,10 +106,19 @@ TEST(SendStages, ARegistrationWithoutAnswerIsSettledByTheHistoryOrNot)
     entry.stage = TSendStage::Registering;
     entry.posted = postedDate.NativeToXS();
     entry.reference = QStringLiteral("R1");
+    entry.amount = 12.5;
 
     const auto mine = row(90005, "LC1-90005", "R1", posted);
     const auto twin = row(90006, "LC1-90006", "R1", posted);
-    const auto otherDate = row(90004, "LC1-90004", "R1", "2026-12-28T07:59:59.000+00:00");
+    const auto otherDate = row(90004, "LC1-90004", "R1", "2026-12-28T07:50:00.000+00:00");
+    // The same instant in the laboratory's own forms, and a few seconds on.
+    const auto otherZone = row(90007, "LC1-90007", "R1", "2026-12-28T09:00:00+01:00");
+    const auto utc = row(90008, "LC1-90008", "R1", "2026-12-28T08:00:05Z");
+    const auto twinOtherAmount = row(90009, "LC1-90009", "R1", posted, 3.0);
+    // Another customer's order of the same moment, already validated and paid.
+    auto paidTwin = row(90010, "LC1-90010", "R1", posted);
+    paidTwin->SetStatut(HistoConsoCommande_StatutCommande::Recue);
+    paidTwin->SetStatutPaiement(QStringLiteral("Accepted"));
     const auto otherRef = row(90003, "LC1-90003", "R2", posted);
     const auto noNumber = row(90002, "", "R1", posted);
     using R = TRegistrationLookup;
@@ -122,6 +137,12 @@ TEST(SendStages, ARegistrationWithoutAnswerIsSettledByTheHistoryOrNot)
         {"two alike", {mine.get(), twin.get()}, 100, {}, R::Unsettled, 0},
         {"the twin held by another product", {mine.get(), twin.get()}, 100, {90006}, R::Found, 90005},
         {"the only match held by another product", {mine.get()}, 100, {90005}, R::NotRegistered, 0},
+        {"dated in another zone", {otherDate.get(), otherZone.get()}, 100, {}, R::Found, 90007},
+        {"dated a few seconds on, in UTC", {otherRef.get(), utc.get()}, 100, {}, R::Found, 90008},
+        {"twins told apart by the amount", {twinOtherAmount.get(), mine.get()}, 100, {}, R::Found, 90005},
+        {"twins of the same amount", {mine.get(), twin.get(), twinOtherAmount.get()}, 100, {}, R::Unsettled, 0},
+        {"a twin validated and paid", {paidTwin.get(), mine.get()}, 100, {}, R::Found, 90005},
+        {"only a validated one", {paidTwin.get()}, 100, {}, R::Found, 90010},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,6 +155,10 @@ TEST(SendStages, ARegistrationWithoutAnswerIsSettledByTheHistoryOrNot)
     TSendStageEntry undated = entry;
     undated.posted.clear();
     EXPECT_EQ(RegistrationLookup(undated, {otherDate.get()}, 100, {}).result, R::Unsettled);
+    // The laboratory prices it itself: twins stay twins.
+    TSendStageEntry unpriced = entry;
+    unpriced.amount = -1;
+    EXPECT_EQ(RegistrationLookup(unpriced, {twinOtherAmount.get(), mine.get()}, 100, {}).result, R::Unsettled);
 }
 
 } // namespace

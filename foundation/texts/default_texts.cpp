@@ -696,7 +696,8 @@ TDefaultTexts::TDefaultTexts()
       txZipTransferedTo(TLangText::Create(QStringLiteral("A zip backup was successfully transfered on server : \n%s\nFile name: %s"))),
       txFront(TLangText::Create(QStringLiteral("Front"))),
       txNoBackgroundForNewPages(TLangText::Create(QStringLiteral("This book's background range has no background of its page size: no page can be added."))),
-      txChooseALayout(TLangText::Create(QStringLiteral("Choose a Layout")))
+      txChooseALayout(TLangText::Create(QStringLiteral("Choose a Layout"))),
+      txSendingHeldRelease(TLangText::Create(QStringLiteral("The laboratory's orders do not tell whether this order reached it.\nSend it again?")))
 {
 }
 

@@ -703,6 +703,7 @@ struct TDefaultTexts
     const TLangText& txFront; // Front
     const TLangText& txNoBackgroundForNewPages; // This book's background range has no background of its page size: no page can be added.
     const TLangText& txChooseALayout; // Choose a Layout
+    const TLangText& txSendingHeldRelease; // The laboratory's orders do not tell whether this order reached it. / Send it again?
 
 private:
     friend const TDefaultTexts& DefaultTexts();

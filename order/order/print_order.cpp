@@ -6,6 +6,7 @@
 #include "foundation/tools/station_clock.h"
 #include "foundation/texts/lang_text.h"
 #include "foundation/tools/file_tools.h"
+#include "labservice/contract/record_text.h"
 #include "labservice/contract/records.h"
 #include "order/catalogue/catalogue_lists.h"
 #include "order/images/order_image.h"
@@ -191,6 +192,10 @@ void TPrintOrder::SetPostalAddress(std::unique_ptr<Adresse2> addr)
         SetPostalAddressId(addr->Id());
         return;
     }
+    // The recap writes the typed address on every press: the same one again
+    // is no change of the order.
+    if (addr && fPostalAddr && fPostalAddrToFree && ContractRecordText(*addr) == ContractRecordText(*fPostalAddr))
+        return;
     postalAddressFree();
     fPostalAddr = addr.release();
     fPostalAddrToFree = fPostalAddr != nullptr;
@@ -200,6 +205,8 @@ void TPrintOrder::SetPostalAddress(std::unique_ptr<Adresse2> addr)
 void TPrintOrder::SetPostalAddressId(qint32 addrId)
 {
     TOrderLock::TWrite w(fLock);
+    if (fPostalAddr && !fPostalAddrToFree && fPostalAddr->Id() == addrId)
+        return;
     // Left without address should the id be unknown.
     postalAddressFree();
     SetDirty();
@@ -328,6 +335,11 @@ void TPrintOrder::SetAltShopID(qint32 v) { setMarked(fAltShopID, v); }
 
 void TPrintOrder::SetDateOrder(TDateTime v) { setMarked(fDateOrder, v); }
 void TPrintOrder::SetDateWithdrawal(TDateTime v) { setMarked(fDateWithdrawal, v); }
+
+bool TPrintOrder::IsSendingBegun() const
+{
+    return IsSentToLabInProgress() || (!fSendStagesPath.isEmpty() && QFileInfo::exists(fSendStagesPath));
+}
 
 void TPrintOrder::forgetSentLabOrders()
 {

@@ -180,6 +180,9 @@ public:
     Commande2* WebSvcFirstLabOrderSent() const { return fFirstSentLabOrder; }
     void SetWebSvcFirstLabOrderSent(Commande2* v) { fFirstSentLabOrder = v; }
     bool IsSentToLabInProgress() const { return fFirstSentLabOrder != nullptr; }
+    // A sending of this very order has begun, in this run or before the
+    // station restarted (its stages are kept): it keeps its date.
+    bool IsSendingBegun() const;
     // Where a sending keeps how far it took each product at the laboratory.
     // A change of the order forgets the lab orders sent, and this file with
     // them: the next sending registers the changed order anew.

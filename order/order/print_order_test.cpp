@@ -161,6 +161,42 @@ TEST_F(PrintOrder, AChangeForgetsTheStagesOfItsSending)
     EXPECT_NO_THROW(o.SetComments("changed again")) << "no file left: nothing to do";
 }
 
+// The recap writes its fields again at every press: the same address typed
+// again is no change, and an order whose sending has begun (its stages on
+// disk, a restart since) is known as such.
+TEST_F(PrintOrder, TheSameAddressAgainKeepsTheSendingsStages)
+{
+    QTemporaryDir dir;
+    const QString stages = QDir(dir.path()).filePath("OrderBackup.sending");
+    auto typed = [](const char* street) {
+        auto a = std::make_unique<Adresse2>();
+        a->SetId(-1);
+        a->SetIdentite(QStringLiteral("Ada"));
+        a->SetRue(QString::fromLatin1(street));
+        a->SetVille(QStringLiteral("Lyon"));
+        return a;
+    };
+    TPrintOrder o(&main);
+    o.SetPostalAddress(typed("1 rue Haute"));
+    o.SetSendStagesPath(stages);
+    EXPECT_FALSE(o.IsSendingBegun());
+    {
+        QFile f(stages);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{}");
+    }
+    EXPECT_TRUE(o.IsSendingBegun()) << "its stages say so, nothing in memory";
+    o.UnsetDirty();
+    o.SetPostalAddress(typed("1 rue Haute"));
+    EXPECT_FALSE(o.Dirty());
+    EXPECT_TRUE(QFileInfo::exists(stages));
+    EXPECT_EQ(o.PostalAddress()->Rue(), QStringLiteral("1 rue Haute"));
+    o.SetPostalAddress(typed("2 rue Basse"));
+    EXPECT_TRUE(o.Dirty());
+    EXPECT_FALSE(QFileInfo::exists(stages)) << "another delivery starts over";
+    EXPECT_FALSE(o.IsSendingBegun());
+}
+
 TEST_F(PrintOrder, SecondOrderOfTheSameSecondGetsTheNextFolder)
 {
     QTemporaryDir root;

@@ -46,6 +46,14 @@ void TMainNavi::onCtrlImgSendStart(TCtrlScreenBase*)
     mainThreadCheck();
     naviTaskCancel();
     topToolBarDisable();
+    // The order as it is sent (its date names its lab orders and its folder
+    // at the laboratory) is on disk before the first registration: a
+    // restarted station resumes that very sending.
+    try {
+        orderBackupSave();
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("TMainNavi.onCtrlImgSendStart / order backup"), e);
+    }
 }
 
 void TMainNavi::onCtrlImgSendError(TCtrlScreenBase*)

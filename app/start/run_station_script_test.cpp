@@ -90,8 +90,10 @@ TEST(RunStationScript, TheOptionsPickTheAccountTheModeThePaymentAndTheStationsAr
         const TDryRun run = DryRun(QStringList{QStringLiteral("--dry-run")} + c.args);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         const QString labsim = run.Line(QStringLiteral("/tools/labsim/labsim "));
-        EXPECT_TRUE(labsim.endsWith(QStringLiteral(" --payment %1 ").arg(QLatin1String(c.payment))))
+        EXPECT_TRUE(labsim.contains(QStringLiteral(" --payment %1 ").arg(QLatin1String(c.payment))))
             << labsim.toStdString();
+        // The demonstration shop offers every built-in language.
+        EXPECT_TRUE(labsim.endsWith(QStringLiteral(" --languages all "))) << labsim.toStdString();
         const QString config = run.Line(QStringLiteral("/app/lc_station_config "));
         ASSERT_FALSE(config.isEmpty()) << run.out.toStdString();
         EXPECT_TRUE(config.contains(QStringLiteral(" Login=%1 ").arg(QLatin1String(c.login)))) << config.toStdString();

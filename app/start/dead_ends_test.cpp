@@ -203,6 +203,16 @@ protected:
 TEST_F(DeadEnds, AtBothKioskSizesTheCustomerFindsEveryControlAndFinishesTheOrder)
 {
     WriteStick();
+    // As on the run command's station: demonstration pictures, a shop gallery
+    for (const QString& folder : {fCfg->CalcDemoImagePath(), fCfg->CalcTessarinePath()}) {
+        QDir().mkpath(folder);
+        for (int i = 0; i < 3; ++i)
+            PictureFixtures::Save(folder + QStringLiteral("/pic_%1.jpg").arg(i),
+                                  PictureFixtures::Plain(640, 480, QColor::fromHsv(60 * i, 160, 200)), "JPG", 90);
+    }
+    // and a Bluetooth receiver, so that every source is offered.
+    fCfg->SetBluetoothMode(BluetoothExtern);
+    fCfg->SetBluetoothDeviceId(QStringLiteral("Lumacraft Demo"));
     TMainNavi* w = Station();
     ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
     TScreenDriver driver(*w);
@@ -220,8 +230,25 @@ TEST_F(DeadEnds, AtBothKioskSizesTheCustomerFindsEveryControlAndFinishesTheOrder
     EXPECT_EQ(w->Lang(), "en");
     ASSERT_NO_FATAL_FAILURE(HomeTilesShown(*w));
 
+    // The pictures' sources: every tile whole in the window.
+    ASSERT_NO_FATAL_FAILURE(DriveHomeToSources(*w));
+    for (const TKioskSize& size : kKioskSizes) {
+        SCOPED_TRACE(SizeName(size));
+        w->SetClientSize(size.width, size.height);
+        auto sources = Settled<TCtrlTileChoiceSourceMedia>(*w);
+        ASSERT_NE(sources, nullptr) << Where(*w);
+        int shown = 0;
+        for (int t = 0; t < TCtrlTileChoiceSourceMedia::tCount; ++t) {
+            TTileButton* tile = sources->Tile(TCtrlTileChoiceSourceMedia::TTile(t));
+            if (!tile || !tile->Visible())
+                continue;
+            ++shown;
+            EXPECT_TRUE(OnScreen(*w, *tile)) << t;
+        }
+        EXPECT_GE(shown, 7) << "the Bluetooth, the demonstration pictures and the gallery among the sources";
+    }
     w->SetClientSize(kKioskSizes[0].width, kKioskSizes[0].height);
-    ASSERT_NO_FATAL_FAILURE(DriveToPrintSelection(*w));
+    ASSERT_NO_FATAL_FAILURE(DriveUsbToPrintSelection(*w));
     auto select = Active<TCtrlSelectImagePrint>(*w);
     ASSERT_TRUE(Pump(*w, [&] {
         return !select->List()->feedInProgress() && Mains(*select).size() == size_t(kStickPictures) && w->IsGuiReady();

@@ -338,6 +338,12 @@ protected:
     // put in, the print options: on the print selection.
     void DriveToPrintSelection(TMainNavi& w)
     {
+        ASSERT_NO_FATAL_FAILURE(DriveHomeToSources(w));
+        ASSERT_NO_FATAL_FAILURE(DriveUsbToPrintSelection(w));
+    }
+    // Home, Prints, the kiosk's conditions: on the choice of the pictures' source.
+    void DriveHomeToSources(TMainNavi& w)
+    {
         auto home = Active<TCtrlTileChoiceHomeProducts>(w);
         ASSERT_NE(home, nullptr);
         ASSERT_TRUE(Tap(w, *home->Tile(pvt_print))) << "the Prints tile is covered";
@@ -355,7 +361,12 @@ protected:
             ASSERT_TRUE(Pump(w, [&] { return w.IsGuiReady(); }));
         }
         ASSERT_TRUE(ShowsStep(w, "TabItem_2000sourceMedia")) << Where(w);
+    }
+    // The USB source with the stick put in, the print options: on the print selection.
+    void DriveUsbToPrintSelection(TMainNavi& w)
+    {
         auto source = Active<TCtrlTileChoiceSourceMedia>(w);
+        ASSERT_NE(source, nullptr) << Where(w);
         ASSERT_TRUE(Tap(w, *source->Tile(TCtrlTileChoiceSourceMedia::tUsb)));
         ASSERT_TRUE(ShowsStep(w, "TabItem_2200usb")) << Where(w);
         PutStickIn();

@@ -7,6 +7,7 @@
 #include "labservice/lang/lang_apply.h"
 #include "order/effects/image_effects.h"
 #include "popups/lang/ctrl_popup_lang_text.h"
+#include "checkout/cart/shopping_cart_lines.h"
 #include "screens/home/ctrl_home_products.h"
 
 #include <gtest/gtest.h>
@@ -267,4 +268,34 @@ TEST_F(DeadEnds, AtBothKioskSizesTheCustomerFindsEveryControlAndFinishesTheOrder
             ASSERT_NO_FATAL_FAILURE(CropFirstPrint(*w, driver, hidden));
         }
     }
+
+    // On: the crop check, then the cart, where the landscape print's
+    // preview stands as the picture does.
+    w->SetClientSize(kKioskSizes[0].width, kKioskSizes[0].height);
+    ASSERT_TRUE(Pump(*w, [&] { return select->NextButton()->Enabled() && w->IsGuiReady(); }));
+    ASSERT_NO_THROW(driver.Press(*select->NextButton())) << Where(*w);
+    ASSERT_TRUE(ShowsStep(*w, "TabItem_6100printCropCheck")) << Where(*w);
+    auto crop = Active<TCtrlPrintCropCheck>(*w);
+    ASSERT_TRUE(Pump(*w, [&] { return crop->FillTask()->IsDone() && !crop->List()->feedInProgress() && w->IsGuiReady(); }));
+    ASSERT_NO_THROW(driver.Press(*crop->NextButton())) << Where(*w);
+    auto cart = Settled<TCtrlShoppingCart>(*w);
+    ASSERT_NE(cart, nullptr) << Where(*w);
+    TShoppingCartLineBase* line = nullptr;
+    ASSERT_TRUE(Pump(*w, [&] {
+        RenderForm(*w);
+        for (const auto& l : cart->Lines())
+            if (dynamic_cast<TShoppingCartLinePrint*>(l.get()) && l->LayoutPreview())
+                line = l.get();
+        return line && w->IsGuiReady();
+    })) << Where(*w);
+
+    // The photo book from the cart: its overview painted at the first visit
+    // (the stage checks it); on with the book to the order's sending.
+    ASSERT_NO_FATAL_FAILURE(DrivePhotoBookToOverview(*w));
+    ASSERT_NO_FATAL_FAILURE(DesignBookBackgroundToCart(*w));
+    ASSERT_NO_FATAL_FAILURE(DriveCartToRecap(*w));
+    ASSERT_NO_FATAL_FAILURE(PlaceOrderAndPay(*w));
+    ASSERT_NO_FATAL_FAILURE(CloseMediaReminder(*w));
+    EXPECT_EQ(RequestsFor("PasserCommande"), 1) << "the order sent once";
+    EXPECT_EQ(Archives().size(), 1) << Archives().join(' ').toStdString();
 }

@@ -6,6 +6,7 @@
 #include "foundation/texts/default_texts.h"
 #include "labservice/lang/lang_apply.h"
 #include "order/effects/image_effects.h"
+#include "platform/gui/text.h"
 #include "popups/lang/ctrl_popup_lang_text.h"
 #include "checkout/cart/shopping_cart_lines.h"
 #include "screens/home/ctrl_home_products.h"
@@ -249,6 +250,16 @@ TEST_F(DeadEnds, AtBothKioskSizesTheCustomerFindsEveryControlAndFinishesTheOrder
         EXPECT_GE(shown, 7) << "the Bluetooth, the demonstration pictures and the gallery among the sources";
     }
     w->SetClientSize(kKioskSizes[0].width, kKioskSizes[0].height);
+    // The Bluetooth guidance names the receiver the configuration sets; back to the sources.
+    ASSERT_NO_THROW(driver.Press(*Active<TCtrlTileChoiceSourceMedia>(*w)->Tile(TCtrlTileChoiceSourceMedia::tBluetooth)))
+        << Where(*w);
+    ASSERT_TRUE(ShowsStep(*w, "TabItem_2600bluetooth")) << Where(*w);
+    auto* btName = dynamic_cast<TText*>(w->FindComponent(QStringLiteral("TextBluetoothNamePU")));
+    ASSERT_NE(btName, nullptr);
+    EXPECT_TRUE(Pump(*w, [&] { return btName->Text() == QLatin1String("Lumacraft Demo") && w->IsGuiReady(); }))
+        << qPrintable(btName->Text());
+    ASSERT_TRUE(GoBack(*w)) << Where(*w);
+    ASSERT_NE(Settled<TCtrlTileChoiceSourceMedia>(*w), nullptr) << Where(*w);
     ASSERT_NO_FATAL_FAILURE(DriveUsbToPrintSelection(*w));
     auto select = Active<TCtrlSelectImagePrint>(*w);
     ASSERT_TRUE(Pump(*w, [&] {

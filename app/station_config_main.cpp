@@ -30,6 +30,10 @@ const char* const kUsage =
     "  LogFileLevel=0..40            0 DEBUG, 10 INFO, 20 WARN, 30 ERROR, 40 FATAL\n"
     "  LogFilePath=FOLDER            the log folder (empty: \"Logs\" beside the file)\n"
     "  KioskTurnOverTimer=SECONDS    idle delay of a kiosk before it turns over (0: never)\n"
+    "  WifiNetworkName=NAME WifiNetworkPassword=SECRET   the Wi-Fi the phone guidance names\n"
+    "  BluetoothMode=BluetoothAuto|BluetoothEnabled|BluetoothDisabled|BluetoothExtern\n"
+    "  BluetoothDeviceId=NAME BluetoothDevicePwd=CODE   the Bluetooth name and pairing code\n"
+    "                                of an external receiver (BluetoothExtern)\n"
     "Example (asks for the password):\n"
     "  lc_station_config /srv/lumacraft/Lumacraft.kvcfg ServerUrl=https://lab.example/ \\\n"
     "      Login=kiosk1 Password=- KVuseMode=Kiosk\n";
@@ -141,6 +145,23 @@ int main(int argc, char** argv)
             ok = parseBool(v, flag);
             if (ok && cfg)
                 cfg->SetDevMode(flag);
+        } else if (p.key == QLatin1String("WifiNetworkName")) {
+            if (cfg)
+                cfg->SetWifiNetworkName(v);
+        } else if (p.key == QLatin1String("WifiNetworkPassword")) {
+            if (cfg)
+                cfg->SetWifiNetworkPassword(v);
+        } else if (p.key == QLatin1String("BluetoothDeviceId")) {
+            if (cfg)
+                cfg->SetBluetoothDeviceId(v);
+        } else if (p.key == QLatin1String("BluetoothDevicePwd")) {
+            if (cfg)
+                cfg->SetBluetoothDevicePwd(v);
+        } else if (p.key == QLatin1String("BluetoothMode")) {
+            const int mode = RttiEnumTypeOf(TBluetoothMode{}).OrdinalOf(v, Qt::CaseSensitive);
+            ok = mode >= 0;
+            if (ok && cfg)
+                cfg->SetBluetoothMode(TBluetoothMode(mode));
         } else if (p.key == QLatin1String("KVuseMode")) {
             const int mode = RttiEnumTypeOf(TKVUseMode{}).OrdinalOf(v, Qt::CaseSensitive);
             ok = mode >= 0;

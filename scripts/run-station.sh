@@ -6,9 +6,15 @@
 # temporary folder (the user's own are left untouched). The station logs in
 # by itself as the demonstration shop's kiosk ("shop-kiosk"/"demo"), a real
 # kiosk: full screen from the start, the idle turn-over, the kiosk's steps.
+# The demonstration shop offers every language the station has built in; the
+# station's folder holds demonstration pictures and a shop gallery (a few of
+# the kept road's pictures), and its configuration names the Wi-Fi and the
+# Bluetooth receiver the phone guidance shows.
 # With a display the window opens, and closing it (or Ctrl+C here) ends
 # everything; without one the station runs under Xvfb and a screenshot of
-# the kiosk's home step is saved, checked against what the window paints.
+# the kiosk's home step, or of a popup that stays open (the privacy policy
+# of a customer-mode account; the output names it), is saved, checked against
+# what the window paints.
 # The station's log is kept in build/default/run-station-logs/ (the last
 # run's path is printed at the end).
 #   bash scripts/run-station.sh [options] [screenshot.png] [-- station arguments...]
@@ -18,6 +24,9 @@
 #   --road        replay the kept customer's road: --dev --card-kiosk, labsim's
 #                 payment pages accepting by themselves, and
 #                 macro=app/testsupport/roads/customer_road.kzmc
+#   --login NAME  log in with another account of the demonstration shop
+#                 (password "demo"), e.g. "kiosk", a customer-mode station
+#   --no-build    use the programs already built (install and build nothing)
 #   --dry-run     print what would run, install, build and start nothing
 # The arguments after -- go to the station as they are (macro=<file>,
 # order=<file>). Given the kept road's macro, its generated files are copied
@@ -30,16 +39,19 @@ src="$(pwd -P)"
 
 road_macro="$src/app/testsupport/roads/customer_road.kzmc"
 road_group="$src/app/testsupport/roads/customer_road"
-dry=0 dev=0 login=shop-kiosk payment=none shot=""
+dry=0 dev=0 build=1 login=shop-kiosk payment=none shot=""
 station_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --dev) dev=1; shift ;;
     --card-kiosk) login=card-kiosk; shift ;;
     --road) dev=1; login=card-kiosk; payment=accept; station_args+=("macro=$road_macro"); shift ;;
+    --login) [ $# -ge 2 ] || { echo "run-station: --login needs an account" >&2; exit 2; }
+      login=$2; shift 2 ;;
+    --no-build) build=0; shift ;;
     --dry-run) dry=1; shift ;;
     --) shift; station_args+=("$@"); break ;;
-    -h|--help) sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,35p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "run-station: unknown option $1 (see --help)" >&2; exit 2 ;;
     *)
       if [ -n "$shot" ]; then
@@ -69,12 +81,15 @@ if [ "$dry" = 1 ]; then
   work="$(mktemp -d -u -t lumacraft-run.XXXXXX)"
   port="PORT"
   echo "run-station: dry run, nothing is started"
-  run "$bin/tools/labsim/labsim" --root "$work/lab/root" --shop "$work/lab/shop" --port 0 --payment "$payment"
+  run "$bin/tools/labsim/labsim" --root "$work/lab/root" --shop "$work/lab/shop" --port 0 --payment "$payment" \
+    --languages all
 else
-  bash scripts/setup.sh
-  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$src")}"
-  cmake --preset default >/dev/null
-  cmake --build --preset default -j "${LC_JOBS:-6}" --target lumacraft labsim lc_station_config
+  if [ "$build" = 1 ]; then
+    bash scripts/setup.sh
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$src")}"
+    cmake --preset default >/dev/null
+    cmake --build --preset default -j "${LC_JOBS:-6}" --target lumacraft labsim lc_station_config
+  fi
 
   bin="$src/build/default"
   work="$(mktemp -d -t lumacraft-run.XXXXXX)"
@@ -98,7 +113,7 @@ else
 
   mkdir -p "$work/lab/root" "$work/lab/shop"
   "$bin/tools/labsim/labsim" --root "$work/lab/root" --shop "$work/lab/shop" --port 0 \
-    --payment "$payment" >"$work/lab/port" 2>"$work/lab/log" &
+    --payment "$payment" --languages all >"$work/lab/port" 2>"$work/lab/log" &
   labsim_pid=$!
   for _ in $(seq 1 100); do
     [ -s "$work/lab/port" ] && break
@@ -119,7 +134,15 @@ in_folder=(bash "$src/scripts/station-in-folder.sh" "$work/station")
 dev_mode=false
 [ "$dev" = 1 ] && dev_mode=true
 run "${in_folder[@]}" "$bin/app/lc_station_config" "$cfg" "ServerUrl=http://127.0.0.1:$port/" \
-  "Login=$login" Password=demo AutoLogin=true KVuseMode=Kiosk LogFileLevel=0 "DevMode=$dev_mode"
+  "Login=$login" Password=demo AutoLogin=true KVuseMode=Kiosk LogFileLevel=0 "DevMode=$dev_mode" \
+  "WifiNetworkName=Lumacraft Demo" WifiNetworkPassword=demo-photos \
+  BluetoothMode=BluetoothExtern "BluetoothDeviceId=Lumacraft Demo" BluetoothDevicePwd=0000
+# The pictures a newcomer orders from without a stick: the demonstration
+# pictures and the shop's gallery, beside the configuration.
+stick_pictures=("$src/app/testsupport/roads/customer_road_stick/DCIM/"IMG_1*.jpg)
+run mkdir -p "$(dirname "$cfg")/Demo Pictures" "$(dirname "$cfg")/Shop Pictures"
+run cp "${stick_pictures[@]:0:8}" "$(dirname "$cfg")/Demo Pictures/"
+run cp "${stick_pictures[@]:8:6}" "$(dirname "$cfg")/Shop Pictures/"
 if [ "$road_reference" = 1 ]; then
   reference="$work/station/station/Order Archive/road/reference"
   run mkdir -p "$reference"

@@ -28,6 +28,7 @@
 #include "popups/social/station_web_popups.h"
 #include "screens/ordering_screens.h"
 #include "screens/web/popup_web_browser_other_products.h"
+#include "shell/frame/ctrl_common_base.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/main/main_navi.h"
 #include "shell/sound/station_sound_player.h"
@@ -38,6 +39,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -87,12 +89,41 @@ QImage windowOnScreen(TMainNavi& window, QSize& wanted)
     return screen->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height()).toImage();
 }
 
-// Saves the window's picture once the page shows and the window has
+// The popup on top of the window's stack, by its class, or empty.
+QString topPopupName(TMainNavi& window)
+{
+    QString name;
+    for (int i = 0; auto popup = window.popupShownGet(i); ++i) {
+        auto* ctrl = dynamic_cast<TCtrlCommonBase*>(popup.get());
+        name = ctrl ? ctrl->ClassName() : QStringLiteral("a popup");
+    }
+    return name;
+}
+
+// A web page is drawn by the browser engine's own widget, which the
+// offscreen render of the window cannot hold: the comparison leaves it out.
+void webPagesBlanked(TMainNavi& window, QImage& shot, QImage& rendered)
+{
+    QWidget* top = window.Widget();
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (!w->inherits("QWebEngineView") || !w->isVisible())
+            continue;
+        const QRect r(w->mapTo(top, QPoint(0, 0)), w->size());
+        for (QImage* image : {&shot, &rendered}) {
+            QPainter painter(image);
+            painter.fillRect(r, Qt::black);
+        }
+    }
+}
+
+// Saves the window's picture once the page shows, or a popup stays open over
+// whatever page (the privacy policy after the login), and the window has
 // settled: nothing waits, no page is sliding in, nothing is left to lay out
-// or paint, two checks in a row. A message box over the window is waited for a while, then
-// closed as its outside click would, and the output says which. Then the
-// station closes. With verify the picture must be what the window paints
-// offscreen: a page cut by the screen fails.
+// or paint, two checks in a row (two seconds for a popup, so that one passing
+// by is not taken; the popup's own wait for the customer is not waited for). The output says which popup shows. A message box over the
+// window is waited for a while, then closed as its outside click would, and
+// the output says which. Then the station closes. With verify the picture must
+// be what the window paints offscreen: a page cut by the screen fails.
 void armScreenshot(TMainNavi& window, const QString& path, const QString& page, bool verify, int& status)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -102,6 +133,7 @@ void armScreenshot(TMainNavi& window, const QString& path, const QString& page, 
         int tries = 0;
         int boxTicks = 0;
         int settled = 0;
+        QString popup;
     };
     auto progress = std::make_shared<TProgress>();
     const QString wanted = page.isEmpty() ? TMainNavi::ConnecStepName() : page;
@@ -125,16 +157,26 @@ void armScreenshot(TMainNavi& window, const QString& path, const QString& page, 
                 return;
         }
         TTabItem* tab = window.TabControlMain().ActiveTab();
-        const bool ready = tab && tab->Name() == wanted && window.Widget()->isVisible() && window.IsGuiReady() &&
-                           !window.TabControlMain().TransitionRunning() && !window.IsUpdating() &&
-                           window.UpdateRects().empty();
+        const QString popup = topPopupName(window);
+        if (popup != progress->popup)
+            progress->settled = 0;
+        progress->popup = popup;
+        // A popup that waits for the customer holds the window's queue: it
+        // counts as settled once it has stayed, painted, for a while.
+        const bool ready = tab && (tab->Name() == wanted || !popup.isEmpty()) && window.Widget()->isVisible() &&
+                           (window.IsGuiReady() || !popup.isEmpty()) && !window.TabControlMain().TransitionRunning() &&
+                           !window.IsUpdating() && window.UpdateRects().empty();
         progress->settled = ready ? progress->settled + 1 : 0;
         QSize size;
-        const QImage shot = progress->settled >= 2 ? windowOnScreen(window, size) : QImage();
+        const int settledTicks = popup.isEmpty() ? 2 : 2 * kTicksPerSecond;
+        QImage shot = progress->settled >= settledTicks ? windowOnScreen(window, size) : QImage();
         TImageDiff diff{};
         bool same = !shot.isNull();
         if (verify && same) {
-            diff = CompareImages(shot, RenderForm(window), 48);
+            QImage seen = shot;
+            QImage rendered = RenderForm(window);
+            webPagesBlanked(window, seen, rendered);
+            diff = CompareImages(seen, rendered, 48);
             same = diff.SameSize && diff.FractionOver() <= 0.01;
         }
         const bool cut = !shot.isNull() && shot.size() != size;
@@ -142,9 +184,16 @@ void armScreenshot(TMainNavi& window, const QString& path, const QString& page, 
             return;
         timer->stop();
         if (shot.isNull())
-            std::printf("lumacraft: screenshot: %s did not settle within %d s (active page %s)\n", qPrintable(wanted),
-                        kMaxTries / kTicksPerSecond, qPrintable(tab ? tab->Name() : QString()));
+            std::printf("lumacraft: screenshot: %s did not settle within %d s (active page %s%s%s; the window %s%s%s%s)\n",
+                        qPrintable(wanted), kMaxTries / kTicksPerSecond, qPrintable(tab ? tab->Name() : QString()),
+                        popup.isEmpty() ? "" : ", popup ", qPrintable(popup),
+                        window.Widget()->isVisible() ? "shown" : "hidden", window.IsGuiReady() ? "" : ", busy",
+                        window.TabControlMain().TransitionRunning() ? ", a page sliding in" : "",
+                        window.IsUpdating() || !window.UpdateRects().empty() ? ", still painting" : "");
         status = !shot.isNull() && shot.save(path, "PNG") ? 0 : 3;
+        if (!shot.isNull() && !popup.isEmpty())
+            std::printf("lumacraft: screenshot: the popup %s shows over the page %s\n", qPrintable(popup),
+                        qPrintable(tab ? tab->Name() : QString()));
         std::printf("lumacraft: screenshot %s %dx%d of the window's %dx%d\n", qPrintable(path), shot.width(),
                     shot.height(), size.width(), size.height());
         if (cut)

@@ -90,8 +90,10 @@ TEST(RunStationScript, TheOptionsPickTheAccountTheModeThePaymentAndTheStationsAr
         const TDryRun run = DryRun(QStringList{QStringLiteral("--dry-run")} + c.args);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         const QString labsim = run.Line(QStringLiteral("/tools/labsim/labsim "));
-        EXPECT_TRUE(labsim.endsWith(QStringLiteral(" --payment %1 ").arg(QLatin1String(c.payment))))
+        EXPECT_TRUE(labsim.contains(QStringLiteral(" --payment %1 ").arg(QLatin1String(c.payment))))
             << labsim.toStdString();
+        // The demonstration shop offers every built-in language.
+        EXPECT_TRUE(labsim.endsWith(QStringLiteral(" --languages all "))) << labsim.toStdString();
         const QString config = run.Line(QStringLiteral("/app/lc_station_config "));
         ASSERT_FALSE(config.isEmpty()) << run.out.toStdString();
         EXPECT_TRUE(config.contains(QStringLiteral(" Login=%1 ").arg(QLatin1String(c.login)))) << config.toStdString();
@@ -129,12 +131,45 @@ TEST(RunStationScript, RefusesWhatItDoesNotKnowBeforeDoingAnything)
     } cases[] = {
         {{"--dry-run", "--macro=x.kzmc"}, "unknown option --macro=x.kzmc"},
         {{"--dry-run", "one.png", "two.png"}, "one screenshot only"},
+        {{"--dry-run", "--login"}, "--login needs an account"},
     };
     for (const auto& c : cases) {
         const TDryRun run = DryRun(c.args);
         EXPECT_EQ(run.exitCode, 2) << c.args.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(QLatin1String(c.says))) << run.err.toStdString();
         EXPECT_FALSE(run.out.contains(QLatin1String("lc_station_config"))) << run.out.toStdString();
+    }
+}
+
+// A newcomer's station: pictures without a stick (demonstration pictures and
+// the shop's gallery beside the configuration, taken from the kept road's
+// stick), the Wi-Fi and the Bluetooth receiver the guidance names, the
+// account --login asks for.
+TEST(RunStationScript, TheStationHasPicturesWithoutAStickAndNamesItsWifiAndBluetooth)
+{
+    const TDryRun run = DryRun({QStringLiteral("--dry-run"), QStringLiteral("--login"), QStringLiteral("kiosk")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString config = run.Line(QStringLiteral("/app/lc_station_config "));
+    for (const char* key : {" Login=kiosk ", " WifiNetworkName=Lumacraft\\ Demo ", " WifiNetworkPassword=demo-photos ",
+                            " BluetoothMode=BluetoothExtern ", " BluetoothDeviceId=Lumacraft\\ Demo "})
+        EXPECT_TRUE(config.contains(QLatin1String(key))) << key << " in " << config.toStdString();
+    const QRegularExpression cfgFile(QStringLiteral(R"(lc_station_config (\S+)/Lumacraft\.kvcfg )"));
+    const QRegularExpressionMatch written = cfgFile.match(config);
+    ASSERT_TRUE(written.hasMatch()) << config.toStdString();
+    const QString stick = Source(QStringLiteral("app/testsupport/roads/customer_road_stick/DCIM"));
+    ASSERT_FALSE(stick.isEmpty());
+    for (const char* folder : {"Demo\\ Pictures", "Shop\\ Pictures"}) {
+        SCOPED_TRACE(folder);
+        const QString target = written.captured(1) + QLatin1Char('/') + QLatin1String(folder) + QStringLiteral("/ ");
+        QString copy;
+        for (const QString& line : run.out.split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("cp ")) && line.endsWith(target))
+                copy = line;
+        ASSERT_FALSE(copy.isEmpty()) << run.out.toStdString();
+        const int pictures = int(copy.count(stick + QStringLiteral("/IMG_")));
+        EXPECT_GE(pictures, 4) << copy.toStdString();
+        const QString station = run.Line(QStringLiteral("/app/lumacraft "));
+        EXPECT_LT(run.out.indexOf(copy), run.out.indexOf(station)) << "there before the station starts";
     }
 }
 

@@ -61,6 +61,7 @@
 #include "shell/testsupport/screen_driver.h"
 
 #include <QGuiApplication>
+#include <QSet>
 #include <QPageSize>
 #include <iostream>
 #include <gtest/gtest.h>
@@ -338,6 +339,12 @@ protected:
     // put in, the print options: on the print selection.
     void DriveToPrintSelection(TMainNavi& w)
     {
+        ASSERT_NO_FATAL_FAILURE(DriveHomeToSources(w));
+        ASSERT_NO_FATAL_FAILURE(DriveUsbToPrintSelection(w));
+    }
+    // Home, Prints, the kiosk's conditions: on the choice of the pictures' source.
+    void DriveHomeToSources(TMainNavi& w)
+    {
         auto home = Active<TCtrlTileChoiceHomeProducts>(w);
         ASSERT_NE(home, nullptr);
         ASSERT_TRUE(Tap(w, *home->Tile(pvt_print))) << "the Prints tile is covered";
@@ -355,7 +362,12 @@ protected:
             ASSERT_TRUE(Pump(w, [&] { return w.IsGuiReady(); }));
         }
         ASSERT_TRUE(ShowsStep(w, "TabItem_2000sourceMedia")) << Where(w);
+    }
+    // The USB source with the stick put in, the print options: on the print selection.
+    void DriveUsbToPrintSelection(TMainNavi& w)
+    {
         auto source = Active<TCtrlTileChoiceSourceMedia>(w);
+        ASSERT_NE(source, nullptr) << Where(w);
         ASSERT_TRUE(Tap(w, *source->Tile(TCtrlTileChoiceSourceMedia::tUsb)));
         ASSERT_TRUE(ShowsStep(w, "TabItem_2200usb")) << Where(w);
         PutStickIn();
@@ -593,6 +605,7 @@ protected:
         auto overview = Settled<TCtrlOverviewAlbum>(w);
         ASSERT_NE(overview, nullptr) << Where(w);
         EXPECT_TRUE(BookData(w).isAlbumBuilt());
+        EXPECT_TRUE(OverviewPainted(w, *overview)) << "the first visit of the overview shows no page";
 
         // Back to its page count, Next again as it stands.
         ASSERT_TRUE(GoBack(w)) << Where(w);
@@ -606,6 +619,31 @@ protected:
         ASSERT_TRUE(Pump(w, [&] { RenderForm(w); return overview->AutofillButton()->ParentedVisible() && w.IsGuiReady(); }));
         ASSERT_TRUE(Tap(w, *overview->AutofillButton())) << Where(w);
         ASSERT_TRUE(Pump(w, [&] { return w.IsGuiReady(); }));
+    }
+
+    // The cover and the first spread of the overview drawn: more than one
+    // colour where their pages are painted.
+    static bool OverviewPainted(TMainNavi& w, TCtrlOverviewAlbum& overview)
+    {
+        return Pump(w, [&] {
+            const QImage shot = RenderForm(w);
+            auto root = overview.List()->RootFolder();
+            int painted = 0;
+            for (int i = 0; i < std::min(2, root->Count()); ++i) {
+                auto* e = dynamic_cast<TKZTguiOverviewBaseItem*>(root->GetItem(i).get());
+                auto* c = e ? dynamic_cast<TKZTguiOverviewBaseItemCtrl*>(e->Ctrl()) : nullptr;
+                TLayout* page = c ? c->DrawLayout() : nullptr;
+                if (!page || !page->ParentedVisible())
+                    continue;
+                const QRect r = page->AbsoluteRect().toAlignedRect().intersected(shot.rect());
+                QSet<QRgb> colours;
+                for (int y = r.top(); y < r.bottom() && colours.size() < 8; y += 4)
+                    for (int x = r.left(); x < r.right() && colours.size() < 8; x += 4)
+                        colours.insert(shot.pixel(x, y));
+                painted += colours.size() >= 8 ? 1 : 0;
+            }
+            return painted == std::min(2, root->Count()) && painted > 0 && w.IsGuiReady();
+        });
     }
 
     // A spread of the overview opened in the design step, one background of

@@ -117,6 +117,8 @@ void TCtrlImageEditor::BindFields(TFieldBinder& b)
     LC_BIND(b, imageEditorBtnImgPrev);
     LC_BIND(b, imageEditorBtnImgNext);
     LC_BIND(b, imageEditorBtnExit);
+    LC_BIND(b, imageEditorBtnCropCancel);
+    LC_BIND(b, imageEditorBtnCropApply);
     LC_BIND(b, imageEditorActionsLayerLeft);
     LC_BIND(b, imageEditorBtnGoBack);
     LC_BIND(b, imageEditorPanelHideLeft);
@@ -173,6 +175,8 @@ void TCtrlImageEditor::OnOpen(IMainFrame* main)
     imageEditorBtnImgNext->SetText(tx.txNextPhoto.Text());
     imageEditorBtnExit->SetText(tx.txExitFullscreen.Text());
     imageEditorBtnGoBack->SetText(tx.txGoBack.Text());
+    imageEditorBtnCropCancel->SetText(tx.txCancel.Text());
+    imageEditorBtnCropApply->SetText(tx.txApplyCrop.Text());
     imageEditorBtnMoreActions->SetText(tx.txMoreEditingOptions.Text());
     imageEditorBtnMoreSizes->SetText(tx.txMoreSizes.Text());
     layoutByDesign();
@@ -215,6 +219,8 @@ void TCtrlImageEditor::OnOpen(IMainFrame* main)
     imageEditorBtnImgNext->OnClick = [this](TComponent*) { goNext(); };
     imageEditorBtnExit->OnClick = [this](TComponent*) { Close(); };
     imageEditorBtnGoBack->OnClick = [this](TComponent*) { Close(); };
+    imageEditorBtnCropCancel->OnClick = [this](TComponent*) { cropModeCancel(); };
+    imageEditorBtnCropApply->OnClick = [this](TComponent*) { cropModeLeave(); };
     imageEditorImageActionsLayer->OnResize = [this](TComponent*) { actionsLayout(); };
     imageEditorPrintsActions->OnResize = [this](TComponent*) { tirageSelectionLayout(); };
     cornersPlace();
@@ -988,6 +994,9 @@ void TCtrlImageEditor::navigationVisible(bool shown)
         imageEditorBtnImgPrev->SetVisible(shown);
         imageEditorBtnImgNext->SetVisible(shown);
         imageEditorBtnExit->SetVisible(shown);
+        // Crop mode keeps its way out on the bar, whatever the side panels show.
+        imageEditorBtnCropCancel->SetVisible(!shown);
+        imageEditorBtnCropApply->SetVisible(!shown);
         if (fEditorInfo->isPrintImage())
             imageEditorPrintsActions->SetVisible(shown);
     }
@@ -1028,8 +1037,10 @@ void TCtrlImageEditor::goNext()
 
 void TCtrlImageEditor::sidePanelsShow(bool shown)
 {
-    setMargin(imageEditorActionsLayerLeft, &TBounds::Left, shown ? 0 : -kSideWidth);
-    setMargin(imageEditorActionsLayerRight, &TBounds::Right, shown ? 0 : -kSideWidth);
+    // A hidden panel leaves its show button inside the window.
+    setMargin(imageEditorActionsLayerLeft, &TBounds::Left, shown ? 0 : imageEditorPanelHideLeft->Width() - kSideWidth);
+    setMargin(imageEditorActionsLayerRight, &TBounds::Right,
+              shown ? 0 : imageEditorPanelHideRight->Width() - kSideWidth);
     imageEditorPanelHideLeft->SetStyleLookup(shown ? kCaretLeftShown : kCaretLeftHidden);
     imageEditorPanelHideRight->SetStyleLookup(shown ? kCaretRightShown : kCaretRightHidden);
     imageInvalidate();
@@ -1123,7 +1134,7 @@ void TCtrlImageEditor::paintImage(TCanvas& canvas, bool forFrameRect)
             fLastImgFrame = TRectF();
             return;
         }
-        const TRectF area = imageEditorImageContainer->LocalRect();
+        const TRectF area = pictureArea();
         const float w = float(area.width());
         const float h = float(area.height());
         const auto s = qint32(std::lround(std::max(w - kPaintMargin, h - kPaintMargin)));
@@ -1166,7 +1177,10 @@ void TCtrlImageEditor::paintImage(TCanvas& canvas, bool forFrameRect)
                 info.dst = destination(true);
             fBmpCacheLastGood = bmp;
         }
-        TRectF frame((w - info.dst.width()) / 2, (h - info.dst.height()) / 2, info.dst.width(), info.dst.height());
+        TRectF frame(area.left() + (w - info.dst.width()) / 2, area.top() + (h - info.dst.height()) / 2,
+                     info.dst.width(), info.dst.height());
+        if (!forFrameRect && fInCropMode && b)
+            cropFramesRemap(frame);
         if (forFrameRect) {
             // In crop mode the crop frame shows only its part undimmed.
             canvas.IntersectClipRect(imageEditorImageContainerRect->LocalRect());
@@ -1189,6 +1203,49 @@ void TCtrlImageEditor::paintImage(TCanvas& canvas, bool forFrameRect)
     } catch (const std::exception& ex) {
         LogDebug(QStringLiteral("TCtrlImageEditor.imageEditorImageContainerPaint"), ex);
     }
+}
+
+TRectF TCtrlImageEditor::pictureArea() const
+{
+    TRectF area = imageEditorImageContainer->LocalRect();
+    if (isMobile())
+        return area;
+    // The picture lies between the side panels (or their show buttons), so
+    // that every handle of its frame can be grabbed.
+    auto edge = [&](TControl* layer, bool right) {
+        const TRectF r = layer->LocalRect();
+        const TPointF p = layer->LocalToAbsolute(right ? TPointF(r.right(), r.top()) : TPointF(r.left(), r.top()));
+        return imageEditorImageContainer->AbsoluteToLocal(p).x();
+    };
+    if (imageEditorActionsLayerLeft->ParentedVisible())
+        area.setLeft(std::clamp(edge(imageEditorActionsLayerLeft, true), area.left(), area.right()));
+    if (imageEditorActionsLayerRight->ParentedVisible())
+        area.setRight(std::clamp(edge(imageEditorActionsLayerRight, false), area.left(), area.right()));
+    return area;
+}
+
+// The side panels shown or hidden in crop mode move the picture: the crop
+// frame keeps its place on the picture.
+void TCtrlImageEditor::cropFramesRemap(const TRectF& pictureFrame)
+{
+    const TRectF old = fBeforeCropImgFrame;
+    const auto near = [](double a, double b) { return std::abs(a - b) < 0.01; };
+    if (old.width() <= 0 || pictureFrame.width() <= 0 ||
+        (near(old.left(), pictureFrame.left()) && near(old.top(), pictureFrame.top()) &&
+         near(old.width(), pictureFrame.width()) && near(old.height(), pictureFrame.height())))
+        return;
+    const double k = pictureFrame.width() / old.width();
+    auto map = [&](const TRectF& r) {
+        return TRectF(pictureFrame.left() + (r.left() - old.left()) * k, pictureFrame.top() + (r.top() - old.top()) * k,
+                      r.width() * k, r.height() * k);
+    };
+    fLastImgFrame = map(fLastImgFrame);
+    fMouseDnImgFrame = map(fMouseDnImgFrame);
+    const float minSide = 3 * kHandleSize;
+    fMinCropImgFrame = TRectF(0, 0, std::max(float(fMinCropImgFrame.width() * k), minSide),
+                              std::max(float(fMinCropImgFrame.height() * k), minSide));
+    fBeforeCropImgFrame = pictureFrame;
+    cropFramePlace();
 }
 
 void ImageEditorDrawPicture(TCanvas& canvas, const TImageEffects* fx, const TBitmap& bitmap, TImageEffectInfo& info,
@@ -1395,7 +1452,7 @@ void TCtrlImageEditor::cropFrameSizeFit(float& w, float& h) const
 void TCtrlImageEditor::cropFrameDrag(TCtrlImageEditorHitTest part, float dx, float dy)
 {
     const float half = kHandleSize / 2;
-    const TRectF bounds = imageEditorImageContainer->LocalRect().adjusted(half, half, -half, -half);
+    const TRectF bounds = pictureArea().adjusted(half, half, -half, -half);
     cropModeEnter();
     if (!fInCropMode)
         return;
@@ -1589,7 +1646,7 @@ void TCtrlImageEditor::hooksRemove()
     }
     for (TButton* b : {imageEditorBtnMoreActions, imageEditorBtnMoreSizes, imageEditorBtnImgPrev,
                        imageEditorBtnImgNext, imageEditorBtnExit, imageEditorBtnGoBack, imageEditorPanelHideLeft,
-                       imageEditorPanelHideRight})
+                       imageEditorPanelHideRight, imageEditorBtnCropCancel, imageEditorBtnCropApply})
         if (b)
             b->OnClick = nullptr;
     if (imageEditorImageInfo)

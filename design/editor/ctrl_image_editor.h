@@ -141,6 +141,8 @@ public:
     int ActionsLeftNextIdx() const { return fActionsLeftNextIdx; }
     bool ImgLoading() const { return fImgLoading; }
     TRectF LastImgFrame() const { return fLastImgFrame; }
+    // The part of the picture area no side panel covers (container coordinates).
+    TRectF PictureArea() const { return pictureArea(); }
     TRectF MinCropImgFrame() const { return fMinCropImgFrame; }
     bool InCropMode() const { return fInCropMode; }
     bool MoveStarted() const { return fmoveStarted; }
@@ -181,6 +183,8 @@ private:
     void mobileButtonsCreate();
     void cornersPlace();
     void paintImage(TCanvas& canvas, bool forFrameRect);
+    TRectF pictureArea() const;
+    void cropFramesRemap(const TRectF& pictureFrame);
     void hooksRemove();
     TCtrlImageEditorActionButton* button(const TLangText& txt, TRSFmxSVGDocument* doc, void (TCtrlImageEditor::*act)());
     TCtrlImageEditorActionSlide* slide(const TLangText& txt, TRSFmxSVGDocument* doc, bool editVisible,
@@ -247,6 +251,8 @@ private:
     TButton* imageEditorBtnImgPrev = nullptr;
     TButton* imageEditorBtnImgNext = nullptr;
     TButton* imageEditorBtnExit = nullptr;
+    TButton* imageEditorBtnCropCancel = nullptr;
+    TButton* imageEditorBtnCropApply = nullptr;
     TControl* imageEditorActionsLayerLeft = nullptr;
     TButton* imageEditorBtnGoBack = nullptr;
     TButton* imageEditorPanelHideLeft = nullptr;

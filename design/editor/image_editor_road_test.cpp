@@ -196,15 +196,11 @@ TEST_F(ImageEditorRoad, EditorCropAHandleDraggedAndAppliedReframesThePrint)
     ASSERT_NE(fx, nullptr);
     const float zoomBefore = fx->Zoom();
     auto* container = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("imageEditorImageContainer")));
-    const TRectF f = editor->LastImgFrame();
-    // The landscape print fills the container: its handles lie under the side
-    // panels until these are hidden; the drag goes to the container itself.
+    // The landscape print lies between the side panels, and between their
+    // show buttons once they are hidden: its handles stay within reach. The
+    // drag goes to the container itself.
     const QImage quadrants = PictureFixtures::Quadrants(320, 240);
     const QColor kept = quadrants.pixelColor(20, 20);
-    const TPointF from = f.bottomRight();
-    const TPointF to = f.center();
-    // The side panels hide on their caret: then the customer reaches the
-    // handles of a wide print.
     auto reached = [&](const TPointF& p) {
         TControl* hit = w->ObjectAtPoint(container->LocalToAbsolute(p));
         for (TControl* c = hit; c; c = c->ParentControl())
@@ -212,13 +208,21 @@ TEST_F(ImageEditorRoad, EditorCropAHandleDraggedAndAppliedReframesThePrint)
                 return true;
         return false;
     };
+    const TRectF shownFrame = editor->LastImgFrame();
+    for (const TPointF& corner : {shownFrame.topLeft(), shownFrame.topRight(), shownFrame.bottomLeft(),
+                                  shownFrame.bottomRight()})
+        EXPECT_TRUE(reached(corner)) << corner.x() << "," << corner.y() << " under a side panel";
     dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("imageEditorPanelHideLeft")))->Click();
+    TRectF f;
     ASSERT_TRUE(PumpUntil(*w, [&] {
         RenderForm(*w);
-        return reached(f.topLeft()) && reached(f.bottomRight());
-    })) << "the handles stay under the side panels";
+        f = editor->LastImgFrame();
+        return f.width() > shownFrame.width() && reached(f.topLeft()) && reached(f.bottomRight());
+    })) << "the hidden panels leave the picture no more room, or cover its handles";
     EXPECT_TRUE(reached(f.topRight()));
     EXPECT_TRUE(reached(f.bottomLeft()));
+    const TPointF from = f.bottomRight();
+    const TPointF to = f.center();
     container->ReplayMouseMove({}, from);
     container->ReplayMouseDown(TMouseButton::Left, TShiftFlag::Left, from);
     for (int i = 1; i <= 4; ++i)

@@ -585,7 +585,9 @@ TEST_F(EditorCrop, TheFrameDragStaysInsideTheBoundsAndAboveTheMinimum)
     auto e = Painted();
     ASSERT_TRUE(e) << qPrintable(fLog.Text().right(2000));
     const TRectF start = e->LastImgFrame();
-    const TRectF bounds = container->LocalRect().adjusted(20, 20, -20, -20);
+    // The bounds: what the side panels leave of the container, 20 inside.
+    const TRectF bounds = e->PictureArea().adjusted(20, 20, -20, -20);
+    ASSERT_LT(bounds.width(), container->LocalRect().width() - 40) << "the side panels cover no part";
     e->cropModeEnter();
     ASSERT_TRUE(e->InCropMode());
     const TRectF minimum = e->MinCropImgFrame();
@@ -651,8 +653,13 @@ TEST_F(EditorCrop, TheFrameDragStaysInsideTheBoundsAndAboveTheMinimum)
     auto* panel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("imageEditorImageContainerFrame")));
     auto* corner = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("imageEditorImageCornerRightBottom")));
     RenderForm(*w);
-    EXPECT_EQ(panel->BoundsRect(), e->LastImgFrame());
-    EXPECT_EQ(corner->BoundsRect().center(), QPointF(e->LastImgFrame().size().width(), e->LastImgFrame().size().height()));
+    // The panel keeps single-precision bounds.
+    const TRectF placed = panel->BoundsRect(), crop = e->LastImgFrame();
+    for (const auto& [a, b] : {std::pair{placed.left(), crop.left()}, std::pair{placed.top(), crop.top()},
+                               std::pair{placed.width(), crop.width()}, std::pair{placed.height(), crop.height()}})
+        EXPECT_NEAR(a, b, 0.001);
+    EXPECT_NEAR(corner->BoundsRect().center().x(), crop.width(), 0.001);
+    EXPECT_NEAR(corner->BoundsRect().center().y(), crop.height(), 0.001);
     // The whole frame is moved back inside without changing its size.
     e->cropModeCancel();
     e->cropModeEnter();

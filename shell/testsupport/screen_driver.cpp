@@ -54,7 +54,13 @@ TPointF TScreenDriver::centreOf(TControl& control) const
     const TPointF centre = control.LocalToAbsolute(TPointF(control.Width() / 2, control.Height() / 2));
     // The window routes the pointer to what lies on top there: the press
     // must reach the named control or one of its parts.
-    if (!isWithin(fForm.ObjectAtPoint(centre), &control)) {
+    // A control that lets the pointer through (a handle painted over a
+    // picture) is reached when the pointer lands on what takes it beneath.
+    TControl* taker = &control;
+    while (taker && !taker->HitTest())
+        taker = taker->ParentControl();
+    TControl* const at = fForm.ObjectAtPoint(centre);
+    if (!isWithin(at, &control) && !(taker && taker != &control && at == taker)) {
         TControl* hit = fForm.ObjectAtPoint(centre);
         throw driverError(control.Name(), QStringLiteral("is covered by %1 at its centre")
                                               .arg(hit ? (hit->Name().isEmpty() ? hit->ClassName() : hit->Name())

@@ -10,6 +10,8 @@ class TForm;
 // Presses, drags and types on controls found by name, through the window's
 // own input routing: the event goes where the pointer is, so a control
 // covered by another or outside the window is a failure, not a silent click.
+// A control that lets the pointer through is reached when what takes the
+// pointer beneath it is on top there.
 // Raises std::runtime_error naming the control.
 class TScreenDriver
 {

@@ -28,7 +28,9 @@ void usage()
                  "  resource/Pictures/ and resource/ScrapPictures/, where a station fetches them.\n"
                  "  --payment accept|reject|cancel|alreadypaid|never|slow: the payment pages answer\n"
                  "  by themselves --payment-delay ms after they show (default: none, the customer's\n"
-                 "  buttons only).\n";
+                 "  buttons only).\n"
+                 "  --languages all: the shop's language list also offers every language the\n"
+                 "  station has built in (default: shop, the shop's own list).\n";
 }
 } // namespace
 
@@ -42,6 +44,7 @@ int main(int argc, char** argv)
         {"--salt", std::string(TLabSimFileTransferPage::kDefaultSalt)},
         {"--shop", ""},
         {"--resources", "no"},
+        {"--languages", "shop"},
         {"--payment", "none"},
         {"--payment-delay", "1500"},
     };
@@ -93,6 +96,12 @@ int main(int argc, char** argv)
             shopFolder = scratch.path();
         }
         TLabSimShop::SeedDemo(shopFolder);
+        if (args["--languages"] == "all")
+            TLabSimShop::OfferBuiltInLanguages(shopFolder);
+        else if (args["--languages"] != "shop") {
+            std::cerr << "labsim: invalid --languages " << args["--languages"] << "\n";
+            return 2;
+        }
         TLabSimShop shop(shopFolder);
         if (args["--resources"] == "yes")
             shop.PublishResources(QString::fromStdString(args["--root"]));

@@ -26,6 +26,9 @@ public:
 
     // Copies the demonstration shop into folder, unless it already holds a shop.
     static void SeedDemo(const QString& folder);
+    // Adds to the shop's language list every language the station has built
+    // in that the list does not name yet, in the station's order.
+    static void OfferBuiltInLanguages(const QString& folder);
 
     // What the shop record tells the station about the file transfer: the
     // server address ("127.0.0.1:port"), the protocol and the account.

@@ -3,11 +3,14 @@
 #include "tools/labsim/sim/lab_shop_detail.h"
 #include "tools/labsim/sim/lab_shop_files.h"
 
+#include "labservice/lang/languages.h"
+
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <stdexcept>
 
@@ -169,6 +172,33 @@ void TLabSimShop::SeedDemo(const QString& folder)
             out.write(in.readAll()) != in.size())
             throw std::runtime_error("labsim: cannot seed " + target.toStdString());
     }
+}
+
+void TLabSimShop::OfferBuiltInLanguages(const QString& folder)
+{
+    const QString file = folder + QStringLiteral("/languages.xml");
+    TRecordArray<LangChoice2> offered = LabShopFiles::Load<LangChoice2>(file);
+    // The station's built-in list, read through a list path of its own.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw std::runtime_error("labsim: no temporary folder for the built-in languages");
+    const QString listPathBefore = TLanguages::getLanguagesListPath();
+    TLanguages::setLanguagesListPath(scratch.filePath(QStringLiteral("lang_choices.xml")));
+    TLanguages builtIn;
+    builtIn.LoadChoices();
+    TLanguages::setLanguagesListPath(listPathBefore);
+    for (const LangChoice2* choice : builtIn.getLanguages()) {
+        const bool named = std::any_of(offered.begin(), offered.end(), [&](const auto& o) {
+            return o->IsoCode().compare(choice->IsoCode(), Qt::CaseInsensitive) == 0;
+        });
+        if (named)
+            continue;
+        auto added = std::make_unique<LangChoice2>();
+        added->SetIsoCode(choice->IsoCode());
+        added->SetDisplayName(choice->DisplayName().trimmed());
+        offered.push_back(std::move(added));
+    }
+    LabShopFiles::Save(file, offered);
 }
 
 // ---- saving -------------------------------------------------------------------------------------

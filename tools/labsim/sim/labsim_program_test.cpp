@@ -1,5 +1,8 @@
 // The labsim program as the README runs it: started here on an ephemeral port.
+#include "labservice/lang/lang_tools.h"
 #include "labservice/net/net_transfer.h"
+#include "tools/labsim/sim/lab_shop.h"
+#include "tools/labsim/sim/lab_shop_files.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -47,6 +50,7 @@ TEST(LabSimProgram, RefusesBadArguments)
         {"--root", dir.path(), "--verbose"},
         {"--root", dir.path(), "--payment", "maybe"},
         {"--root", dir.path(), "--payment", "accept", "--payment-delay", "soon"},
+        {"--root", dir.path(), "--languages", "some"},
         {"--root"},
     };
     for (const auto& args : cases) {
@@ -57,6 +61,30 @@ TEST(LabSimProgram, RefusesBadArguments)
         EXPECT_EQ(sim.exitCode(), 2);
         EXPECT_TRUE(sim.readAllStandardOutput().isEmpty());
     }
+}
+
+// The run command's shop: its own languages first, then every language the
+// station has built in, each named once.
+TEST(LabSimProgram, TheShopCanOfferEveryBuiltInLanguage)
+{
+    QTemporaryDir dir;
+    TLabSimShop::SeedDemo(dir.path());
+    const QString file = dir.filePath(QStringLiteral("languages.xml"));
+    const TRecordArray<LangChoice2> own = LabShopFiles::Load<LangChoice2>(file);
+    ASSERT_FALSE(own.empty());
+    TLabSimShop::OfferBuiltInLanguages(dir.path());
+    TLabSimShop::OfferBuiltInLanguages(dir.path());
+    const TRecordArray<LangChoice2> offered = LabShopFiles::Load<LangChoice2>(file);
+    QStringList codes;
+    for (const auto& c : offered) {
+        EXPECT_FALSE(c->DisplayName().trimmed().isEmpty()) << c->IsoCode().toStdString();
+        codes << c->IsoCode().toUpper().replace(QLatin1Char('-'), QLatin1Char('_'));
+    }
+    for (size_t i = 0; i < own.size(); ++i)
+        EXPECT_EQ(offered[i]->IsoCode(), own[i]->IsoCode()) << i;
+    for (const QString& code : TLangTools::BuiltInCodes())
+        EXPECT_EQ(codes.count(code), 1) << code.toStdString() << " in " << codes.join(' ').toStdString();
+    EXPECT_EQ(codes.removeDuplicates(), 0) << codes.join(' ').toStdString();
 }
 
 } // namespace

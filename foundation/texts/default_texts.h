@@ -703,6 +703,11 @@ struct TDefaultTexts
     const TLangText& txFront; // Front
     const TLangText& txNoBackgroundForNewPages; // This book's background range has no background of its page size: no page can be added.
     const TLangText& txChooseALayout; // Choose a Layout
+    const TLangText& txBurnFailedRestSent; // The disc was not burnt; the rest of your order has been sent. / Please try ...
+    const TLangText& txBurnFailedOrderKept; // The disc was not burnt. / Please try again, or ask the shop's staff.
+    const TLangText& txReceiptNotPrintedAhead; // The receipt could not be printed.
+    const TLangText& txLabNotAnswering; // The laboratory does not answer. / The sending stops in %d s.
+    const TLangText& txLabSilentOrderKept; // The laboratory did not answer: your order is kept. / Please try again in a ...
 
 private:
     friend const TDefaultTexts& DefaultTexts();

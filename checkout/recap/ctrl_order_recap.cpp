@@ -708,6 +708,10 @@ void TCtrlOrderRecap::btnSaveOnMediaClick()
         return;
     fMediaSaveWarningDone = false;
     stepNextCheck();
+    // Saved on a drive, the order goes out whole or not at all, as when it
+    // is placed.
+    if (fOrder)
+        fOrder->CheckPictures();
     saveOnMediaOpen();
 }
 
@@ -716,6 +720,8 @@ void TCtrlOrderRecap::saveOnDiskSend()
     stepNextCheck();
     if (!fOrder)
         return;
+    // A picture may have gone while the drive was chosen.
+    fOrder->CheckPictures();
     fOrder->SetDateOrder(TDateTime::FromQDateTime(TStationClock::Now()));
     fOrder->SetPostalShipping(false);
     fOrder->SetsendType(stSave);

@@ -477,6 +477,55 @@ TEST_F(SaveOnDisk, TheWritableSticksAreListedAndFollowedAndSaveGoesOnWithTheChos
     ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsImgSend; })) << qPrintable(fLog.Text());
 }
 
+// Saving on a drive checks the pictures as Place Order does: a picture
+// lost since the cart is told before the drive is asked for, and one lost
+// while the drive is chosen stops the save; nothing is written.
+TEST_F(SaveOnDisk, APictureLostBeforeOrWhileTheDriveIsChosenIsRefused)
+{
+    const QString stick = Stick("stick");
+    fTable->insert(stick, QStringLiteral("HOLIDAYS"), QStringLiteral("S1"), 1);
+    auto w = Window();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    DemoSendOrder::AddLabPrints(*w, fPictures.path(), {QStringLiteral("beach"), QStringLiteral("dune")});
+    auto step = Recap(*w);
+    ASSERT_NE(step, nullptr) << qPrintable(fLog.Text());
+    Get<TCheckBox>(*w, "chkPanelOrderRecapConsPostDelivery")->SetIsChecked(false);
+    TOrderImageBase* lost = w->GetOrder()->ImagesSelectionneesTirage()[1]->Image();
+    TTirageProduct* product = w->GetOrder()->GetFirstLabPrintProduct();
+    ASSERT_NE(product, nullptr);
+    const std::string refused =
+        DefaultTexts().txProductInvalidImage.Text({product->ProductLabel(), lost->ImageLabel()}).toStdString();
+
+    lost->onBitmapLoadError(w.get(), EInOutError(QStringLiteral("medium gone")));
+    Press(*w, "btnSaveOnMedia");
+    ASSERT_TRUE(PumpUntil(*w, [&] { return MsgBox(*w) != nullptr; })) << qPrintable(fLog.Text());
+    EXPECT_EQ(MsgBox(*w)->Message().toStdString(), refused);
+    for (int depth = 0; depth < w->PopupStack().Count(); ++depth)
+        EXPECT_EQ(std::dynamic_pointer_cast<TCtrlPopupSaveOnDisk>(w->PopupStack().ShownGet(depth)), nullptr)
+            << "no drive asked for";
+    w->popupCloseAll();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady(); }));
+
+    lost->onBitmapLoadErrorClear(w.get());
+    Press(*w, "btnSaveOnMedia");
+    auto popup = Popup(*w);
+    ASSERT_NE(popup, nullptr) << qPrintable(fLog.Text());
+    ASSERT_TRUE(PumpUntil(*w, [&] { return Listed(*popup) == QStringList{QStringLiteral("HOLIDAYS")}; }));
+    lost->onBitmapLoadError(w.get(), EInOutError(QStringLiteral("medium gone")));
+    try {
+        popup->SaveButton()->Click();
+    } catch (const std::exception& e) {
+        w->ShowEx(e, nullptr);
+    }
+    ASSERT_TRUE(PumpUntil(*w, [&] { return MsgBox(*w) != nullptr; })) << qPrintable(fLog.Text());
+    EXPECT_EQ(MsgBox(*w)->Message().toStdString(), refused);
+    w->popupCloseAll();
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady(); }));
+    EXPECT_EQ(w->WorkflowStep(), wsOrderRecap);
+    EXPECT_EQ(w->GetOrder()->sendType(), stUpload);
+    EXPECT_TRUE(QDir(stick).entryList({QStringLiteral("*.kwz")}, QDir::Files).isEmpty());
+}
+
 TEST_F(SaveOnDisk, CancelLeavesTheOrderAsItWas)
 {
     auto w = Window();

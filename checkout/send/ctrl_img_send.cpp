@@ -12,6 +12,8 @@
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/app_tools.h"
 #include "labservice/contract/records.h"
+#include "foundation/texts/format.h"
+#include "labservice/net/http_client.h"
 #include "labservice/net/net_transfer.h"
 #include "labservice/soap/wvx_lab_service.h"
 #include "order/images/image_use.h"
@@ -41,6 +43,7 @@
 namespace {
 
 std::atomic<qint64> gImageWaitLimitMs{3 * 60 * 1000};
+std::atomic<qint64> gLabSilenceLimitMs{60 * 1000};
 
 // The lab order kinds a post registers.
 enum TPostKind { pkProduct, pkTemplate, pkAlbum };
@@ -144,6 +147,16 @@ std::chrono::milliseconds TCtrlImgSend::ImageWaitLimit()
     return std::chrono::milliseconds(gImageWaitLimitMs.load());
 }
 
+void TCtrlImgSend::SetLabSilenceLimit(std::chrono::milliseconds limit)
+{
+    gLabSilenceLimitMs = limit.count();
+}
+
+std::chrono::milliseconds TCtrlImgSend::LabSilenceLimit()
+{
+    return std::chrono::milliseconds(gLabSilenceLimitMs.load());
+}
+
 void TCtrlImgSend::BindFields(TFieldBinder& b)
 {
     TCtrlStepBase::BindFields(b);
@@ -154,6 +167,11 @@ void TCtrlImgSend::BindFields(TFieldBinder& b)
     LC_BIND(b, LabelMainInfoSendImg);
     LC_BIND(b, PanelPopupWaitForCode);
     LC_BIND(b, PanelPopupCdBurner);
+    LC_BIND(b, ButtonSendImgCancel);
+    ButtonSendImgCancel->OnClick = [this](TComponent*) {
+        LogInfo(QStringLiteral("TCtrlImgSend: cancelled while the laboratory does not answer"));
+        fCancelAsked = true;
+    };
 }
 
 // ------------------------------------------------------------------ step
@@ -171,7 +189,7 @@ void TCtrlImgSend::OnOpen(IMainFrame* main)
     const bool mobile = main->KZTdesign() == kztd_mobile;
     const TDefaultTexts& tx = DefaultTexts();
     GroupBoxSendImg->SetText(tx.txSendingOrdersAndImages.Text());
-    LabelMainInfoSendImg->SetText(mobile ? tx.txKeepAppOpen.Text() : tx.txWaitPreparingOrder.Text());
+    LabelMainInfoSendImg->SetText(infoText());
     GroupBoxSendImg->SetStyleLookup(mobile ? QStringLiteral("GroupBoxPanelSimpleMobileStyle")
                                            : QStringLiteral("GroupBoxPanelSimpleStyle"));
     StartSend();
@@ -249,6 +267,10 @@ bool TCtrlImgSend::toPackage() const
 
 QString TCtrlImgSend::ftpPath()
 {
+    // The folder an earlier attempt began to fill, whatever the order's
+    // date says now.
+    if (toLab() && !fStages.UploadFolder().isEmpty())
+        return fStages.UploadFolder();
     IMainFrame& q = queueMain();
     qint32 consumerId = 0;
     if (Consommateur2* full = q.GetWebSvcConsumerFull())
@@ -265,11 +287,19 @@ void TCtrlImgSend::AsyncSend()
     if (!fResumeAfterCode)
         fNeedAuthorization = true;
     fResumeAfterCode = false;
+    fCancelAsked = false;
+    fLabSilent = false;
+    fSilenceShown = -1;
     bool sent = false;
     try {
+        THttpClient::TStallScope silence([this](std::chrono::milliseconds idle) { labSilence(idle); });
         sent = asyncSendDo();
-    } catch (const std::exception& e) {
+    } catch (const std::exception& caught) {
         ftransfer.reset();
+        // Given up on a silent laboratory: told, the order kept for a new
+        // attempt (a Cancel pressed meanwhile goes back quietly).
+        const EUser silent(nullptr, DefaultTexts().txLabSilentOrderKept);
+        const std::exception& e = fLabSilent ? silent : caught;
         try {
             TThreadTaskQueueWithoutThread::MainThreadSynchro([this] {
                 if (fNotif)
@@ -355,11 +385,12 @@ bool TCtrlImgSend::asyncSendDo()
         PrintsSend(true);
     }
     SendOrdersEnd();
-    if (HasDirectPrintOrBurn()) {
+    // Before what is made on the station: a disc that fails to burn leaves
+    // the customer a receipt naming what was sent.
+    if (IsKioskConnectionMode(fMode))
+        ReceiptPrint(false);
+    if (HasDirectPrintOrBurn())
         TThreadTaskQueueWithoutThread::MainThreadSynchro([this] { DirectPrintAndBurn(); });
-    } else if (IsKioskConnectionMode(fMode)) {
-        ReceiptPrint();
-    }
     status(forder->sendType() == stSave ? QStringLiteral("Order saved !") : QStringLiteral("Order posted !"));
     ftransfer.reset();
     PaymentNotify();
@@ -403,13 +434,17 @@ void TCtrlImgSend::connectionTest()
 
 QString TCtrlImgSend::localNumber(TReceiptOrder* receiptOrder, bool direct)
 {
-    if (receiptOrder && !receiptOrder->number().isEmpty()) {
-        fOutput.SetPathOrderReadyForWithCmdNum(direct, receiptOrder->number());
-        return receiptOrder->number();
-    }
-    const QString number = fOutput.NextNumCmdGetWithPath(direct);
-    if (receiptOrder)
+    const bool numbered = receiptOrder && !receiptOrder->number().isEmpty();
+    const QString number = numbered ? receiptOrder->number() : fOutput.NextNumCmdGet();
+    if (receiptOrder && !numbered)
         receiptOrder->Setnumber(number);
+    // Offline, the lab order file goes into the package: only the copies of
+    // what the station prints stay here, outside the folders the companion
+    // takes as orders.
+    if (direct && fMode == kcm_kioskOffline)
+        fOutput.SetPathDirectCopies(number);
+    else
+        fOutput.SetPathOrderReadyForWithCmdNum(direct, number);
     return number;
 }
 
@@ -899,7 +934,10 @@ QStringList TCtrlImgSend::FramesImagesPrepare(const std::vector<TCustomizedPageB
         files.append(ImageTransfo(frame, true));
         if (prepared)
             prepared->push_back(frame);
-        if (TFrameBorder* border = frame->FrameBorder()) {
+        // Only a clip-art border is a picture of its own; a plain one is a
+        // line the lab order describes.
+        if (frame->HasClipartFrame()) {
+            TFrameBorder* border = frame->FrameBorder();
             files.append(ImageTransfo(border, true));
             if (prepared)
                 prepared->push_back(border);
@@ -954,10 +992,19 @@ void TCtrlImgSend::ImageSend(const QStringList& files)
         if (ftransfer->DirectoryExists(folder)) {
             LogDebugFmt(QStringLiteral("TCtrlImgSend.ImageSend: ftp path=%s, dir exists"), {folder});
             sizeCheck = true;
+            uploadedNamesFollow(folder, files);
         } else {
             LogDebugFmt(QStringLiteral("TCtrlImgSend.ImageSend: ftp path=%s, dir does not exist, create"), {folder});
             ftransfer->DirectoryCreate(folder);
         }
+        // Kept before the first byte goes: a restart cut in the middle
+        // finds the folder and what it holds.
+        QStringList names;
+        for (const QString& file : files)
+            names.append(QFileInfo(file).fileName());
+        fStages.SetUploadFolder(folder);
+        fStages.SetUploadFiles(names);
+        fStages.Save();
     }
     if (toPackage())
         fOutput.zipFileOpen();
@@ -989,6 +1036,27 @@ void TCtrlImgSend::ImageSend(const QStringList& files)
             }
         }
         ProgressSet(++done);
+    }
+}
+
+void TCtrlImgSend::uploadedNamesFollow(const QString& folder, const QStringList& files)
+{
+    const QStringList& before = fStages.UploadFiles();
+    if (before.isEmpty() || folder != fStages.UploadFolder())
+        return;
+    // Another preparation than the one the folder holds: nothing to match.
+    if (before.size() != files.size()) {
+        LogWarnFmt(QStringLiteral("TCtrlImgSend.ImageSend: %s holds %d pictures of an earlier attempt, %d prepared now"),
+                   {folder, qint32(before.size()), qint32(files.size())});
+        return;
+    }
+    const std::optional<QStringList> there = ftransfer->DirectoryList(folder, true);
+    for (int i = 0; i < files.size(); ++i) {
+        const QString name = QFileInfo(files[i]).fileName();
+        if (before[i] == name || !there->contains(before[i]) || there->contains(name))
+            continue;
+        LogInfoFmt(QStringLiteral("TCtrlImgSend.ImageSend: %s uploaded by an earlier attempt as %s"), {name, before[i]});
+        ftransfer->DirectoryOrFileRename(folder + QLatin1Char('\\') + before[i], folder + QLatin1Char('\\') + name);
     }
 }
 
@@ -1081,27 +1149,42 @@ void TCtrlImgSend::SendOrdersEnd()
                           });
 }
 
-void TCtrlImgSend::ReceiptPrint()
+void TCtrlImgSend::ReceiptPrint(bool ahead)
 {
     TReceipt* receipt = receiptOf(forder);
     if (!receipt) {
         LogInfo(QStringLiteral("TCtrlImgSend: no receipt to print"));
         return;
     }
-    // The order is registered by now: a receipt that does not print is told,
-    // and the sending completes.
-    TThreadTaskQueueWithoutThread::MainThreadSynchro([this, receipt] {
+    QStringList numbers;
+    for (const auto& receiptOrder : receipt->orderList())
+        numbers.append(receiptOrder->number());
+    // The customer holds it already, with the numbers the laboratory and the
+    // local folders know the order by.
+    if (fReceiptPrinted && numbers == fReceiptPrintedNumbers) {
+        LogInfo(QStringLiteral("TCtrlImgSend: receipt printed already with these numbers"));
+        return;
+    }
+    // A receipt that does not print is told, and the sending goes on.
+    bool printed = false;
+    TThreadTaskQueueWithoutThread::MainThreadSynchro([this, receipt, ahead, &printed] {
         try {
             receipt->print();
+            printed = true;
         } catch (const std::exception& e) {
-            LogError(QStringLiteral("TCtrlImgSend: receipt not printed"), e);
+            LogWarn(QStringLiteral("TCtrlImgSend: receipt not printed"), e);
             try {
-                fMain->ShowWarning(DefaultTexts().txReceiptNotPrinted.Text(), nullptr);
+                const TDefaultTexts& tx = DefaultTexts();
+                fMain->ShowWarning((ahead ? tx.txReceiptNotPrintedAhead : tx.txReceiptNotPrinted).Text(), nullptr);
             } catch (const std::exception& shown) {
-                LogError(QStringLiteral("TCtrlImgSend: receipt not printed"), shown);
+                LogWarn(QStringLiteral("TCtrlImgSend: receipt not printed"), shown);
             }
         }
     });
+    if (printed) {
+        fReceiptPrinted = true;
+        fReceiptPrintedNumbers = numbers;
+    }
 }
 
 // ------------------------------------------------------------------ on the station
@@ -1129,7 +1212,7 @@ void TCtrlImgSend::ReceiptNumberAhead()
         give(receipt->getOrderByProduct(product));
     // The customer takes the receipt to the counter while the staff come.
     if (IsKioskConnectionMode(fMode))
-        TThreadTaskQueueWithoutThread::MainThreadSynchro([receipt] { receipt->print(); });
+        ReceiptPrint(true);
 }
 
 bool TCtrlImgSend::StaffAuthorization()
@@ -1170,14 +1253,25 @@ void TCtrlImgSend::DirectPrintAndBurn()
             fMain, PanelPopupCdBurner, window ? window->CDburnerFactory() : TCtrlPopupCDBurner::TBurnerFactory());
         // Returns once the burn has ended and the popup has closed.
         fMain->popupAdd(popup);
-        // An order whose disc was not made is not sent: it stays for a new
-        // attempt, which burns again.
+        // Everything else of the order was delivered before the burn; the
+        // order stays for a new attempt, which burns again.
         if (!popup->Completed()) {
             LogWarn(QStringLiteral("TCtrlImgSend: direct burn not completed"));
-            throw EUser(nullptr, DefaultTexts().txBurnNotCompleted);
+            const TDefaultTexts& tx = DefaultTexts();
+            throw EUser(nullptr, hasMoreThanTheDisc() ? tx.txBurnFailedRestSent : tx.txBurnFailedOrderKept);
         }
         record(kStationBurnKey);
     }
+}
+
+bool TCtrlImgSend::hasMoreThanTheDisc() const
+{
+    if (fHasLabPrint || fHasDirectPrint || !forder->TemplateProducts().empty() || !forder->AlbumProducts().empty())
+        return true;
+    for (TMediaSaveProduct* product : forder->MediaSavesProducts())
+        if (!product->IsDirectBurn() || product->HasLabBurnOrLabelIndex())
+            return true;
+    return false;
 }
 
 bool TCtrlImgSend::isPaymentToDo()
@@ -1186,6 +1280,40 @@ bool TCtrlImgSend::isPaymentToDo()
         return false;
     Consommateur2* consumer = queueMain().GetWebSvcConsumerFull();
     return consumer && consumer->TypeTarif() == Tarif_TypeTarif::EurosCB;
+}
+
+void TCtrlImgSend::labSilence(std::chrono::milliseconds idle)
+{
+    int shown = -1;
+    if (idle.count() > 0) {
+        // Without a text: the customer's own choice is not told back.
+        if (fCancelAsked)
+            throw ECancel(QString());
+        const qint64 leftMs = (LabSilenceLimit() - idle).count();
+        if (leftMs <= 0) {
+            fLabSilent = true;
+            LogWarnFmt(QStringLiteral("TCtrlImgSend: the laboratory did not answer for %d s: given up"),
+                       {qint32(idle.count() / 1000)});
+            throw ECancel(QString());
+        }
+        shown = int((leftMs + 999) / 1000);
+    }
+    if (shown == fSilenceShown)
+        return;
+    if (fSilenceShown < 0)
+        LogWarn(QStringLiteral("TCtrlImgSend: the laboratory does not answer"));
+    fSilenceShown = shown;
+    TThreadTaskQueueWithoutThread::MainThreadSynchro([this, shown] {
+        LabelMainInfoSendImg->SetText(shown < 0 ? infoText()
+                                                : FormatText(DefaultTexts().txLabNotAnswering.Text(), {shown}));
+        ButtonSendImgCancel->SetVisible(shown >= 0);
+    });
+}
+
+QString TCtrlImgSend::infoText() const
+{
+    const TDefaultTexts& tx = DefaultTexts();
+    return (fMain->KZTdesign() == kztd_mobile ? tx.txKeepAppOpen : tx.txWaitPreparingOrder).Text();
 }
 
 void TCtrlImgSend::PaymentNotify()

@@ -7,11 +7,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <chrono>
 #include <memory>
 
 class ICtrlImgSendNotif;
 class TAlbumProduct;
+class TButton;
 class TCustomizedPageBase;
 class TGroupBox;
 class TImageToTransfer;
@@ -65,6 +67,10 @@ public:
     // How long a picture that is not ready yet is waited for.
     static void SetImageWaitLimit(std::chrono::milliseconds limit);
     static std::chrono::milliseconds ImageWaitLimit();
+    // How long a laboratory that says nothing is waited for, the customer
+    // seeing it count down with a Cancel button.
+    static void SetLabSilenceLimit(std::chrono::milliseconds limit);
+    static std::chrono::milliseconds LabSilenceLimit();
 
 protected:
     void BindFields(TFieldBinder& binder) override;
@@ -90,6 +96,11 @@ private:
                                     std::vector<TImageToTransfer*>* prepared = nullptr);
     QString ImageTransfo(TImageToTransfer* item, bool forceCrop);
     void ImageSend(const QStringList& files);
+    // A folder an earlier attempt (or a station since restarted) uploaded
+    // into: its pictures take the names of this preparation, so that the
+    // folder holds what the lab order file names and the size check spares
+    // their upload.
+    void uploadedNamesFollow(const QString& folder, const QStringList& files);
     void OrderAsXmlSend(TProduct* product);
     void LabOrderRegister(TProduct* product, int kind);
     // The stages of a product from where an earlier attempt left it, each
@@ -127,7 +138,10 @@ private:
     void ftpPathRename(TProduct* product);
     void OrderPaymentSet(TProduct* product);
     void SendOrdersEnd();
-    void ReceiptPrint();
+    // At a kiosk; `ahead`: before the staff code, nothing sent yet. Printed
+    // once per set of numbers: again when the laboratory's replaced the
+    // local ones.
+    void ReceiptPrint(bool ahead);
     bool HasDirectPrintOrBurn() const { return fHasDirectPrint || fHasDirectBurn; }
     // Every receipt order numbered, and the receipt printed at a kiosk,
     // before the staff are called.
@@ -136,7 +150,14 @@ private:
     bool StaffAuthorization();
     // Main thread: the prints made on the station.
     void DirectPrintAndBurn();
+    // The order holds a lab order besides the discs burnt here.
+    bool hasMoreThanTheDisc() const;
     void PaymentNotify();
+    // Worker, while a laboratory call hears nothing (zero: it heard again):
+    // the countdown shown, the call stopped at its end or at Cancel.
+    void labSilence(std::chrono::milliseconds idle);
+    // What the panel tells the customer while the sending runs.
+    QString infoText() const;
 
     // Sent to the laboratory: uploaded and registered.
     bool toLab() const;
@@ -162,6 +183,12 @@ private:
     // The staff code was given to release a held registration.
     bool fStaffRelease = false;
     bool fFirstProdSent = true;
+    bool fReceiptPrinted = false;
+    // Cancel pressed while the laboratory was silent; given up on it.
+    std::atomic<bool> fCancelAsked{false};
+    bool fLabSilent = false;
+    int fSilenceShown = -1;
+    QStringList fReceiptPrintedNumbers;
     int fWVXorderCount = 0;
     int fWVXorderNo = 0;
     QString fOrderFile;
@@ -173,6 +200,7 @@ private:
     TLabel* LabelMainInfoSendImg = nullptr;
     TControl* PanelPopupWaitForCode = nullptr;
     TControl* PanelPopupCdBurner = nullptr;
+    TButton* ButtonSendImgCancel = nullptr;
 };
 
 void RegisterImgSendStep();

@@ -5,6 +5,7 @@
 
 #include "checkout/receipt/receipt.h"
 #include "checkout/send/testsupport/demo_send_order.h"
+#include "checkout/testsupport/scan_tools.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/edit.h"
 #include "platform/print/printer.h"
@@ -12,7 +13,14 @@
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/app_tools.h"
 #include "labservice/soap/wvx_lab_client.h"
+#include "order/pages/album_page.h"
+#include "order/pages/customized_frame.h"
+#include "order/pages/customized_page.h"
+#include "order/pages/frame_border.h"
+#include "order/products/album_product.h"
+#include "order/products/template_product.h"
 #include "order/testsupport/stub_picture.h"
+#include "sources/disk/order_image_file.h"
 #include "platform/devices/testsupport/gphoto_leak_suppressions.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/testsupport/fake_cd_burner.h"
@@ -105,6 +113,34 @@ protected:
         for (const auto& r : fLab.Server().Requests())
             n += r.operation == operation ? 1 : 0;
         return n;
+    }
+
+    // The sending step opened on the window's order and followed to its end
+    // (the order archived, a new one begun): posted once, or the log's end as
+    // the failure. Message boxes shown meanwhile are read and closed.
+    testing::AssertionResult postedOnce(TMainNavi& w, QStringList* told = nullptr)
+    {
+        const int posted = fLog.Count("status=Order posted !");
+        const int errors = fLog.Count("Error !");
+        const auto reading = [&] {
+            if (TCtrlPopupMsgBox* box = w.MsgBox(); box && told) {
+                told->append(box->Message());
+                box->ButtonPopUpMsgBox1Click();
+            }
+        };
+        w.goWorkflowStep(wsImgSend, false, false);
+        if (!PumpUntil(w, [&] {
+                reading();
+                return fLog.Count("status=Order posted !") > posted || fLog.Count("Error !") > errors;
+            }) ||
+            fLog.Count("status=Order posted !") != posted + 1)
+            return testing::AssertionFailure() << qPrintable(fLog.Text().right(4000));
+        if (!PumpUntil(w, [&] {
+                reading();
+                return w.IsGuiReady() && w.WorkflowStep() != wsImgSend;
+            }))
+            return testing::AssertionFailure() << "still on the sending step: " << qPrintable(fLog.Text().right(4000));
+        return testing::AssertionSuccess();
     }
 };
 
@@ -214,8 +250,9 @@ TEST_F(ImgSendStation, DirectPrintAndBurnWaitForTheStaffCode)
             EXPECT_EQ(requestsFor("PasserCommande"), 1) << "the direct prints, registered once";
             EXPECT_EQ(fLog.Count("TCtrlImgSend: no receipt to number"), 0);
             EXPECT_TRUE(QFileInfo::exists(directPdf)) << qPrintable(fLog.Text());
-            // The receipt ahead of the code only, then the direct print.
-            EXPECT_EQ(printers.DocumentsPrinted(), printedBefore + 2);
+            // The receipt ahead of the code, again with the laboratory's
+            // number, then the direct print.
+            EXPECT_EQ(printers.DocumentsPrinted(), printedBefore + 3);
             EXPECT_EQ(fLog.Count("status=Waiting photographer authorization..."), askedBefore + 1) << "asked once";
             EXPECT_FALSE(QFileInfo::exists(marker));
         } else {
@@ -494,32 +531,55 @@ TEST_F(ImgSendStation, BurnPopupRefusesWrongMediaAndStopsOnlyWhenAsked)
 }
 
 // A burn that did not complete fails the sending: back to the recap, the
-// order kept and not posted.
+// order kept and not posted; the customer is told whether the rest of the
+// order went out (it did, before the burn: the lab prints are registered).
 TEST_F(ImgSendStation, AStoppedBurnFailsTheSending)
 {
-    auto w = Connected();
-    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
-    burntOnStation(*w, QStringLiteral("DVD"), {fDir.filePath("p/one.jpg")});
-    TFakeCDburners burners;
-    burners.State().detections = {TFakeCDburners::TDetection::NoDisc()};
-    w->SetCDburnerFactory(burners.Factory());
-    const int postedBefore = fLog.Count("status=Order posted !");
-    w->goWorkflowStep(wsImgSend, false, false);
-    auto* ok = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonPopupPwdImPBorneOK")));
-    auto* edit = dynamic_cast<TEdit*>(w->FindComponent(QStringLiteral("EditPassWordImpBorne")));
-    auto* codePanel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupWaitForCode")));
-    auto* cancel = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonCdBurnerCancel")));
-    ASSERT_TRUE(ok && edit && codePanel && cancel);
-    ASSERT_TRUE(PumpUntil(*w, [&] { return codePanel->Visible(); })) << qPrintable(fLog.Text());
-    edit->SetText(QStringLiteral("1234"));
-    TBurnDriver driver({{[&] { return burners.State().detected > 2; }, [&] { cancel->Click(); }},
-                        {[&] { return shownBox(*w) != nullptr; }, [&] { shownBox(*w)->ButtonPopUpMsgBox1Click(); }}});
-    ok->Click();
-    ASSERT_TRUE(PumpUntil(*w, [&] { return fLog.Count("direct burn not completed") > 0; })) << qPrintable(fLog.Text());
-    ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsOrderRecap; })) << qPrintable(fLog.Text());
-    EXPECT_EQ(fLog.Count("status=Order posted !"), postedBefore);
-    EXPECT_NE(w->GetOrder()->getMediaSaveToBurnOnKiosk(), nullptr) << "the order is kept";
-    EXPECT_TRUE(burners.State().discs.empty());
+    const TDefaultTexts& tx = DefaultTexts();
+    const struct {
+        const char* name;
+        bool labPrints;
+        const TLangText& told;
+    } cases[] = {{"disc only", false, tx.txBurnFailedOrderKept}, {"with lab prints", true, tx.txBurnFailedRestSent}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fLab.Server().ClearRequests();
+        auto w = Connected();
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        TMediaSaveProduct* disc = burntOnStation(*w, QStringLiteral("DVD"), {fDir.filePath("p/one.jpg")});
+        // No index printed at the laboratory either.
+        disc->MediaSave()->SetLabelIndex(false);
+        if (c.labPrints)
+            DemoSendOrder::AddLabPrints(*w, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("beach")});
+        TFakeCDburners burners;
+        burners.State().detections = {TFakeCDburners::TDetection::NoDisc()};
+        w->SetCDburnerFactory(burners.Factory());
+        const int postedBefore = fLog.Count("status=Order posted !");
+        const int stoppedBefore = fLog.Count("direct burn not completed");
+        w->goWorkflowStep(wsImgSend, false, false);
+        auto* ok = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonPopupPwdImPBorneOK")));
+        auto* edit = dynamic_cast<TEdit*>(w->FindComponent(QStringLiteral("EditPassWordImpBorne")));
+        auto* codePanel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupWaitForCode")));
+        auto* cancel = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonCdBurnerCancel")));
+        ASSERT_TRUE(ok && edit && codePanel && cancel);
+        ASSERT_TRUE(PumpUntil(*w, [&] { return codePanel->Visible(); })) << qPrintable(fLog.Text());
+        edit->SetText(QStringLiteral("1234"));
+        TBurnDriver driver({{[&] { return burners.State().detected > 2; }, [&] { cancel->Click(); }},
+                            {[&] { return shownBox(*w) != nullptr; }, [&] { shownBox(*w)->ButtonPopUpMsgBox1Click(); }}});
+        ok->Click();
+        ASSERT_TRUE(PumpUntil(*w, [&] { return fLog.Count("direct burn not completed") > stoppedBefore; }))
+            << qPrintable(fLog.Text());
+        ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsOrderRecap && w->MsgBox() != nullptr; }))
+            << qPrintable(fLog.Text());
+        EXPECT_EQ(w->MsgBox()->Message(), EUser(nullptr, c.told).Message()) << qPrintable(w->MsgBox()->Message());
+        EXPECT_EQ(fLog.Count("status=Order posted !"), postedBefore);
+        EXPECT_NE(w->GetOrder()->getMediaSaveToBurnOnKiosk(), nullptr) << "the order is kept";
+        EXPECT_TRUE(burners.State().discs.empty());
+        EXPECT_EQ(requestsFor("PasserCommande"), c.labPrints ? 2 : 1) << "what was sent before the burn";
+        w.reset();
+        // The next case starts with an order of its own.
+        QFile::remove(fCfg->GetFileOrderBackupPath());
+    }
 }
 
 // The station's prints of an order whose burn is stopped are printed once:
@@ -959,6 +1019,19 @@ std::vector<std::unique_ptr<HistoConsoCommande2>> kioskLabOrders(TLabSimFixture&
     return out;
 }
 
+// The number of the kiosk account's last lab order.
+QString newestLabOrderNumber(TLabSimFixture& lab)
+{
+    QString number;
+    qint32 newest = 0;
+    for (const auto& o : kioskLabOrders(lab))
+        if (o->Id() > newest) {
+            newest = o->Id();
+            number = o->Numero();
+        }
+    return number;
+}
+
 class ImgSendResume : public ImgSendStation
 {
 protected:
@@ -1126,9 +1199,10 @@ TEST_P(ImgSendKill, ARestartedStationResendsWithoutASecondRegistration)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImgSendKill,
     // A restarted station prepares its pictures again under new names: the
-    // one whose upload the restart cut stays beside them under its old name,
-    // named by no lab order file.
-    testing::Values(TKillCase{"DuringTheUpload", "PUT", "dir exists", 3},
+    // one whose upload the restart cut, in the folder the first station kept,
+    // takes its new name, and the folder holds only what the lab order file
+    // names.
+    testing::Values(TKillCase{"DuringTheUpload", "PUT", "uploaded by an earlier attempt as", 2},
                     TKillCase{"DuringTheRegistration", "PasserCommande", "found registered at the laboratory", 2},
                     TKillCase{"DuringTheValidation", "ValidateMainOrder", "registered by an earlier attempt", 2}),
     [](const testing::TestParamInfo<TKillCase>& i) { return std::string(i.param.name); });
@@ -1277,6 +1351,257 @@ TEST_F(ImgSendStation, LabAndDirectPrintsInOneOrder)
     EXPECT_EQ(onServer(QStringLiteral("/DATA/order.xml")).size(), 1);
     EXPECT_EQ(onServer(QStringLiteral(".jpg")).size(), 2);
     w.reset();
+}
+
+} // namespace
+
+namespace {
+
+// A card or a photo book of one page and one picture frame, bordered plain
+// or with a clip-art: only a clip-art border is a picture of its own, sent
+// beside the frame's; the laboratory's folder holds exactly what the lab
+// order file names.
+TEST_F(ImgSendStation, DesignedProductsSendABorderPictureOnlyForAClipartBorder)
+{
+    const struct {
+        const char* name;
+        bool book;
+        bool clipart;
+        QStringList extensions;
+    } cases[] = {
+        {"card, plain border", false, false, {"jpg"}},
+        {"card, clip-art border", false, true, {"jpg", "png"}},
+        {"book, plain border", true, false, {"jpg"}},
+    };
+    QImage clipartPicture(30, 30, QImage::Format_ARGB32);
+    clipartPicture.fill(QColor(200, 0, 0, 160));
+    TStubPicture clipart(QStringLiteral("clip.png"), clipartPicture);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KZTtemplateVandrel2 model;
+        FondAlbum2 background;
+        auto w = Connected();
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        TPrintOrder* order = w->GetOrder();
+        // The shop's first card and first photo book.
+        ASSERT_GT(w->GetWebSvcTemplateProducts()->Count(), 0);
+        ASSERT_GT(w->GetWebSvcAlbumProducts()->Count(), 0);
+        auto* cardFormat = dynamic_cast<Tirage2*>(w->GetWebSvcTemplateProducts()->Items(0));
+        auto* book = dynamic_cast<AlbumPhotographe2*>(w->GetWebSvcAlbumProducts()->Items(0));
+        ASSERT_TRUE(cardFormat && book);
+        model.SetId(3001);
+        background.SetId(901);
+
+        std::unique_ptr<TCustomizedPageBase> page;
+        TTemplateProduct* card = nullptr;
+        TAlbumProduct* album = nullptr;
+        if (c.book) {
+            album = order->AlbumProductAdd(book, 1);
+            auto p = std::make_unique<TCustomizedAlbumPage>(album, w.get(), 1);
+            p->SetBgAlbum(&background);
+            page = std::move(p);
+        } else {
+            card = order->TemplateProductAdd(cardFormat, 1);
+            page = std::make_unique<TCustomizedPage>(card, w.get(), &model, nullptr, nullptr, 1, nullptr);
+        }
+        auto frame = std::make_unique<TCustomizedFrame>(page.get());
+        frame->SetTypeFrame(TTypeFrame::FrameUser);
+        frame->SetPositionX(10);
+        frame->SetPositionY(10);
+        frame->SetWidth(60);
+        frame->SetHeight(40);
+        const QString path = DemoSendOrder::WritePicture(fDir.filePath(QStringLiteral("photos/beach.jpg")), 90);
+        auto img = std::make_unique<TOrderImageFile>(path, path);
+        TOrderImageBase* used = order->GlobalImageUsedAdd(img.get());
+        if (used == img.get())
+            (void)img.release();
+        frame->SetImage(used);
+        auto border = std::make_unique<TFrameBorder>(frame.get(), nullptr, nullptr);
+        border->SetBorderAlphaColor(0xFF202020);
+        if (c.clipart) {
+            auto cf = std::make_unique<TClipartFrame>();
+            cf->SetImage(&clipart);
+            for (auto set : {&TClipartFrame::SetBorderLeft, &TClipartFrame::SetBorderTop, &TClipartFrame::SetBorderRight,
+                             &TClipartFrame::SetBorderBottom})
+                ((*cf).*set)(10);
+            cf->SetDpiX(254);
+            cf->SetDpiY(254);
+            border->SetClipartFrame(std::move(cf));
+        } else {
+            border->SetBorderThickness(5);
+        }
+        frame->SetFrameBorder(std::move(border));
+        ASSERT_EQ(frame->HasClipartFrame(), c.clipart);
+        page->FrameAdd(std::move(frame));
+        std::vector<std::unique_ptr<TCustomizedPageBase>> pages;
+        pages.push_back(std::move(page));
+        if (album)
+            album->SetPages(std::move(pages));
+        else
+            card->SetPages(std::move(pages));
+
+        const size_t before = kioskLabOrders(fLab).size();
+        ASSERT_TRUE(postedOnce(*w));
+        ASSERT_EQ(kioskLabOrders(fLab).size(), before + 1);
+        const QString number = newestLabOrderNumber(fLab);
+        const QString folder = QDir(QString::fromStdString(fLab.Root().string())).filePath(number);
+        const QByteArray labOrderFile = TAppTools::LoadByteArrayFromFile(QDir(folder).filePath(QStringLiteral("DATA/order.xml")));
+        ASSERT_FALSE(labOrderFile.isEmpty()) << qPrintable(folder);
+        QStringList extensions;
+        for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+            extensions << QFileInfo(name).suffix();
+            EXPECT_TRUE(labOrderFile.contains(name.toUtf8())) << qPrintable(name) << " is not named by the lab order file";
+        }
+        extensions.sort();
+        EXPECT_EQ(extensions, c.extensions);
+        w.reset();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Prints made on the station in each kiosk mode, the shop asking no staff
+// code: the sending completes, and the receipt's bar codes read as the
+// number the order is known by, the laboratory's online, the local folder's
+// otherwise. A receipt printer that fails is a warning, ahead of the
+// sending as after it: the order goes out.
+TEST_F(ImgSendStation, DirectPrintsCompleteInEveryKioskModeWithTheReceiptsNumbers)
+{
+    const struct {
+        const char* name;
+        char mode;
+        bool receiptFails;
+    } cases[] = {{"online", 'I', false}, {"local", 'L', false}, {"offline", 'O', false}, {"receiptfails", 'I', true}};
+    TPrinter& printers = TPrinter::Printer();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fLab.Shop().SetKioskMode(TLabSimFixture::kShopKioskId, c.mode);
+        fCfg->SetDirectPrintStaffCode(QString());
+        auto w = Connected();
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        w->GetWebSvcPhotographer()->SetPasswordForImprimanteBorne(QStringLiteral("*"));
+        const TDirectOrder order = directPrintOrder(*w, QLatin1String(c.name));
+        if (c.receiptFails)
+            printers.SetActivePrinter(printers.AddFilePrinter(QStringLiteral("Receipt nowhere"),
+                                                              fDir.filePath(QStringLiteral("no/such/folder/receipt.pdf")),
+                                                              QPageSize(QPageSize::A6), 150));
+        const QDir direct(QDir(fCfg->CalcLocalOrdersPath()).filePath(QStringLiteral("Direct")));
+        const QStringList directBefore = direct.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const size_t labBefore = kioskLabOrders(fLab).size();
+        const int warned = fLog.Count("TCtrlImgSend: receipt not printed");
+        QStringList told;
+        ASSERT_TRUE(postedOnce(*w, &told));
+        EXPECT_TRUE(QFileInfo::exists(order.directPdf)) << "printed on the station";
+
+        QStringList copies = direct.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& d : directBefore)
+            copies.removeAll(d);
+        ASSERT_EQ(copies.size(), 1) << "the station's copies in a folder of their own";
+        const QString local = copies.front();
+        const QString ready = QDir(fCfg->CalcLocalOrdersPath()).filePath(QStringLiteral("Ready/") + local);
+        QString expected = local;
+        if (c.mode == 'I') {
+            ASSERT_EQ(kioskLabOrders(fLab).size(), labBefore + 1);
+            expected = newestLabOrderNumber(fLab);
+        } else {
+            EXPECT_EQ(kioskLabOrders(fLab).size(), labBefore) << "nothing registered";
+        }
+        if (c.mode == 'O') {
+            EXPECT_FALSE(QFileInfo::exists(ready)) << "the lab order file is in the package, not in the folders the companion takes";
+            const QStringList packages = QDir(w->KioskOfflinePath()).entryList({QStringLiteral("Order*.kwz")}, QDir::Files);
+            ASSERT_EQ(packages.size(), 1);
+            bool deflated = false;
+            EXPECT_EQ(packageEntries(QDir(w->KioskOfflinePath()).filePath(packages.front()), &deflated),
+                      QStringList{QStringLiteral("DATA/order.xml")});
+        } else {
+            EXPECT_TRUE(QFileInfo::exists(ready + QStringLiteral("/DATA/order.xml"))) << qPrintable(ready);
+        }
+
+        if (c.receiptFails) {
+            EXPECT_EQ(fLog.Count("TCtrlImgSend: receipt not printed"), warned + 2) << "ahead of the sending and after it";
+            EXPECT_EQ(told, QStringList({DefaultTexts().txReceiptNotPrintedAhead.Text(), DefaultTexts().txReceiptNotPrinted.Text()}));
+            EXPECT_FALSE(QFileInfo::exists(order.receiptPdf));
+        } else {
+            EXPECT_EQ(fLog.Count("TCtrlImgSend: receipt not printed"), warned);
+            EXPECT_TRUE(told.isEmpty()) << qPrintable(told.join(QLatin1Char('|')));
+            QStringList decoded;
+            for (const QString& png : ScanTools::PdfToPngs(order.receiptPdf, fDir.filePath(QStringLiteral("scan-%1").arg(QLatin1String(c.name))), 203))
+                decoded << ScanTools::DecodeCode128(png);
+            // Bar codes carry order numbers in upper case.
+            EXPECT_EQ(decoded, QStringList{expected.toUpper()}) << "the receipt's bar code";
+        }
+        w.reset();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A laboratory that takes the sending's call and says nothing: the customer
+// sees the wait count down beside a Cancel button. At the end of the wait,
+// or at Cancel, the sending stops and the customer is back on the recap
+// with the order kept, nothing registered; the laboratory answering again,
+// the same order goes out once.
+TEST_F(ImgSendStation, ASilentLaboratoryIsGivenUpOrCancelledWithTheOrderKept)
+{
+    struct TRestore {
+        ~TRestore() { TCtrlImgSend::SetLabSilenceLimit(std::chrono::seconds(60)); }
+    } restore;
+    const struct {
+        const char* name;
+        std::chrono::milliseconds limit;
+        bool cancel;
+    } cases[] = {{"given up", std::chrono::seconds(3), false}, {"cancelled", std::chrono::minutes(10), true}};
+    const QString counting = DefaultTexts().txLabNotAnswering.Text().section(QLatin1Char('\n'), 0, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fLab.Server().ClearRequests();
+        TCtrlImgSend::SetLabSilenceLimit(c.limit);
+        auto w = Connected();
+        ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+        DemoSendOrder::AddLabPrints(*w, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("beach")});
+        auto* cancel = dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonSendImgCancel")));
+        auto* info = dynamic_cast<TLabel*>(w->FindComponent(QStringLiteral("LabelMainInfoSendImg")));
+        ASSERT_TRUE(cancel && info);
+        // The sending's first call: its test of the file transfer.
+        TLabSimFault silent;
+        silent.kind = TLabSimFaultKind::Stall;
+        silent.operation = "LIST";
+        silent.stallMs = 10 * 60 * 1000;
+        fLab.Faults().Add(silent);
+
+        w->goWorkflowStep(wsImgSend, false, false);
+        QStringList seen;
+        ASSERT_TRUE(PumpUntil(*w, [&] {
+            if (cancel->ParentedVisible() && info->Text().startsWith(counting) && !seen.contains(info->Text()))
+                seen << info->Text();
+            return c.cancel ? !seen.isEmpty() : w->WorkflowStep() == wsOrderRecap && w->MsgBox() != nullptr;
+        })) << qPrintable(fLog.Text().right(3000));
+        if (c.cancel) {
+            cancel->Click();
+            ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsOrderRecap && w->IsGuiReady(); }))
+                << qPrintable(fLog.Text().right(3000));
+            EXPECT_EQ(w->MsgBox(), nullptr) << "the customer's own Cancel is not an error: "
+                                            << qPrintable(w->MsgBox() ? w->MsgBox()->Message() : QString());
+        } else {
+            EXPECT_GE(seen.size(), 2) << "counting down: " << qPrintable(seen.join(QLatin1Char('|')));
+            EXPECT_EQ(w->MsgBox()->Message(), EUser(nullptr, DefaultTexts().txLabSilentOrderKept).Message())
+                << qPrintable(w->MsgBox()->Message());
+            w->MsgBox()->ButtonPopUpMsgBox1Click();
+        }
+        EXPECT_EQ(requestsFor("PasserCommande"), 0);
+        ASSERT_NE(w->GetOrder()->GetFirstLabPrintProduct(), nullptr) << "the order is kept";
+
+        // The laboratory answers again (the silent call's connection is gone).
+        fLab.Faults().Clear();
+        ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() == nullptr && w->IsGuiReady(); }));
+        ASSERT_TRUE(postedOnce(*w));
+        EXPECT_EQ(requestsFor("PasserCommande"), 1);
+        w.reset();
+    }
 }
 
 } // namespace

@@ -106,6 +106,16 @@ void TOrderOutput::SetPathOrderReadyForWithCmdNum(bool direct, const QString& nu
         fFirstNumCmd = number;
 }
 
+void TOrderOutput::SetPathDirectCopies(const QString& number)
+{
+    if (!TFileTools::IsPlainFileName(number))
+        throw Exception(QStringLiteral("TCtrlImgSend.SetPathDirectCopies: invalid order number \"%1\"").arg(number));
+    fPathXml.clear();
+    fPathImg = join(join(ordersRoot(), kDirect), number);
+    fPathImgDirect = fPathImg;
+    TFileTools::MakeDirRec(fPathImg);
+}
+
 QString TOrderOutput::NextNumCmdGet()
 {
     TShopInfo* shopInfo = fShopInfo ? fShopInfo() : nullptr;

@@ -40,6 +40,9 @@ public:
     // first folder of a sending becomes the main one and gets its lab order
     // file under the temporary name.
     void SetPathOrderReadyForWithCmdNum(bool direct, const QString& number);
+    // Only the folder of the copies of what the station prints of the
+    // sub-order `number` ("Direct"), for a lab order file that goes elsewhere.
+    void SetPathDirectCopies(const QString& number);
     QString NextNumCmdGet();
     QString NextNumCmdGetWithPath(bool direct);
 

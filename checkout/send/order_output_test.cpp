@@ -131,6 +131,21 @@ TEST_F(OrderOutputTest, DirectPrintsKeepTheirLabOrderFileInReadyAndTheirCopiesIn
     }
 }
 
+// Offline, the lab order file of prints made on the station goes into the
+// package: only their copies get a folder, and the end has nothing to rename.
+TEST_F(OrderOutputTest, OfflineDirectPrintsGetOnlyTheFolderOfTheirCopies)
+{
+    const QString number = out.NextNumCmdGet();
+    out.SetPathDirectCopies(number);
+    EXPECT_EQ(out.pathOrdersReadyForImgDirect(), at(QStringLiteral("Direct/") + number));
+    EXPECT_TRUE(isDir(QStringLiteral("Direct/") + number));
+    EXPECT_TRUE(out.pathOrdersReadyForXml().isEmpty());
+    EXPECT_TRUE(out.FirstNumCmd().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("Ready"))));
+    EXPECT_NO_THROW(out.SendOrdersEnd({}, {}));
+    EXPECT_THROW(out.SetPathDirectCopies(QStringLiteral("../elsewhere")), Exception);
+}
+
 TEST_F(OrderOutputTest, TheMainNumberAskedAgainInTheSameSendingIsRefused)
 {
     const QString n1 = out.NextNumCmdGetWithPath(false);

@@ -70,6 +70,8 @@ void TSendStages::Load(const QString& path)
 {
     fPath = path;
     fEntries.clear();
+    fUploadFolder.clear();
+    fUploadFiles.clear();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     QJsonParseError error;
@@ -91,6 +93,10 @@ void TSendStages::Load(const QString& path)
             e.files.append(f.toString());
         fEntries[it.key()] = e;
     }
+    const QJsonObject upload = doc.object().value(QStringLiteral("upload")).toObject();
+    fUploadFolder = upload.value(QStringLiteral("folder")).toString();
+    for (const QJsonValue& f : upload.value(QStringLiteral("files")).toArray())
+        fUploadFiles.append(f.toString());
 }
 
 void TSendStages::Save() const
@@ -112,6 +118,12 @@ void TSendStages::Save() const
     }
     QJsonObject root;
     root.insert(QStringLiteral("products"), products);
+    if (!fUploadFolder.isEmpty()) {
+        QJsonObject upload;
+        upload.insert(QStringLiteral("folder"), fUploadFolder);
+        upload.insert(QStringLiteral("files"), QJsonArray::fromStringList(fUploadFiles));
+        root.insert(QStringLiteral("upload"), upload);
+    }
     TFileTools::StreamSaveToFile(QJsonDocument(root).toJson(), fPath);
 }
 

@@ -54,9 +54,21 @@ public:
 
     static QString StageName(TSendStage stage);
 
+    // The order's picture folder at the laboratory, kept once its first
+    // upload began (every lab order of the order uploads under that name
+    // before it renames it), and the names last uploaded into it, in the
+    // preparation's order: a restart takes the same folder and gives the
+    // pictures there the names of its own preparation.
+    const QString& UploadFolder() const { return fUploadFolder; }
+    void SetUploadFolder(const QString& folder) { fUploadFolder = folder; }
+    const QStringList& UploadFiles() const { return fUploadFiles; }
+    void SetUploadFiles(const QStringList& names) { fUploadFiles = names; }
+
 private:
     QString fPath;
     std::map<QString, TSendStageEntry> fEntries;
+    QString fUploadFolder;
+    QStringList fUploadFiles;
 };
 
 // What the account's history says of a lab order whose registration got

@@ -29,6 +29,8 @@ TEST(SendStages, WhatASendingDidComesBackFromItsFile)
     prints.main = true;
     prints.amount = 7.25;
     stages.Entry(QStringLiteral("mediasave-0")).stage = TSendStage::Registering;
+    stages.SetUploadFolder(QStringLiteral("#42_2026-12-28T08_00_00"));
+    stages.SetUploadFiles({QStringLiteral("1_080000123.jpg"), QStringLiteral("2_080000456.png")});
     stages.Save();
 
     TSendStages back;
@@ -46,6 +48,8 @@ TEST(SendStages, WhatASendingDidComesBackFromItsFile)
     EXPECT_EQ(back.Find(QStringLiteral("mediasave-0"))->amount, -1) << "not known";
     EXPECT_EQ(back.Find(QStringLiteral("mediasave-0"))->stage, TSendStage::Registering);
     EXPECT_FALSE(back.Find(QStringLiteral("mediasave-0"))->main);
+    EXPECT_EQ(back.UploadFolder(), QStringLiteral("#42_2026-12-28T08_00_00"));
+    EXPECT_EQ(back.UploadFiles(), stages.UploadFiles());
     back.Drop(QStringLiteral("prints"));
     back.Save();
     back.Load(path);

@@ -697,7 +697,12 @@ TDefaultTexts::TDefaultTexts()
       txFront(TLangText::Create(QStringLiteral("Front"))),
       txNoBackgroundForNewPages(TLangText::Create(QStringLiteral("This book's background range has no background of its page size: no page can be added."))),
       txChooseALayout(TLangText::Create(QStringLiteral("Choose a Layout"))),
-      txSendingHeldRelease(TLangText::Create(QStringLiteral("The laboratory's orders do not tell whether this order reached it.\nSend it again?")))
+      txSendingHeldRelease(TLangText::Create(QStringLiteral("The laboratory's orders do not tell whether this order reached it.\nSend it again?"))),
+      txBurnFailedRestSent(TLangText::Create(QStringLiteral("The disc was not burnt; the rest of your order has been sent.\nPlease try again for the disc, or ask the shop's staff."))),
+      txBurnFailedOrderKept(TLangText::Create(QStringLiteral("The disc was not burnt.\nPlease try again, or ask the shop's staff."))),
+      txReceiptNotPrintedAhead(TLangText::Create(QStringLiteral("The receipt could not be printed."))),
+      txLabNotAnswering(TLangText::Create(QStringLiteral("The laboratory does not answer.\nThe sending stops in %d s."))),
+      txLabSilentOrderKept(TLangText::Create(QStringLiteral("The laboratory did not answer: your order is kept.\nPlease try again in a moment.")))
 {
 }
 

@@ -704,6 +704,11 @@ struct TDefaultTexts
     const TLangText& txNoBackgroundForNewPages; // This book's background range has no background of its page size: no page can be added.
     const TLangText& txChooseALayout; // Choose a Layout
     const TLangText& txSendingHeldRelease; // The laboratory's orders do not tell whether this order reached it. / Send it again?
+    const TLangText& txBurnFailedRestSent; // The disc was not burnt; the rest of your order has been sent. / Please try ...
+    const TLangText& txBurnFailedOrderKept; // The disc was not burnt. / Please try again, or ask the shop's staff.
+    const TLangText& txReceiptNotPrintedAhead; // The receipt could not be printed.
+    const TLangText& txLabNotAnswering; // The laboratory does not answer. / The sending stops in %d s.
+    const TLangText& txLabSilentOrderKept; // The laboratory did not answer: your order is kept. / Please try again in a ...
 
 private:
     friend const TDefaultTexts& DefaultTexts();

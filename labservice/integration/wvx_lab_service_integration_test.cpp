@@ -674,6 +674,34 @@ TEST_F(LabService, ACancelStopsACallTheLaboratoryStallsOn)
     EXPECT_EQ(RaisedMessage<ECancel>([&] { proxy.GetChannels(asker.get(), shop); }), QStringLiteral("station closing"));
 }
 
+// The sending's watch over a silent laboratory: told, on its own thread,
+// how long the call has heard nothing, growing, until it stops the call;
+// then zero. Outside its scope, nothing is told.
+TEST_F(LabService, AStallScopeIsToldHowLongTheLaboratoryIsSilent)
+{
+    TLabSimFault stall{TLabSimFaultKind::Stall, "", "GetChannels", "", 1};
+    stall.stallMs = 120000;
+    sim.Faults().Add(stall);
+    proxy.SetTimeouts(5000, 60000);
+    std::vector<qint64> told;
+    {
+        THttpClient::TStallScope scope([&](std::chrono::milliseconds idle) {
+            told.push_back(idle.count());
+            if (idle >= std::chrono::milliseconds(1500))
+                throw ECancel(QStringLiteral("given up"));
+        });
+        EXPECT_EQ(RaisedMessage<ECancel>([&] { proxy.GetChannels(asker.get(), shop); }), QStringLiteral("given up"));
+    }
+    ASSERT_GE(told.size(), 3u);
+    EXPECT_GE(told.front(), 500);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end() - 1)) << "the silence grows";
+    EXPECT_GE(told[told.size() - 2], 1500);
+    EXPECT_EQ(told.back(), 0) << "the call ended";
+    const size_t ended = told.size();
+    EXPECT_EQ(proxy.GetChannels(asker.get(), shop).size(), 3u);
+    EXPECT_EQ(told.size(), ended) << "no scope any more";
+}
+
 TEST_F(LabService, ADeadServerIsANetworkError)
 {
     const QString url = sim.ServiceUrl();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <utility>
 #include <mutex>
 #include <vector>
 
@@ -146,6 +147,8 @@ struct THttpClient::Impl {
     // The last time data moved: the blocks' own handlers are the checkpoints
     // while it moves, the progress callback only once it has stopped.
     std::chrono::steady_clock::time_point lastActivity;
+    // The thread's stall handler was told of this request's stall.
+    bool stallTold = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     // State of the request in progress.
@@ -162,6 +165,7 @@ struct THttpClient::Impl {
     static size_t onHeader(char* data, size_t size, size_t nitems, void* arg);
     static size_t onRead(char* buffer, size_t size, size_t nitems, void* arg);
     static int onProgress(void* arg, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    void stallEnd();
 
     void prepare(const QString& url, const THttpHeaders& headers, Slist& headerList);
     THttpResponse perform(const QString& url, QIODevice* sinkDevice);
@@ -245,12 +249,35 @@ std::mutex gDefaultCancelLock;
 THttpClient::CancelCheck gDefaultCancelCheck;
 } // namespace
 
+// The stall handler of the thread's scope, if any.
+static thread_local THttpClient::StallHandler tlsStallHandler;
+
+void THttpClient::Impl::stallEnd()
+{
+    if (!stallTold)
+        return;
+    stallTold = false;
+    if (tlsStallHandler) {
+        try {
+            tlsStallHandler(std::chrono::milliseconds(0));
+        } catch (...) {
+        }
+    }
+}
+
 int THttpClient::Impl::onProgress(void* arg, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     auto* d = static_cast<Impl*>(arg);
-    if (std::chrono::steady_clock::now() - d->lastActivity < kIdleBeforeCancelCheck)
+    const auto idle = std::chrono::steady_clock::now() - d->lastActivity;
+    if (idle < kIdleBeforeCancelCheck) {
+        d->stallEnd();
         return 0;
+    }
     try {
+        if (tlsStallHandler) {
+            d->stallTold = true;
+            tlsStallHandler(std::chrono::duration_cast<std::chrono::milliseconds>(idle));
+        }
         if (d->cancelCheck) {
             d->cancelCheck();
         } else {
@@ -316,6 +343,7 @@ THttpResponse THttpClient::Impl::perform(const QString& url, QIODevice* sinkDevi
     lastActivity = std::chrono::steady_clock::now();
 
     const CURLcode code = curl_easy_perform(curl);
+    stallEnd();
     response = nullptr;
     sink = nullptr;
     source = nullptr;
@@ -357,6 +385,13 @@ void THttpClient::SetCaFile(const QString& path) { d->caFile = QFile::encodeName
 void THttpClient::SetReceiveDataHandler(ReceiveDataHandler handler) { d->onReceive = std::move(handler); }
 void THttpClient::SetSendDataHandler(SendDataHandler handler) { d->onSend = std::move(handler); }
 void THttpClient::SetCancelCheck(CancelCheck check) { d->cancelCheck = std::move(check); }
+
+THttpClient::TStallScope::TStallScope(StallHandler handler) : fPrevious(std::exchange(tlsStallHandler, std::move(handler))) {}
+
+THttpClient::TStallScope::~TStallScope()
+{
+    tlsStallHandler = std::move(fPrevious);
+}
 
 void THttpClient::SetDefaultCancelCheck(CancelCheck check)
 {

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -103,6 +104,22 @@ public:
     using CancelCheck = std::function<void()>;
     void SetCancelCheck(CancelCheck check);
     static void SetDefaultCancelCheck(CancelCheck check);
+    // For the life of a scope, on the thread that made it: told about once a
+    // second, while a request of any client of that thread moves nothing, how
+    // long nothing has moved, then zero once data moves again or the request
+    // ends. May raise to stop the request (not when told zero).
+    using StallHandler = std::function<void(std::chrono::milliseconds idle)>;
+    class TStallScope
+    {
+    public:
+        explicit TStallScope(StallHandler handler);
+        ~TStallScope();
+        TStallScope(const TStallScope&) = delete;
+        TStallScope& operator=(const TStallScope&) = delete;
+
+    private:
+        StallHandler fPrevious;
+    };
 
     // A status-200 body goes to sink when one is given, else into the response.
     THttpResponse Get(const QString& url, const THttpHeaders& headers, QIODevice* sink = nullptr);

@@ -696,7 +696,8 @@ TDefaultTexts::TDefaultTexts()
       txZipTransferedTo(TLangText::Create(QStringLiteral("A zip backup was successfully transfered on server : \n%s\nFile name: %s"))),
       txFront(TLangText::Create(QStringLiteral("Front"))),
       txNoBackgroundForNewPages(TLangText::Create(QStringLiteral("This book's background range has no background of its page size: no page can be added."))),
-      txChooseALayout(TLangText::Create(QStringLiteral("Choose a Layout")))
+      txChooseALayout(TLangText::Create(QStringLiteral("Choose a Layout"))),
+      txCropNotApplied(TLangText::Create(QStringLiteral("The crop could not be applied: the picture is left as it was.")))
 {
 }
 

@@ -703,6 +703,7 @@ struct TDefaultTexts
     const TLangText& txFront; // Front
     const TLangText& txNoBackgroundForNewPages; // This book's background range has no background of its page size: no page can be added.
     const TLangText& txChooseALayout; // Choose a Layout
+    const TLangText& txCropNotApplied; // The crop could not be applied: the picture is left as it was.
 
 private:
     friend const TDefaultTexts& DefaultTexts();

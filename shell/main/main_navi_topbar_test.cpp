@@ -107,6 +107,19 @@ TEST_F(MainNaviTopBar, TheBarHoldsEveryPartTheWindowAddressesAndBindsItsStyle)
     w->updateTopBarInfo();
     EXPECT_TRUE(w->TopBarLayoutLogo()->Visible());
     EXPECT_FALSE(w->TopBarTextApp1()->Visible());
+    // The logo comes from the bitmap cache, which repaints it once loaded, at
+    // the left of its layout; a new file of the shop is shown as it comes.
+    const auto logoColour = [&] {
+        const QImage shot = RenderControl(*w->TopBarLayoutLogo());
+        return shot.isNull() ? QColor() : shot.pixelColor(2, shot.height() / 2);
+    };
+    for (const QColor& colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+        SCOPED_TRACE(qPrintable(colour.name()));
+        logo.fill(colour);
+        ASSERT_TRUE(logo.save(fCfg->CalcLogoPath(), "PNG"));
+        w->photographerLogoRefresh();
+        EXPECT_TRUE(PumpUntil(*w, [&] { return logoColour() == colour; })) << qPrintable(logoColour().name());
+    }
     QFile::remove(fCfg->CalcLogoPath());
     w->updateTopBarInfo();
     EXPECT_FALSE(w->TopBarLayoutLogo()->Visible());

@@ -496,8 +496,8 @@ TEST_F(OverviewWorkflows, TheBookWorkflowFillsSpreadsOfALeftAndARightPage)
         EXPECT_TRUE(e->IsInitialized()) << s.key;
     }
 
-    // Painted, each page of a spread takes half its drawing rectangle, from
-    // the first paint on.
+    // Painted, each page of a spread takes half its drawing rectangle, also
+    // when its style is applied at the size it keeps (no resize follows).
     SetOverviewBitmapTaskQueue(&fx.queue);
     fx.settle();
     for (int i : {1, 2}) {
@@ -506,6 +506,8 @@ TEST_F(OverviewWorkflows, TheBookWorkflowFillsSpreadsOfALeftAndARightPage)
         ASSERT_TRUE(e);
         auto* ctrl = dynamic_cast<TStyledControl*>(e->Ctrl());
         ASSERT_TRUE(ctrl);
+        ctrl->NeedStyleLookup();
+        ctrl->ApplyStyleLookup();
         auto* whole = ctrl->FindStyleResource<TControl>(QStringLiteral("drawRect"));
         auto* left = ctrl->FindStyleResource<TControl>(QStringLiteral("rectangleleft"));
         auto* right = ctrl->FindStyleResource<TControl>(QStringLiteral("rectangleright"));

@@ -3,6 +3,7 @@
 #include "catalog/config/config.h"
 #include "foundation/tools/app_tools.h"
 #include "order/base/main_controller.h"
+#include "order/bitmapcache/order_bitmap_cache.h"
 #include "platform/gui/gui_events.h"
 #include "platform/gui/screenshot.h"
 #include "platform/gui/shapes.h"
@@ -113,12 +114,14 @@ TEST_F(MainNaviTopBar, TheBarHoldsEveryPartTheWindowAddressesAndBindsItsStyle)
         const QImage shot = RenderControl(*w->TopBarLayoutLogo());
         return shot.isNull() ? QColor() : shot.pixelColor(2, shot.height() / 2);
     };
+    const int cached = w->OrderBitmapCache().ItemCountActual();
     for (const QColor& colour : {QColor(Qt::red), QColor(Qt::blue)}) {
         SCOPED_TRACE(qPrintable(colour.name()));
         logo.fill(colour);
         ASSERT_TRUE(logo.save(fCfg->CalcLogoPath(), "PNG"));
         w->photographerLogoRefresh();
         EXPECT_TRUE(PumpUntil(*w, [&] { return logoColour() == colour; })) << qPrintable(logoColour().name());
+        EXPECT_GT(w->OrderBitmapCache().ItemCountActual(), cached);
     }
     QFile::remove(fCfg->CalcLogoPath());
     w->updateTopBarInfo();

@@ -655,9 +655,10 @@ void TKZTguiCustomizedPage::selectedImgFrameMove(float x, float y, bool first)
 {
     TCustomizedFrame* f = fSelected.frame;
     if (first && fSelected.loc == TPointClickLocation::FrameSwap) {
-        // Both axes, so that a slip along one does not start a drag.
-        if (std::abs(x - float(fMousePointInitial.x())) >= kImgDragStartPx &&
-            std::abs(y - float(fMousePointInitial.y())) >= kImgDragStartPx && selectedImgDragStart())
+        // Past the distance on either axis: a straight drag sideways or down is a drag too.
+        if ((std::abs(x - float(fMousePointInitial.x())) >= kImgDragStartPx ||
+             std::abs(y - float(fMousePointInitial.y())) >= kImgDragStartPx) &&
+            selectedImgDragStart())
             fMoveImgStarted = false;
         return;
     }

@@ -752,14 +752,51 @@ TEST_F(FrameSwap, AnyOtherActionCancelsTheSwap)
     EXPECT_EQ(right->Image(), &green);
 }
 
+TEST_F(FrameSwap, ADragFromTheSwapDiscStartsPastTenPixelsOnEitherAxisAndASlipIsAPress)
+{
+    const QPointF button = swapButton(left);
+    // The frame's picture is in before a drag can start: the first try only asks for it.
+    press(button);
+    move(button + QPointF(0, 20));
+    EXPECT_EQ(main.dragSource, nullptr);
+    host.Settle();
+    release(button);
+    canvas.swapFrameSelectedCancel(false);
+
+    struct TCase
+    {
+        const char* name;
+        QPointF to;
+        bool drags;
+    };
+    const TCase cases[] = {
+        {"straight sideways", QPointF(12, 0), true},
+        {"straight down", QPointF(0, 12), true},
+        {"straight up", QPointF(0, -10), true},
+        {"diagonal", QPointF(-15, 15), true},
+        {"a slip on both axes", QPointF(9, -9), false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        main.dragSource = nullptr;
+        canvas.SetFrameSelected(left);
+        press(button);
+        move(button + c.to);
+        EXPECT_EQ(main.dragSource != nullptr, c.drags);
+        release(button + c.to);
+        // Released without a drag, the press was on the swap button.
+        EXPECT_EQ(canvas.swapFrameSource(), c.drags ? nullptr : left);
+        canvas.swapFrameSelectedCancel(false);
+    }
+}
+
 TEST_F(FrameSwap, AFramesPictureDraggedOntoAnotherFrameSwapsOntoItselfOrTheBackgroundNothing)
 {
     const QPointF button = swapButton(left);
-    // The drag starts only after 10 px on both axes and once the frame's picture is in.
+    // The drag starts once the frame's picture is in.
     press(button);
-    move(button + QPointF(20, 4));
-    EXPECT_EQ(main.dragSource, nullptr);
     move(button + QPointF(20, 20));
+    EXPECT_EQ(main.dragSource, nullptr);
     host.Settle();
     move(button + QPointF(22, 22));
     ASSERT_NE(main.dragSource, nullptr);

@@ -1539,11 +1539,14 @@ void TCtrlImageEditor::cropApply()
     TImageWithEffects* data = fEditorInfo->getCurrentImageData();
     TImageEffects* fx = data ? data->GetEffects() : nullptr;
     if (fx) {
-        const QSizeF src = data->ImageSource() ? data->ImageSource()->ImageSize() : QSizeF();
+        // A crop applies whole or not at all: a failure puts the operations back.
+        std::vector<std::unique_ptr<TImageEffectOpItem>> before;
+        for (const TImageEffectOpItem* op : fx->Operations())
+            before.push_back(std::make_unique<TImageEffectOpItem>(*op));
         auto infoFor = [&](const TRectF& frame) {
             auto info = std::make_unique<TImageEffectInfo>();
             info->dst = frame.size();
-            info->src = src;
+            info->src = data->ImageSource() ? data->ImageSource()->ImageSize() : QSizeF();
             info->frameRectCalc = frame;
             fx->play(*info);
             return info;
@@ -1569,6 +1572,11 @@ void TCtrlImageEditor::cropApply()
             framingCorrect();
         } catch (const std::exception& ex) {
             LogError(QStringLiteral("TCtrlImageEditor.cropApply"), ex);
+            fx->GroupOpEnd();
+            fx->SetOperations(std::move(before));
+            cropModeCancel();
+            fMain->ShowError(DefaultTexts().txCropNotApplied.Text(), nullptr);
+            return;
         }
         fx->GroupOpEnd();
         editCommitInfo();

@@ -31,14 +31,33 @@
 #include "platform/gui/styled/edit.h"
 #include "platform/gui/text.h"
 #include "platform/gui/timer.h"
+#include "shell/frame/popup_msg_box.h"
 #include "shell/testsupport/station_window_test.h"
 
 #include <gtest/gtest.h>
 #include <numeric>
+#include <tuple>
 
 namespace {
 
 enum class TMode { Kiosk, Mobile };
+
+// A picture whose size can be made unreadable from a given read on, as a
+// picture whose medium goes away while it is edited.
+class TFlakyPicture : public TStubPicture
+{
+public:
+    using TStubPicture::TStubPicture;
+    QSizeF GetImageSize() const override
+    {
+        if (readsBeforeFailure == 0)
+            throw Exception(QStringLiteral("the picture's size cannot be read"));
+        if (readsBeforeFailure > 0)
+            --readsBeforeFailure;
+        return TStubPicture::GetImageSize();
+    }
+    mutable int readsBeforeFailure = -1; // negative: never fails
+};
 
 class ImageEditor : public TStationConnectionTest
 {
@@ -77,8 +96,9 @@ protected:
         for (int i = 0; i < 3; ++i) {
             QImage pixels(300 + 100 * i, 200, QImage::Format_RGB32);
             pixels.fill(QColor(220, 40 * i, 30));
-            auto p = std::make_unique<TStubPicture>(QStringLiteral("pic%1").arg(i), pixels);
+            auto p = std::make_unique<TFlakyPicture>(QStringLiteral("pic%1").arg(i), pixels);
             p->label = QStringLiteral("picture %1").arg(i);
+            pictures.push_back(p.get());
             TOrderImageBase* img = p.release();
             EXPECT_EQ(product->ImageUsedAdd(img), img);
             TImageTirageGroupData* group = order->ImagesSelectionneesTirageFind(img);
@@ -108,6 +128,7 @@ protected:
     }
 
     std::unique_ptr<TMainNavi> w;
+    std::vector<TFlakyPicture*> pictures; // the order's
     TFakeImageEditorOwner owner;
     TTirageProduct* product = nullptr;
 };
@@ -735,6 +756,37 @@ TEST_F(EditorCrop, LeavingAfterADragAddsOneUndoGroupAndUndoInCropModeOnlyCancels
     EXPECT_FLOAT_EQ(Fx().Angle(), angle);
     EXPECT_EQ(Fx().RotateFrame(), rotateFrame);
     EXPECT_EQ(Fx().FramingFreeMode(), framingFree);
+    e->Close();
+}
+
+// A crop applies whole or not at all: failing midway, the picture keeps every
+// operation it had, crop mode ends on the frame at entry, and the customer is told.
+TEST_F(EditorCrop, ACropFailingMidwayLeavesThePictureAsItWasAndSaysSo)
+{
+    auto e = Painted();
+    ASSERT_TRUE(e) << qPrintable(fLog.Text().right(2000));
+    Fx().SetZoom(1.2f);
+    Fx().SetOffset(QPointF(3, -2));
+    const auto opsOf = [&] {
+        std::vector<std::tuple<int, float, float, qint32>> ops;
+        for (const TImageEffectOpItem* op : Fx().Operations())
+            ops.emplace_back(int(op->OpType()), op->OpArg1(), op->OpArg2(), op->OpGroupId());
+        return ops;
+    };
+    const auto before = opsOf();
+    const TRectF start = e->LastImgFrame();
+    e->cropModeEnter();
+    e->cropFrameDrag(cieht_topLeft, 80, 60);
+    pictures[0]->readsBeforeFailure = 1; // read once for the frame at entry, then gone
+    e->ActionApplyCrop()->Click();
+    pictures[0]->readsBeforeFailure = -1;
+    EXPECT_FALSE(e->InCropMode());
+    EXPECT_EQ(opsOf(), before);
+    EXPECT_EQ(e->LastImgFrame(), start);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() != nullptr; }));
+    EXPECT_EQ(w->MsgBox()->Message(), DefaultTexts().txCropNotApplied.Text());
+    EXPECT_EQ(fLog.Count("TCtrlImageEditor.cropApply"), 1);
+    w->MsgBox()->ButtonPopUpMsgBox1Click();
     e->Close();
 }
 

@@ -7,6 +7,7 @@
 #include "listviews/controls/floating_button.h"
 #include "order/main_frame.h"
 #include "order/pages/frame_border.h"
+#include "platform/graphics/canvas.h"
 #include "platform/gui/form.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
@@ -15,6 +16,7 @@
 #include "platform/gui/svg_image.h"
 #include "platform/gui/text.h"
 
+#include <QFontInfo>
 #include <algorithm>
 
 static void initEditTextPopupResources() { Q_INIT_RESOURCE(edit_text_popups); }
@@ -55,13 +57,31 @@ void captionIn(TControl* half, const char* name, const QString& text)
     t->SetHorzTextAlign(TTextAlign::Leading);
 }
 
+// The family a text of that family is drawn in: itself when installed, else
+// the one the system matches in its place.
+QString drawnFamily(const QString& family)
+{
+    TFont font;
+    font.Family = family;
+    return QFontInfo(font.ToQFont()).family();
+}
+
+// The window's top bar, in window coordinates: the popup keeps below it.
+float topBarBottom(TForm& form)
+{
+    auto* bar = dynamic_cast<TControl*>(form.FindComponent(QStringLiteral("TopToolBar")));
+    if (!bar || !bar->Visible())
+        return 0;
+    return std::max(0.0f, float(bar->AbsoluteRect().bottom()));
+}
+
 } // namespace
 
 TEditTextPopupLayout EditTextPopupLayoutFor(float windowWidth, float windowHeight, const TBounds& layoutMargins,
-                                            float layoutScale)
+                                            float layoutScale, float topReserved)
 {
     TEditTextPopupLayout out;
-    out.groupMargins = bounds(10, 10, 10, windowHeight / 2 - 10);
+    out.groupMargins = bounds(10, topReserved + 10, 10, windowHeight / 2 - 10);
     const TBounds& g = out.groupMargins;
     out.availHeight = windowHeight - g.Top - g.Bottom - (layoutMargins.Top + layoutMargins.Bottom) * layoutScale;
     out.availWidth = windowWidth - g.Left - g.Right - (layoutMargins.Left + layoutMargins.Right) * layoutScale;
@@ -179,6 +199,11 @@ void TCtrlPopupEditText::controlsCreate()
 
 void TCtrlPopupEditText::OnOpen(IMainFrame* main)
 {
+    // Before the base moves the group box and its layout.
+    if (!fShared.kept && GroupBoxPopUpEditText && LayoutPopUpEditText) {
+        fShared = {true, GroupBoxPopUpEditText->Margins(), LayoutPopUpEditText->Margins(),
+                   LayoutPopUpEditText->Scale()};
+    }
     TCtrlPopupHard::OnOpen(main);
     GroupBoxPopUpEditText->SetText(DefaultTexts().txEditText.Text());
     controlsCreate();
@@ -211,6 +236,13 @@ void TCtrlPopupEditText::OnOpen(IMainFrame* main)
 void TCtrlPopupEditText::OnClose()
 {
     TCtrlPopupHard::OnClose();
+    if (fShared.kept) {
+        // The next opening, of this popup or another, starts from the form's layout.
+        GroupBoxPopUpEditText->SetMargins(fShared.groupMargins);
+        LayoutPopUpEditText->SetScale(fShared.layoutScale);
+        LayoutPopUpEditText->SetMargins(fShared.layoutMargins);
+        fShared.kept = false;
+    }
     if (fMemo) {
         fMemo->OnChangeTracking = nullptr;
         delete fMemo;
@@ -253,6 +285,11 @@ void TCtrlPopupEditText::frameValuesShow(bool refreshOnly)
         fFontFamily->AddItem(family);
         if (selected < 0 && family == t->FontFamily())
             selected = fFontFamily->Count() - 1;
+    }
+    if (selected < 0) {
+        // Not installed: the family the system draws the frame in instead.
+        const QString drawn = drawnFamily(t->FontFamily());
+        selected = int(families.indexOf(drawn));
     }
     fFontFamily->SetItemIndex(selected);
     fFontSize->SetValue(t->FontSize());
@@ -326,13 +363,16 @@ void TCtrlPopupEditText::OnPopupResize(TComponent* sender)
         form = dynamic_cast<TForm*>(fMain);
     if (!form || !GroupBoxPopUpEditText || !LayoutPopUpEditText)
         return;
-    const TEditTextPopupLayout l = EditTextPopupLayoutFor(form->ClientWidth(), form->ClientHeight(),
-                                                          LayoutPopUpEditText->Margins(),
-                                                          float(LayoutPopUpEditText->Scale().x()));
+    // From the form's own layout, not from what an earlier resize made of it:
+    // the same window lays out alike at every opening and every resize.
+    const TBounds layoutMargins = fShared.kept ? fShared.layoutMargins : LayoutPopUpEditText->Margins();
+    const float layoutScale = fShared.kept ? float(fShared.layoutScale.x()) : float(LayoutPopUpEditText->Scale().x());
+    const TEditTextPopupLayout l = EditTextPopupLayoutFor(form->ClientWidth(), form->ClientHeight(), layoutMargins,
+                                                          layoutScale, topBarBottom(*form));
     GroupBoxPopUpEditText->SetMargins(l.groupMargins);
     if (!(l.scale > 0))
         return;
-    if (float(LayoutPopUpEditText->Scale().x()) != l.scale) {
+    if (float(LayoutPopUpEditText->Scale().x()) != l.scale || LayoutPopUpEditText->Margins().Top != l.layoutTopMargin) {
         LayoutPopUpEditText->SetScale(TPointF(l.scale, l.scale));
         TBounds m = LayoutPopUpEditText->Margins();
         m.Top = l.layoutTopMargin;

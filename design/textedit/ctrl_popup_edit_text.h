@@ -56,8 +56,10 @@ struct TEditTextPopupLayout
     // The left halves of the lines.
     float leftHalfWidth = 0;
 };
+// topReserved: the window's top band (its top bar with the shop's logo) the
+// popup stays below.
 TEditTextPopupLayout EditTextPopupLayoutFor(float windowWidth, float windowHeight, const TBounds& layoutMargins,
-                                            float layoutScale);
+                                            float layoutScale, float topReserved = 0);
 
 // Edits the selected text frame: its text (written at each keystroke), font,
 // size, colours, style and alignment (through the owner), or removes it.
@@ -134,6 +136,14 @@ private:
     TButton* fRemove = nullptr;
     TButton* fOk = nullptr;
     float fMemoFontSize = 12;
+    // The window's shared layout as the popup found it, put back at closing.
+    struct TSharedLayout
+    {
+        bool kept = false;
+        TBounds groupMargins;
+        TBounds layoutMargins;
+        TPointF layoutScale;
+    } fShared;
     std::shared_ptr<bool> fAlive = std::make_shared<bool>(true);
 };
 

@@ -7,6 +7,8 @@
 #include "foundation/tools/system_fonts.h"
 #include "order/base/ctrl_screen_base.h"
 #include "order/pages/testsupport/page_fakes.h"
+#include "platform/graphics/canvas.h"
+#include "platform/gui/screenshot.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/edit.h"
 #include "screens/ordering_screens.h"
@@ -15,6 +17,7 @@
 #include "shell/testsupport/station_window_test.h"
 #include "sources/media/workflow_data_source.h"
 
+#include <QFontInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -184,18 +187,24 @@ TEST_F(PopupEditText, EachControlReachesItsOperationAndTheTogglesFollowTheBlock)
     }
 }
 
-TEST_F(PopupEditText, AFamilyTheSystemLacksLeavesNoSelectionAndTheBlockUnchanged)
+TEST_F(PopupEditText, AFamilyTheSystemLacksShowsTheFamilyItIsDrawnInAndTheBlockUnchanged)
 {
     auto w = Connected();
     ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
-    {
+    for (const QString& missing : {QStringLiteral("Arial"), QStringLiteral("No Such Family Here")}) {
+        SCOPED_TRACE(qPrintable(missing));
         TOpened o(*w, QStringLiteral("Hello"));
-        o.frame->TextBloc()->SetFontFamily(QStringLiteral("No Such Family Here"));
+        o.frame->TextBloc()->SetFontFamily(missing);
         o.popup->Close();
         o.popup->OnOpen(w.get());
-        EXPECT_GT(o.popup->FontFamilyBox()->Count(), 0);
-        EXPECT_EQ(o.popup->FontFamilyBox()->ItemIndex(), -1);
-        EXPECT_EQ(o.frame->TextBloc()->FontFamily(), QStringLiteral("No Such Family Here"));
+        TFont font;
+        font.Family = missing;
+        const QString drawn = QFontInfo(font.ToQFont()).family();
+        TComboBox* box = o.popup->FontFamilyBox();
+        ASSERT_GT(box->Count(), 0);
+        ASSERT_NE(box->Selected(), nullptr) << "nothing shown, drawn in " << qPrintable(drawn);
+        EXPECT_EQ(box->Selected()->Text(), drawn);
+        EXPECT_EQ(o.frame->TextBloc()->FontFamily(), missing);
         o.popup->OnClose();
     }
     // An installed family is selected, and choosing another reaches the block.
@@ -210,6 +219,43 @@ TEST_F(PopupEditText, AFamilyTheSystemLacksLeavesNoSelectionAndTheBlockUnchanged
     o.popup->FontFamilyBox()->SetItemIndex(0);
     EXPECT_EQ(o.frame->TextBloc()->FontFamily(), families[0]);
     o.popup->OnClose();
+}
+
+// The popup keeps below the top bar with the shop's logo, and gives the
+// window's shared layout back as it found it: a second opening lays out alike.
+TEST_F(PopupEditText, ItStaysBelowTheTopBarAndEachOpeningLaysOutAlike)
+{
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    w->SetClientSize(1280, 600); // small enough for the content to shrink
+    auto* group = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("GroupBoxPopUpEditText")));
+    auto* layout = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("LayoutPopUpEditText")));
+    auto* bar = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("TopToolBar")));
+    ASSERT_TRUE(group && layout && bar);
+    const TBounds formGroup = group->Margins();
+    const TBounds formLayout = layout->Margins();
+    struct TSeen
+    {
+        TRectF group;
+        TPointF scale;
+        TBounds layoutMargins;
+    };
+    std::vector<TSeen> seen;
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        TOpened o(*w, QStringLiteral("Hello"));
+        RenderForm(*w);
+        EXPECT_GE(group->AbsoluteRect().top(), bar->AbsoluteRect().bottom());
+        seen.push_back({group->AbsoluteRect(), layout->Scale(), layout->Margins()});
+        o.popup->Close();
+        EXPECT_EQ(group->Margins(), formGroup);
+        EXPECT_EQ(layout->Margins(), formLayout);
+        EXPECT_EQ(layout->Scale(), TPointF(1, 1));
+    }
+    EXPECT_LT(seen[0].scale.x(), 1);
+    EXPECT_EQ(seen[1].group, seen[0].group);
+    EXPECT_EQ(seen[1].scale, seen[0].scale);
+    EXPECT_EQ(seen[1].layoutMargins, seen[0].layoutMargins);
 }
 
 TEST_F(PopupEditText, TypingReachesTheBlockAtEachKeyOkOnlyCloses)
@@ -274,6 +320,10 @@ TEST(PopupEditTextLayout, TakesTheUpperHalfAndOnlyEverShrinksTheContent)
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         const TEditTextPopupLayout l = EditTextPopupLayoutFor(c.w, c.h, layout, 1);
+        // Below a top bar, the room above shrinks by its height.
+        const TEditTextPopupLayout below = EditTextPopupLayoutFor(c.w, c.h, layout, 1, 64);
+        EXPECT_FLOAT_EQ(below.groupMargins.Top, 74);
+        EXPECT_FLOAT_EQ(below.availHeight, l.availHeight - 64);
         EXPECT_FLOAT_EQ(l.groupMargins.Bottom, c.bottomMargin);
         EXPECT_FLOAT_EQ(l.groupMargins.Top, 10);
         EXPECT_FLOAT_EQ(l.groupMargins.Left, 10);

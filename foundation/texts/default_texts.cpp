@@ -702,7 +702,8 @@ TDefaultTexts::TDefaultTexts()
       txBurnFailedOrderKept(TLangText::Create(QStringLiteral("The disc was not burnt.\nPlease try again, or ask the shop's staff."))),
       txReceiptNotPrintedAhead(TLangText::Create(QStringLiteral("The receipt could not be printed."))),
       txLabNotAnswering(TLangText::Create(QStringLiteral("The laboratory does not answer.\nThe sending stops in %d s."))),
-      txLabSilentOrderKept(TLangText::Create(QStringLiteral("The laboratory did not answer: your order is kept.\nPlease try again in a moment.")))
+      txLabSilentOrderKept(TLangText::Create(QStringLiteral("The laboratory did not answer: your order is kept.\nPlease try again in a moment."))),
+      txCropNotApplied(TLangText::Create(QStringLiteral("The crop could not be applied: the picture is left as it was.")))
 {
 }
 

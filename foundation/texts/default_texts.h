@@ -709,6 +709,7 @@ struct TDefaultTexts
     const TLangText& txReceiptNotPrintedAhead; // The receipt could not be printed.
     const TLangText& txLabNotAnswering; // The laboratory does not answer. / The sending stops in %d s.
     const TLangText& txLabSilentOrderKept; // The laboratory did not answer: your order is kept. / Please try again in a ...
+    const TLangText& txCropNotApplied; // The crop could not be applied: the picture is left as it was.
 
 private:
     friend const TDefaultTexts& DefaultTexts();

@@ -45,6 +45,10 @@ const TAllowed kAllowed[] = {
     {"shell/macro/macro_play.cpp", "Macro terminated"},
     {"shell/macro/macro_record.cpp", "Macro saved to "},
     {"shell/main/main_navi_macro.cpp", "Macro stopped !"},
+    {"shell/macro/macro_base.cpp", "Stop"},
+    {"shell/macro/macro_play.cpp", "Skip"},
+    // The style gallery shows every style of the book to the designers with one sample caption.
+    {"platform/gui/styled/style_gallery.cpp", "Next Step"},
 };
 
 bool isAllowed(const TTextFinding& f)
@@ -134,7 +138,7 @@ QString codeOnly(const QString& src)
 const QRegularExpression& textCalls()
 {
     static const QRegularExpression re(QStringLiteral(
-        R"re(\b(?:(TLangText(?:Array)?(?:::Create)?|Translate(?:Source)?Text|Show(?:Info|Warning|Error)|ConfirmYesNo))re"
+        R"re(\b(?:(TLangText(?:Array)?(?:::Create)?|Translate(?:Source)?Text|Show(?:Info|Warning|Error)|ConfirmYesNo|SetText))re"
         R"re(\s*\(\s*)re"
         // an exception's text may follow the control it focuses
         R"re(|(EUser\w*)\s*\(\s*(?:(?:[^,;()"]|\([^();"]*\))*,\s*)?))re"
@@ -162,6 +166,9 @@ QList<TTextFinding> scanSource(const QString& file, const QString& src)
             literal = literal.mid(delim + 1, literal.size() - 2 * delim - 2);
         }
         const QString call = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        // A caption of figures or dots ("0", "...") reads the same in every language.
+        if (call == QLatin1String("SetText") && !literal.contains(QRegularExpression(QStringLiteral("\\p{L}"))))
+            continue;
         found.append({file, int(src.left(m.capturedStart()).count(QLatin1Char('\n'))) + 1, call, literal});
     }
     return found;
@@ -219,6 +226,10 @@ TEST(UserTextScan, FindsEachWayOfMakingAUserTextFromALiteralAndNothingElse)
         {R"(throw EUser(fEdit->Field(), "K"); throw EUserImgTooBig(ctl, QStringLiteral("L"));)", {"K", "L"}},
         {R"(ShowInfo(QStringLiteral("M") + path, nullptr); ShowError(QStringLiteral("N"), {});)", {"M", "N"}},
         {R"(ConfirmYesNo(QStringLiteral("O %1").arg(n), yes, nullptr, size);)", {"O %1"}},
+        {R"(box->SetText(QStringLiteral("Transparent")); SetText( "V"); c.SetText(QLatin1String("W"));)",
+         {"Transparent", "V", "W"}},
+        // A caption from the table, a variable or without a letter is no literal text.
+        {R"(SetText(DefaultTexts().txOptions.Text()); SetText(name); SetText(QStringLiteral("..."));)", {}},
         {R"(TLangText::Create(R"x(P "quoted")x");)", {"P \"quoted\""}},
         // Texts that come from the table or from a variable.
         {R"(TLangText& t = TLangText::Create(textToTranslate); TranslateText(text);)", {}},
@@ -258,19 +269,23 @@ TEST(UserTextScan, NamesTheFileAndLineOfAPlantedText)
     plant(QStringLiteral("foundation/texts/default_texts.cpp"), made);
     plant(QStringLiteral("order/testsupport/fakes.h"), made);
     plant(QStringLiteral("build/default/moc_planted.cpp"), made);
+    plant(QStringLiteral("listviews/controls/planted_caption.cpp"),
+          "void TPlanted::Update()\n{\n    SetText(QStringLiteral(\"Change View\"));\n}\n");
     plant(QStringLiteral("shell/macro/macro_play.cpp"),
           "void f()\n{\n    throw EUser(nullptr, QStringLiteral(\"Macro terminated\"));\n"
           "    throw EUser(nullptr, QStringLiteral(\"Macro exploded\"));\n}\n");
 
     const auto found = scanTree(root.path());
-    ASSERT_EQ(found.size(), 2) << describe(found);
-    EXPECT_EQ(found[0].file, QStringLiteral("shell/macro/macro_play.cpp"));
-    EXPECT_EQ(found[0].line, 4);
-    EXPECT_EQ(found[0].literal, QStringLiteral("Macro exploded"));
-    EXPECT_EQ(found[1].file, QStringLiteral("shell/main/planted.cpp"));
+    ASSERT_EQ(found.size(), 3) << describe(found);
+    EXPECT_EQ(describe({found[0]}),
+              "listviews/controls/planted_caption.cpp:3: SetText makes the user text \"Change View\" from a literal\n");
+    EXPECT_EQ(found[1].file, QStringLiteral("shell/macro/macro_play.cpp"));
     EXPECT_EQ(found[1].line, 4);
-    EXPECT_EQ(found[1].call, QStringLiteral("TLangText::Create"));
-    EXPECT_EQ(describe({found[1]}), "shell/main/planted.cpp:4: TLangText::Create makes the user text \"Planted\" from a literal\n");
+    EXPECT_EQ(found[1].literal, QStringLiteral("Macro exploded"));
+    EXPECT_EQ(found[2].file, QStringLiteral("shell/main/planted.cpp"));
+    EXPECT_EQ(found[2].line, 4);
+    EXPECT_EQ(found[2].call, QStringLiteral("TLangText::Create"));
+    EXPECT_EQ(describe({found[2]}), "shell/main/planted.cpp:4: TLangText::Create makes the user text \"Planted\" from a literal\n");
 }
 
 TEST(UserTextScan, NoSourceOutsideTheTableMakesAUserTextFromALiteral)

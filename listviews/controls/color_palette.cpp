@@ -1,6 +1,7 @@
 #include "listviews/controls/color_palette.h"
 
 #include "foundation/log/log_file.h"
+#include "foundation/texts/default_texts.h"
 #include "platform/graphics/canvas.h"
 #include "platform/gui/class_registry.h"
 #include "platform/gui/shapes.h"
@@ -108,7 +109,8 @@ TColorPalette::TColorPalette(TComponent* owner, bool useAlp)
     FAlphaCheckBox->SetAlign(TAlignLayout::Bottom);
     FAlphaCheckBox->SetHeight(kAlphaStripHeight);
     FAlphaCheckBox->SetMargins({.Right = 15});
-    FAlphaCheckBox->SetText(QStringLiteral("Transparent"));
+    FAlphaCheckBox->SetAutoTranslate(false); // set again from the table on a language change
+    FAlphaCheckBox->SetText(DefaultTexts().txTransparent.Text());
     FAlphaCheckBox->SetVisible(FUseAlpha);
     FAlphaCheckBox->OnChange = [this](TComponent*) {
         if (!fSyncingCheck)
@@ -229,6 +231,13 @@ void TColorPalette::ClosePopup()
 {
     if (FPopup)
         FPopup->ClosePopup();
+}
+
+void TColorPalette::Retranslate()
+{
+    TStyledControl::Retranslate();
+    if (FAlphaCheckBox)
+        FAlphaCheckBox->SetText(DefaultTexts().txTransparent.Text());
 }
 
 void TColorPalette::DropDown()

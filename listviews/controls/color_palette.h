@@ -63,6 +63,7 @@ public:
     void SetData(const QVariant& value);
 
     TPopup* Popup() const { return FPopup; }
+    void Retranslate() override;
     TCheckBox* AlphaCheckBox() const { return FAlphaCheckBox; }
     TLayout* AlphaChoiceLayout() const { return FAlphaChoiceLayout; }
     TFlowLayout* ColorLayout() const { return FColorLayout; }

@@ -1,6 +1,7 @@
 #include "listviews/controls/view_options.h"
 
 #include "foundation/log/log_file.h"
+#include "foundation/texts/default_texts.h"
 #include "platform/gui/class_registry.h"
 #include "platform/gui/styled/list_box.h"
 
@@ -26,25 +27,31 @@ const TClassInfo& TViewOptionsItemButton::StaticClassInfo()
 TViewOptionsItemButton::TViewOptionsItemButton(TViewOptionsButton* optBtn, TViewOptionsItem opt)
     : TFloatingButtonImage(nullptr, nullptr, kEntryStyle), fOptBtn(optBtn), fOpt(opt)
 {
-    // Entry texts go through the dictionary.
-    SetAutoTranslate(true);
+    // Entry texts come translated from the table and are set again on a language change.
+    SetAutoTranslate(false);
     SetVisible(false);
     SetHeight(kEntryHeight);
+}
+
+void TViewOptionsItemButton::Retranslate()
+{
+    TFloatingButtonImage::Retranslate();
+    Update();
 }
 
 void TViewOptionsItemButton::Update()
 {
     switch (fOpt) {
     case TViewOptionsItem::voi_changeView:
-        SetText(QStringLiteral("Change View"));
+        SetText(DefaultTexts().txChangeView.Text());
         SetVisible(true);
         break;
     case TViewOptionsItem::voi_showFileNames:
-        SetText(fOptBtn->ShowFileNames() ? QStringLiteral("Hide Filenames") : QStringLiteral("Show Filenames"));
+        SetText(fOptBtn->ShowFileNames() ? DefaultTexts().txHideFilenames.Text() : DefaultTexts().txShowFilenames.Text());
         SetVisible(true);
         break;
     case TViewOptionsItem::voi_gotoDate:
-        SetText(QStringLiteral("Go to Date"));
+        SetText(DefaultTexts().txGoToDate.Text());
         SetVisible(fOptBtn->Notif() && fOptBtn->Notif()->canGotoDate());
         break;
     }
@@ -81,6 +88,12 @@ const TClassInfo& TViewOptionsButton::StaticClassInfo()
     return info;
 }
 
+void TViewOptionsButton::Retranslate()
+{
+    TFloatingButtonImage::Retranslate();
+    SetText(DefaultTexts().txOptions.Text());
+}
+
 TViewOptionsButton::TViewOptionsButton(std::shared_ptr<IViewOptionsNotif> notif, TRSFmxSVGDocument* defaultImage,
                                        const QString& dfltStyle)
     : TFloatingButtonImage(nullptr, defaultImage, dfltStyle), fNotif(std::move(notif))
@@ -103,8 +116,8 @@ TViewOptionsButton::TViewOptionsButton(std::shared_ptr<IViewOptionsNotif> notif,
         b->SetParent(fPopup);
         fBtnList.push_back(b);
     }
-    SetAutoTranslate(true);
-    SetText(QStringLiteral("Options"));
+    SetAutoTranslate(false);
+    SetText(DefaultTexts().txOptions.Text());
     SetMargins({.Left = 20, .Top = 10, .Right = 10, .Bottom = 10});
 }
 

@@ -34,6 +34,7 @@ public:
     TViewOptionsItem Option() const { return fOpt; }
     // Sets the entry's text and visibility from the screen's state.
     void Update();
+    void Retranslate() override;
 
 protected:
     void DoClick() override;
@@ -63,6 +64,7 @@ public:
     bool IsDroppedDown() const;
 
     TPopup* Popup() const { return fPopup; }
+    void Retranslate() override;
     const std::vector<TViewOptionsItemButton*>& Entries() const { return fBtnList; }
 
 protected:

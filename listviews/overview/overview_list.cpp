@@ -1113,15 +1113,9 @@ void TKZTguiOverviewAlbumItemCtrl::bindLayouts()
     fDrawLayoutRight = FindStyleResource<TLayout>(QStringLiteral("drawlayoutRight"));
     if (fDrawRectGlobal) {
         memorizeContentMargins(e->getCtrlStyleIdMem(), fDrawRectGlobal);
-        fDrawRectGlobal->OnResize = [this](TComponent*) {
-            auto* l = FindStyleResource<TControl>(QStringLiteral("rectangleleft"));
-            auto* r = FindStyleResource<TControl>(QStringLiteral("rectangleright"));
-            const float half = fDrawRectGlobal->Width() / 2;
-            if (l)
-                l->SetWidth(half);
-            if (r)
-                r->SetWidth(half);
-        };
+        fDrawRectGlobal->OnResize = [this](TComponent*) { spreadHalvesFit(); };
+        // Now as well: a style applied at the item's final size sees no resize.
+        spreadHalvesFit();
     }
     if (fDrawLayoutRight)
         fDrawLayoutRight->OnPainting = [this](TComponent*, TCanvas& canvas, const TRectF&) {
@@ -1135,6 +1129,16 @@ void TKZTguiOverviewAlbumItemCtrl::bindLayouts()
             onFmxImgPainting(canvas, fDrawLayout, item ? item->customizedPageLeft() : nullptr, fBmpCacheLastGoodLeft,
                              "TKZTguiOverviewAlbumItemCtrl.onFmxImgPaintingLeft");
         };
+}
+
+void TKZTguiOverviewAlbumItemCtrl::spreadHalvesFit()
+{
+    if (!fDrawRectGlobal)
+        return;
+    const float half = fDrawRectGlobal->Width() / 2;
+    for (const char* name : {"rectangleleft", "rectangleright"})
+        if (auto* side = FindStyleResource<TControl>(QLatin1String(name)))
+            side->SetWidth(half);
 }
 
 void TKZTguiOverviewAlbumItemCtrl::freeStyleParts()

@@ -342,6 +342,8 @@ public:
 protected:
     void bindLayouts() override;
     void freeStyleParts() override;
+    // Each page of a spread in half the drawing rectangle.
+    void spreadHalvesFit();
 
     TLayout* fDrawLayoutRight = nullptr;
     TRectangle* fDrawRectGlobal = nullptr;

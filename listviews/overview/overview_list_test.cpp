@@ -495,6 +495,28 @@ TEST_F(OverviewWorkflows, TheBookWorkflowFillsSpreadsOfALeftAndARightPage)
         EXPECT_EQ(e->customizedPage(), s.right < 0 ? nullptr : pages[size_t(s.right)]) << s.key;
         EXPECT_TRUE(e->IsInitialized()) << s.key;
     }
+
+    // Painted, each page of a spread takes half its drawing rectangle, also
+    // when its style is applied at the size it keeps (no resize follows).
+    SetOverviewBitmapTaskQueue(&fx.queue);
+    fx.settle();
+    for (int i : {1, 2}) {
+        SCOPED_TRACE(spreads[i].key);
+        auto* e = dynamic_cast<TKZTguiOverviewBaseItem*>(root->GetItem(i).get());
+        ASSERT_TRUE(e);
+        auto* ctrl = dynamic_cast<TStyledControl*>(e->Ctrl());
+        ASSERT_TRUE(ctrl);
+        ctrl->NeedStyleLookup();
+        ctrl->ApplyStyleLookup();
+        auto* whole = ctrl->FindStyleResource<TControl>(QStringLiteral("drawRect"));
+        auto* left = ctrl->FindStyleResource<TControl>(QStringLiteral("rectangleleft"));
+        auto* right = ctrl->FindStyleResource<TControl>(QStringLiteral("rectangleright"));
+        ASSERT_TRUE(whole && left && right);
+        ASSERT_GT(whole->Width(), 0);
+        EXPECT_FLOAT_EQ(left->Width(), whole->Width() / 2);
+        EXPECT_FLOAT_EQ(right->Width(), whole->Width() / 2);
+        EXPECT_FLOAT_EQ(left->Height(), right->Height());
+    }
 }
 
 TEST_F(OverviewWorkflows, ATappedPageGoesToTheAskedPageOfItsWorkflow)

@@ -1,5 +1,6 @@
 // The order's product and used-picture operations.
 #include "order/order/print_order.h"
+#include "order/order/media_save_replace.h"
 
 #include "foundation/lists/arc_list.h"
 #include "foundation/log/log_file.h"
@@ -110,6 +111,32 @@ TMediaSaveProduct* TPrintOrder::MediaSaveProductAdd(ProductMediaSave2* tir, qint
     fprodMediaSavesList->Add(std::move(prod));
     SetDirty();
     return p;
+}
+
+TMediaSaveProduct* MediaSaveProductReplace(TPrintOrder& order, TMediaSaveProduct* replaced, ProductMediaSave2* tir,
+                                           qint32 qty)
+{
+    TOrderLock::TWrite w(order.lock());
+    TOwnerList<TMediaSaveProduct>& products = order.MediaSavesProducts();
+    if (!replaced || !products.Contains(replaced))
+        throw Exception(QStringLiteral("MediaSaveProductReplace: product not in the order"));
+    if (tir && tir->DirectBurn()) {
+        // The replaced disc makes room for the new one; nothing else does.
+        bool otherDisc = !replaced->IsDirectBurn() && order.HasDirectBurn();
+        for (TMediaSaveProduct* p : products)
+            otherDisc = otherDisc || (p != replaced && p->IsDirectBurn());
+        if (otherDisc)
+            throw EUser(DefaultTexts().txOnlyOneOrderBurnOnKiosk);
+    }
+    auto prod = std::make_unique<TMediaSaveProduct>(&order);
+    prod->SetTirage(tir);
+    prod->SetQuantity(qty);
+    prod->SetImgsAvailableList(replaced->ImgsAvailableList());
+    TMediaSaveProduct* made = prod.get();
+    products.Add(std::move(prod));
+    order.MediaSaveProductDel(replaced, false);
+    order.SetDirty();
+    return made;
 }
 
 TTemplateProduct* TPrintOrder::TemplateProductAdd(Tirage2* tir, qint32 qty)

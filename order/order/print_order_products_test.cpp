@@ -1,4 +1,5 @@
 #include "order/order/print_order.h"
+#include "order/order/media_save_replace.h"
 
 #include "foundation/lists/arc_list.h"
 #include "foundation/tasks/main_thread.h"
@@ -184,6 +185,50 @@ TEST_F(OrderProducts, OnlyOneDiscIsBurntOnTheStation)
         EXPECT_FALSE(o.Dirty());
         // A lab-burnt copy is still welcome.
         EXPECT_NE(o.MediaSaveProductAdd(&labBurn, 1), nullptr);
+    }
+}
+
+// The replacing product is made before the replaced one goes: refused, the
+// customer keeps the product and its pictures.
+TEST_F(OrderProducts, AReplacedMediaSaveProductGoesOnlyOnceItsSuccessorIsMade)
+{
+    struct Case {
+        const char* name;
+        ProductMediaSave2* replacedBy;
+        bool withOtherDisc;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"a copy by another copy", &labBurn, true, true},
+        {"a disc by a disc", &burn, false, true},
+        {"a copy by a disc while the order has one", &burn, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPrintOrder o(&main);
+        if (c.withOtherDisc)
+            o.MediaSaveProductAdd(&burn, 1);
+        TMediaSaveProduct* old = o.MediaSaveProductAdd(c.withOtherDisc ? &labBurn : &burn, 1);
+        auto pictures = TArcList<TOrderImageBase*>::Create();
+        pictures->Add(image("IMG_1"));
+        old->SetImgsAvailableList(pictures);
+        const int before = o.MediaSavesProducts().Count();
+        TMediaSaveProduct* made = nullptr;
+        try {
+            made = MediaSaveProductReplace(o, old, c.replacedBy, 1);
+        } catch (const EUser& e) {
+            EXPECT_EQ(e.Message(), "Only one order can be burn directly on the Kiosk");
+        }
+        EXPECT_EQ(made != nullptr, c.replaced);
+        EXPECT_EQ(o.MediaSavesProducts().Count(), before);
+        TMediaSaveProduct* holder = c.replaced ? made : old;
+        ASSERT_NE(holder, nullptr);
+        EXPECT_TRUE(o.MediaSavesProducts().Contains(holder));
+        EXPECT_EQ(holder->ImgsAvailableList(), pictures);
+        if (c.replaced) {
+            EXPECT_EQ(made->MediaSave(), c.replacedBy);
+            EXPECT_FALSE(o.MediaSavesProducts().Contains(old));
+        }
     }
 }
 

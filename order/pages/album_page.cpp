@@ -91,10 +91,13 @@ bool TCustomizedAlbumPageBase::XMLloadFinalize(TPrintOrder*, IMainFrame* main)
     }
     if (found != BgAlbum()) {
         SetBgAlbum(found, false);
-        // The size does not hand out its backgrounds' pictures yet: the
-        // background frame keeps the picture it was saved with.
-        TCustomizedFrame* bgFrame = getFrameBackground();
-        DataPrepare(main, bgFrame ? bgFrame->Image() : nullptr, nullptr);
+        // The range's own picture of the background; the saved one only when
+        // the range has none to give.
+        TOrderImageBase* picture = size->bgAlbumDataById(main, found->Id())->Image();
+        if (!picture)
+            if (TCustomizedFrame* bgFrame = getFrameBackground())
+                picture = bgFrame->Image();
+        DataPrepare(main, picture, nullptr);
     }
     return true;
 }

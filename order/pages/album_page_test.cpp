@@ -363,7 +363,19 @@ protected:
 
 TEST_F(AlbumPageReloadTest, InnerPageTakesTheCataloguesBackground)
 {
+    // The range gives each background its picture: a reloaded page shows the
+    // range's, not the one it was saved with.
+    TAlbumSize::SetBgPictureMaker([](IMainFrame*, FondAlbum2* bg) -> std::unique_ptr<TOrderImageBase> {
+        return std::make_unique<TStubPicture>(QStringLiteral("res:\\range%1.jpg").arg(bg->Id()));
+    });
+    struct TMakerReset
+    {
+        ~TMakerReset() { TAlbumSize::SetBgPictureMaker({}); }
+    } makerReset;
     build(24);
+    TOrderImageBase* rangePicture = frame.GetWebSvcAlbumSize()->byWidthHeight(200, 300)->bgAlbumDataById(&frame, 41)->Image();
+    ASSERT_NE(rangePicture, nullptr);
+    ASSERT_NE(page(3)->CustomizedFrameList().ToArray()[0]->Image(), rangePicture);
     struct Case { int page; qint32 bgId; bool kept; bool bgAfter; };
     const Case cases[] = {
         {3, 41, true, true},
@@ -376,6 +388,10 @@ TEST_F(AlbumPageReloadTest, InnerPageTakesTheCataloguesBackground)
         EXPECT_EQ(page(c.page)->BgAlbum() != nullptr, c.bgAfter) << c.page;
     }
     EXPECT_EQ(page(3)->BgAlbum(), catalogueBg);
+    const auto frames = page(3)->CustomizedFrameList().ToArray();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_TRUE(frames[0]->isFrameBackground());
+    EXPECT_EQ(frames[0]->Image(), rangePicture);
     EXPECT_FALSE(page(5)->XMLloadFinalize(&order, &frame)) << "an inner page needs a background";
 
     album->SetLargeurPage(210);  // no size of that page any more

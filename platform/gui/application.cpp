@@ -109,6 +109,7 @@ void TApplication::Initialize()
     // The QApplication owns the hooks and frees them with itself.
     hooks->setParent(qapp);
     QObject::connect(hooks, &QObject::destroyed, [this] {
+        LogDebug(QStringLiteral("FMX.Forms: DoneApplication called"));
         fHooks = nullptr;
         fInitialized = false;
     });

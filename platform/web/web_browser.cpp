@@ -4,6 +4,7 @@
 #include "foundation/tasks/main_thread.h"
 #include "platform/gui/control.h"
 #include "platform/gui/form.h"
+#include "platform/gui/styled/virtual_keyboard.h"
 #include "platform/web/browser_key_filter.h"
 #include "platform/web/web_session.h"
 
@@ -197,6 +198,7 @@ TWebBrowser::~TWebBrowser()
 {
     hookKeys(false);
     ClearEvents();
+    SetVirtualKeyboardBrowserHost(fHost, false);
     // The page before its profile: the engine refuses to drop a profile in use.
     delete fView.data();
 }
@@ -300,6 +302,11 @@ void TWebBrowser::PlaceOver(const TControl& control)
     auto* view = form ? qobject_cast<QGraphicsView*>(form->Widget()) : nullptr;
     if (!view)
         return;
+    if (fHost != &control) {
+        SetVirtualKeyboardBrowserHost(fHost, false);
+        fHost = &control;
+        SetVirtualKeyboardBrowserHost(fHost, true);
+    }
     const QRectF sceneRect = control.AbsoluteRect();
     if (ParentWidget() != view->viewport())
         SetParentWidget(view->viewport());

@@ -120,6 +120,7 @@ private:
 
     std::shared_ptr<QWebEngineProfile> fProfile;
     QPointer<QWebEngineView> fView;
+    const TControl* fHost = nullptr; // the control it was last placed over
     bool fVisible = false;
     bool fKeysHooked = false;
     std::chrono::milliseconds fAnswerTimeout{10000};

@@ -4,6 +4,7 @@
 #include "foundation/tools/testsupport/log_capture.h"
 #include "platform/gui/form.h"
 #include "platform/gui/shapes.h"
+#include "platform/gui/styled/virtual_keyboard.h"
 #include "platform/web/browser_key_filter.h"
 #include "platform/web/testsupport/browser_test_support.h"
 #include "platform/web/testsupport/local_page_server.h"
@@ -264,6 +265,16 @@ TEST_F(WebBrowser, PlacedOverAControlItCoversItInTheFormsView)
     b.PlaceOver(loose); // in no form: stays where it was
     EXPECT_EQ(b.Bounds(), QRect(30, 70, 300, 200));
     b.SetParentWidget(nullptr); // before the form's view goes
+
+    // The control under a browser takes the alphabet keyboard, while it is.
+    EXPECT_TRUE(IsVirtualKeyboardBrowserHost(content));
+    EXPECT_FALSE(IsVirtualKeyboardBrowserHost(panel));
+    auto other = std::make_unique<TWebBrowser>();
+    other->PlaceOver(*panel);
+    EXPECT_TRUE(IsVirtualKeyboardBrowserHost(panel));
+    other->SetParentWidget(nullptr);
+    other.reset();
+    EXPECT_FALSE(IsVirtualKeyboardBrowserHost(panel));
 }
 
 TEST_F(WebBrowser, AfterItsHostWidgetWentTheBrowserRaisesAndIsFreedSafely)

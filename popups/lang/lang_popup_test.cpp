@@ -4,11 +4,14 @@
 #include "catalog/config/config.h"
 #include "foundation/texts/default_texts.h"
 #include "labservice/lang/lang_apply.h"
+#include "order/order/print_order.h"
 #include "platform/gui/form.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/actions.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/scroll_box.h"
+#include "platform/gui/timer.h"
+#include "popups/kiosk/kiosk_popups.h"
 #include "popups/lang/ctrl_popup_lang_text.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/frame/popup_stack.h"
@@ -134,6 +137,50 @@ TEST_F(LangPopup, AChoiceAppliesTheLanguageAndAClickBesideClosesOnlyAChoice)
     EXPECT_EQ(fWindow->Lang(), "sv");
     EXPECT_EQ(fCfg->Language(), "sv");
     EXPECT_EQ(DefaultTexts().txCancel.Text(), "Avbryt");
+    EXPECT_EQ(fWindow->MsgBox(), nullptr);
+}
+
+// A kiosk customer's language goes with the turn-over: the next customer
+// finds the station's language and its dictionary loaded back.
+TEST_F(LangPopup, TheTurnOverAfterACustomersLanguageLoadsTheStationsOneBack)
+{
+    fCfg->SetKVuseMode(Kiosk);
+    fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kShopKioskLogin));
+    fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kShopKioskPassword));
+    fWindow = Connected();
+    ASSERT_NE(fWindow, nullptr) << qPrintable(fLog.Text());
+    ASSERT_TRUE(Listed());
+    ASSERT_EQ(fCfg->Language(), "en");
+
+    // The cart's caption is priced again in the new language.
+    TAction& cart = Action(*fWindow, "ActionCart");
+    ASSERT_TRUE(cart.Visible());
+    const QString total = cart.Text();
+    cart.SetText(QStringLiteral("stale"));
+
+    fWindow->langPopupOpen(LangChoose); // the customer's flag in the top bar
+    auto popup = Shown();
+    ASSERT_NE(popup, nullptr);
+    Button(*popup, QStringLiteral("Svenska"))->Click();
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(fWindow->Lang(), "sv");
+    ASSERT_EQ(DefaultTexts().txCancel.Text(), "Avbryt");
+    EXPECT_EQ(fCfg->Language(), "en") << "a customer's choice is not the station's";
+    EXPECT_TRUE(PumpUntil(*fWindow, [&] { return cart.Text() == total; })) << qPrintable(cart.Text());
+
+    // The idle delay runs out and the countdown ends: the turn-over.
+    ConnectKioskPopups(*fWindow);
+    fWindow->GetOrder()->markAsUsed();
+    fWindow->userIdleTimeout();
+    ASSERT_EQ(fWindow->PopupStack().Count(), 1);
+    for (int second = 0; second < 60; ++second)
+        fWindow->TimerUserIdle().Tick();
+    EXPECT_FALSE(fWindow->GetOrder()->isUsed());
+    EXPECT_TRUE(PumpUntil(*fWindow, [&] { return fWindow->Lang() == "en"; }));
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(fWindow->Lang(), "en");
+    EXPECT_EQ(DefaultTexts().txCancel.Text(), "Cancel");
+    EXPECT_GE(fLog.Count("AsyncLanguageLoad: Loading language EN"), 2) << qPrintable(fLog.Text().right(3000));
     EXPECT_EQ(fWindow->MsgBox(), nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "labservice/contract/records.h"
 #include "order/base/screen_enums.h"
 #include "order/main_frame.h"
+#include "order/order/media_save_replace.h"
 #include "order/order/print_order.h"
 #include "order/products/print_product.h"
 #include "order/workflow/media_save_workflow_data.h"
@@ -205,12 +206,13 @@ void TCtrlProductChoiceMediaSave::executeChoiceButtonClick(TTileButton* tile,
                 if (!o || !replaced)
                     return;
                 try {
-                    // Checked first: a refused disc leaves the customer's product and pictures.
+                    // The new product is made first: a refusal or a failure leaves the
+                    // customer's product and pictures.
                     CheckDiscAllowed(*o, t->MediaSave(), replaced);
-                    std::shared_ptr<TOrderImageArcList> carried = replaced->ImgsAvailableList();
-                    o->MediaSaveProductDel(replaced, false);
-                    d->SetcurrentMediaSaveProduct(nullptr);
-                    executeChoiceButtonClick(t, carried);
+                    TMediaSaveProduct* added = MediaSaveProductReplace(*o, replaced, t->MediaSave(), 1);
+                    d->SetcurrentMediaSaveProduct(added);
+                    fMain->orderChanged();
+                    fMain->goWorkflowStep(wsSelectImageCommon, true, true);
                 } catch (const std::exception& e) {
                     fMain->ShowEx(e, nullptr);
                 }

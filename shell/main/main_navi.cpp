@@ -25,6 +25,7 @@
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/timer.h"
+#include "shell/frame/ctrl_common_base.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/frame/popup_stack.h"
 #include "shell/main/designed_pictures.h"
@@ -34,6 +35,7 @@
 #include "shell/workflow/breadcrumb.h"
 #include "shell/workflow/ctrl_workflow.h"
 #include "shell/workflow/step_placeholder.h"
+#include "sources/resources/res_exe_pictures.h"
 #include "sources/root/kvfs_folder_root.h"
 #include "sources/social/kvfs_facebook.h"
 #include "sources/devices/kvfs_wpd_drives.h"
@@ -122,13 +124,6 @@ void popupFormsLoad(TMainNavi& window)
     }
 }
 
-// What the later parts of the shell bring, said once in the log where the
-// start-up would run it.
-void logLeftOut(const char* what)
-{
-    LogInfo(QStringLiteral("TMainNavi.FormCreate: %1 not available yet, left out").arg(QLatin1String(what)));
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ creation
@@ -142,6 +137,7 @@ TMainNavi::TMainNavi(TConfig& cfg, TOptions options) : fCfg(cfg), fOptions(std::
     fTimerQueue = component<TTimer>("TimerQueue");
     fTimerBackupAuto = component<TTimer>("TimerBackupAuto");
     fTabControlMain->OnChange = [this](TComponent*) { TabControlMainChange(); };
+    fTabControlMain->OnResize = [this](TComponent*) { TabControlMainResize(); };
     component<TAction>("ActionNextStep")->OnExecute = [this](TComponent*) { ActionNextStepExecute(); };
     component<TAction>("ActionPreviousStep")->OnExecute = [this](TComponent*) { ActionPreviousStepExecute(); };
     component<TControl>("ButtonStepPlaceholderNext")->OnClick = [this](TComponent*) { ActionNextClick(); };
@@ -150,6 +146,7 @@ TMainNavi::TMainNavi(TConfig& cfg, TOptions options) : fCfg(cfg), fOptions(std::
     OnResize = [this](TComponent*) {
         try {
             LogDebugFmt(QStringLiteral("TMainNavi.FormResize (%dx%d)"), {int(ClientWidth()), int(ClientHeight())});
+            popupsResize();
         } catch (const std::exception& e) {
             LogError(QStringLiteral("TMainNavi.FormResize"), e);
         }
@@ -305,7 +302,6 @@ void TMainNavi::FormCreate()
         throw;
     }
     putToolbarButtonsBackInOrder();
-    logLeftOut("the user-activity procedure");
     vkbProviderStart();
     fFormCreated = true;
 }
@@ -348,9 +344,35 @@ void TMainNavi::LayoutAppContentResize()
     try {
         topBarScaleUpdate();
         breadCrumbScaleUpdate();
+        popupsResize();
     } catch (const std::exception& e) {
         LogError(QStringLiteral("TMainNavi.LayoutAppContentResize"), e);
     }
+}
+
+void TMainNavi::TabControlMainResize()
+{
+    if (!fActiveStep)
+        return;
+    const auto* step = dynamic_cast<const TCtrlCommonBase*>(fActiveStep.get());
+    const QString name = step ? step->ClassName() : QString();
+    try {
+        LogDebugFmt(QStringLiteral("TMainNavi.TabControlMainResize(%s): START"), {name});
+        fActiveStep->OnStepResize(fTabControlMain);
+        LogDebugFmt(QStringLiteral("TMainNavi.TabControlMainResize(%s): END"), {name});
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("TMainNavi.TabControlMainResize"), e);
+    }
+}
+
+void TMainNavi::popupsResize()
+{
+    if (!fPopupLst)
+        return;
+    // A copy: a popup may close itself while it is laid out again.
+    const std::vector<TPopupStack::TPopup> popups = fPopupLst->Popups();
+    for (const auto& popup : popups)
+        popup->OnPopupResize(this);
 }
 
 void TMainNavi::topBarScaleUpdate()
@@ -748,7 +770,7 @@ bool TMainNavi::isMainThread() const
 std::shared_ptr<IWVXLabService> TMainNavi::GetWebSvcWVX()
 {
     // The laboratory is called from a worker queue, each with its own proxy.
-    throw ENotAvailableYet(NotAvailableText("GetWebSvcWVX"));
+    throw Exception(QStringLiteral("TMainNavi.GetWebSvcWVX: not implemented"));
 }
 
 Demandeur2* TMainNavi::GetWebSvcAsker()

@@ -48,6 +48,8 @@ class TKZTguiBreadcrumb;
 class IBreadCrumbGui;
 class IMainStepController;
 class TPopupStack;
+class TImageFileResource;
+class IOrderBitmapNotif;
 class TOrderBitmapCache;
 class Demandeur2;
 class TSelfUpdate;
@@ -653,6 +655,11 @@ private:
     void socialSourceStart();
     void socialSourceEnd();
     void LayoutAppContentResize();
+    // The cart action's caption: the order's total.
+    void cartCaptionUpdate();
+    // The active step and the open popups laid out again after a resize or a zoom.
+    void TabControlMainResize();
+    void popupsResize();
     void topBarScaleUpdate();
     void TimerBackupAutoTimer();
     void AppException(const std::exception& error);
@@ -798,7 +805,9 @@ private:
     TText* fTopBarTextMobileAlt = nullptr;
     TLayout* fLayoutTopBar = nullptr;
     TLayout* fTopBarLayoutLogo = nullptr;
-    std::unique_ptr<TBitmap> fPhotographerLogo;
+    // The logo comes through the bitmap cache; the notif repaints it once loaded.
+    std::unique_ptr<TImageFileResource> fPhotographerLogoImg;
+    std::unique_ptr<IOrderBitmapNotif> fPhotographerLogoNotif;
     QString fPhotographerLogoPath;
     QDateTime fPhotographerLogoStamp;
     TPointF fMouseMoveLastPos;

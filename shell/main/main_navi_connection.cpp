@@ -23,6 +23,9 @@
 #include "order/workflow/card_workflow_data.h"
 #include "order/workflow/media_save_workflow_data.h"
 #include "order/workflow/print_workflow_data.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/gui/image.h"
 #include "platform/gui/styled/actions.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/tab_control.h"
@@ -446,11 +449,63 @@ void TMainNavi::setConnecStatus(TConnecStatus status)
     connecStatusShow();
 }
 
+namespace {
+
+// The connection glyph's picture of a status: a disc in its colour with its
+// mark (a tick, a bar, a cross, three dots); none for any other value.
+TBitmap connecStatusGlyph(TConnecStatus status)
+{
+    TAlphaColor colour = 0;
+    switch (status) {
+    case cst_connected: colour = 0xFF2E9E44; break;
+    case cst_offline: colour = 0xFF7A7A7A; break;
+    case cst_notConnected: colour = 0xFFD03030; break;
+    case cst_connecting: colour = 0xFFE69A1A; break;
+    default: return TBitmap();
+    }
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        TCanvas canvas(&image);
+        TCanvasScene scene(canvas);
+        canvas.Fill() = TBrush(TBrushKind::Solid, colour);
+        canvas.FillEllipse(TRectF(1, 1, 30, 30), 1);
+        canvas.Stroke() = TStrokeBrush(TBrushKind::Solid, TAlphaColors::White);
+        canvas.Stroke().Thickness = 3;
+        canvas.Stroke().Cap = TStrokeCap::Round;
+        canvas.Fill() = TBrush(TBrushKind::Solid, TAlphaColors::White);
+        const auto line = [&](float x1, float y1, float x2, float y2) {
+            canvas.DrawLine(TPointF(x1, y1), TPointF(x2, y2), 1);
+        };
+        switch (status) {
+        case cst_connected:
+            line(9, 16, 14, 21);
+            line(14, 21, 23, 11);
+            break;
+        case cst_offline: line(9, 16, 23, 16); break;
+        case cst_notConnected:
+            line(10, 10, 22, 22);
+            line(22, 10, 10, 22);
+            break;
+        default:
+            for (float x : {8.0f, 14.5f, 21.0f})
+                canvas.FillEllipse(TRectF(x, 14, 3.5f, 3.5f), 1);
+            break;
+        }
+    }
+    return TBitmap(image);
+}
+
+} // namespace
+
 void TMainNavi::connecStatusShow()
 {
-    // The glyph's image number is the status.
-    if (auto* glyph = dynamic_cast<TControl*>(FindComponent(QStringLiteral("GlyphPopUpHelpConnectionInfo"))))
+    // The glyph's image number is the status, its picture the status' own.
+    if (auto* glyph = dynamic_cast<TControl*>(FindComponent(QStringLiteral("GlyphPopUpHelpConnectionInfo")))) {
         glyph->SetTag(fConnecStatus);
+        if (auto* image = dynamic_cast<TImage*>(glyph))
+            image->SetBitmap(connecStatusGlyph(fConnecStatus));
+    }
     if (auto* label = dynamic_cast<TTextControl*>(FindComponent(QStringLiteral("LabelPopUpHelpConnectionInfo"))))
         label->SetText(ConnecStatusText());
 }

@@ -8,6 +8,7 @@
 #include "platform/gui/gui_hooks.h"
 #include "platform/gui/timer.h"
 #include "shell/frame/popup_stack.h"
+#include "shell/main/main_popup_registry.h"
 
 namespace {
 
@@ -109,6 +110,23 @@ void TMainNavi::userPrefReset()
     SetThumbnailsFactor(fCfg.ThumbnailsFactor());
     SetThumbnailsBigFactor(fCfg.ThumbnailsBigFactor());
     SetThumbnailsOvwFactor(fCfg.ThumbnailsOvwFactor());
-    if (fLanguage != fCfg.Language())
+    if (fLanguage == fCfg.Language())
+        return;
+    if (!HasMainPopupClass(TMainPopupKind::Lang)) {
         SetLang(fCfg.Language());
+        return;
+    }
+    // The language popup loads the station's dictionary back for the next
+    // customer, once the turn-over's own popups are gone (the idle countdown
+    // closes itself, with whatever lies above it, after the reset).
+    GuiQueueAddCall(
+        [this] {
+            popupNoneCheck();
+            if (fLanguage == fCfg.Language())
+                return;
+            fLanguage = fCfg.Language();
+            vkbLangUpdate();
+            langPopupOpen(LangLoad);
+        },
+        false, {});
 }

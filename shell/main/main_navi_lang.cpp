@@ -47,6 +47,7 @@ void TMainNavi::languageChangeStart()
             popupNoneCheck(); // waits for the language popup to close
             try {
                 connecStatusShow();
+                cartCaptionUpdate(); // the total in the new language's wording
                 if (fBreadCrumb)
                     fBreadCrumb->OnLangChanged();
                 if (fActiveStep && !fActiveStep->OnLanguageChanged()) {

@@ -274,9 +274,7 @@ void TMainNavi::orderChanged()
         return; // between a change of shop and the next reset
     fOrder->SetDirty();
     fOrder->ProductsClean();
-    auto* cart = component<TAction>("ActionCart");
-    if (cart->Visible())
-        cart->SetText(priceToStr(TOrderPrices(*fOrder).totalPrice(), true));
+    cartCaptionUpdate();
     setActionActivatedStatus(component<TAction>("ActionSaveOrder"), !IsKiosk() && fOrder->isFilled());
     setActionActivatedStatus(component<TAction>("ActionCancelOrder"), fOrder->isUsed());
     kioskInUseUpdate();
@@ -285,6 +283,13 @@ void TMainNavi::orderChanged()
         fTimerBackupAuto->SetEnabled(true);
     }
     EventObservedRaise(moe_orderChanged, nullptr);
+}
+
+void TMainNavi::cartCaptionUpdate()
+{
+    auto* cart = component<TAction>("ActionCart");
+    if (fOrder && cart->Visible())
+        cart->SetText(priceToStr(TOrderPrices(*fOrder).totalPrice(), true));
 }
 
 void TMainNavi::orderMarkAsUsed()

@@ -2,6 +2,7 @@
 // may take orders, the privacy policy its customers accept, the features it
 // turns off, the customer-detail mode, the calibration picture, its logo
 // and its message.
+#include "sources/resources/res_exe_pictures.h"
 #include "shell/main/main_navi.h"
 
 #include "catalog/catalogue/shop_prod_print_info.h"
@@ -235,6 +236,7 @@ bool TMainNavi::photographerLogoExists()
 
 void TMainNavi::photographerLogoRefresh()
 {
+    fPhotographerLogoImg.reset(); // made again from the file at the next paint
     // The top bar asks photographerLogoExists again.
     updateTopBarInfo();
 }

@@ -7,6 +7,7 @@
 #include "labservice/contract/records.h"
 #include "labservice/lang/languages.h"
 #include "order/main_observer.h"
+#include "platform/gui/image.h"
 #include "platform/gui/styled/actions.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/edit.h"
@@ -130,9 +131,16 @@ TEST_F(ShopPolicy, TheCommonPartBringsTheKioskSettingsAndAsksForThePolicyNotYetA
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(glyph->Tag(), cst_connected);
     EXPECT_TRUE(label->Text().startsWith("Lumacraft is connected to the server.\n")) << qPrintable(label->Text());
+    // Each status its own picture, filling the glyph: green connected, red not.
+    const auto picture = [&] { return dynamic_cast<TImage*>(glyph)->Bitmap().Image(); };
+    const QImage connected = picture();
+    ASSERT_EQ(connected.size(), QSize(32, 32));
+    EXPECT_EQ(connected.pixelColor(16, 4).rgb(), QColor(0x2E, 0x9E, 0x44).rgb());
     w->onCtrlDisconnected(nullptr);
     EXPECT_EQ(glyph->Tag(), cst_notConnected);
     EXPECT_EQ(label->Text(), "Lumacraft is not connected to the server.");
+    EXPECT_EQ(picture().pixelColor(16, 4).rgb(), QColor(0xD0, 0x30, 0x30).rgb());
+    EXPECT_NE(picture(), connected);
 }
 
 TEST_F(ShopPolicy, TheCustomersAnswerIsSentOrDisconnects)

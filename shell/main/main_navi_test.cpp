@@ -92,6 +92,13 @@ TEST_F(MainNavi, CreationShowsTheStartPageThenTheConnectionStepAndReachesTheLab)
     ASSERT_TRUE(PumpUntil(*w, [&] { return answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     EXPECT_FALSE(answered.get().isEmpty());
     EXPECT_EQ(fLog.Count("Connecting to webService: " + fLab.ServiceUrl()), 1) << qPrintable(fLog.Text());
+    // The window itself holds no proxy.
+    try {
+        w->GetWebSvcWVX();
+        ADD_FAILURE() << "a proxy on the main thread";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "TMainNavi.GetWebSvcWVX: not implemented");
+    }
 }
 
 // The simulator follows the station's configuration: a station whose salt
@@ -416,6 +423,7 @@ public:
         QString field; // bound besides the base's, when set
         int opened = 0;
         int closed = 0;
+        std::vector<float> resized; // the tab control's width at each OnStepResize
     };
     TTestStep(IMainFrame* main, TControl* page, TFaults* faults) : TCtrlStepBase(main, page), fFaults(faults) {}
     QString ClassName() const override { return QStringLiteral("TCtrlTestStep"); }
@@ -426,6 +434,7 @@ public:
             throw Exception(QStringLiteral("the step failed to open"));
     }
     void OnClose() override { ++fFaults->closed; }
+    void OnStepResize(TControl* tabControl) override { fFaults->resized.push_back(tabControl->Width()); }
     void OnStepNext() override
     {
         if (fFaults->failLeave)
@@ -622,6 +631,50 @@ TEST_F(Workflow, AWorkflowTypeBringsItsBreadcrumbAndAnUnsupportedOneIsRefused)
     EXPECT_EQ(w->getWorkflowType(), TWorkflowNone);
     EXPECT_TRUE(w->BreadCrumbBar()->Buttons().empty());
     EXPECT_FALSE(w->getWorkflowBreadCrumbVisible());
+}
+
+// The window made narrower, then zoomed in: both reach the open step and the
+// open message box, which shrinks its box into the room left.
+TEST_F(Workflow, AResizeOrAZoomOfTheWindowLaysOutTheActiveStepAndTheOpenPopupsAgain)
+{
+    TTestStep::TFaults home;
+    Register(wsTileChoiceHomeProducts, &home);
+    auto w = Started();
+    w->SetClientSize(1280, 800);
+    w->ActionNextClick();
+    ASSERT_TRUE(Settled(*w, "TabItem_1000homeProducts"));
+    ASSERT_EQ(home.resized.size(), 1u); // as it opened
+    w->ShowInfo(QStringLiteral("read me"), nullptr);
+    ASSERT_NE(w->MsgBox(), nullptr);
+    auto* box = Control(*w, "GroupBoxPopUpMsgBox");
+    auto* tabs = &w->TabControlMain();
+    EXPECT_FLOAT_EQ(box->Scale().x(), 1);
+
+    struct TCase
+    {
+        const char* name;
+        std::function<void()> act;
+        float boxRoom; // the message box's panel width, unscaled
+    };
+    const TCase cases[] = {
+        {"narrower", [&] { w->SetClientSize(800, 800); }, 800},
+        {"zoomed in", [&] { w->SetZoomFactor(150); }, 800.0f / 1.5f},
+        {"narrower still, zoomed", [&] { w->SetClientSize(650, 800); }, 650.0f / 1.5f},
+        {"zoomed back", [&] { w->SetZoomFactor(100); }, 650},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = home.resized.size();
+        const float tabsBefore = tabs->Width();
+        c.act();
+        ASSERT_NE(tabs->Width(), tabsBefore);
+        ASSERT_GT(home.resized.size(), before);
+        EXPECT_FLOAT_EQ(home.resized.back(), tabs->Width());
+        const float wanted = std::min(1.0f, c.boxRoom / (535 + 40));
+        EXPECT_NEAR(box->Scale().x(), wanted, 0.01);
+    }
+    EXPECT_GE(fLog.Count("TMainNavi.TabControlMainResize(TCtrlTestStep): END"), 4);
+    w->popupClose(nullptr);
 }
 
 TEST_F(Workflow, PopupLevelsComeFromWhereThePanelLies)

@@ -6,7 +6,9 @@
 #include "catalog/config/config.h"
 #include "foundation/log/log_file.h"
 #include "foundation/tools/app_tools.h"
+#include "order/base/ctrl_screen_base.h"
 #include "order/base/main_controller.h"
+#include "order/bitmapcache/order_bitmap_cache.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "catalog/shopinfo/shop_info.h"
@@ -18,9 +20,13 @@
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/text.h"
 #include "shell/frame/popup_stack.h"
+#include "sources/media/workflow_data_source.h"
+#include "sources/resources/res_exe_pictures.h"
 
 #include <QDir>
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <QFileInfo>
 
 namespace {
@@ -170,28 +176,61 @@ void TMainNavi::topBarAppTextsOrLogoShow(bool shown)
     }
 }
 
+namespace {
+
+// Repaints the logo's layout once the cache has the logo's bitmap.
+class TLogoBitmapNotif : public IOrderBitmapNotif
+{
+public:
+    TLogoBitmapNotif(TComponent* window, std::function<void()> repaint)
+        : fWindow(window), fRepaint(std::move(repaint))
+    {
+    }
+    void OnOrderBitmapLoaded(const std::shared_ptr<IOrderBitmap>&) override { fRepaint(); }
+    TComponent* NotifComponent() override { return fWindow; }
+
+private:
+    TComponent* fWindow;
+    std::function<void()> fRepaint;
+};
+
+} // namespace
+
 void TMainNavi::OnPaintPhotographerLogo(TCanvas& canvas, const TRectF& rect)
 {
     try {
         const QString path = fCfg.CalcLogoPath();
         const QFileInfo info(path);
-        // Read again when the shop sends a new file.
-        if (fPhotographerLogoPath != path || fPhotographerLogoStamp != info.lastModified()) {
-            fPhotographerLogo = std::make_unique<TBitmap>();
-            fPhotographerLogo->LoadFromFile(path);
+        // A new picture when the shop sends a new file: the cache knows the old one by itself.
+        if (!fPhotographerLogoImg || fPhotographerLogoPath != path || fPhotographerLogoStamp != info.lastModified()) {
+            fPhotographerLogoImg = std::make_unique<TImageFileResource>(path);
             fPhotographerLogoPath = path;
             fPhotographerLogoStamp = info.lastModified();
         }
-        if (!fPhotographerLogo || fPhotographerLogo->IsEmpty())
+        if (!fPhotographerLogoNotif)
+            fPhotographerLogoNotif = std::make_unique<TLogoBitmapNotif>(this, [this] {
+                if (fTopBarLayoutLogo && fTopBarLayoutLogo->Visible())
+                    fTopBarLayoutLogo->Repaint();
+            });
+        BitmapCacheCtrlStartUse(this);
+        struct TEndUse
+        {
+            TMainNavi* w;
+            ~TEndUse() { w->BitmapCacheCtrlEndUse(w, true); }
+        } endUse{this};
+        const std::shared_ptr<IOrderBitmap> bmp = BitmapCache(fPhotographerLogoImg.get(), qint32(std::lround(rect.width())),
+                                                              qint32(std::lround(rect.height())), obm_sizeMax);
+        TThreadTaskQueueBase* queue = &TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(this)->bitmapTaskQueue();
+        if (!bmp || !bmp->IsBitmapLoaded(queue, fPhotographerLogoNotif.get(), false))
             return;
-        // Within the layout, its proportions kept, at the left and centred in height.
-        const float ratio = std::min({1.0f, float(rect.width()) / fPhotographerLogo->Width(),
-                                      float(rect.height()) / fPhotographerLogo->Height()});
-        const float w = fPhotographerLogo->Width() * ratio;
-        const float h = fPhotographerLogo->Height() * ratio;
+        const std::shared_ptr<IOrderBitmap2D> b = bmp->Bitmap();
+        if (!b)
+            return;
+        // At its own size, at the left and centred in height.
+        const float w = float(b->Width()), h = float(b->Height());
         const TRectF target(rect.left(), rect.top() + (rect.height() - h) / 2, w, h);
         TCanvasStateGuard state(canvas);
-        canvas.DrawBitmap(*fPhotographerLogo, fPhotographerLogo->BoundsF(), target, 1.0f);
+        canvas.DrawBitmap(b->Data(), TRectF(0, 0, w, h), target, 1.0f, true);
     } catch (const std::exception& e) {
         LogError(QStringLiteral("TMainNavi.OnPaintPhotographerLogo"), e);
     }

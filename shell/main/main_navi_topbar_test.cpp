@@ -3,6 +3,7 @@
 #include "catalog/config/config.h"
 #include "foundation/tools/app_tools.h"
 #include "order/base/main_controller.h"
+#include "order/bitmapcache/order_bitmap_cache.h"
 #include "platform/gui/gui_events.h"
 #include "platform/gui/screenshot.h"
 #include "platform/gui/shapes.h"
@@ -107,6 +108,21 @@ TEST_F(MainNaviTopBar, TheBarHoldsEveryPartTheWindowAddressesAndBindsItsStyle)
     w->updateTopBarInfo();
     EXPECT_TRUE(w->TopBarLayoutLogo()->Visible());
     EXPECT_FALSE(w->TopBarTextApp1()->Visible());
+    // The logo comes from the bitmap cache, which repaints it once loaded, at
+    // the left of its layout; a new file of the shop is shown as it comes.
+    const auto logoColour = [&] {
+        const QImage shot = RenderControl(*w->TopBarLayoutLogo());
+        return shot.isNull() ? QColor() : shot.pixelColor(2, shot.height() / 2);
+    };
+    const int cached = w->OrderBitmapCache().ItemCountActual();
+    for (const QColor& colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+        SCOPED_TRACE(qPrintable(colour.name()));
+        logo.fill(colour);
+        ASSERT_TRUE(logo.save(fCfg->CalcLogoPath(), "PNG"));
+        w->photographerLogoRefresh();
+        EXPECT_TRUE(PumpUntil(*w, [&] { return logoColour() == colour; })) << qPrintable(logoColour().name());
+        EXPECT_GT(w->OrderBitmapCache().ItemCountActual(), cached);
+    }
     QFile::remove(fCfg->CalcLogoPath());
     w->updateTopBarInfo();
     EXPECT_FALSE(w->TopBarLayoutLogo()->Visible());

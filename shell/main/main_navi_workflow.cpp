@@ -137,7 +137,7 @@ void TMainNavi::_tabControlMainChange()
             if (HasMacroRecord())
                 GetMacroRecord()->recordStepDisplayed(fActiveStep);
             fActiveStep->OnOpen(this);
-            // The new step is laid out with the tab control (its resize handler comes with the layout part).
+            // Laid out to the tab control as it is now; later resizes reach it through TabControlMainResize.
             fActiveStep->OnStepResize(fTabControlMain);
         } catch (const std::exception& e) {
             LogFatal(QStringLiteral("_tabControlMainChange(3)"), e);

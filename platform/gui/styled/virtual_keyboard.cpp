@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cmath>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -64,6 +65,29 @@ QRect FieldScreenRect(const TControl* control)
     const int left = int(std::lround(r.left()));
     const int top = int(std::lround(r.top()));
     return QRect(QPoint(left, top), QPoint(int(std::lround(r.right())) - 1, int(std::lround(r.bottom())) - 1));
+}
+
+namespace {
+std::set<const TControl*>& browserHosts()
+{
+    static std::set<const TControl*> hosts;
+    return hosts;
+}
+} // namespace
+
+void SetVirtualKeyboardBrowserHost(const TControl* control, bool hosts)
+{
+    if (!control)
+        return;
+    if (hosts)
+        browserHosts().insert(control);
+    else
+        browserHosts().erase(control);
+}
+
+bool IsVirtualKeyboardBrowserHost(const TControl* control)
+{
+    return control && browserHosts().count(control) != 0;
 }
 
 void VirtualKeyboardFieldEntered(TControl* control)

@@ -77,6 +77,11 @@ public:
 };
 QRect FieldScreenRect(const TControl* control);
 
+// The control an embedded web browser is placed over: the page's fields take
+// the alphabet keyboard whatever the control is. Main thread only.
+void SetVirtualKeyboardBrowserHost(const TControl* control, bool hosts);
+bool IsVirtualKeyboardBrowserHost(const TControl* control);
+
 // Called by text fields on focus changes.
 void VirtualKeyboardFieldEntered(TControl* control);
 void VirtualKeyboardFieldLeft(TControl* control);

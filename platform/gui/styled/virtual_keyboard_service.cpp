@@ -58,7 +58,9 @@ TVirtualKeyboardWin::TCaptured TVirtualKeyboardWin::captureControl(TControl* con
     TCaptured c;
     if (!control)
         return c;
-    if (const auto* field = dynamic_cast<const IVirtualKeyboardField*>(control)) {
+    if (IsVirtualKeyboardBrowserHost(control)) {
+        c.type = TVirtualKeyboardType::Alphabet; // a web page's fields take letters
+    } else if (const auto* field = dynamic_cast<const IVirtualKeyboardField*>(control)) {
         c.type = field->KeyboardType();
         c.ime = field->ImeMode();
     }

@@ -403,6 +403,7 @@ TEST_F(VirtualKeyboardService, TheStationsOwnKeyboardProgramIsPlacedClearOfTheFi
         float fieldY;
         int top;
         QString language;
+        bool browserHost = false; // an embedded web browser placed over the field
     };
     // The window is 1280 x 1024 at (0, 0): the program's 1024 x 300 sits at
     // (128, 724) unless the field is in the lower 300 pixels.
@@ -415,6 +416,8 @@ TEST_F(VirtualKeyboardService, TheStationsOwnKeyboardProgramIsPlacedClearOfTheFi
         {"Japanese, e-mail", "JA", TVirtualKeyboardType::EmailAddress, TImeMode::imHira, 100, 724, "Init=EN"},
         {"Japanese, plain", "ja", TVirtualKeyboardType::Default, TImeMode::imHira, 100, 724, ""},
         {"Japanese, decimal", "ja", TVirtualKeyboardType::DecimalNumberPad, TImeMode::imDontCare, 100, 724, ""},
+        // A web page's fields take letters, whatever the control under the browser.
+        {"Japanese, web page", "ja", TVirtualKeyboardType::Default, TImeMode::imKata, 100, 724, "Init=EN", true},
     };
     form.SetClientSize(1280, 1024);
     for (const TCase& c : cases) {
@@ -429,8 +432,10 @@ TEST_F(VirtualKeyboardService, TheStationsOwnKeyboardProgramIsPlacedClearOfTheFi
         text->SetPosition(TPointF(20, c.fieldY));
         text->SetKeyboardType(c.type);
         text->SetImeMode(c.ime);
+        SetVirtualKeyboardBrowserHost(text, c.browserHost);
         form.SetFocused(text);
         settle();
+        SetVirtualKeyboardBrowserHost(text, false);
         QStringList expected{QStringLiteral("width=1024"), QStringLiteral("height=300"), QStringLiteral("left=128"),
                              QStringLiteral("top=%1").arg(c.top), QStringLiteral("titlebar=yes"),
                              QStringLiteral("GetIMEStatusEveryTime=yes"), QStringLiteral("targetWHandle=4242")};

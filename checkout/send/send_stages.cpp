@@ -34,6 +34,7 @@ void TSendStages::Load(const QString& path)
 {
     fPath = path;
     fEntries.clear();
+    fBurn = TSendBurn();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     QJsonParseError error;
@@ -54,6 +55,12 @@ void TSendStages::Load(const QString& path)
             e.files.append(f.toString());
         fEntries[it.key()] = e;
     }
+    const QJsonObject burn = doc.object().value(QStringLiteral("burn")).toObject();
+    fBurn.discs = burn.value(QStringLiteral("discs")).toInt();
+    for (const QJsonValue& v : burn.value(QStringLiteral("volumes")).toArray())
+        fBurn.volumes.append(v.toString());
+    for (const QJsonValue& f : burn.value(QStringLiteral("files")).toArray())
+        fBurn.files.append(f.toString());
 }
 
 void TSendStages::Save() const
@@ -74,6 +81,13 @@ void TSendStages::Save() const
     }
     QJsonObject root;
     root.insert(QStringLiteral("products"), products);
+    if (fBurn.discs > 0) {
+        QJsonObject burn;
+        burn.insert(QStringLiteral("discs"), fBurn.discs);
+        burn.insert(QStringLiteral("volumes"), QJsonArray::fromStringList(fBurn.volumes));
+        burn.insert(QStringLiteral("files"), QJsonArray::fromStringList(fBurn.files));
+        root.insert(QStringLiteral("burn"), burn);
+    }
     TFileTools::StreamSaveToFile(QJsonDocument(root).toJson(), fPath);
 }
 

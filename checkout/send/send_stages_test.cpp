@@ -28,6 +28,7 @@ TEST(SendStages, WhatASendingDidComesBackFromItsFile)
     prints.reference = QStringLiteral("Ref é 1");
     prints.main = true;
     stages.Entry(QStringLiteral("mediasave-0")).stage = TSendStage::Registering;
+    stages.Burn() = {1, {QStringLiteral("KZT 1.2 2026-12-28")}, {QStringLiteral("\\DCIM\\100VANDR\\été.jpg")}};
     stages.Save();
 
     TSendStages back;
@@ -43,6 +44,13 @@ TEST(SendStages, WhatASendingDidComesBackFromItsFile)
     EXPECT_TRUE(p->main);
     EXPECT_EQ(back.Find(QStringLiteral("mediasave-0"))->stage, TSendStage::Registering);
     EXPECT_FALSE(back.Find(QStringLiteral("mediasave-0"))->main);
+    EXPECT_EQ(back.Burn().discs, 1);
+    EXPECT_EQ(back.Burn().volumes, QStringList{QStringLiteral("KZT 1.2 2026-12-28")});
+    EXPECT_EQ(back.Burn().files, QStringList{QStringLiteral("\\DCIM\\100VANDR\\été.jpg")});
+    TSendStages other;
+    other.Burn().discs = 3;
+    other.Load(QDir(tmp.path()).filePath(QStringLiteral("none.sending")));
+    EXPECT_EQ(other.Burn().discs, 0) << "another sending burnt nothing";
     back.Drop(QStringLiteral("prints"));
     back.Save();
     back.Load(path);

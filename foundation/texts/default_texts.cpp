@@ -696,7 +696,9 @@ TDefaultTexts::TDefaultTexts()
       txZipTransferedTo(TLangText::Create(QStringLiteral("A zip backup was successfully transfered on server : \n%s\nFile name: %s"))),
       txFront(TLangText::Create(QStringLiteral("Front"))),
       txNoBackgroundForNewPages(TLangText::Create(QStringLiteral("This book's background range has no background of its page size: no page can be added."))),
-      txChooseALayout(TLangText::Create(QStringLiteral("Choose a Layout")))
+      txChooseALayout(TLangText::Create(QStringLiteral("Choose a Layout"))),
+      txBurnDiscsBurnt(TLangText::Create(QStringLiteral("Discs burnt: %d of %d."))),
+      txBurnFilesLeft(TLangText::Create(QStringLiteral("Files still to burn: %d.")))
 {
 }
 

@@ -703,6 +703,8 @@ struct TDefaultTexts
     const TLangText& txFront; // Front
     const TLangText& txNoBackgroundForNewPages; // This book's background range has no background of its page size: no page can be added.
     const TLangText& txChooseALayout; // Choose a Layout
+    const TLangText& txBurnDiscsBurnt; // Discs burnt: %d of %d.
+    const TLangText& txBurnFilesLeft; // Files still to burn: %d.
 
 private:
     friend const TDefaultTexts& DefaultTexts();

@@ -797,7 +797,10 @@ BurnRes TCDBurner::CreateMediaFileSystem(TDrive& drive, std::shared_ptr<TImageSt
     if ((status == BURN_DISC_BLANK) != fMediaBlank)
         throw ECdBurnerCode(QStringLiteral("CDburner.CreateMediaFileSystem: the medium changed since its detection"),
                             TBurnCode::WriteFailed);
-    // The same count as the one shown, taken before the queue shrinks.
+    // The same count as the one shown, taken before the queue shrinks, on
+    // the recorder held here (a recorder is held once at a time).
+    if (fMediaCountRequired == -1 && fMediaFreeSize > 0 && !fLstMedia.empty())
+        fMediaCountRequired = discsFor(d);
     const QString volumeName = fVolumeName.isEmpty() ? VolumeNameCalc() : fVolumeName;
     const size_t here = tailThatFits(d, false, fLstMedia, fLstMedia.size(), fMediaFreeSize);
     if (here == 0 && !fLstMedia.empty()) {

@@ -118,15 +118,23 @@ QString lastBurnFailure(const QString& fallback)
 class TGrabbedDrive
 {
 public:
-    ~TGrabbedDrive()
+    ~TGrabbedDrive() { release(fEject); }
+    // The recorder for reading the disc's tree: the library keeps what it
+    // read for the recorder held and loses it when it reads again, so a
+    // second reading takes the recorder anew.
+    burn_drive* ForRead()
     {
-        if (fDrive)
-            isoburn_drive_release(fDrive, fEject ? 1 : 0);
-        if (fInfos)
-            burn_drive_info_free(fInfos);
+        if (fRead) {
+            release(false);
+            if (!Grab(fAddress))
+                throw ECdBurnerCode(QStringLiteral("CDburner: recorder lost ") + fAddress, TBurnCode::RecorderUnsupported);
+        }
+        fRead = true;
+        return fDrive;
     }
     bool Grab(const QString& address)
     {
+        fAddress = address;
         QByteArray adr = address.toLocal8Bit();
         if (adr.size() >= BURN_DRIVE_ADR_LEN)
             return false;
@@ -141,9 +149,21 @@ public:
     void EjectAtRelease() { fEject = true; }
 
 private:
+    void release(bool eject)
+    {
+        if (fDrive)
+            isoburn_drive_release(fDrive, eject ? 1 : 0);
+        if (fInfos)
+            burn_drive_info_free(fInfos);
+        fDrive = nullptr;
+        fInfos = nullptr;
+    }
+
+    QString fAddress;
     burn_drive_info* fInfos = nullptr;
     burn_drive* fDrive = nullptr;
     bool fEject = false;
+    bool fRead = false;
 };
 
 bool writesDiscs(const burn_drive_info& info)
@@ -224,6 +244,28 @@ int writeAction(burn_drive_status status)
     return waValidatingMedia;
 }
 
+// Image options of every session written here: ISO 9660 level 2 and Joliet.
+class TImageOptions
+{
+public:
+    explicit TImageOptions(bool sizeOnly)
+    {
+        if (isoburn_igopt_new(&fOpts, 0) != 1 || !fOpts)
+            throw ECdBurnerCode(QStringLiteral("CDburner: image options unavailable"), TBurnCode::ImageFailed);
+        isoburn_igopt_set_level(fOpts, 2);
+        // Only the size is asked: the session is dropped before any of it
+        // is produced.
+        isoburn_igopt_set_extensions(fOpts, isoburn_igopt_joliet | (sizeOnly ? isoburn_igopt_will_cancel : 0));
+    }
+    ~TImageOptions() { isoburn_igopt_destroy(&fOpts, 0); }
+    TImageOptions(const TImageOptions&) = delete;
+    TImageOptions& operator=(const TImageOptions&) = delete;
+    isoburn_imgen_opts* Get() const { return fOpts; }
+
+private:
+    isoburn_imgen_opts* fOpts = nullptr;
+};
+
 } // namespace
 
 // The image of one disc, ready to be written: the recorder stays held and the
@@ -231,9 +273,9 @@ int writeAction(burn_drive_status status)
 class TImageStream
 {
 public:
-    TImageStream(std::unique_ptr<TBurnLibrary> library, std::unique_ptr<TGrabbedDrive> drive, burn_disc* disc,
-                 int sectors)
-        : fLibrary(std::move(library)), fDrive(std::move(drive)), fDisc(disc), fSectors(sectors)
+    TImageStream(std::unique_ptr<TBurnLibrary> library, std::unique_ptr<TGrabbedDrive> drive,
+                 std::unique_ptr<TImageOptions> opts, burn_disc* disc, int sectors)
+        : fLibrary(std::move(library)), fDrive(std::move(drive)), fOpts(std::move(opts)), fDisc(disc), fSectors(sectors)
     {
     }
     ~TImageStream()
@@ -244,6 +286,7 @@ public:
             isoburn_cancel_prepared_write(fDrive->Drive(), nullptr, 0);
         isoburn_sync_after_write(fDrive->Drive(), nullptr, 0);
         burn_disc_free(fDisc);
+        fOpts.reset();
         fDrive.reset();
     }
     TGrabbedDrive& Drive() const { return *fDrive; }
@@ -256,6 +299,8 @@ public:
 private:
     std::unique_ptr<TBurnLibrary> fLibrary;
     std::unique_ptr<TGrabbedDrive> fDrive;
+    // Held by the session being produced until it is written.
+    std::unique_ptr<TImageOptions> fOpts;
     burn_disc* fDisc;
     int fSectors;
     bool fWriteStarted = false;
@@ -380,32 +425,11 @@ void TDrive::EjectMedia()
 
 namespace {
 
-// Image options of every session written here: ISO 9660 level 2 and Joliet.
-class TImageOptions
-{
-public:
-    explicit TImageOptions(bool sizeOnly)
-    {
-        if (isoburn_igopt_new(&fOpts, 0) != 1 || !fOpts)
-            throw ECdBurnerCode(QStringLiteral("CDburner: image options unavailable"), TBurnCode::ImageFailed);
-        isoburn_igopt_set_level(fOpts, 2);
-        // Only the size is asked: the session is dropped before any of it
-        // is produced.
-        isoburn_igopt_set_extensions(fOpts, isoburn_igopt_joliet | (sizeOnly ? isoburn_igopt_will_cancel : 0));
-    }
-    ~TImageOptions() { isoburn_igopt_destroy(&fOpts, 0); }
-    TImageOptions(const TImageOptions&) = delete;
-    TImageOptions& operator=(const TImageOptions&) = delete;
-    isoburn_imgen_opts* Get() const { return fOpts; }
-
-private:
-    isoburn_imgen_opts* fOpts = nullptr;
-};
-
 // The tree already on the disc in `drive` (an empty one for a blank disc, or
 // when the disc is taken as if blank), held by the drive for the next session.
-IsoImage* loadTree(burn_drive* drive, bool asBlank)
+IsoImage* loadTree(TGrabbedDrive& grabbed, bool asBlank)
 {
+    burn_drive* drive = grabbed.ForRead();
     isoburn_read_opts* opts = nullptr;
     if (isoburn_ropt_new(&opts, 0) != 1 || !opts)
         throw ECdBurnerCode(QStringLiteral("CDburner: read options unavailable"), TBurnCode::ImageFailed);
@@ -451,9 +475,10 @@ void addFiles(IsoImage* image, const std::vector<TMediaPtr>& files, size_t begin
 // The 2 KiB sectors of the session that would hold files[begin, end) on the
 // disc in `drive`, as the image library lays it out: directory records, path
 // tables, Joliet names, descriptors and each file in whole sectors.
-int sessionSectors(burn_drive* drive, bool asBlank, const std::vector<TMediaPtr>& files, size_t begin, size_t end)
+int sessionSectors(TGrabbedDrive& grabbed, bool asBlank, const std::vector<TMediaPtr>& files, size_t begin, size_t end)
 {
-    TImageRef image{loadTree(drive, asBlank)};
+    TImageRef image{loadTree(grabbed, asBlank)};
+    burn_drive* drive = grabbed.Drive();
     addFiles(image.image, files, begin, end);
     TImageOptions opts(true);
     burn_disc* disc = nullptr;
@@ -467,7 +492,7 @@ int sessionSectors(burn_drive* drive, bool asBlank, const std::vector<TMediaPtr>
 
 // How many files from the end of files[0, end) one disc of `free` bytes
 // holds: the longest such tail whose session fits.
-size_t tailThatFits(burn_drive* drive, bool asBlank, const std::vector<TMediaPtr>& files, size_t end, qint64 free)
+size_t tailThatFits(TGrabbedDrive& drive, bool asBlank, const std::vector<TMediaPtr>& files, size_t end, qint64 free)
 {
     auto fits = [&](size_t count) {
         return qint64(sessionSectors(drive, asBlank, files, end - count, end)) * 2048 <= free;
@@ -593,7 +618,7 @@ private:
     }
     void activeNextDrive();
     // The discs the queue needs from the disc in `drive` on.
-    int discsFor(burn_drive* drive);
+    int discsFor(TGrabbedDrive& drive);
     std::unique_ptr<TGrabbedDrive> grab(TDrive& drive, const QString& where);
 
     TRecorderLister fLister;
@@ -681,12 +706,13 @@ bool TCDBurner::DetectMedia()
         // one whose file system cannot be read cannot be.
         if (!blank) {
             try {
-                iso_image_unref(loadTree(d, false));
+                iso_image_unref(loadTree(*grabbed, false));
             } catch (const ECdBurnerCode&) {
                 update(cannotWrite, fmediaLabel, -1, -1, -1, -1, -1);
                 return false;
             }
         }
+        d = grabbed->Drive();
         int lba = 0;
         int nwa = 0;
         if (isoburn_disc_track_lba_nwa(d, nullptr, 0, &lba, &nwa) != 1)
@@ -713,7 +739,7 @@ bool TCDBurner::DetectMedia()
         }
         // Files wait for a disc: one holding data must take the next of them.
         if (!blank && !fLstMedia.empty() &&
-            tailThatFits(d, false, fLstMedia, fLstMedia.size(), fMediaFreeSize) == 0) {
+            tailThatFits(*grabbed, false, fLstMedia, fLstMedia.size(), fMediaFreeSize) == 0) {
             update(cannotWrite, fmediaLabel, -1, -1, -1, -1, -1);
             return false;
         }
@@ -730,7 +756,7 @@ bool TCDBurner::DetectMedia()
     }
 }
 
-int TCDBurner::discsFor(burn_drive* drive)
+int TCDBurner::discsFor(TGrabbedDrive& drive)
 {
     size_t end = fLstMedia.size();
     int discs = 0;
@@ -771,7 +797,7 @@ int TCDBurner::MediaCountRequired()
         throw ECdBurnerCode(QStringLiteral("CDburner.MediaCountRequired: no recorder"), TBurnCode::RecorderUnsupported);
     TBurnLibrary lib;
     std::unique_ptr<TGrabbedDrive> grabbed = grab(*drive, QStringLiteral("CDburner.MediaCountRequired"));
-    fMediaCountRequired = discsFor(grabbed->Drive());
+    fMediaCountRequired = discsFor(*grabbed);
     return fMediaCountRequired;
 }
 
@@ -800,9 +826,9 @@ BurnRes TCDBurner::CreateMediaFileSystem(TDrive& drive, std::shared_ptr<TImageSt
     // The same count as the one shown, taken before the queue shrinks, on
     // the recorder held here (a recorder is held once at a time).
     if (fMediaCountRequired == -1 && fMediaFreeSize > 0 && !fLstMedia.empty())
-        fMediaCountRequired = discsFor(d);
+        fMediaCountRequired = discsFor(*grabbed);
     const QString volumeName = fVolumeName.isEmpty() ? VolumeNameCalc() : fVolumeName;
-    const size_t here = tailThatFits(d, false, fLstMedia, fLstMedia.size(), fMediaFreeSize);
+    const size_t here = tailThatFits(*grabbed, false, fLstMedia, fLstMedia.size(), fMediaFreeSize);
     if (here == 0 && !fLstMedia.empty()) {
         if (!fMediaBlank)
             throw ECdBurnerCode(DefaultTexts().txImpossibleWriteMedia.Text(), TBurnCode::NoRoom);
@@ -810,7 +836,8 @@ BurnRes TCDBurner::CreateMediaFileSystem(TDrive& drive, std::shared_ptr<TImageSt
                             TBurnCode::ImageFailed);
     }
 
-    TImageRef image{loadTree(d, false)};
+    TImageRef image{loadTree(*grabbed, false)};
+    d = grabbed->Drive();
     const QByteArray volume = volumeName.toUtf8();
     iso_image_set_volume_id(image.image, volume.constData());
     TImageFolder root(image.image, iso_image_get_root(image.image));
@@ -830,13 +857,13 @@ BurnRes TCDBurner::CreateMediaFileSystem(TDrive& drive, std::shared_ptr<TImageSt
             fLstMedia.erase(fLstMedia.begin() + std::ptrdiff_t(i));
             placed.emplace_back(i, std::move(media));
         }
-        TImageOptions opts(false);
+        auto opts = std::make_unique<TImageOptions>(false);
         burn_disc* disc = nullptr;
-        if (isoburn_prepare_disc(d, &disc, opts.Get()) <= 0 || !disc)
+        if (isoburn_prepare_disc(d, &disc, opts->Get()) <= 0 || !disc)
             throw ECdBurnerCode(lastBurnFailure(QStringLiteral("CDburner: image creation failed")),
                                 TBurnCode::ImageFailed);
         const int sectors = trackSectors(disc);
-        dataStream = std::make_shared<TImageStream>(std::move(lib), std::move(grabbed), disc, sectors);
+        dataStream = std::make_shared<TImageStream>(std::move(lib), std::move(grabbed), std::move(opts), disc, sectors);
         // A file that grew since it was queued: its session would not fit.
         if (qint64(sectors) * 2048 > fMediaFreeSize) {
             dataStream.reset();

@@ -1251,6 +1251,8 @@ void TCtrlImgSend::DirectPrintAndBurn()
         auto* window = dynamic_cast<TMainNavi*>(fMain);
         auto popup = TCtrlCommonBase::Create<TCtrlPopupCDBurner>(
             fMain, PanelPopupCdBurner, window ? window->CDburnerFactory() : TCtrlPopupCDBurner::TBurnerFactory());
+        // A retry burns only the discs an earlier attempt did not make.
+        popup->SetStages(&fStages);
         // Returns once the burn has ended and the popup has closed.
         fMain->popupAdd(popup);
         // Everything else of the order was delivered before the burn; the

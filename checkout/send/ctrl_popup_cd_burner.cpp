@@ -1,5 +1,6 @@
 #include "checkout/send/ctrl_popup_cd_burner.h"
 
+#include "checkout/send/send_stages.h"
 #include "foundation/log/log_file.h"
 #include "foundation/tasks/main_thread.h"
 #include "foundation/texts/default_texts.h"
@@ -118,6 +119,7 @@ void TCtrlPopupCDBurner::OnPopupModalWait()
         failure = std::current_exception();
         fCompleted = false;
     }
+    outcomeClose();
     IMainFrame* main = fMain;
     Close();
     if (failure) {
@@ -142,10 +144,80 @@ void TCtrlPopupCDBurner::MediaWaitStart()
     UpdateInterface(QStringLiteral("?"), QStringLiteral(" "), 0, 0, 0, 0, -1);
 }
 
+QStringList TCtrlPopupCDBurner::queuedNames() const
+{
+    QStringList names;
+    if (fCdb)
+        for (const TMediaPtr& media : fCdb->MediaList())
+            names << media->Destname();
+    return names;
+}
+
+void TCtrlPopupCDBurner::discRecord(const QString& volume, const QStringList& before)
+{
+    const QStringList after = queuedNames();
+    fOutcome.discsBurnt = fCdb->MediaCountInBurn();
+    fOutcome.volumes << volume;
+    for (const QString& name : before)
+        if (!after.contains(name))
+            fOutcome.burnt << name;
+    LogInfoFmt(QStringLiteral("TCtrlPopupCDBurner: disc %d burnt (%s), %d files left"),
+               {fOutcome.discsBurnt, volume, qint32(after.size())});
+    if (!fStages)
+        return;
+    TSendBurn& record = fStages->Burn();
+    record.discs = fOutcome.discsBurnt;
+    record.volumes = fOutcome.volumes;
+    record.files = fOutcome.burnt;
+    try {
+        fStages->Save();
+    } catch (const std::exception& e) {
+        // The disc is made; only a retry would make it again.
+        LogError(QStringLiteral("TCtrlPopupCDBurner.discRecord"), e);
+    }
+}
+
+void TCtrlPopupCDBurner::outcomeClose()
+{
+    fOutcome.left = queuedNames();
+    if (fCdb && !fOutcome.left.isEmpty()) {
+        try {
+            fDiscsLeft = fCdb->MediaCountRequired();
+        } catch (const std::exception&) {
+            // Not counted yet: the last count stands.
+        }
+    }
+    fOutcome.discsTotal = fOutcome.discsBurnt + (fOutcome.left.isEmpty() ? 0 : std::max(1, fDiscsLeft));
+}
+
+bool TCtrlPopupCDBurner::fillEnds()
+{
+    BurnListFill();
+    if (fburnStopAsked)
+        return true;
+    if (fCdb->MediaList().empty()) {
+        fCompleted = true;
+        return true;
+    }
+    return false;
+}
+
 void TCtrlPopupCDBurner::BurnProcess()
 {
     const TDefaultTexts& tx = DefaultTexts();
     fCompleted = false;
+    fOutcome = TBurnOutcome();
+    if (fStages && fStages->Burn().discs > 0) {
+        // An earlier attempt's discs are made: only the rest is burnt, its
+        // discs numbered after them.
+        const TSendBurn& earlier = fStages->Burn();
+        fOutcome.discsBurnt = earlier.discs;
+        fOutcome.volumes = earlier.volumes;
+        fOutcome.burnt = earlier.files;
+        fCdb->SetMediaCountInBurn(earlier.discs);
+        if (fillEnds())
+            return;
+    }
     while (!fburnStopAsked) {
         SetButtonStartVisible(true);
         fErrorShown = false;
@@ -169,23 +241,35 @@ void TCtrlPopupCDBurner::BurnProcess()
         if (fburnStopAsked)
             break;
         SetButtonStartVisible(false);
-        if (fCdb->MediaList().empty())
-            BurnListFill();
-        if (fburnStopAsked)
+        if (fCdb->MediaList().empty() && fillEnds())
             break;
-        if (fCdb->MediaList().empty()) {
-            fCompleted = true;
-            break;
-        }
+        const QStringList before = queuedNames();
+        QString volume;
         try {
+            fDiscsLeft = fCdb->MediaCountRequired();
+            volume = fCdb->VolumeNameCalc();
             fCdb->Burn();
+            discRecord(volume, before);
         } catch (const ECdBurnerCode& e) {
             if (fburnStopAsked && e.Code() == TBurnCode::Cancelled) {
                 LogDebug(QStringLiteral("TCtrlPopupCDBurner.BurnProcess: ") + QString::fromUtf8(e.what()));
+            } else if (e.Code() == TBurnCode::NoRoom) {
+                // A disc that holds data without room for the next file: the
+                // wait asks for a blank one.
+                LogInfo(QStringLiteral("TCtrlPopupCDBurner.BurnProcess: no room on the disc for the next file"));
+                continue;
             } else if (e.Code() == TBurnCode::None || e.Code() == TBurnCode::ImageFailed) {
                 throw;
             } else {
-                throw ECdBurner(tx.txBurnError, std::current_exception());
+                // Said as it is: what the discs hold and what is still to burn.
+                outcomeClose();
+                ECdBurner failure(tx.txBurnError, std::current_exception());
+                failure.SetMessage(tx.txBurnError.Text() + QStringLiteral("\r\n") + QString::fromUtf8(e.what()) +
+                                   QStringLiteral("\r\n") +
+                                   FormatText(tx.txBurnDiscsBurnt.Text(), {fOutcome.discsBurnt, fOutcome.discsTotal}) +
+                                   QStringLiteral("\r\n") +
+                                   FormatText(tx.txBurnFilesLeft.Text(), {qint32(fOutcome.left.size())}));
+                throw failure;
             }
         }
         SetButtonStartVisible(true);
@@ -252,6 +336,9 @@ void TCtrlPopupCDBurner::BurnImageAdd(TOrderImageBase* img)
     fBurnImgNames << locale.toLower(candidate);
     fBurnImgs.push_back(img);
     const QString onDisc = fMediaSave ? QStringLiteral("\\DCIM\\100VANDR\\") + candidate : candidate;
+    // Burnt by an earlier attempt: its name stays taken.
+    if (fOutcome.burnt.contains(onDisc))
+        return;
     img->AddToCdBurner(*this, onDisc);
 }
 

@@ -16,6 +16,18 @@ class TLayout;
 class TMediaSaveProduct;
 class TPrintOrder;
 class TProgressBar;
+class TSendStages;
+
+// How a burn went: the discs written (an earlier attempt's included), the
+// discs it needs in all, their volume names, and the names on disc of the
+// files burnt and of those still to burn.
+struct TBurnOutcome {
+    int discsBurnt = 0;
+    int discsTotal = 0;
+    QStringList volumes;
+    QStringList burnt;
+    QStringList left;
+};
 
 // Burns the pictures of the current order onto as many discs as they need,
 // on the station itself. The whole burn runs inside the popup's modal wait on
@@ -52,8 +64,12 @@ public:
     void SetButtonStartVisible(bool visible);
     void ButtonCdBurnerCancelClick();
 
+    // The sending's stages: what an earlier attempt burnt is not burnt
+    // again, and each disc written is recorded there at once.
+    void SetStages(TSendStages* stages) { fStages = stages; }
     // Every file burnt; false after a stop, a failure or a close.
     bool Completed() const { return fCompleted; }
+    const TBurnOutcome& Outcome() const { return fOutcome; }
     bool StopAsked() const { return fburnStopAsked; }
     bool WaitingMedia() const { return fburnWaitingMedia; }
     // "%.2d:%.2d" of whole minutes and the seconds left over.
@@ -81,6 +97,13 @@ private:
     void BurnImageAdd(TOrderImageBase* img);
     void processMessages();
     void burnerRelease();
+    QStringList queuedNames() const;
+    // The disc just written, into the outcome and the stages.
+    void discRecord(const QString& volume, const QStringList& before);
+    void outcomeClose();
+    // Fills the burn list; true when the burn ends there (a stop, or
+    // nothing to burn).
+    bool fillEnds();
 
     TBurnerFactory fBurners;
     TPrintOrder* fOrder = nullptr;
@@ -88,6 +111,10 @@ private:
     bool fburnStopAsked = false;
     bool fErrorShown = false;
     bool fCompleted = false;
+    TSendStages* fStages = nullptr;
+    TBurnOutcome fOutcome;
+    // Discs still needed as last counted.
+    int fDiscsLeft = 0;
     std::unique_ptr<ICDburner> fCdb;
     std::vector<TOrderImageBase*> fBurnImgs;
     QStringList fBurnImgNames;

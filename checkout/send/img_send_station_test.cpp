@@ -2,6 +2,7 @@
 // demonstration kiosk's order taken to the sending step and handed over.
 #include "checkout/send/ctrl_img_send.h"
 #include "checkout/send/ctrl_popup_cd_burner.h"
+#include "checkout/send/send_stages.h"
 
 #include "checkout/receipt/receipt.h"
 #include "checkout/send/testsupport/demo_send_order.h"
@@ -12,6 +13,7 @@
 #include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/app_tools.h"
+#include "foundation/tools/station_clock.h"
 #include "labservice/soap/wvx_lab_client.h"
 #include "order/pages/album_page.h"
 #include "order/pages/customized_frame.h"
@@ -648,6 +650,224 @@ TEST_F(ImgSendStation, BurnPopupBurnsThePrintedPicturesAtTheRoot)
     QStringList names = burners.State().discs[0];
     names.sort();
     EXPECT_EQ(names, QStringList({"beach.jpg", "pier.jpg"}));
+}
+
+// Files standing for discs behind the real burner: the recorder's disc is
+// whatever a link points to, so a test swaps discs as the staff would.
+class TPseudoDiscs
+{
+public:
+    explicit TPseudoDiscs(const QString& folder) : fFolder(folder) {}
+    QString Path(const QString& name) const { return QDir(fFolder).filePath(name); }
+    void Insert(const QString& target)
+    {
+        QFile::remove(Path("drive.iso"));
+        EXPECT_TRUE(QFile::link(target, Path("drive.iso")));
+    }
+    TCtrlPopupCDBurner::TBurnerFactory Factory(qint64 capacity) const
+    {
+        return [spec = TRecorderSpec{"stdio:" + Path("drive.iso"), 0x1b, capacity}] {
+            return CDBurner([spec] { return std::vector<TRecorderSpec>{spec}; });
+        };
+    }
+    // A disc that a first burn left holding `files` (path, name on disc).
+    void Used(const QString& name, qint64 capacity, const std::vector<std::pair<QString, QString>>& files)
+    {
+        Insert(Path(name));
+        auto b = Factory(capacity)();
+        for (const auto& [path, onDisc] : files)
+            b->MediaAdd(std::make_shared<TMediaFile>(path, onDisc, QFileInfo(path).size()));
+        ASSERT_TRUE(b->DetectMedia());
+        ASSERT_EQ(b->Burn(), BurnRes::Ok);
+    }
+    // The bytes of a session holding `path` alone on a blank disc.
+    qint64 Session(const QString& path)
+    {
+        const QString name = QStringLiteral("measure%1.iso").arg(++fMeasured);
+        Used(name, 1 << 30, {{path, QFileInfo(path).fileName()}});
+        return QFileInfo(Path(name)).size() - 32 * 2048;
+    }
+    // Each file of the disc under its Joliet path, and the volume name.
+    std::map<QString, QByteArray> ReadBack(const QString& name, QString* volume = nullptr) const
+    {
+        const QString into = Path(name + ".back");
+        QProcess p;
+        p.start(QStandardPaths::findExecutable("xorriso"),
+                {"-abort_on", "FAILURE", "-joliet", "on", "-indev", Path(name), "-pvd_info", "-osirrox", "on", "-extract",
+                 "/", into});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 0) << qPrintable(out);
+        for (const QString& line : out.split('\n'))
+            if (volume && line.startsWith("Volume Id"))
+                *volume = line.section(':', 1).trimmed();
+        std::map<QString, QByteArray> files;
+        QDirIterator it(into, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            files[QDir(into).relativeFilePath(f.fileName())] = f.readAll();
+        }
+        return files;
+    }
+
+private:
+    QString fFolder;
+    int fMeasured = 0;
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
+    return f.readAll();
+}
+
+// A copy to media wants a blank disc: one a first burn left holding data is
+// refused with the staff's Retry, and the blank one put in its place is burnt.
+TEST_F(ImgSendStation, BurnPopupOnAPseudoDriveRefusesAUsedDiscForACopyToMedia)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable("xorriso").isEmpty()) << "scripts/setup.sh installs xorriso";
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    const QString picture = fDir.filePath("p/one.jpg");
+    burntOnStation(*w, QStringLiteral("DVD"), {picture});
+    TPseudoDiscs discs(fDir.filePath("discs"));
+    QDir().mkpath(discs.Path(""));
+    const qint64 capacity = 4 << 20;
+    discs.Used("used.iso", capacity, {{picture, "earlier.jpg"}});
+    const qint64 usedSize = QFileInfo(discs.Path("used.iso")).size();
+    auto* panel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupCdBurner")));
+    ASSERT_NE(panel, nullptr);
+    auto popup = TCtrlCommonBase::Create<TCtrlPopupCDBurner>(w.get(), panel, discs.Factory(capacity));
+    QString seen;
+    TBurnDriver driver({{[&] {
+                             auto box = shownBox(*w);
+                             if (box)
+                                 seen = box->Message();
+                             return box != nullptr;
+                         },
+                         [&] {
+                             discs.Insert(discs.Path("blank.iso"));
+                             shownBox(*w)->ButtonPopUpMsgBox1Click();
+                         }}});
+    w->popupAdd(popup);
+    EXPECT_EQ(driver.Done(), 1u);
+    EXPECT_EQ(seen, "An error occured during burn process\r\nThe inserted DVD is not blank.\r\nPlease insert a new blank DVD.");
+    EXPECT_TRUE(popup->Completed()) << qPrintable(fLog.Text());
+    EXPECT_EQ(QFileInfo(discs.Path("used.iso")).size(), usedSize) << "the used disc is left as it was";
+    const auto back = discs.ReadBack("blank.iso");
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back.at("DCIM/100VANDR/one.jpg"), fileBytes(picture));
+    EXPECT_EQ(popup->Outcome().discsBurnt, 1);
+    EXPECT_EQ(popup->Outcome().discsTotal, 1);
+    EXPECT_TRUE(popup->Outcome().left.isEmpty());
+}
+
+// The disc of a print order takes any disc it can write: one holding data is
+// grown by a session that keeps its files; one without room is passed over
+// for a blank disc; a write that fails says which discs are made and what is
+// left, and the retry burns only that, under the next disc's label.
+TEST_F(ImgSendStation, BurnPopupOnPseudoDrivesGrowsAsksForABlankDiscAndRetriesOnlyWhatIsLeft)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable("xorriso").isEmpty()) << "scripts/setup.sh installs xorriso";
+    ASSERT_TRUE(QFileInfo::exists("/dev/full"));
+    auto w = Connected();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    DemoSendOrder::AddLabPrints(*w, fDir.filePath(QStringLiteral("photos")), {QStringLiteral("beach"), QStringLiteral("pier")});
+    w->GetWebSvcPhotographer()->SetCDburnOnKiosk(true);
+    w->GetOrder()->SetCdWanted(true);
+    ASSERT_EQ(w->GetOrder()->getMediaSaveToBurnOnKiosk(), nullptr);
+    const QString beach = fDir.filePath("photos/beach.jpg");
+    const QString pier = fDir.filePath("photos/pier.jpg");
+    ASSERT_TRUE(QFileInfo::exists(beach) && QFileInfo::exists(pier));
+    TPseudoDiscs discs(fDir.filePath("discs"));
+    QDir().mkpath(discs.Path(""));
+    auto* panel = dynamic_cast<TControl*>(w->FindComponent(QStringLiteral("PanelPopupCdBurner")));
+    ASSERT_NE(panel, nullptr);
+    auto cannotWrite = [](TCtrlPopupCDBurner& popup) {
+        return popup.Prompt()->Text().startsWith("Impossible to write on this media.\r\nPlease insert a new CD/DVD.");
+    };
+
+    // A disc with room: both pictures join what it holds.
+    const QString earlier = fDir.filePath("earlier.txt");
+    {
+        QFile f(earlier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(5000, 'e'));
+    }
+    discs.Used("roomy.iso", 8 << 20, {{earlier, "earlier.txt"}});
+    auto grown = TCtrlCommonBase::Create<TCtrlPopupCDBurner>(w.get(), panel, discs.Factory(8 << 20));
+    w->popupAdd(grown);
+    EXPECT_TRUE(grown->Completed()) << qPrintable(fLog.Text());
+    auto back = discs.ReadBack("roomy.iso");
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back.at("earlier.txt"), fileBytes(earlier));
+    EXPECT_EQ(back.at("beach.jpg"), fileBytes(beach));
+    EXPECT_EQ(back.at("pier.jpg"), fileBytes(pier));
+
+    // Discs that hold one picture each, the first put in already full.
+    const qint64 capacity = 32 * 2048 + std::max(discs.Session(beach), discs.Session(pier));
+    discs.Used("full.iso", capacity, {{pier, "pier.jpg"}});
+    const qint64 fullSize = QFileInfo(discs.Path("full.iso")).size();
+    TSendStages stages;
+    stages.Load(fDir.filePath("order.sending"));
+    auto popup = TCtrlCommonBase::Create<TCtrlPopupCDBurner>(w.get(), panel, discs.Factory(capacity));
+    popup->SetStages(&stages);
+    QString failure;
+    QString required;
+    TBurnDriver driver({
+        {[&] { return cannotWrite(*popup); }, [&] { discs.Insert(discs.Path("d1.iso")); }},
+        // The count shown while the first disc is written.
+        {[&] { return popup->Prompt()->Text().contains("Burn process"); },
+         [&] { required = popup->RequiredLabel()->Text(); }},
+        {[&] { return QFileInfo(discs.Path("d1.iso")).size() > 0 && cannotWrite(*popup); },
+         [&] { discs.Insert("/dev/full"); }},
+        {[&] { return shownBox(*w) != nullptr; },
+         [&] {
+             failure = shownBox(*w)->Message();
+             shownBox(*w)->ButtonPopUpMsgBox1Click();
+         }},
+    });
+    w->popupAdd(popup);
+    ASSERT_TRUE(PumpUntil(*w, [&] { return driver.Done() == 4; })) << qPrintable(fLog.Text());
+    EXPECT_FALSE(popup->Completed());
+    EXPECT_EQ(required, "2");
+    EXPECT_TRUE(failure.startsWith("An error occured during burn process\r\n")) << qPrintable(failure);
+    EXPECT_TRUE(failure.endsWith("\r\nDiscs burnt: 1 of 2.\r\nFiles still to burn: 1.")) << qPrintable(failure);
+    EXPECT_EQ(popup->Outcome().discsBurnt, 1);
+    EXPECT_EQ(popup->Outcome().discsTotal, 2);
+    EXPECT_EQ(popup->Outcome().volumes, QStringList({"KZT 1.2 " + TStationClock::Today().toString("yyyy-M-d")}));
+    ASSERT_EQ(popup->Outcome().burnt.size(), 1);
+    ASSERT_EQ(popup->Outcome().left.size(), 1);
+
+    // The retry, as the next attempt of the sending reads its stages.
+    TSendStages again;
+    again.Load(fDir.filePath("order.sending"));
+    EXPECT_EQ(again.Burn().discs, 1);
+    discs.Insert(discs.Path("d2.iso"));
+    auto retry = TCtrlCommonBase::Create<TCtrlPopupCDBurner>(w.get(), panel, discs.Factory(capacity));
+    retry->SetStages(&again);
+    w->popupAdd(retry);
+    EXPECT_TRUE(retry->Completed()) << qPrintable(fLog.Text());
+    EXPECT_EQ(retry->Outcome().discsBurnt, 2);
+    QString first;
+    QString second;
+    const auto one = discs.ReadBack("d1.iso", &first);
+    const auto two = discs.ReadBack("d2.iso", &second);
+    const QString today = TStationClock::Today().toString("yyyy-M-d");
+    EXPECT_EQ(first, "KZT 1.2 " + today);
+    EXPECT_EQ(second, "KZT 2.2 " + today);
+    ASSERT_EQ(one.size(), 1u);
+    ASSERT_EQ(two.size(), 1u);
+    EXPECT_EQ(one.begin()->first, popup->Outcome().burnt.front());
+    EXPECT_EQ(two.begin()->first, popup->Outcome().left.front());
+    std::map<QString, QByteArray> both(one);
+    both.insert(two.begin(), two.end());
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both.at("beach.jpg"), fileBytes(beach));
+    EXPECT_EQ(both.at("pier.jpg"), fileBytes(pier));
+    EXPECT_EQ(QFileInfo(discs.Path("full.iso")).size(), fullSize) << "the full disc is left as it was";
 }
 
 TEST(BurnPopup, ShowsMinutesAndSeconds)

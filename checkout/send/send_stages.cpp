@@ -72,6 +72,7 @@ void TSendStages::Load(const QString& path)
     fEntries.clear();
     fUploadFolder.clear();
     fUploadFiles.clear();
+    fBurn = TSendBurn();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     QJsonParseError error;
@@ -97,6 +98,12 @@ void TSendStages::Load(const QString& path)
     fUploadFolder = upload.value(QStringLiteral("folder")).toString();
     for (const QJsonValue& f : upload.value(QStringLiteral("files")).toArray())
         fUploadFiles.append(f.toString());
+    const QJsonObject burn = doc.object().value(QStringLiteral("burn")).toObject();
+    fBurn.discs = burn.value(QStringLiteral("discs")).toInt();
+    for (const QJsonValue& v : burn.value(QStringLiteral("volumes")).toArray())
+        fBurn.volumes.append(v.toString());
+    for (const QJsonValue& f : burn.value(QStringLiteral("files")).toArray())
+        fBurn.files.append(f.toString());
 }
 
 void TSendStages::Save() const
@@ -123,6 +130,13 @@ void TSendStages::Save() const
         upload.insert(QStringLiteral("folder"), fUploadFolder);
         upload.insert(QStringLiteral("files"), QJsonArray::fromStringList(fUploadFiles));
         root.insert(QStringLiteral("upload"), upload);
+    }
+    if (fBurn.discs > 0) {
+        QJsonObject burn;
+        burn.insert(QStringLiteral("discs"), fBurn.discs);
+        burn.insert(QStringLiteral("volumes"), QJsonArray::fromStringList(fBurn.volumes));
+        burn.insert(QStringLiteral("files"), QJsonArray::fromStringList(fBurn.files));
+        root.insert(QStringLiteral("burn"), burn);
     }
     TFileTools::StreamSaveToFile(QJsonDocument(root).toJson(), fPath);
 }

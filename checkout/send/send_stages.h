@@ -32,6 +32,14 @@ struct TSendStageEntry {
     QStringList files;
 };
 
+// The discs the station burnt for the sending: how many, their volume names,
+// and the names on disc of the files they hold. A retry burns the rest.
+struct TSendBurn {
+    int discs = 0;
+    QStringList volumes;
+    QStringList files;
+};
+
 // The stages of a sending's products, kept in one file beside the order's
 // backup and replaced whole at every change, so that a station killed or an
 // answer lost between two laboratory calls never leads to a product
@@ -51,6 +59,7 @@ public:
     TSendStageEntry& Entry(const QString& key);
     void Drop(const QString& key);
     const std::map<QString, TSendStageEntry>& Entries() const { return fEntries; }
+    TSendBurn& Burn() { return fBurn; }
 
     static QString StageName(TSendStage stage);
 
@@ -69,6 +78,7 @@ private:
     std::map<QString, TSendStageEntry> fEntries;
     QString fUploadFolder;
     QStringList fUploadFiles;
+    TSendBurn fBurn;
 };
 
 // What the account's history says of a lab order whose registration got

@@ -31,6 +31,7 @@ TEST(SendStages, WhatASendingDidComesBackFromItsFile)
     stages.Entry(QStringLiteral("mediasave-0")).stage = TSendStage::Registering;
     stages.SetUploadFolder(QStringLiteral("#42_2026-12-28T08_00_00"));
     stages.SetUploadFiles({QStringLiteral("1_080000123.jpg"), QStringLiteral("2_080000456.png")});
+    stages.Burn() = {1, {QStringLiteral("KZT 1.2 2026-12-28")}, {QStringLiteral("\\DCIM\\100VANDR\\été.jpg")}};
     stages.Save();
 
     TSendStages back;
@@ -50,6 +51,13 @@ TEST(SendStages, WhatASendingDidComesBackFromItsFile)
     EXPECT_FALSE(back.Find(QStringLiteral("mediasave-0"))->main);
     EXPECT_EQ(back.UploadFolder(), QStringLiteral("#42_2026-12-28T08_00_00"));
     EXPECT_EQ(back.UploadFiles(), stages.UploadFiles());
+    EXPECT_EQ(back.Burn().discs, 1);
+    EXPECT_EQ(back.Burn().volumes, QStringList{QStringLiteral("KZT 1.2 2026-12-28")});
+    EXPECT_EQ(back.Burn().files, QStringList{QStringLiteral("\\DCIM\\100VANDR\\été.jpg")});
+    TSendStages other;
+    other.Burn().discs = 3;
+    other.Load(QDir(tmp.path()).filePath(QStringLiteral("none.sending")));
+    EXPECT_EQ(other.Burn().discs, 0) << "another sending burnt nothing";
     back.Drop(QStringLiteral("prints"));
     back.Save();
     back.Load(path);

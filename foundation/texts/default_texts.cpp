@@ -703,7 +703,9 @@ TDefaultTexts::TDefaultTexts()
       txReceiptNotPrintedAhead(TLangText::Create(QStringLiteral("The receipt could not be printed."))),
       txLabNotAnswering(TLangText::Create(QStringLiteral("The laboratory does not answer.\nThe sending stops in %d s."))),
       txLabSilentOrderKept(TLangText::Create(QStringLiteral("The laboratory did not answer: your order is kept.\nPlease try again in a moment."))),
-      txCropNotApplied(TLangText::Create(QStringLiteral("The crop could not be applied: the picture is left as it was.")))
+      txCropNotApplied(TLangText::Create(QStringLiteral("The crop could not be applied: the picture is left as it was."))),
+      txBurnDiscsBurnt(TLangText::Create(QStringLiteral("Discs burnt: %d of %d."))),
+      txBurnFilesLeft(TLangText::Create(QStringLiteral("Files still to burn: %d.")))
 {
 }
 

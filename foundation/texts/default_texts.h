@@ -710,6 +710,8 @@ struct TDefaultTexts
     const TLangText& txLabNotAnswering; // The laboratory does not answer. / The sending stops in %d s.
     const TLangText& txLabSilentOrderKept; // The laboratory did not answer: your order is kept. / Please try again in a ...
     const TLangText& txCropNotApplied; // The crop could not be applied: the picture is left as it was.
+    const TLangText& txBurnDiscsBurnt; // Discs burnt: %d of %d.
+    const TLangText& txBurnFilesLeft; // Files still to burn: %d.
 
 private:
     friend const TDefaultTexts& DefaultTexts();

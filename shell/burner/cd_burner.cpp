@@ -5,10 +5,17 @@
 #include "foundation/texts/format.h"
 #include "foundation/tools/station_clock.h"
 
+#include <cstdint>
 #include <libburn/libburn.h>
 #include <libisofs/libisofs.h>
+// Its declarations name the disc library's types, which that library's C++
+// form keeps in a namespace of its own.
+namespace burn {
+#include <libisoburn/libisoburn.h>
+}
 
 #include <QDate>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cerrno>
@@ -19,7 +26,6 @@
 #include <thread>
 #include <unistd.h>
 
-// The library's C++ form puts its C interface into a namespace of its own.
 using namespace burn;
 
 // The image library's handle on a folder of the image being built.
@@ -48,15 +54,14 @@ public:
     TBurnLibrary() : fGuard(gBurnLock)
     {
         if (gBurnUsers == 0) {
-            if (burn_initialize() != 1)
-                throw ECdBurnerCode(QStringLiteral("CDBurner: the disc library cannot start"), TBurnCode::None);
-            if (iso_init() < 0) {
-                burn_finish();
-                throw ECdBurnerCode(QStringLiteral("CDBurner: the image library cannot start"), TBurnCode::None);
-            }
+            char reason[1024] = {};
+            if (isoburn_initialize(reason, 0) != 1)
+                throw ECdBurnerCode(QStringLiteral("CDBurner: the disc libraries cannot start: ") +
+                                        QString::fromLocal8Bit(reason),
+                                    TBurnCode::None);
             // Failures are queued for the message of the exception; nothing
             // goes to standard error (a station without a recorder is normal).
-            char failure[] = "FAILURE";
+            char failure[] = "SORRY";
             char never[] = "NEVER";
             char id[] = "lumacraft : ";
             burn_msgs_set_severities(failure, never, id);
@@ -66,10 +71,8 @@ public:
     }
     ~TBurnLibrary()
     {
-        if (--gBurnUsers == 0) {
-            iso_finish();
-            burn_finish();
-        }
+        if (--gBurnUsers == 0)
+            isoburn_finish();
     }
     TBurnLibrary(const TBurnLibrary&) = delete;
     TBurnLibrary& operator=(const TBurnLibrary&) = delete;
@@ -88,38 +91,54 @@ private:
     std::lock_guard<std::recursive_mutex> fGuard;
 };
 
-// The last failure the disc library queued, or fallback.
-QString lastBurnFailure(const QString& fallback)
+// The failures the disc library queued since the last call, oldest first.
+QStringList burnFailures()
 {
-    QString last;
-    char minimum[] = "FAILURE";
+    QStringList texts;
+    char minimum[] = "SORRY";
     char text[BURN_MSGS_MESSAGE_LEN] = {};
     char severity[80] = {};
     int code = 0;
     int osErrno = 0;
     while (burn_msgs_obtain(minimum, &code, text, &osErrno, severity) == 1)
-        last = QString::fromLocal8Bit(text);
-    return last.isEmpty() ? fallback : last;
+        texts << QString::fromLocal8Bit(text);
+    return texts;
+}
+
+// The last failure the disc library queued, or fallback.
+QString lastBurnFailure(const QString& fallback)
+{
+    const QStringList texts = burnFailures();
+    return texts.isEmpty() ? fallback : texts.last();
 }
 
 // A recorder held for one operation, released (and its tray opened when
-// asked) at the end.
+// asked) at the end. Held through the image library's layer, which reads
+// what a disc already holds and grows it by a session.
 class TGrabbedDrive
 {
 public:
-    ~TGrabbedDrive()
+    ~TGrabbedDrive() { release(fEject); }
+    // The recorder for reading the disc's tree: the library keeps what it
+    // read for the recorder held and loses it when it reads again, so a
+    // second reading takes the recorder anew.
+    burn_drive* ForRead()
     {
-        if (fDrive)
-            burn_drive_release(fDrive, fEject ? 1 : 0);
-        if (fInfos)
-            burn_drive_info_free(fInfos);
+        if (fRead) {
+            release(false);
+            if (!Grab(fAddress))
+                throw ECdBurnerCode(QStringLiteral("CDburner: recorder lost ") + fAddress, TBurnCode::RecorderUnsupported);
+        }
+        fRead = true;
+        return fDrive;
     }
     bool Grab(const QString& address)
     {
+        fAddress = address;
         QByteArray adr = address.toLocal8Bit();
         if (adr.size() >= BURN_DRIVE_ADR_LEN)
             return false;
-        if (burn_drive_scan_and_grab(&fInfos, adr.data(), 1) != 1 || !fInfos) {
+        if (isoburn_drive_aquire(&fInfos, adr.data(), 0) != 1 || !fInfos) {
             fInfos = nullptr;
             return false;
         }
@@ -130,9 +149,21 @@ public:
     void EjectAtRelease() { fEject = true; }
 
 private:
+    void release(bool eject)
+    {
+        if (fDrive)
+            isoburn_drive_release(fDrive, eject ? 1 : 0);
+        if (fInfos)
+            burn_drive_info_free(fInfos);
+        fDrive = nullptr;
+        fInfos = nullptr;
+    }
+
+    QString fAddress;
     burn_drive_info* fInfos = nullptr;
     burn_drive* fDrive = nullptr;
     bool fEject = false;
+    bool fRead = false;
 };
 
 bool writesDiscs(const burn_drive_info& info)
@@ -213,24 +244,67 @@ int writeAction(burn_drive_status status)
     return waValidatingMedia;
 }
 
+// Image options of every session written here: ISO 9660 level 2 and Joliet.
+class TImageOptions
+{
+public:
+    explicit TImageOptions(bool sizeOnly)
+    {
+        if (isoburn_igopt_new(&fOpts, 0) != 1 || !fOpts)
+            throw ECdBurnerCode(QStringLiteral("CDburner: image options unavailable"), TBurnCode::ImageFailed);
+        isoburn_igopt_set_level(fOpts, 2);
+        // Only the size is asked: the session is dropped before any of it
+        // is produced.
+        isoburn_igopt_set_extensions(fOpts, isoburn_igopt_joliet | (sizeOnly ? isoburn_igopt_will_cancel : 0));
+    }
+    ~TImageOptions() { isoburn_igopt_destroy(&fOpts, 0); }
+    TImageOptions(const TImageOptions&) = delete;
+    TImageOptions& operator=(const TImageOptions&) = delete;
+    isoburn_imgen_opts* Get() const { return fOpts; }
+
+private:
+    isoburn_imgen_opts* fOpts = nullptr;
+};
+
 } // namespace
 
-// The image of one disc, ready to be written.
+// The image of one disc, ready to be written: the recorder stays held and the
+// image library's thread produces the session until it is written or dropped.
 class TImageStream
 {
 public:
-    // The image's thread needs the libraries started while it lives.
-    explicit TImageStream(burn::burn_source* source) : fLibrary(std::make_unique<TBurnLibrary>()), fSource(source) {}
+    TImageStream(std::unique_ptr<TBurnLibrary> library, std::unique_ptr<TGrabbedDrive> drive,
+                 std::unique_ptr<TImageOptions> opts, burn_disc* disc, int sectors)
+        : fLibrary(std::move(library)), fDrive(std::move(drive)), fOpts(std::move(opts)), fDisc(disc), fSectors(sectors)
+    {
+    }
     ~TImageStream()
     {
-        if (fSource)
-            burn_source_free(fSource);
+        // The image library's thread ends before the drive goes: stopped
+        // when no write took its session, waited for when one did.
+        if (!fWriteStarted || !fWritten)
+            isoburn_cancel_prepared_write(fDrive->Drive(), nullptr, 0);
+        isoburn_sync_after_write(fDrive->Drive(), nullptr, 0);
+        burn_disc_free(fDisc);
+        fOpts.reset();
+        fDrive.reset();
     }
-    burn::burn_source* Source() const { return fSource; }
+    TGrabbedDrive& Drive() const { return *fDrive; }
+    burn_disc* Disc() const { return fDisc; }
+    // The session's size in 2 KiB sectors.
+    int Sectors() const { return fSectors; }
+    void WriteStarted() { fWriteStarted = true; }
+    void Written() { fWritten = true; }
 
 private:
     std::unique_ptr<TBurnLibrary> fLibrary;
-    burn::burn_source* fSource;
+    std::unique_ptr<TGrabbedDrive> fDrive;
+    // Held by the session being produced until it is written.
+    std::unique_ptr<TImageOptions> fOpts;
+    burn_disc* fDisc;
+    int fSectors;
+    bool fWriteStarted = false;
+    bool fWritten = false;
 };
 
 // ------------------------------------------------------------------ media names
@@ -320,7 +394,19 @@ void TMediaFile::AddToFileSystem(TImageFolder& rootItem)
                                 TBurnCode::ImageFailed);
         dir = made;
     }
-    const QByteArray fileName = name.toUtf8();
+    // A disc that holds data may have the name already: the earlier file
+    // stays and this one takes the first free "name(n).ext".
+    QString free = name;
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? name.left(dot) : name;
+    const QString ext = dot > 0 ? name.mid(dot) : QString();
+    for (int n = 1;; ++n) {
+        IsoNode* existing = nullptr;
+        if (iso_dir_get_node(dir, free.toUtf8().constData(), &existing) != 1)
+            break;
+        free = QStringLiteral("%1(%2)%3").arg(base).arg(n).arg(ext);
+    }
+    const QByteArray fileName = free.toUtf8();
     const int rc = iso_tree_add_new_node(rootItem.Image(), dir, fileName.constData(), path.constData(), nullptr);
     if (rc < 0)
         throw ECdBurnerCode(QStringLiteral("CDburner: ") + ffileName + QStringLiteral(": ") + isoFailure(rc),
@@ -338,6 +424,93 @@ void TDrive::EjectMedia()
 // ------------------------------------------------------------------ the burner
 
 namespace {
+
+// The tree already on the disc in `drive` (an empty one for a blank disc, or
+// when the disc is taken as if blank), held by the drive for the next session.
+IsoImage* loadTree(TGrabbedDrive& grabbed, bool asBlank)
+{
+    burn_drive* drive = grabbed.ForRead();
+    isoburn_read_opts* opts = nullptr;
+    if (isoburn_ropt_new(&opts, 0) != 1 || !opts)
+        throw ECdBurnerCode(QStringLiteral("CDburner: read options unavailable"), TBurnCode::ImageFailed);
+    isoburn_ropt_set_extensions(opts, isoburn_ropt_noiso1999 | isoburn_ropt_noaaip | isoburn_ropt_noacl |
+                                          isoburn_ropt_noea | (asBlank ? isoburn_ropt_pretend_blank : 0));
+    IsoImage* image = nullptr;
+    const int rc = isoburn_read_image(drive, opts, &image);
+    isoburn_ropt_destroy(&opts, 0);
+    if (rc <= 0 || !image)
+        throw ECdBurnerCode(lastBurnFailure(QStringLiteral("CDburner: the disc's file system cannot be read")),
+                            TBurnCode::NoRoom);
+    return image;
+}
+
+int trackSectors(burn_disc* disc)
+{
+    int sessions = 0;
+    burn_session** s = burn_disc_get_sessions(disc, &sessions);
+    int sectors = 0;
+    for (int i = 0; i < sessions; ++i) {
+        int tracks = 0;
+        burn_track** t = burn_session_get_tracks(s[i], &tracks);
+        for (int j = 0; j < tracks; ++j)
+            sectors += burn_track_get_sectors(t[j]);
+    }
+    return sectors;
+}
+
+struct TImageRef
+{
+    IsoImage* image;
+    ~TImageRef() { iso_image_unref(image); }
+};
+
+// Adds files[begin, end) from the last on, as the image creation does.
+void addFiles(IsoImage* image, const std::vector<TMediaPtr>& files, size_t begin, size_t end)
+{
+    TImageFolder root(image, iso_image_get_root(image));
+    for (size_t i = end; i-- > begin;)
+        files[i]->AddToFileSystem(root);
+}
+
+// The 2 KiB sectors of the session that would hold files[begin, end) on the
+// disc in `drive`, as the image library lays it out: directory records, path
+// tables, Joliet names, descriptors and each file in whole sectors.
+int sessionSectors(TGrabbedDrive& grabbed, bool asBlank, const std::vector<TMediaPtr>& files, size_t begin, size_t end)
+{
+    TImageRef image{loadTree(grabbed, asBlank)};
+    burn_drive* drive = grabbed.Drive();
+    addFiles(image.image, files, begin, end);
+    TImageOptions opts(true);
+    burn_disc* disc = nullptr;
+    if (isoburn_prepare_disc(drive, &disc, opts.Get()) <= 0 || !disc)
+        throw ECdBurnerCode(lastBurnFailure(QStringLiteral("CDburner: image layout failed")), TBurnCode::ImageFailed);
+    const int sectors = trackSectors(disc);
+    isoburn_cancel_prepared_write(drive, nullptr, 0);
+    burn_disc_free(disc);
+    return sectors;
+}
+
+// How many files from the end of files[0, end) one disc of `free` bytes
+// holds: the longest such tail whose session fits.
+size_t tailThatFits(TGrabbedDrive& drive, bool asBlank, const std::vector<TMediaPtr>& files, size_t end, qint64 free)
+{
+    auto fits = [&](size_t count) {
+        return qint64(sessionSectors(drive, asBlank, files, end - count, end)) * 2048 <= free;
+    };
+    size_t low = 0;
+    size_t high = end;
+    if (high > 0 && fits(high))
+        return high;
+    // fits(low) holds and fits(high) does not; a longer tail never takes less.
+    while (high - low > 1) {
+        const size_t mid = low + (high - low) / 2;
+        if (fits(mid))
+            low = mid;
+        else
+            high = mid;
+    }
+    return low;
+}
 
 class TCDBurner final : public ICDburner
 {
@@ -359,6 +532,13 @@ public:
     void SetMediaParent(ICDburnerMediaParent* value) override { fMediaParent = value; }
     std::vector<TMediaPtr>& MediaList() override { return fLstMedia; }
     bool MediaBlank() const override { return fMediaBlank; }
+    int MediaCountInBurn() const override { return fMediaCountInBurn; }
+    void SetMediaCountInBurn(int value) override
+    {
+        fMediaCountInBurn = std::max(0, value);
+        if (fMediaCountRequired == 0)
+            fMediaCountRequired = -1;
+    }
 
     void onMediaAdded(const TMediaPtr& media) override { fTotalFileSize += media->FileSize(); }
 
@@ -410,6 +590,9 @@ public:
             throw;
         }
         onMediaAdded(media);
+        // The count was for a shorter queue.
+        if (fMediaCountRequired > 0)
+            fMediaCountRequired = -1;
         return media;
     }
 
@@ -425,6 +608,7 @@ public:
     int MediaCountRequired() override;
     QString VolumeNameCalc() override;
     BurnRes Burn() override;
+    BurnRes CreateMediaFileSystem(TDrive& drive, std::shared_ptr<TImageStream>& dataStream) override;
 
 private:
     void update(const QString& text, const QString& media, int elapsed, int left, int count, int value, int max)
@@ -433,15 +617,9 @@ private:
             fUpdateInterface(text, media, elapsed, left, count, value, max);
     }
     void activeNextDrive();
-    qint64 queuedBytes() const
-    {
-        qint64 total = 0;
-        for (const TMediaPtr& media : fLstMedia)
-            total += media->FileSize();
-        return total;
-    }
-    void checkEveryFileFits() const;
-    BurnRes CreateMediaFileSystem(TDrive& drive, std::shared_ptr<TImageStream>& dataStream) override;
+    // The discs the queue needs from the disc in `drive` on.
+    int discsFor(TGrabbedDrive& drive);
+    std::unique_ptr<TGrabbedDrive> grab(TDrive& drive, const QString& where);
 
     TRecorderLister fLister;
     QString fmediaLabel;
@@ -458,6 +636,8 @@ private:
     int fMediaCountInBurn = 0;
     int fMediaCountRequired = -1;
     qint64 fMediaFreeSize = 0;
+    // What a blank disc of the detected kind offers, for the discs after it.
+    qint64 fBlankFreeSize = 0;
     bool fMediaBlank = false;
     TDataWriterUpdate fUpdate;
     TUpdateInteface fUpdateInterface;
@@ -479,6 +659,15 @@ void TCDBurner::activeNextDrive()
     }
 }
 
+std::unique_ptr<TGrabbedDrive> TCDBurner::grab(TDrive& drive, const QString& where)
+{
+    auto grabbed = std::make_unique<TGrabbedDrive>();
+    if (!grabbed->Grab(drive.imapi2Id()))
+        throw ECdBurnerCode(where + QStringLiteral(": recorder unusable ") + drive.imapi2Id(),
+                            TBurnCode::RecorderUnsupported);
+    return grabbed;
+}
+
 bool TCDBurner::DetectMedia()
 {
     TDrive* drive = GetActiveDrive();
@@ -488,13 +677,12 @@ bool TCDBurner::DetectMedia()
                                              : QStringLiteral("Imapi2 not supported!");
         return false;
     }
+    const QString cannotWrite = DefaultTexts().txImpossibleWriteMedia.Text();
     try {
         TBurnLibrary lib;
-        TGrabbedDrive grabbed;
-        if (!grabbed.Grab(drive->imapi2Id()))
-            throw ECdBurnerCode(QStringLiteral("CDburner.DetectMedia: recorder unusable"),
-                                TBurnCode::RecorderUnsupported);
-        const burn_disc_status status = burn_disc_get_status(grabbed.Drive());
+        std::unique_ptr<TGrabbedDrive> grabbed = grab(*drive, QStringLiteral("CDburner.DetectMedia"));
+        burn_drive* d = grabbed->Drive();
+        const burn_disc_status status = isoburn_disc_get_status(d);
         if (status == BURN_DISC_EMPTY)
             throw ECdBurnerCode(QStringLiteral("CDburner.DetectMedia: no medium"), TBurnCode::NoMedium);
         if (status == BURN_DISC_UNREADY)
@@ -503,24 +691,58 @@ bool TCDBurner::DetectMedia()
         int profile = drive->Imapi2object().profile;
         if (profile < 0) {
             char name[80] = {};
-            if (burn_disc_get_profile(grabbed.Drive(), &profile, name) != 1)
+            if (burn_disc_get_profile(d, &profile, name) != 1)
                 profile = 0;
         }
         fmediaLabel = MediaTypeName(profile);
         if (status == BURN_DISC_FULL) {
-            update(DefaultTexts().txImpossibleWriteMedia.Text(), fmediaLabel, -1, -1, -1, -1, -1);
+            update(cannotWrite, fmediaLabel, -1, -1, -1, -1, -1);
             return false;
         }
         if (status != BURN_DISC_BLANK && status != BURN_DISC_APPENDABLE)
             return false;
-        // Every disc this station writes is closed; an appendable one comes
-        // from elsewhere and its files would be hidden by a new session.
-        fMediaBlank = status == BURN_DISC_BLANK;
-        qint64 free = drive->Imapi2object().freeBytes;
-        if (free < 0)
-            free = qint64(burn_disc_available_space(grabbed.Drive(), nullptr));
-        fMediaFreeSize = free / 2048 * 2048;
+        const bool blank = status == BURN_DISC_BLANK;
+        // A disc that holds data is grown by a session that keeps its files;
+        // one whose file system cannot be read cannot be.
+        if (!blank) {
+            try {
+                iso_image_unref(loadTree(*grabbed, false));
+            } catch (const ECdBurnerCode&) {
+                update(cannotWrite, fmediaLabel, -1, -1, -1, -1, -1);
+                return false;
+            }
+        }
+        d = grabbed->Drive();
+        int lba = 0;
+        int nwa = 0;
+        if (isoburn_disc_track_lba_nwa(d, nullptr, 0, &lba, &nwa) != 1)
+            nwa = 0;
+        // Where the first session of a blank disc of this kind starts.
+        const int blankStart = blank ? nwa : (isoburn_needs_emulation(d) == 1 ? 32 : 0);
+        const qint64 capacity = drive->Imapi2object().capacity;
+        qint64 free = 0;
+        qint64 blankFree = 0;
+        if (capacity >= 0) {
+            free = capacity - qint64(nwa) * 2048;
+            blankFree = capacity - qint64(blankStart) * 2048;
+        } else {
+            free = qint64(isoburn_disc_available_space(d, nullptr));
+            blankFree = free + qint64(nwa - blankStart) * 2048;
+        }
+        fMediaBlank = blank;
+        fMediaFreeSize = std::max<qint64>(0, free / 2048 * 2048);
+        fBlankFreeSize = std::max<qint64>(0, blankFree / 2048 * 2048);
         fMediaCountRequired = -1;
+        if (fMediaFreeSize <= 0) {
+            update(cannotWrite, fmediaLabel, -1, -1, -1, -1, -1);
+            return false;
+        }
+        // Files wait for a disc: one holding data must take the next of them.
+        if (!blank && !fLstMedia.empty() &&
+            tailThatFits(*grabbed, false, fLstMedia, fLstMedia.size(), fMediaFreeSize) == 0) {
+            update(cannotWrite, fmediaLabel, -1, -1, -1, -1, -1);
+            return false;
+        }
         return true;
     } catch (const ECdBurnerCode& e) {
         const TBurnCode code = e.Code();
@@ -534,6 +756,31 @@ bool TCDBurner::DetectMedia()
     }
 }
 
+int TCDBurner::discsFor(TGrabbedDrive& drive)
+{
+    size_t end = fLstMedia.size();
+    int discs = 0;
+    if (end > 0 && !fMediaBlank) {
+        // A disc holding data without room for the next file is passed over
+        // for a blank one.
+        const size_t here = tailThatFits(drive, false, fLstMedia, end, fMediaFreeSize);
+        end -= here;
+        discs += here > 0 ? 1 : 0;
+    }
+    bool first = fMediaBlank;
+    while (end > 0) {
+        const qint64 free = first ? fMediaFreeSize : fBlankFreeSize;
+        first = false;
+        const size_t here = tailThatFits(drive, true, fLstMedia, end, free);
+        if (here == 0)
+            throw ECdBurnerCode(FormatText(DefaultTexts().txBurnFileTooLarge.Text(), {fLstMedia[end - 1]->SourcePath()}),
+                                TBurnCode::ImageFailed);
+        end -= here;
+        ++discs;
+    }
+    return discs;
+}
+
 int TCDBurner::MediaCountRequired()
 {
     if (fMediaCountRequired != -1)
@@ -541,10 +788,16 @@ int TCDBurner::MediaCountRequired()
     if (fMediaFreeSize <= 0)
         throw ECdBurnerCode(QStringLiteral("CDburner.MediaCountRequired: Media count required not yet available"),
                             TBurnCode::None);
-    // The discs still needed for what is still queued: a total of exactly one
-    // disc's free space is one disc.
-    const qint64 bytes = queuedBytes();
-    fMediaCountRequired = std::max<int>(1, int((bytes + fMediaFreeSize - 1) / fMediaFreeSize));
+    if (fLstMedia.empty()) {
+        fMediaCountRequired = fMediaCountInBurn > 0 ? 0 : 1;
+        return fMediaCountRequired;
+    }
+    TDrive* drive = GetActiveDrive();
+    if (!drive)
+        throw ECdBurnerCode(QStringLiteral("CDburner.MediaCountRequired: no recorder"), TBurnCode::RecorderUnsupported);
+    TBurnLibrary lib;
+    std::unique_ptr<TGrabbedDrive> grabbed = grab(*drive, QStringLiteral("CDburner.MediaCountRequired"));
+    fMediaCountRequired = discsFor(*grabbed);
     return fMediaCountRequired;
 }
 
@@ -558,70 +811,67 @@ QString TCDBurner::VolumeNameCalc()
     return QStringLiteral("KZT ") + name;
 }
 
-void TCDBurner::checkEveryFileFits() const
+BurnRes TCDBurner::CreateMediaFileSystem(TDrive& drive, std::shared_ptr<TImageStream>& dataStream)
 {
-    for (const TMediaPtr& media : fLstMedia)
-        if (media->FileSize() >= fMediaFreeSize)
-            throw ECdBurnerCode(FormatText(DefaultTexts().txBurnFileTooLarge.Text(), {media->SourcePath()}),
-                                TBurnCode::ImageFailed);
-}
+    auto lib = std::make_unique<TBurnLibrary>();
+    std::unique_ptr<TGrabbedDrive> grabbed = grab(drive, QStringLiteral("CDburner.CreateMediaFileSystem"));
+    burn_drive* d = grabbed->Drive();
+    const burn_disc_status status = isoburn_disc_get_status(d);
+    if (status != BURN_DISC_BLANK && status != BURN_DISC_APPENDABLE)
+        throw ECdBurnerCode(QStringLiteral("CDburner.CreateMediaFileSystem: the medium cannot be written"),
+                            TBurnCode::WriteFailed);
+    if ((status == BURN_DISC_BLANK) != fMediaBlank)
+        throw ECdBurnerCode(QStringLiteral("CDburner.CreateMediaFileSystem: the medium changed since its detection"),
+                            TBurnCode::WriteFailed);
+    // The same count as the one shown, taken before the queue shrinks, on
+    // the recorder held here (a recorder is held once at a time).
+    if (fMediaCountRequired == -1 && fMediaFreeSize > 0 && !fLstMedia.empty())
+        fMediaCountRequired = discsFor(*grabbed);
+    const QString volumeName = fVolumeName.isEmpty() ? VolumeNameCalc() : fVolumeName;
+    const size_t here = tailThatFits(*grabbed, false, fLstMedia, fLstMedia.size(), fMediaFreeSize);
+    if (here == 0 && !fLstMedia.empty()) {
+        if (!fMediaBlank)
+            throw ECdBurnerCode(DefaultTexts().txImpossibleWriteMedia.Text(), TBurnCode::NoRoom);
+        throw ECdBurnerCode(FormatText(DefaultTexts().txBurnFileTooLarge.Text(), {fLstMedia.back()->SourcePath()}),
+                            TBurnCode::ImageFailed);
+    }
 
-BurnRes TCDBurner::CreateMediaFileSystem(TDrive&, std::shared_ptr<TImageStream>& dataStream)
-{
-    // What fits is taken off the queue; a failure before the write puts it
-    // back, so nothing of the order is lost.
-    checkEveryFileFits();
-    TBurnLibrary lib;
-    const QByteArray volume = (fVolumeName.isEmpty() ? VolumeNameCalc() : fVolumeName).toUtf8();
-    IsoImage* image = nullptr;
-    int rc = iso_image_new(volume.constData(), &image);
-    if (rc < 0)
-        throw ECdBurnerCode(QStringLiteral("CDburner: image: ") + isoFailure(rc), TBurnCode::ImageFailed);
-    struct TImageRef {
-        IsoImage* image;
-        ~TImageRef() { iso_image_unref(image); }
-    } imageRef{image};
-    iso_image_set_volume_id(image, volume.constData());
-    TImageFolder root(image, iso_image_get_root(image));
-
-    qint64 remaining = fMediaFreeSize;
+    TImageRef image{loadTree(*grabbed, false)};
+    d = grabbed->Drive();
+    const QByteArray volume = volumeName.toUtf8();
+    iso_image_set_volume_id(image.image, volume.constData());
+    TImageFolder root(image.image, iso_image_get_root(image.image));
     fLastBurnBusySize = 0;
     update(DefaultTexts().txWaitImageCreation.Text(), QString(), -1, -1, MediaCountRequired(), 0,
            int(fLstMedia.size()));
+    // What fits is taken off the queue; a failure before the write puts it
+    // back, so nothing of the order is lost.
     std::vector<std::pair<size_t, TMediaPtr>> placed;
     try {
-        int count = 0;
-        for (size_t i = fLstMedia.size(); i-- > 0;) {
+        for (size_t i = fLstMedia.size(), count = 0; count < here; ++count) {
+            --i;
             TMediaPtr media = fLstMedia[i];
-            remaining -= media->FileSize();
-            if (remaining <= 0)
-                continue;
-            ++count;
-            update(QString(), QString(), -1, -1, -1, count, -1);
+            update(QString(), QString(), -1, -1, -1, int(count + 1), -1);
             media->AddToFileSystem(root);
             fLastBurnBusySize += media->FileSize();
             fLstMedia.erase(fLstMedia.begin() + std::ptrdiff_t(i));
             placed.emplace_back(i, std::move(media));
         }
-
-        IsoWriteOpts* opts = nullptr;
-        rc = iso_write_opts_new(&opts, 0);
-        if (rc < 0)
-            throw ECdBurnerCode(QStringLiteral("CDburner: image: ") + isoFailure(rc), TBurnCode::ImageFailed);
-        struct TOpts {
-            IsoWriteOpts* opts;
-            ~TOpts() { iso_write_opts_free(opts); }
-        } optsRef{opts};
-        iso_write_opts_set_iso_level(opts, 2);
-        iso_write_opts_set_joliet(opts, 1);
-        iso_write_opts_set_relaxed_vol_atts(opts, 1);
-        struct ::burn_source* source = nullptr;
-        rc = iso_image_create_burn_source(image, opts, &source);
-        if (rc < 0 || !source)
-            throw ECdBurnerCode(QStringLiteral("CDburner: image: ") + isoFailure(rc), TBurnCode::ImageFailed);
-        // The image library's description of a data source is the disc
-        // library's own, declared outside its namespace.
-        dataStream = std::make_shared<TImageStream>(reinterpret_cast<burn::burn_source*>(source));
+        auto opts = std::make_unique<TImageOptions>(false);
+        burn_disc* disc = nullptr;
+        if (isoburn_prepare_disc(d, &disc, opts->Get()) <= 0 || !disc)
+            throw ECdBurnerCode(lastBurnFailure(QStringLiteral("CDburner: image creation failed")),
+                                TBurnCode::ImageFailed);
+        const int sectors = trackSectors(disc);
+        dataStream = std::make_shared<TImageStream>(std::move(lib), std::move(grabbed), std::move(opts), disc, sectors);
+        // A file that grew since it was queued: its session would not fit.
+        if (qint64(sectors) * 2048 > fMediaFreeSize) {
+            dataStream.reset();
+            throw ECdBurnerCode(QStringLiteral("CDburner: the files changed since they were queued: %1 bytes do not fit in %2")
+                                    .arg(qint64(sectors) * 2048)
+                                    .arg(fMediaFreeSize),
+                                TBurnCode::ImageFailed);
+        }
     } catch (...) {
         for (auto it = placed.rbegin(); it != placed.rend(); ++it)
             fLstMedia.insert(fLstMedia.begin() + std::ptrdiff_t(it->first), it->second);
@@ -637,14 +887,6 @@ BurnRes TCDBurner::Burn()
     TDrive* active = GetActiveDrive();
     if (!active)
         throw ECdBurnerCode(QStringLiteral("CDburner.Burn: no recorder"), TBurnCode::RecorderUnsupported);
-    TBurnLibrary lib;
-    TGrabbedDrive grabbed;
-    if (!grabbed.Grab(active->imapi2Id()))
-        throw ECdBurnerCode(QStringLiteral("CDburner.Burn: recorder unusable ") + active->imapi2Id(),
-                            TBurnCode::RecorderUnsupported);
-    if (burn_disc_get_status(grabbed.Drive()) != BURN_DISC_BLANK)
-        throw ECdBurnerCode(QStringLiteral("CDburner.Burn: the medium is not blank"), TBurnCode::WriteFailed);
-
     std::shared_ptr<TImageStream> stream;
     const BurnRes made = CreateMediaFileSystem(*active, stream);
     if (made != BurnRes::Ok)
@@ -657,37 +899,20 @@ BurnRes TCDBurner::Burn()
         fLastBurnBusySize = 0;
     };
 
-    burn_disc* disc = burn_disc_create();
-    burn_session* session = burn_session_create();
-    burn_track* track = burn_track_create();
-    burn_track_define_data(track, 0, 0, 0, BURN_MODE1);
-    burn_track_set_source(track, stream->Source());
-    burn_session_add_track(session, track, BURN_POS_END);
-    burn_disc_add_session(disc, session, BURN_POS_END);
-    burn_track_free(track);
-    burn_session_free(session);
-    burn_write_opts* opts = burn_write_opts_new(grabbed.Drive());
-    struct TWriteRefs {
-        burn_disc* disc;
+    burn_drive* drive = stream->Drive().Drive();
+    burn_write_opts* opts = burn_write_opts_new(drive);
+    struct TWriteOpts {
         burn_write_opts* opts;
-        ~TWriteRefs()
-        {
-            burn_write_opts_free(opts);
-            burn_disc_free(disc);
-        }
-    } refs{disc, opts};
+        ~TWriteOpts() { burn_write_opts_free(opts); }
+    } optsRef{opts};
     burn_write_opts_set_perform_opc(opts, 0);
     burn_write_opts_set_underrun_proof(opts, 1);
-    // Every written disc is closed: nothing can be appended to it later.
+    // Every written disc is closed where the medium can be: a disc that is
+    // overwritable (and a file standing for one) stays growable.
     (void)fCloseMedia;
     burn_write_opts_set_multi(opts, 0);
-    char reasons[BURN_REASONS_LEN] = {};
-    if (burn_write_opts_auto_write_type(opts, disc, reasons, 0) == BURN_WRITE_NONE) {
-        putBack();
-        throw ECdBurnerCode(QStringLiteral("CDburner.Burn: ") + QString::fromLocal8Bit(reasons), TBurnCode::WriteFailed);
-    }
 
-    TDiscWriter writer(grabbed.Drive());
+    TDiscWriter writer(drive);
     const auto start = std::chrono::steady_clock::now();
     auto report = [&](burn_drive_status status, const burn_progress& p) {
         TDataWriterEventArgs args;
@@ -700,36 +925,55 @@ BurnRes TCDBurner::Burn()
         if (fUpdate)
             fUpdate(&writer, &args);
     };
-    burn_disc_write(opts, disc);
+    burnFailures();
+    stream->WriteStarted();
+    isoburn_disc_write(opts, stream->Disc());
     burn_progress progress{};
     burn_drive_status status;
-    while ((status = burn_drive_get_status(grabbed.Drive(), &progress)) != BURN_DRIVE_IDLE) {
+    while ((status = burn_drive_get_status(drive, &progress)) != BURN_DRIVE_IDLE) {
         try {
             report(status, progress);
         } catch (...) {
             // The write must end before its image goes away.
             writer.CancelWrite();
-            while (burn_drive_get_status(grabbed.Drive(), nullptr) != BURN_DRIVE_IDLE)
+            while (burn_drive_get_status(drive, nullptr) != BURN_DRIVE_IDLE)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             putBack();
             throw;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    const bool wroteWell = burn_drive_wrote_well(grabbed.Drive()) == 1;
+    // A write the library refused or broke off may still say it went well:
+    // any failure it reported on the way counts.
+    QStringList failures = burnFailures();
+    bool wroteWell = isoburn_drive_wrote_well(drive) == 1 && failures.isEmpty();
+    // A grown disc shows its new session only once it is made the current one.
+    if (wroteWell && !writer.Cancelled())
+        wroteWell = isoburn_activate_session(drive) == 1;
     if (writer.Cancelled() || !wroteWell) {
+        // The library's write thread outlives the drive's idle state when a
+        // write fails; a recorder taken again before it ends refuses to
+        // write. Its last word ends the wait.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!writer.Cancelled() && !failures.join(QLatin1Char('\n')).contains(QLatin1String("Burn run failed")) &&
+               std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            failures << burnFailures();
+        }
         putBack();
         if (writer.Cancelled())
             throw ECdBurnerCode(QStringLiteral("CDburner.Burn: write cancelled"), TBurnCode::Cancelled);
-        throw ECdBurnerCode(lastBurnFailure(QStringLiteral("CDburner.Burn: write failed")), TBurnCode::WriteFailed);
+        throw ECdBurnerCode(failures.isEmpty() ? QStringLiteral("CDburner.Burn: write failed") : failures.first(),
+                            TBurnCode::WriteFailed);
     }
+    stream->Written();
     report(BURN_DRIVE_IDLE, progress);
     fPlacedInImage.clear();
     fTotalBurnSize += fLastBurnBusySize;
     fMediaCountRequired = 0;
     fLastBurnBusySize = 0;
     ++fMediaCountInBurn;
-    grabbed.EjectAtRelease();
+    stream->Drive().EjectAtRelease();
     return BurnRes::Ok;
 }
 

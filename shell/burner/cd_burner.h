@@ -64,6 +64,9 @@ enum class TBurnCode {
     RecorderUnsupported,
     WriteFailed,
     ImageFailed,
+    // A disc that holds data has no room for the next file: a blank one is
+    // needed.
+    NoRoom,
 };
 
 // The burner's failures: a plain or translatable text, and the library's code.
@@ -158,13 +161,14 @@ private:
 
 // A recorder as the list gives it: its address for the disc library
 // ("/dev/sr0", or "stdio:/path" for a file standing for a disc). A medium
-// type (a profile number of the drive's kind) or free bytes set here replace
-// what the recorder reports, for a file that has neither.
+// type (a profile number of the drive's kind) or the bytes of the whole disc
+// set here replace what the recorder reports, for a file that has neither;
+// what earlier sessions hold is taken off that capacity.
 struct TRecorderSpec
 {
     QString address;
     int profile = -1;
-    qint64 freeBytes = -1;
+    qint64 capacity = -1;
 };
 using TRecorderLister = std::function<std::vector<TRecorderSpec>()>;
 
@@ -215,11 +219,18 @@ public:
     virtual TMediaPtr MediaAdd(const TMediaPtr& media) = 0;
     // True when the active recorder holds a writable disc; meant to be polled.
     virtual bool DetectMedia() = 0;
-    // Takes from the queue's end what fits on the detected disc into the
-    // image of that disc; a file too large for any disc is refused first.
+    // Takes from the queue's end what fits on the disc in `drive`, its file
+    // system's own room counted, into the image of that disc (a new session
+    // after those already on it); a file too large for a blank disc and a
+    // disc holding data without room for the next file are refused.
     virtual BurnRes CreateMediaFileSystem(TDrive& drive, std::shared_ptr<TImageStream>& dataStream) = 0;
     virtual QString VolumeNameCalc() = 0;
+    // The discs still needed for the queue, the detected one first and then
+    // blank discs of its kind, each holding what its image can.
     virtual int MediaCountRequired() = 0;
+    // Discs written for this burn, earlier burners' included when set.
+    virtual int MediaCountInBurn() const = 0;
+    virtual void SetMediaCountInBurn(int value) = 0;
     virtual bool MediaBlank() const = 0;
     virtual bool MediaAlreadyAdd(const TMediaPtr& media) const = 0;
 };

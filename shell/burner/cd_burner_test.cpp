@@ -53,15 +53,18 @@ protected:
     void TearDown() override { TStationClock::SetSource(nullptr); }
 
     QString discPath(const QString& name = QStringLiteral("disc.iso")) const { return fDir.filePath(name); }
-    TRecorderSpec disc(qint64 freeBytes, const QString& name = QStringLiteral("disc.iso")) const
+    // A file standing for a disc of `capacity` bytes; its first session
+    // starts after 64 KiB, as on any overwritable disc.
+    TRecorderSpec disc(qint64 capacity, const QString& name = QStringLiteral("disc.iso")) const
     {
-        return {QStringLiteral("stdio:") + discPath(name), kDvdPlusR, freeBytes};
+        return {QStringLiteral("stdio:") + discPath(name), kDvdPlusR, capacity};
     }
+    static constexpr qint64 kStart = 32 * 2048;
     std::unique_ptr<ICDburner> burner(std::vector<TRecorderSpec> recorders)
     {
         auto b = CDBurner([recorders] { return recorders; });
-        b->SetUpdateInterface([this](const QString& text, const QString& media, int, int, int count, int, int) {
-            fShown.push_back({text, media, count});
+        b->SetUpdateInterface([this](const QString& text, const QString& media, int, int, int count, int value, int) {
+            fShown.push_back({text, media, count, value});
         });
         return b;
     }
@@ -81,6 +84,19 @@ protected:
     {
         return std::make_shared<TMediaFile>(path, onDisc, size);
     }
+    // The bytes of the session that holds `files` (path, name on disc) on a
+    // blank disc, as written: burnt onto a roomy disc of its own and measured.
+    qint64 sessionBytes(const std::vector<std::pair<QString, QString>>& files)
+    {
+        const QString name = QStringLiteral("measure%1.iso").arg(++fMeasured);
+        auto b = CDBurner([spec = disc(1 << 30, name)] { return std::vector<TRecorderSpec>{spec}; });
+        for (const auto& [path, onDisc] : files)
+            b->MediaAdd(media(path, onDisc, QFileInfo(path).size()));
+        EXPECT_TRUE(b->DetectMedia());
+        EXPECT_EQ(b->Burn(), BurnRes::Ok);
+        EXPECT_TRUE(b->MediaList().empty());
+        return QFileInfo(discPath(name)).size() - kStart;
+    }
     static QStringList queued(ICDburner& b)
     {
         QStringList names;
@@ -94,19 +110,20 @@ protected:
         QString text;
         QString media;
         int count;
+        int value;
     };
     QTemporaryDir fDir;
     std::vector<TShown> fShown;
+    int fMeasured = 0;
 };
 
 TEST_F(CdBurner, DetectsTheMediumOfAPseudoDriveByNameBlankAndFreeBytes)
 {
-    auto b = burner({disc(10 * 2048 + 100)});
+    auto b = burner({disc(1024 * 1024)});
     ASSERT_TRUE(b->DetectMedia());
     EXPECT_EQ(b->GetmediaLabel(), "DVD+R");
     EXPECT_TRUE(b->MediaBlank());
-    // Free bytes count whole blocks: the 100 bytes over give no file room.
-    b->MediaAdd(media(file("a.jpg", 10), "a.jpg", 10 * 2048));
+    b->MediaAdd(media(file("a.jpg", 10), "a.jpg", 10));
     EXPECT_EQ(b->MediaCountRequired(), 1);
 
     // The drive's own profile and space when the seam names nothing.
@@ -115,89 +132,37 @@ TEST_F(CdBurner, DetectsTheMediumOfAPseudoDriveByNameBlankAndFreeBytes)
     EXPECT_EQ(own->GetmediaLabel(), "Unsupported Media Type");
     own->MediaAdd(media(file("b.jpg", 10), "b.jpg", 1000));
     EXPECT_EQ(own->MediaCountRequired(), 1);
+
+    // A disc with no room at all after its start asks for another.
+    fShown.clear();
+    auto tiny = burner({disc(kStart, QStringLiteral("tiny.iso"))});
+    EXPECT_FALSE(tiny->DetectMedia());
+    ASSERT_EQ(fShown.size(), 1u);
+    EXPECT_TRUE(fShown.back().text.startsWith("Impossible to write on this media."));
 }
 
-TEST_F(CdBurner, CountsDiscsAndNamesVolumes)
+TEST_F(CdBurner, WithoutARecorderOrWithTheFirstEmptyTheNextIsTried)
 {
-    struct TCase
-    {
-        qint64 total;
-        qint64 free;
-        int discs;
-        QString volume;
-    };
-    const TCase cases[] = {
-        {1000, 2048, 1, QStringLiteral("KZT 2019-3-7")},
-        // Exactly one disc's free space is one disc.
-        {2048, 2048, 1, QStringLiteral("KZT 2019-3-7")},
-        {2049, 2048, 2, QStringLiteral("KZT 1.2 2019-3-7")},
-        {3 * 2048, 2048, 3, QStringLiteral("KZT 1.3 2019-3-7")},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.total);
-        auto b = burner({disc(c.free)});
-        EXPECT_THROW(b->MediaCountRequired(), ECdBurner);
-        b->MediaAdd(media(QStringLiteral("/nowhere/a"), QStringLiteral("a"), c.total / 2));
-        b->MediaAdd(media(QStringLiteral("/nowhere/b"), QStringLiteral("b"), c.total - c.total / 2));
-        ASSERT_TRUE(b->DetectMedia());
-        EXPECT_EQ(b->MediaCountRequired(), c.discs);
-        EXPECT_EQ(b->VolumeNameCalc(), c.volume);
-    }
-    TStationClock::SetSource([] { return QDateTime(QDate(2024, 11, 23), QTime(10, 0)); });
-    auto b = burner({disc(2048)});
-    b->MediaAdd(media(QStringLiteral("/nowhere/a"), QStringLiteral("a"), 10));
-    ASSERT_TRUE(b->DetectMedia());
-    EXPECT_EQ(b->VolumeNameCalc(), "KZT 2024-11-23");
-}
+    auto none = burner({});
+    EXPECT_EQ(none->GetActiveDrive(), nullptr);
+    EXPECT_FALSE(none->DetectMedia());
+    EXPECT_EQ(none->GetmediaLabel(), "No CD burner detected!");
 
-TEST_F(CdBurner, TakesTheQueueFromItsEndWhileSpaceRemains)
-{
-    auto b = burner({disc(10 * 2048)});
-    b->MediaAdd(media(file("A.jpg", 1000), "A.jpg", 1000));
-    b->MediaAdd(media(file("B.jpg", 2000), "B.jpg", 2000));
-    b->MediaAdd(media(file("C.jpg", 20000), "C.jpg", 20000));
-    ASSERT_TRUE(b->DetectMedia());
-    std::shared_ptr<TImageStream> image;
-    ASSERT_EQ(b->CreateMediaFileSystem(*b->GetActiveDrive(), image), BurnRes::Ok);
-    EXPECT_TRUE(image);
-    EXPECT_EQ(queued(*b), QStringList({"A.jpg", "B.jpg"}));
-    // The creation's prompt, then one step for C alone.
-    ASSERT_GE(fShown.size(), 2u);
-    EXPECT_EQ(fShown.front().text, "Please wait \r\nImage creation is in progress...");
-    EXPECT_EQ(fShown.front().count, 2);
-}
+    // "stdio:" with no path is a recorder without a disc.
+    auto two = burner({{QStringLiteral("stdio:")}, disc(1024 * 1024)});
+    EXPECT_EQ(two->GetActiveDrive()->imapi2Id(), "stdio:");
+    EXPECT_FALSE(two->DetectMedia());
+    ASSERT_EQ(fShown.size(), 1u);
+    EXPECT_EQ(fShown.back().text, "?");
+    EXPECT_EQ(two->GetActiveDrive()->imapi2Id(), "stdio:" + discPath());
+    EXPECT_TRUE(two->DetectMedia());
 
-TEST_F(CdBurner, RefusesBadFilesAndKeepsTheQueue)
-{
-    const QString missing = fDir.filePath("gone.jpg");
-    struct TCase
-    {
-        const char* what;
-        qint64 size;
-        QString path;
-        QString message;
-    };
-    const TCase cases[] = {
-        {"vanished", 10, missing,
-         QStringLiteral("File to burn (%1) is inaccessible (error code: 2)").arg(missing)},
-        {"larger than any disc", 4 * 2048, file("huge.jpg", 10),
-         QStringLiteral("The file %1 is too large for any disc.").arg(fDir.filePath("huge.jpg"))},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto b = burner({disc(4 * 2048)});
-        b->MediaAdd(media(file("ok.jpg", 10), "ok.jpg", 10));
-        b->MediaAdd(media(c.path, "bad.jpg", c.size));
-        b->MediaAdd(media(file("ok2.jpg", 10), "ok2.jpg", 10));
-        ASSERT_TRUE(b->DetectMedia());
-        try {
-            b->Burn();
-            ADD_FAILURE() << "burnt";
-        } catch (const ECdBurner& e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()), c.message);
-        }
-        EXPECT_EQ(queued(*b), QStringList({"ok.jpg", "bad.jpg", "ok2.jpg"}));
-        EXPECT_FALSE(QFileInfo(discPath()).size() > 0);
+    auto broken = CDBurner([]() -> std::vector<TRecorderSpec> { throw ECdBurner(QStringLiteral("bus gone")); });
+    try {
+        broken->GetActiveDrive();
+        ADD_FAILURE() << "listed";
+    } catch (const ECdBurner& e) {
+        EXPECT_STREQ(e.what(), "CD burner drives listing failed: bus gone");
     }
 }
 
@@ -228,31 +193,6 @@ TEST_F(CdBurner, AFileHasOneParentAndIsKnownBySourcePath)
     }
     EXPECT_TRUE(b->MediaAlreadyAdd(media("/x/owned.jpg", "y", 1)));
     EXPECT_FALSE(b->MediaAlreadyAdd(media("/x/OWNED.jpg", "y", 1)));
-}
-
-TEST_F(CdBurner, WithoutARecorderOrWithTheFirstEmptyTheNextIsTried)
-{
-    auto none = burner({});
-    EXPECT_EQ(none->GetActiveDrive(), nullptr);
-    EXPECT_FALSE(none->DetectMedia());
-    EXPECT_EQ(none->GetmediaLabel(), "No CD burner detected!");
-
-    // "stdio:" with no path is a recorder without a disc.
-    auto two = burner({{QStringLiteral("stdio:")}, disc(2048)});
-    EXPECT_EQ(two->GetActiveDrive()->imapi2Id(), "stdio:");
-    EXPECT_FALSE(two->DetectMedia());
-    ASSERT_EQ(fShown.size(), 1u);
-    EXPECT_EQ(fShown.back().text, "?");
-    EXPECT_EQ(two->GetActiveDrive()->imapi2Id(), "stdio:" + discPath());
-    EXPECT_TRUE(two->DetectMedia());
-
-    auto broken = CDBurner([]() -> std::vector<TRecorderSpec> { throw ECdBurner(QStringLiteral("bus gone")); });
-    try {
-        broken->GetActiveDrive();
-        ADD_FAILURE() << "listed";
-    } catch (const ECdBurner& e) {
-        EXPECT_STREQ(e.what(), "CD burner drives listing failed: bus gone");
-    }
 }
 
 QString xorriso()
@@ -364,6 +304,273 @@ TEST_F(CdBurner, TwoDiscsAreNumberedAndACancelledWriteIsNotCounted)
     ASSERT_TRUE(b->DetectMedia());
     EXPECT_EQ(b->MediaCountRequired(), 1);
     EXPECT_EQ(b->VolumeNameCalc(), "KZT 2.2 2019-3-7");
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
+    return f.readAll();
+}
+
+// Every disc of a burn: its volume name asked before the write, the count
+// shown then, and what it reads back. Each written disc is kept aside and a
+// new one takes its place.
+struct TBurnt
+{
+    QStringList volumes;
+    std::vector<int> counts;
+    std::map<QString, QByteArray> files;
+};
+
+// The fixture's discs and the burner: each disc written then set aside.
+TBurnt burnAll(ICDburner& b, const QString& discFile, const QString& scratch, qint64 capacity)
+{
+    TBurnt out;
+    for (int n = 1; !b.MediaList().empty() && n < 10; ++n) {
+        EXPECT_TRUE(b.DetectMedia());
+        out.counts.push_back(b.MediaCountRequired());
+        out.volumes << b.VolumeNameCalc();
+        EXPECT_EQ(b.Burn(), BurnRes::Ok);
+        EXPECT_LE(QFileInfo(discFile).size(), capacity) << "the session fits its disc";
+        const TReadBack back = readBack(discFile, scratch + QString::number(n));
+        EXPECT_EQ(back.volume, out.volumes.back());
+        out.files.insert(back.files.begin(), back.files.end());
+        EXPECT_TRUE(QFile::rename(discFile, discFile + QString::number(n)));
+    }
+    return out;
+}
+
+TEST_F(CdBurner, CountsDiscsByTheImageWrittenAndLabelsThemAlike)
+{
+    ASSERT_FALSE(xorriso().isEmpty()) << "scripts/setup.sh installs xorriso";
+    const QString a = file("a.jpg", 40 * 2048);
+    const QString b = file("b.jpg", 40 * 2048, 'b');
+    const qint64 both = sessionBytes({{a, "a.jpg"}, {b, "b.jpg"}});
+    struct TCase
+    {
+        const char* what;
+        qint64 capacity;
+        QStringList volumes;
+    };
+    const TCase cases[] = {
+        {"the image fills the disc exactly", kStart + both, {"KZT 2019-3-7"}},
+        {"one sector short", kStart + both - 2048, {"KZT 1.2 2019-3-7", "KZT 2.2 2019-3-7"}},
+        // The file system takes its own room beside the files.
+        {"the files alone fill it", kStart + 80 * 2048, {"KZT 1.2 2019-3-7", "KZT 2.2 2019-3-7"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("%1.iso").arg(int(&c - cases));
+        auto burn = burner({disc(c.capacity, name)});
+        EXPECT_THROW(burn->MediaCountRequired(), ECdBurner);
+        burn->MediaAdd(media(a, "a.jpg", 40 * 2048));
+        burn->MediaAdd(media(b, "b.jpg", 40 * 2048));
+        fShown.clear();
+        const TBurnt burnt = burnAll(*burn, discPath(name), fDir.filePath(name + "back"), c.capacity);
+        EXPECT_EQ(burnt.volumes, c.volumes);
+        const std::vector<int> left = c.volumes.size() == 1 ? std::vector<int>{1} : std::vector<int>{2, 1};
+        EXPECT_EQ(burnt.counts, left) << "discs still needed, disc by disc";
+        // The count shown on the popup is the one the labels carry.
+        ASSERT_FALSE(fShown.empty());
+        EXPECT_EQ(fShown.front().count, int(c.volumes.size()));
+        ASSERT_EQ(burnt.files.size(), 2u);
+        EXPECT_EQ(burnt.files.at("a.jpg"), bytesOf(a));
+        EXPECT_EQ(burnt.files.at("b.jpg"), bytesOf(b));
+    }
+    TStationClock::SetSource([] { return QDateTime(QDate(2024, 11, 23), QTime(10, 0)); });
+    auto one = burner({disc(1 << 20, "date.iso")});
+    one->MediaAdd(media(a, "a.jpg", 10));
+    ASSERT_TRUE(one->DetectMedia());
+    EXPECT_EQ(one->VolumeNameCalc(), "KZT 2024-11-23");
+}
+
+// Each small file takes a whole sector and a record in its folder: their
+// bytes alone would fit one disc, their image needs two.
+TEST_F(CdBurner, ManySmallFilesAreCountedByTheirSectorsAndRecords)
+{
+    ASSERT_FALSE(xorriso().isEmpty()) << "scripts/setup.sh installs xorriso";
+    const qint64 capacity = kStart + 200 * 2048;
+    auto b = burner({disc(capacity)});
+    std::map<QString, QString> sources;
+    for (int i = 0; i < 300; ++i) {
+        const QString name = QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0'));
+        sources["DCIM/100VANDR/" + name] = file("small/" + name, 100, char('a' + i % 26));
+        b->MediaAdd(media(sources["DCIM/100VANDR/" + name], "\\DCIM\\100VANDR\\" + name, 100));
+    }
+    const TBurnt burnt = burnAll(*b, discPath(), fDir.filePath("back"), capacity);
+    EXPECT_EQ(burnt.volumes, QStringList({"KZT 1.2 2019-3-7", "KZT 2.2 2019-3-7"}));
+    ASSERT_EQ(burnt.files.size(), sources.size());
+    for (const auto& [onDisc, source] : sources)
+        EXPECT_EQ(burnt.files.at(onDisc), bytesOf(source)) << qPrintable(onDisc);
+}
+
+TEST_F(CdBurner, TakesTheQueueFromItsEndWhileSpaceRemains)
+{
+    const QString c = file("C.jpg", 20000);
+    auto b = burner({disc(kStart + sessionBytes({{c, "C.jpg"}}))});
+    b->MediaAdd(media(file("A.jpg", 1000), "A.jpg", 1000));
+    b->MediaAdd(media(file("B.jpg", 2000), "B.jpg", 2000));
+    b->MediaAdd(media(c, "C.jpg", 20000));
+    ASSERT_TRUE(b->DetectMedia());
+    std::shared_ptr<TImageStream> image;
+    ASSERT_EQ(b->CreateMediaFileSystem(*b->GetActiveDrive(), image), BurnRes::Ok);
+    EXPECT_TRUE(image);
+    // C alone fills the disc: neither A nor B is placed on it.
+    EXPECT_EQ(queued(*b), QStringList({"A.jpg", "B.jpg"}));
+    ASSERT_GE(fShown.size(), 2u);
+    EXPECT_EQ(fShown.front().text, "Please wait \r\nImage creation is in progress...");
+    EXPECT_EQ(fShown.front().count, 2);
+    EXPECT_EQ(fShown.back().value, 1);
+}
+
+TEST_F(CdBurner, RefusesBadFilesAndKeepsTheQueue)
+{
+    const QString missing = fDir.filePath("gone.jpg");
+    const qint64 capacity = kStart + 40 * 2048;
+    struct TCase
+    {
+        const char* what;
+        QString path;
+        QString message;
+    };
+    const TCase cases[] = {
+        {"vanished", missing, QStringLiteral("File to burn (%1) is inaccessible (error code: 2)").arg(missing)},
+        {"larger than any disc", file("huge.jpg", 40 * 2048),
+         QStringLiteral("The file %1 is too large for any disc.").arg(fDir.filePath("huge.jpg"))},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto b = burner({disc(capacity)});
+        b->MediaAdd(media(file("ok.jpg", 10), "ok.jpg", 10));
+        b->MediaAdd(media(c.path, "bad.jpg", 10));
+        b->MediaAdd(media(file("ok2.jpg", 10), "ok2.jpg", 10));
+        ASSERT_TRUE(b->DetectMedia());
+        try {
+            b->Burn();
+            ADD_FAILURE() << "burnt";
+        } catch (const ECdBurner& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), c.message);
+        }
+        EXPECT_EQ(queued(*b), QStringList({"ok.jpg", "bad.jpg", "ok2.jpg"}));
+        EXPECT_FALSE(QFileInfo(discPath()).size() > 0);
+    }
+}
+
+// A disc that holds data (here one a first burn left) takes a session that
+// keeps its files; one without room for the next file asks for a blank disc.
+TEST_F(CdBurner, ADiscHoldingDataIsGrownOrPassedOverForABlankOne)
+{
+    ASSERT_FALSE(xorriso().isEmpty()) << "scripts/setup.sh installs xorriso";
+    const qint64 capacity = 2 * 1024 * 1024;
+    const QString first = file("first/IMG_1.JPG", 50000);
+    const QString same = file("first/same.jpg", 3000, 's');
+    auto one = burner({disc(capacity)});
+    one->MediaAdd(media(first, "\\DCIM\\100VANDR\\IMG_1.JPG", 50000));
+    one->MediaAdd(media(same, "same.jpg", 3000));
+    ASSERT_TRUE(one->DetectMedia());
+    ASSERT_EQ(one->Burn(), BurnRes::Ok);
+
+    const QString second = file("second/IMG_2.JPG", 70000, 't');
+    const QString again = file("second/same.jpg", 4000, 'u');
+    auto two = burner({disc(capacity)});
+    ASSERT_TRUE(two->DetectMedia());
+    EXPECT_FALSE(two->MediaBlank());
+    two->MediaAdd(media(second, "\\DCIM\\100VANDR\\IMG_2.JPG", 70000));
+    two->MediaAdd(media(again, "same.jpg", 4000));
+    EXPECT_EQ(two->MediaCountRequired(), 1);
+    ASSERT_EQ(two->Burn(), BurnRes::Ok);
+    EXPECT_LE(QFileInfo(discPath()).size(), capacity);
+    const TReadBack back = readBack(discPath(), fDir.filePath("back"));
+    EXPECT_EQ(back.volume, "KZT 2019-3-7");
+    ASSERT_EQ(back.files.size(), 4u);
+    EXPECT_EQ(back.files.at("DCIM/100VANDR/IMG_1.JPG"), bytesOf(first));
+    EXPECT_EQ(back.files.at("DCIM/100VANDR/IMG_2.JPG"), bytesOf(second));
+    // A name the disc holds already: the earlier file stays.
+    EXPECT_EQ(back.files.at("same.jpg"), bytesOf(same));
+    EXPECT_EQ(back.files.at("same(1).jpg"), bytesOf(again));
+
+    // What is left on it cannot take a file of its whole free room.
+    const qint64 used = QFileInfo(discPath()).size();
+    auto three = burner({disc(capacity)});
+    ASSERT_TRUE(three->DetectMedia());
+    const qint64 room = (capacity - used) / 2048 * 2048 - 32 * 2048;
+    const QString big = file("big.jpg", room, 'v');
+    three->MediaAdd(media(big, "big.jpg", room));
+    EXPECT_EQ(three->MediaCountRequired(), 1) << "one blank disc";
+    try {
+        three->Burn();
+        ADD_FAILURE() << "burnt";
+    } catch (const ECdBurnerCode& e) {
+        EXPECT_EQ(e.Code(), TBurnCode::NoRoom);
+    }
+    EXPECT_EQ(queued(*three), QStringList({"big.jpg"}));
+    EXPECT_EQ(QFileInfo(discPath()).size(), used) << "the disc is left as it was";
+    fShown.clear();
+    EXPECT_FALSE(three->DetectMedia()) << "the same disc is not taken again";
+    ASSERT_EQ(fShown.size(), 1u);
+    EXPECT_TRUE(fShown.back().text.startsWith("Impossible to write on this media.\r\nPlease insert a new CD/DVD."));
+    // A blank disc in its place takes the file.
+    ASSERT_TRUE(QFile::rename(discPath(), discPath("kept.iso")));
+    ASSERT_TRUE(three->DetectMedia());
+    EXPECT_TRUE(three->MediaBlank());
+    ASSERT_EQ(three->Burn(), BurnRes::Ok);
+    EXPECT_TRUE(three->MediaList().empty());
+}
+
+// A write that fails leaves its files queued and the discs written counted;
+// the next disc, or a new burner told of the earlier ones, burns only those
+// files under the next label.
+TEST_F(CdBurner, AFailedWriteKeepsWhatIsLeftAndTheRetryBurnsOnlyThat)
+{
+    ASSERT_FALSE(xorriso().isEmpty()) << "scripts/setup.sh installs xorriso";
+    ASSERT_TRUE(QFileInfo::exists("/dev/full"));
+    const QString x = file("x.jpg", 600 * 1024, 'x');
+    const QString y = file("y.jpg", 600 * 1024, 'y');
+    const qint64 capacity = 1024 * 1024;
+    // The recorder's disc is whatever the link points to.
+    const QString link = discPath("drive.iso");
+    auto insert = [&](const QString& target) {
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(target, link));
+    };
+    insert(discPath("d1.iso"));
+    auto b = burner({disc(capacity, "drive.iso")});
+    b->MediaAdd(media(x, "x.jpg", 600 * 1024));
+    b->MediaAdd(media(y, "y.jpg", 600 * 1024));
+    ASSERT_TRUE(b->DetectMedia());
+    EXPECT_EQ(b->VolumeNameCalc(), "KZT 1.2 2019-3-7");
+    ASSERT_EQ(b->Burn(), BurnRes::Ok);
+    EXPECT_EQ(queued(*b), QStringList({"x.jpg"}));
+
+    insert(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(b->DetectMedia());
+    EXPECT_EQ(b->VolumeNameCalc(), "KZT 2.2 2019-3-7");
+    try {
+        b->Burn();
+        ADD_FAILURE() << "written onto a full device";
+    } catch (const ECdBurnerCode& e) {
+        EXPECT_EQ(e.Code(), TBurnCode::WriteFailed);
+    }
+    EXPECT_EQ(queued(*b), QStringList({"x.jpg"}));
+    EXPECT_EQ(b->MediaCountInBurn(), 1);
+
+    auto retry = burner({disc(capacity, "drive.iso")});
+    retry->SetMediaCountInBurn(b->MediaCountInBurn());
+    retry->MediaAdd(media(x, "x.jpg", 600 * 1024));
+    insert(discPath("d2.iso"));
+    ASSERT_TRUE(retry->DetectMedia());
+    EXPECT_EQ(retry->VolumeNameCalc(), "KZT 2.2 2019-3-7");
+    ASSERT_EQ(retry->Burn(), BurnRes::Ok);
+    EXPECT_EQ(retry->MediaCountInBurn(), 2);
+    const TReadBack first = readBack(discPath("d1.iso"), fDir.filePath("back1"));
+    const TReadBack second = readBack(discPath("d2.iso"), fDir.filePath("back2"));
+    EXPECT_EQ(first.volume, "KZT 1.2 2019-3-7");
+    EXPECT_EQ(second.volume, "KZT 2.2 2019-3-7");
+    ASSERT_EQ(first.files.size(), 1u);
+    ASSERT_EQ(second.files.size(), 1u);
+    EXPECT_EQ(first.files.at("y.jpg"), bytesOf(y));
+    EXPECT_EQ(second.files.at("x.jpg"), bytesOf(x));
 }
 
 } // namespace

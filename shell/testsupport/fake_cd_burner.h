@@ -102,6 +102,8 @@ private:
         std::vector<TMediaPtr>& MediaList() override { return fQueue; }
         void onMediaAdded(const TMediaPtr&) override {}
         bool MediaBlank() const override { return fBlank; }
+        int MediaCountInBurn() const override { return fInBurn; }
+        void SetMediaCountInBurn(int value) override { fInBurn = value; }
 
         const std::vector<std::unique_ptr<TDrive>>& RecorderList() override
         {
@@ -176,6 +178,7 @@ private:
             if (fState->failWrite)
                 throw ECdBurnerCode(QStringLiteral("the laser broke"), TBurnCode::WriteFailed);
             fState->discs.push_back(disc);
+            ++fInBurn;
             return BurnRes::Ok;
         }
 
@@ -185,6 +188,7 @@ private:
         TUpdateInteface fUpdateInterface;
         QString fLabel;
         bool fBlank = false;
+        int fInBurn = 0;
         ICDburnerMediaParent* fParent = nullptr;
         std::vector<TMediaPtr> fQueue;
         bool fListed = false;

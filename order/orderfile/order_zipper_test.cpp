@@ -511,6 +511,51 @@ TEST_F(OrderZipper, AnEntryInflatingPastItsDirectorySizeIsRefusedAndTheExtracted
     EXPECT_TRUE(main.loaded.isEmpty());
 }
 
+// The current order may have come from the work folder: an archive refused
+// half-way through its extraction leaves it as it was.
+TEST_F(OrderZipper, AnArchiveRefusedDuringItsExtractionLeavesTheWorkFolderAsItWas)
+{
+    QByteArray crcBroken = RawZip({{"order.kvo", "<order/>", {}, -1}, {"IMG.jpg", "the new picture", {}, -1}});
+    crcBroken.replace(crcBroken.indexOf("the new picture"), 3, "THE");
+    struct Case {
+        const char* what;
+        QByteArray archive;
+    };
+    const Case cases[] = {
+        {"an entry failing its CRC", crcBroken},
+        {"no order file", RawZip({{"IMG.jpg", "picture", {}, -1}, {"other.jpg", "picture", {}, -1}})},
+    };
+    const QString work = main.BlankConfig().fZipperPath;
+    WriteAll(work + "/current.jpg", "the current order's picture");
+    WriteAll(work + "/order.kvo", "<current/>");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString kzo = path("refused.kzo");
+        WriteAll(kzo, c.archive);
+        EXPECT_THROW(TPrintOrderZipper::loadOrder(&main, kzo, {}), Exception);
+        EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"current.jpg", "order.kvo"}));
+        EXPECT_EQ(ReadAll(work + "/current.jpg"), "the current order's picture");
+        EXPECT_EQ(QDir(path("work")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Zipper"})
+            << "nothing of the refused extraction stays beside it";
+        EXPECT_TRUE(main.loaded.isEmpty());
+    }
+}
+
+// The ratio counts from one MiB up: entries of exactly that size are the
+// cheapest way to write many of them.
+TEST_F(OrderZipper, AnEntryOfExactlyOneMebibyteOfZerosIsRefusedByTheRatio)
+{
+    const QString kzo = path("mebibyte.kzo");
+    WriteDeflated(kzo, {{"order.kvo", "<order/>"}, {"zeros.jpg", QByteArray(1 << 20, '\0')}});
+    try {
+        TPrintOrderZipper::loadOrder(&main, kzo, {});
+        ADD_FAILURE() << "loaded";
+    } catch (const EUser& e) {
+        EXPECT_EQ(e.Message(), "This order archive is refused: \"zeros.jpg\" is compressed more than 200 times.");
+    }
+    EXPECT_TRUE(main.loaded.isEmpty());
+}
+
 // A disk that fills while extracting: the system's reason, and no half
 // archive left for the next load.
 TEST_F(OrderZipper, AFullDiskWhileExtractingSaysSoAndLeavesNothing)

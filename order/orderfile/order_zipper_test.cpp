@@ -2,6 +2,7 @@
 
 #include "foundation/tasks/main_thread.h"
 #include "foundation/tools/app_tools.h"
+#include "foundation/tools/testsupport/crc32.h"
 #include "foundation/tools/testsupport/log_capture.h"
 #include "foundation/tools/testsupport/small_file_system.h"
 #include "labservice/contract/records.h"
@@ -92,17 +93,6 @@ void WriteDeflated(const QString& path, const std::vector<std::pair<QByteArray, 
         ASSERT_EQ(zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 9), 0);
     }
     ASSERT_EQ(zip_close(zip), 0);
-}
-
-quint32 Crc32(const QByteArray& data)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : data) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
 }
 
 void PutLe(QByteArray& b, quint64 v, int bytes)

@@ -65,6 +65,14 @@ protected:
     {
         return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
     }
+    // The installer run: its own folder is the package, `installed` the target.
+    TConfig::TEnvironment InstallerEnv(const QString& installed)
+    {
+        TConfig::TEnvironment env = Env({QStringLiteral("update=") + installed});
+        env.programFolder = Waiting();
+        env.programPath = Waiting() + QStringLiteral("/lumacraft");
+        return env;
+    }
     void SetMode(const QByteArray& text) { Write(QDir(fConfig->CalcTempPath()).filePath(QStringLiteral("updateMode")), text); }
 
     QByteArray fPublic, fSecret;
@@ -218,10 +226,7 @@ TEST_F(SelfUpdate, TheInstallerCopiesOnlyAVerifiedPackageAndRetriesWhileFilesAre
     const QString installed = Folder(QStringLiteral("installed"));
     Write(installed + QStringLiteral("/lumacraft"), "old program");
     Write(installed + QStringLiteral("/Lumacraft.kvcfg"), "kept");
-    TConfig::TEnvironment env = Env({QStringLiteral("update=") + installed});
-    env.programFolder = Waiting();
-    env.programPath = Waiting() + QStringLiteral("/lumacraft");
-    TConfig run(env);
+    TConfig run(InstallerEnv(installed));
     run.SetUpdatePublicKey(fConfig->UpdatePublicKey());
     TSelfUpdate installer(run);
     installer.SetStarter([this](const QString& p, const QStringList& a) { fStarted.append({p, a}); });
@@ -283,10 +288,7 @@ TEST_F(SelfUpdate, AFileSwappedAfterTheCheckIsNotInstalled)
     Package("99.0.0.1");
     const QString installed = Folder(QStringLiteral("installed"));
     Write(installed + QStringLiteral("/lumacraft"), "old program");
-    TConfig::TEnvironment env = Env({QStringLiteral("update=") + installed});
-    env.programFolder = Waiting();
-    env.programPath = Waiting() + QStringLiteral("/lumacraft");
-    TConfig run(env);
+    TConfig run(InstallerEnv(installed));
     run.SetUpdatePublicKey(fConfig->UpdatePublicKey());
     TSelfUpdate installer(run);
     installer.SetStarter([this](const QString& p, const QStringList& a) { fStarted.append({p, a}); });

@@ -271,6 +271,18 @@ void TMainNavi::cleanImagesFilesCache()
     }
 }
 
+// The pictures of the last customer archive loaded.
+void TMainNavi::cleanZipperFolder()
+{
+    try {
+        const QString path = fCfg.CalcZipperPath();
+        if (QFileInfo(path).isDir())
+            TFileTools::DeleteDirFilesRec(path);
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("cleanZipperFolder"), e);
+    }
+}
+
 // ------------------------------------------------------------------ notifications
 
 void TMainNavi::OnRecvConnecStart(TBluetoothServiceBase* sender)

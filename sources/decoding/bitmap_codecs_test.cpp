@@ -2,6 +2,7 @@
 
 #include "foundation/log/log_file.h"
 #include "foundation/texts/exceptions.h"
+#include "foundation/tools/testsupport/crc32.h"
 #include "foundation/tools/testsupport/log_capture.h"
 #include "sources/decoding/source_exif.h"
 #include "sources/testsupport/picture_fixtures.h"
@@ -148,17 +149,6 @@ void PutBe(QByteArray& b, qsizetype at, quint32 v, int bytes)
         b[at + i] = char(v >> (8 * (bytes - 1 - i)));
 }
 
-quint32 PngCrc(const QByteArray& data)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : data) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 // The limit reset whatever a test set.
 struct TPixelLimit
 {
@@ -189,7 +179,7 @@ TEST_F(BitmapCodecs, APictureClaimingMorePixelsThanTheLimitIsRefusedBeforeItIsDe
     }
     PutBe(png, 16, 49157, 4);
     PutBe(png, 20, 27397, 4);
-    PutBe(png, 29, PngCrc(png.mid(12, 17)), 4);
+    PutBe(png, 29, Crc32(png.mid(12, 17)), 4);
     struct Case {
         const char* name;
         QByteArray bytes;

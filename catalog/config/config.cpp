@@ -67,6 +67,7 @@ LC_RTTI_IMPLEMENT(TConfig)
     b.Prop("ZipperMaxTotalMB", &TConfig::ZipperMaxTotalMB, &TConfig::SetZipperMaxTotalMB);
     b.Prop("ZipperMaxEntryMB", &TConfig::ZipperMaxEntryMB, &TConfig::SetZipperMaxEntryMB);
     b.Prop("ZipperMaxRatio", &TConfig::ZipperMaxRatio, &TConfig::SetZipperMaxRatio);
+    b.Prop("PictureMaxMegapixels", &TConfig::PictureMaxMegapixels, &TConfig::SetPictureMaxMegapixels);
     b.Prop("UpdatePublicKey", &TConfig::UpdatePublicKey, &TConfig::SetUpdatePublicKey);
     b.Prop("FacebookAppID", &TConfig::FacebookAppID, &TConfig::SetFacebookAppID);
     b.Prop("FacebookAppSecret", &TConfig::FacebookAppSecretForFile, &TConfig::SetFacebookAppSecretFromFile).Secret();

@@ -96,10 +96,10 @@ public:
     qint32 BackupAutoDelayS() const { return fBackupAutoDelayS; }
     void SetBackupAutoDelayS(qint32 v) { SetKey(fBackupAutoDelayS, v); }
     float KioskReceiptWidth() const { return fKioskReceiptWidth; }
-    void SetKioskReceiptWidth(float v) { SetKey(fKioskReceiptWidth, v); }
+    void SetKioskReceiptWidth(float v) { SetInRange(fKioskReceiptWidth, v, -kReceiptMaxMM, kReceiptMaxMM); }
     // Negative: not set yet.
     float KioskReceiptMargins() const { return fKioskReceiptMargins; }
-    void SetKioskReceiptMargins(float v) { SetKey(fKioskReceiptMargins, v); }
+    void SetKioskReceiptMargins(float v) { SetInRange(fKioskReceiptMargins, v, -kReceiptMaxMM, kReceiptMaxMM); }
     qint32 KioskReceiptCopyNumber() const { return fKioskReceiptCopyNumber; }
     void SetKioskReceiptCopyNumber(qint32 v) { SetKey(fKioskReceiptCopyNumber, v); }
     qint32 KioskTurnOverTimer() const { return fKioskTurnOverTimer; }
@@ -107,7 +107,7 @@ public:
     bool AutoHideKeyboard() const { return fAutoHideKeyboard; }
     void SetAutoHideKeyboard(bool v) { SetKey(fAutoHideKeyboard, v); }
     double TessarineCoeff() const { return fTessarineCoeff; }
-    void SetTessarineCoeff(double v) { SetKey(fTessarineCoeff, v); }
+    void SetTessarineCoeff(double v) { SetInRange(fTessarineCoeff, v, 0.0, kTessarineCoeffMax); }
     // Not marked dirty.
     bool UpdateAppOnLoad() const { return fUpdateAppOnLoad; }
     void SetUpdateAppOnLoad(bool v) { fUpdateAppOnLoad = v; }
@@ -143,6 +143,13 @@ public:
     void SetZipperMaxEntryMB(qint32 v) { SetKey(fZipperMaxEntryMB, v); }
     qint32 ZipperMaxRatio() const { return fZipperMaxRatio; }
     void SetZipperMaxRatio(qint32 v) { SetKey(fZipperMaxRatio, v); }
+    // The largest picture decoded, in millions of pixels (0 or less: the default).
+    qint32 PictureMaxMegapixels() const { return fPictureMaxMegapixels; }
+    void SetPictureMaxMegapixels(qint32 v) { SetKey(fPictureMaxMegapixels, v); }
+    qint64 GetPictureMaxPixels() const
+    {
+        return qint64(fPictureMaxMegapixels > 0 ? fPictureMaxMegapixels : kPictureMaxMegapixels) * 1000000;
+    }
     // The Ed25519 public key (64 hexadecimal digits) that signs the program
     // updates; empty: no update is installed.
     const QString& UpdatePublicKey() const { return fUpdatePublicKey; }
@@ -330,6 +337,11 @@ public:
     static constexpr qint32 kZipperMaxTotalMB = 4096;
     static constexpr qint32 kZipperMaxEntryMB = 1024;
     static constexpr qint32 kZipperMaxRatio = 200;
+    // Well above any camera's pictures.
+    static constexpr qint32 kPictureMaxMegapixels = 500;
+    // Past these a price or a receipt's layout leaves the numbers' range.
+    static constexpr double kTessarineCoeffMax = 1000.0;
+    static constexpr float kReceiptMaxMM = 1000.0f;
 
 private:
     // A protected key: the plain value, and a sealed text that could not be
@@ -349,6 +361,15 @@ private:
         fDirty = true;
     }
     void SetClamped(float& field, float value, float low, float high);
+    // A value that is no number or lies outside the bounds is refused: the
+    // key keeps what it holds.
+    template <class T>
+    void SetInRange(T& field, T value, T low, T high)
+    {
+        if (!(value >= low && value <= high))
+            return;
+        SetKey(field, value);
+    }
     void SetSecret(TSecret& secret, const QString& value);
     QString SecretForFile(const TSecret& secret) const;
     void SecretFromFile(TSecret& secret, const QString& text);
@@ -416,6 +437,7 @@ private:
     qint32 fZipperMaxTotalMB = kZipperMaxTotalMB;
     qint32 fZipperMaxEntryMB = kZipperMaxEntryMB;
     qint32 fZipperMaxRatio = kZipperMaxRatio;
+    qint32 fPictureMaxMegapixels = kPictureMaxMegapixels;
     QString fUpdatePublicKey;
     QString fFacebookAppID;
     TSecret fFacebookAppSecret;

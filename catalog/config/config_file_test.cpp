@@ -6,6 +6,7 @@
 #include "xml/serializer/xml_serializer.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <cmath>
 #include <QRegularExpression>
 #include <functional>
@@ -31,6 +32,7 @@ const std::vector<std::pair<QString, QString>> kKeys = {
     {"TransferCredentialSalt", "UString"}, {"BluetoothMaxFileCount", "Int64"}, {"BluetoothMaxFileSizeMB", "Int64"},
     {"BluetoothMaxTotalSizeMB", "Int64"},
     {"ZipperMaxTotalMB", "Int64"},     {"ZipperMaxEntryMB", "Int64"},      {"ZipperMaxRatio", "Int64"},
+    {"PictureMaxMegapixels", "Int64"},
     {"UpdatePublicKey", "UString"},
     {"FacebookAppID", "UString"},      {"FacebookAppSecret", "UString"},   {"FacebookGraphUrl", "UString"},
     {"FacebookDialogUrl", "UString"},  {"DirectPrintStaffCode", "UString"},
@@ -225,6 +227,67 @@ TEST_F(ConfigFile, AClampedKeyThatIsNoNumberIsTakenAsMissing)
             EXPECT_FALSE(cfg.Dirty()) << k.name;
         }
     }
+}
+
+// Every number the file holds, given a value that is no number: the key
+// keeps its default. A real's key alone is dropped, the rest of the file is
+// read; an integer's key makes the file a damaged one (kept aside). Beyond
+// what a price or a receipt can hold is refused as well.
+TEST_F(ConfigFile, EveryNumericKeyRefusesValuesThatAreNoNumbers)
+{
+    QHash<QString, QString> defaults;
+    {
+        TConfig fresh(Env());
+        for (const TFileEntry& e : ConfigElements(UserConfigFile()))
+            defaults.insert(e.name.mid(QStringLiteral("Config.").size()), e.value);
+    }
+    struct Case {
+        QString key, type, text;
+    };
+    std::vector<Case> cases;
+    for (const auto& [key, type] : kKeys)
+        if (type == "Double" || type == "Int64")
+            for (const char* text : {"nan", "INF", "-inf"})
+                cases.push_back({key, type, QString::fromLatin1(text)});
+    for (const char* key : {"TessarineCoeff", "KioskReceiptWidth", "KioskReceiptMargins"})
+        for (const char* text : {"1e30", "-1e30"})
+            cases.push_back({QString::fromLatin1(key), QStringLiteral("Double"), QString::fromLatin1(text)});
+    cases.push_back({QStringLiteral("TessarineCoeff"), QStringLiteral("Double"), QStringLiteral("1e300")});
+    const QString home = QFileInfo(UserConfigFile()).absolutePath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.key + QLatin1Char('=') + c.text).toStdString());
+        const QString other = c.key == "LogFileMax" ? QStringLiteral("BackupAutoDelayS") : QStringLiteral("LogFileMax");
+        Write(UserConfigFile(), ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<XmlSerializerV1_0><Config><Config." + c.key +
+                                 " type=\"" + c.type + "\">" + c.text + "</Config." + c.key + "><Config." + other +
+                                 " type=\"Int64\">9</Config." + other + "></Config></XmlSerializerV1_0>")
+                                    .toUtf8());
+        {
+            TConfig cfg(Env());
+            if (c.type == "Double") {
+                EXPECT_EQ(cfg.IOerrorMsg(), "") << "the rest of the file is read";
+            }
+            // What is in force, written out.
+            cfg.SetLastUsedByApp(QStringLiteral("table"));
+            cfg.Save();
+        }
+        const std::vector<TFileEntry> entries = ConfigElements(UserConfigFile());
+        EXPECT_EQ(ValueOf(entries, c.key), defaults.value(c.key));
+        if (c.type == "Double") {
+            EXPECT_EQ(ValueOf(entries, other), "9");
+        }
+        for (const QString& aside : QDir(home).entryList({QStringLiteral("*.damaged-*")}, QDir::Files))
+            QFile::remove(QDir(home).filePath(aside));
+    }
+    // Within the bounds a value is taken.
+    TConfig cfg(Env());
+    cfg.SetTessarineCoeff(2.5);
+    cfg.SetKioskReceiptWidth(58.0f);
+    EXPECT_EQ(cfg.GetTessarineCoeff(), 2.5);
+    EXPECT_EQ(cfg.GetKioskReceiptWidth(), 58.0f);
+    cfg.SetTessarineCoeff(std::nan(""));
+    cfg.SetKioskReceiptWidth(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(cfg.GetTessarineCoeff(), 2.5);
+    EXPECT_EQ(cfg.GetKioskReceiptWidth(), 58.0f);
 }
 
 TEST_F(ConfigFile, TheLogLevelKeepsOneByte)

@@ -66,10 +66,15 @@ protected:
     // the sent order `number` (as the end of a sending stores it).
     QString Archive(TMainNavi& w, const QString& number, int count, const QString& customer)
     {
+        const auto save = [](const QString& file, int i) {
+            PictureFixtures::Save(file, PictureFixtures::Plain(200, 150, QColor(40 * i % 256, 90, 160)), "JPG");
+        };
+        QStringList files;
         for (int i = 0; i < count; ++i) {
             const QString name = QStringLiteral("%1-p%2.jpg").arg(number).arg(i);
             const QString file = fCfg->CalcZipperPath() + QLatin1Char('/') + name;
-            PictureFixtures::Save(file, PictureFixtures::Plain(200, 150, QColor(40 * i % 256, 90, 160)), "JPG");
+            save(file, i);
+            files << file;
             TOrderImageBase* img = w.OrderImageReload(QStringLiteral("kzo:\\") + name, name, QString());
             EXPECT_EQ(w.GetOrder()->GlobalImageUsedAdd(img), img);
         }
@@ -81,6 +86,10 @@ protected:
         w.GetOrder()->SetWebSvcFirstLabOrderSent(nullptr);
         w.orderReset(false);
         EXPECT_TRUE(PumpUntil(w, [&] { return w.GetOrder() && w.GetOrder()->ImageUsedCount() == 0; }));
+        // The reset empties the archive's work folder: the pictures come back
+        // for the archived order's reload.
+        for (int i = 0; i < files.size(); ++i)
+            save(files[i], i);
         return path;
     }
 

@@ -27,7 +27,9 @@
 LC_RTTI_IMPLEMENT(TPrintOrder)
 {
     // The order of the order file: the used pictures first, so that they
-    // exist before anything refers to them.
+    // exist before anything refers to them, after only where they may be
+    // looked for (written when set: older files lack it).
+    b.Prop("FromArchive", &TPrintOrder::FromArchive, &TPrintOrder::SetFromArchive).Stored(&TPrintOrder::FromArchive);
     b.Prop("A00Images", &TPrintOrder::A00Images, &TPrintOrder::SetA00Images);
     b.Field("acceptedCgv", &TPrintOrder::fAcceptedCgv);
     b.Prop("ConsumerName", &TPrintOrder::ConsumerName, &TPrintOrder::SetConsumerName);

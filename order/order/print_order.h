@@ -113,6 +113,10 @@ public:
     std::vector<TImageTirageGroupData*> PrintImages() const;
     void SetPrintImages(std::vector<std::unique_ptr<TImageTirageGroupData>> v);
 
+    // Read from a customer's archive: its pictures are looked for inside the
+    // station's own folders only, also when its backup is read again.
+    bool FromArchive() const { return fFromArchive; }
+    void SetFromArchive(bool v) { fFromArchive = v; }
     // The customer accepted the terms of sale; plain field.
     bool acceptedCgv() const { return fAcceptedCgv; }
     void SetacceptedCgv(bool v) { fAcceptedCgv = v; }
@@ -359,6 +363,7 @@ private:
     bool fPostalAddrToFree = false;
     bool fCalibrationImage = false;
     bool fAcceptedCgv = false;
+    bool fFromArchive = false;
     TOrderList<TImageTirageGroupData> fImagesSelectionneesTirage;
     TOrderList<TTirageProduct> fprodPrintsList;
     TOrderList<TMediaSaveProduct> fprodMediaSavesList;

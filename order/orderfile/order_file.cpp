@@ -237,7 +237,20 @@ TxsOnStartObjectLoad OrderImageLoadHandler(TPrintOrder& order, IMainFrame* main,
         TOrderImageBase* found = index->byId.value(id);
         if (!found) {
             const QString label = node->getAttribute(QStringLiteral("label"));
-            TOrderImageBase* img = main->OrderImageReload(id, label, node->getAttribute(QStringLiteral("data")));
+            TOrderImageBase* img = nullptr;
+            {
+                // A customer's archive order stays confined, whoever reads it.
+                struct TConfine {
+                    IMainFrame* main;
+                    bool set, was;
+                    ~TConfine()
+                    {
+                        if (set)
+                            main->OrderImagesConfine(was);
+                    }
+                } confine{main, order.FromArchive(), order.FromArchive() && main->OrderImagesConfine(true)};
+                img = main->OrderImageReload(id, label, node->getAttribute(QStringLiteral("data")));
+            }
             if (!img->IsImageValid())
                 ++report.ImageUsedInvalidCount;
             // The used list and a border's clip-art own what they read.

@@ -232,6 +232,38 @@ TEST_F(OrderFile, ReadsAnyLetterCaseOfThePictureElementAndKeepsAPictureWhoseFile
     EXPECT_EQ(main.CallsOf(QStringLiteral("OrderImageReload")).size(), 1u);
 }
 
+// An order read from a customer's archive says so in its file (older files
+// do not): each of its pictures is looked for confined, whoever reads it.
+TEST_F(OrderFile, AnArchivesOrderSaysSoInItsFileAndReloadsItsPicturesConfined)
+{
+    std::unique_ptr<TPrintOrder> o = smallOrder();
+    struct Case {
+        bool fromArchive;
+        QStringList calls;
+    };
+    const QStringList confined{"OrderImagesConfine", "OrderImageReload", "OrderImagesConfine"};
+    for (const Case& c : {Case{false, {"OrderImageReload", "OrderImageReload"}}, Case{true, confined + confined}}) {
+        SCOPED_TRACE(c.fromArchive);
+        o->SetFromArchive(c.fromArchive);
+        const QString file = path(QStringLiteral("archive-%1.kvo").arg(c.fromArchive));
+        OrderFileForceSave(*o, file);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().contains("FromArchive"), c.fromArchive) << "written only when set";
+        const size_t before = main.Calls().size();
+        std::unique_ptr<TPrintOrder> back = reload(file);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->FromArchive(), c.fromArchive);
+        EXPECT_EQ(back->ImageUsedCount(), 2);
+        QStringList recent;
+        const auto calls = main.Calls();
+        for (size_t i = before; i < calls.size(); ++i)
+            if (calls[i].name == "OrderImagesConfine" || calls[i].name == "OrderImageReload")
+                recent << calls[i].name;
+        EXPECT_EQ(recent, c.calls);
+    }
+}
+
 TEST_F(OrderFile, AReloadWhosePictureFilesAreGoneKeepsEveryPictureAndCountsThem)
 {
     auto o = std::make_unique<TPrintOrder>(&main);

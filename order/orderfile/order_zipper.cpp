@@ -175,7 +175,7 @@ std::vector<TDirEntry> ReadDirectory(const QString& path)
     return entries;
 }
 
-// The ratio counts only for entries past this size: a small text file may
+// The ratio counts only for entries from this size up: a small text file may
 // well shrink a thousand times.
 constexpr quint64 kRatioFloor = quint64(1) << 20;
 
@@ -193,7 +193,7 @@ void CheckLimits(const std::vector<TDirEntry>& entries, const TConfigInfo::TZipp
         const QString name = QString::fromUtf8(e.name);
         if (e.size > quint64(limits.entryBytes))
             Refuse(DefaultTexts().txArchiveEntryTooLarge, {name, ToMB(limits.entryBytes)});
-        if (e.size > kRatioFloor && e.size / std::max<quint64>(e.compressed, 1) > quint64(limits.ratio))
+        if (e.size >= kRatioFloor && e.size / std::max<quint64>(e.compressed, 1) > quint64(limits.ratio))
             Refuse(DefaultTexts().txArchiveEntryRatio, {name, limits.ratio});
         total += e.size;
         if (total > quint64(limits.totalBytes))
@@ -403,19 +403,27 @@ QString TPrintOrderZipper::extractAll()
     CheckLimits(directory, limits);
 
     fStepMax = qint32(std::max<zip_int64_t>(count, 0));
-    const QString root = workFolder();
-    try {
-        TFileTools::DeleteDirFilesRec(root);
-    } catch (const std::exception& e) {
-        LogError(QStringLiteral("TPrintOrderZipper.extractAll"), e);
-    }
+    // Extracted beside the work folder, which the current order's pictures
+    // may live in: it takes the work folder's place only once whole.
+    const QString root = QDir::cleanPath(workFolder());
+    const QString staging = root + QStringLiteral(".extracting");
+    const auto dropStaging = [&staging] {
+        try {
+            if (QFileInfo::exists(staging))
+                TFileTools::DeleteDirRec(staging);
+        } catch (const std::exception& e) {
+            LogError(QStringLiteral("TPrintOrderZipper.extractAll"), e);
+        }
+    };
+    dropStaging();
     QString orderFile;
     try {
+        TFileTools::MakeDirRec(staging);
         quint64 total = 0;
         for (zip_int64_t i = 0; i < count; ++i) {
             const char* rawName = zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
             const QString name = rawName ? QString::fromUtf8(rawName) : QString();
-            const QString target = entryPathBelow(root, name);
+            const QString target = entryPathBelow(staging, name);
             if (target.isEmpty()) {
                 LogWarn(QStringLiteral("TPrintOrderZipper.extractAll: entry outside the work folder skipped: %1").arg(name));
             } else if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'))) {
@@ -469,20 +477,37 @@ QString TPrintOrderZipper::extractAll()
             ++fStep;
             notify();
         }
+        if (orderFile.isEmpty())
+            throw Exception(QStringLiteral("Invalid KZT archive file"));
+        if (!QFileInfo(orderFile).isFile())
+            throw Exception(QStringLiteral("Invalid KZT archive file(2)"));
     } catch (...) {
         // No half archive stays for the next load.
-        try {
-            TFileTools::DeleteDirFilesRec(root);
-        } catch (const std::exception& e) {
-            LogError(QStringLiteral("TPrintOrderZipper.extractAll"), e);
-        }
+        dropStaging();
         throw;
     }
-    if (orderFile.isEmpty())
-        throw Exception(QStringLiteral("Invalid KZT archive file"));
-    if (!QFileInfo(orderFile).isFile())
-        throw Exception(QStringLiteral("Invalid KZT archive file(2)"));
-    return orderFile;
+    // The swap: the old work folder goes aside, the new one takes its name.
+    const QString old = root + QStringLiteral(".old");
+    try {
+        if (QFileInfo::exists(old))
+            TFileTools::DeleteDirRec(old);
+        if (QFileInfo::exists(root) && !QDir().rename(root, old))
+            throw EInOutError(QStringLiteral("Cannot write file \"%1\".").arg(root));
+        if (!QDir().rename(staging, root)) {
+            QDir().rename(old, root);
+            throw EInOutError(QStringLiteral("Cannot write file \"%1\".").arg(root));
+        }
+    } catch (...) {
+        dropStaging();
+        throw;
+    }
+    try {
+        if (QFileInfo::exists(old))
+            TFileTools::DeleteDirRec(old);
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("TPrintOrderZipper.extractAll"), e);
+    }
+    return root + orderFile.mid(staging.size());
 }
 
 // ------------------------------------------------------------------ the window's operations

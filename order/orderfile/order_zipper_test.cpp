@@ -2,6 +2,7 @@
 
 #include "foundation/tasks/main_thread.h"
 #include "foundation/tools/app_tools.h"
+#include "foundation/tools/testsupport/crc32.h"
 #include "foundation/tools/testsupport/log_capture.h"
 #include "foundation/tools/testsupport/small_file_system.h"
 #include "labservice/contract/records.h"
@@ -92,17 +93,6 @@ void WriteDeflated(const QString& path, const std::vector<std::pair<QByteArray, 
         ASSERT_EQ(zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 9), 0);
     }
     ASSERT_EQ(zip_close(zip), 0);
-}
-
-quint32 Crc32(const QByteArray& data)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : data) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
 }
 
 void PutLe(QByteArray& b, quint64 v, int bytes)
@@ -508,6 +498,51 @@ TEST_F(OrderZipper, AnEntryInflatingPastItsDirectorySizeIsRefusedAndTheExtracted
         EXPECT_EQ(e.Message(), "This order archive is refused: \"liar.jpg\" is not the size its directory gives.");
     }
     EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_TRUE(main.loaded.isEmpty());
+}
+
+// The current order may have come from the work folder: an archive refused
+// half-way through its extraction leaves it as it was.
+TEST_F(OrderZipper, AnArchiveRefusedDuringItsExtractionLeavesTheWorkFolderAsItWas)
+{
+    QByteArray crcBroken = RawZip({{"order.kvo", "<order/>", {}, -1}, {"IMG.jpg", "the new picture", {}, -1}});
+    crcBroken.replace(crcBroken.indexOf("the new picture"), 3, "THE");
+    struct Case {
+        const char* what;
+        QByteArray archive;
+    };
+    const Case cases[] = {
+        {"an entry failing its CRC", crcBroken},
+        {"no order file", RawZip({{"IMG.jpg", "picture", {}, -1}, {"other.jpg", "picture", {}, -1}})},
+    };
+    const QString work = main.BlankConfig().fZipperPath;
+    WriteAll(work + "/current.jpg", "the current order's picture");
+    WriteAll(work + "/order.kvo", "<current/>");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString kzo = path("refused.kzo");
+        WriteAll(kzo, c.archive);
+        EXPECT_THROW(TPrintOrderZipper::loadOrder(&main, kzo, {}), Exception);
+        EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"current.jpg", "order.kvo"}));
+        EXPECT_EQ(ReadAll(work + "/current.jpg"), "the current order's picture");
+        EXPECT_EQ(QDir(path("work")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Zipper"})
+            << "nothing of the refused extraction stays beside it";
+        EXPECT_TRUE(main.loaded.isEmpty());
+    }
+}
+
+// The ratio counts from one MiB up: entries of exactly that size are the
+// cheapest way to write many of them.
+TEST_F(OrderZipper, AnEntryOfExactlyOneMebibyteOfZerosIsRefusedByTheRatio)
+{
+    const QString kzo = path("mebibyte.kzo");
+    WriteDeflated(kzo, {{"order.kvo", "<order/>"}, {"zeros.jpg", QByteArray(1 << 20, '\0')}});
+    try {
+        TPrintOrderZipper::loadOrder(&main, kzo, {});
+        ADD_FAILURE() << "loaded";
+    } catch (const EUser& e) {
+        EXPECT_EQ(e.Message(), "This order archive is refused: \"zeros.jpg\" is compressed more than 200 times.");
+    }
     EXPECT_TRUE(main.loaded.isEmpty());
 }
 

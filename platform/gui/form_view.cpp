@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QTouchEvent>
 #include <QUrl>
+#include <utility>
 
 namespace {
 
@@ -113,6 +114,8 @@ void TFormView::leaveEvent(QEvent*)
 void TFormView::keyPressEvent(QKeyEvent* e)
 {
     quint16 key = VirtualKeyFromQt(e->key());
+    if (key != 0 && !e->isAutoRepeat() && !fKeysHeld.contains(key))
+        fKeysHeld << key;
     QChar ch = e->text().isEmpty() ? QChar() : e->text().at(0);
     const TShiftState shift = ShiftStateFromQt(e->modifiers(), Qt::NoButton);
     guard([&] { fForm->KeyDown(key, ch, shift); });
@@ -121,9 +124,27 @@ void TFormView::keyPressEvent(QKeyEvent* e)
 void TFormView::keyReleaseEvent(QKeyEvent* e)
 {
     quint16 key = VirtualKeyFromQt(e->key());
+    if (!e->isAutoRepeat())
+        fKeysHeld.removeAll(key);
     QChar ch = e->text().isEmpty() ? QChar() : e->text().at(0);
     const TShiftState shift = ShiftStateFromQt(e->modifiers(), Qt::NoButton);
     guard([&] { fForm->KeyUp(key, ch, shift); });
+}
+
+bool TFormView::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowUnblocked)
+        releaseHeldKeys();
+    return QGraphicsView::event(e);
+}
+
+void TFormView::releaseHeldKeys()
+{
+    const QList<quint16> held = std::exchange(fKeysHeld, {});
+    for (quint16 key : held) {
+        QChar ch;
+        guard([&] { fForm->KeyUp(key, ch, TShiftState()); });
+    }
 }
 
 bool TFormView::viewportEvent(QEvent* e)

@@ -9,7 +9,7 @@ class QTouchEvent;
 class TForm;
 
 // The window of a form: Qt's view of the form's scene. It turns Qt's input into
-// the form's input calls and keeps no state of its own.
+// the form's input calls; its only state is the keys held down.
 class TFormView : public QGraphicsView
 {
 public:
@@ -26,6 +26,7 @@ protected:
     void leaveEvent(QEvent*) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    bool event(QEvent* e) override;
     bool focusNextPrevChild(bool) override { return false; } // Tab is the form's
     bool viewportEvent(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -44,5 +45,10 @@ private:
     void dragMove(QDropEvent* e);
     void touch(QTouchEvent* e);
 
+    // A modal dialog takes the key-ups of the keys held when it opened: they
+    // are released when it closes.
+    void releaseHeldKeys();
+
     TForm* fForm;
+    QList<quint16> fKeysHeld;
 };

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -48,3 +52,37 @@ TEST(Window, ABorderlessStripKeepsItsClientSizeAndStaysShown)
 }
 
 } // namespace
+
+namespace {
+
+// A modal dialog takes the key-ups of the keys held when it opened: without
+// them the window would take the key as held at the next shortcut.
+TEST(Window, AKeyHeldWhenAModalDialogOpenedIsReleasedWhenItCloses)
+{
+    TForm form;
+    QStringList ups;
+    form.OnKeyUp = [&](TComponent*, quint16& key, QChar&, TShiftState) { ups << QString::number(key); };
+    form.Show();
+    QWidget* w = form.Widget();
+    const auto send = [&](QEvent::Type type, int key) {
+        QKeyEvent e(type, key, Qt::ControlModifier);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    send(QEvent::KeyPress, Qt::Key_A);
+    send(QEvent::KeyRelease, Qt::Key_A);
+    send(QEvent::KeyPress, Qt::Key_K);
+    ups.clear();
+
+    QDialog dialog(w);
+    QTimer::singleShot(0, &dialog, &QDialog::accept);
+    dialog.exec();
+    EXPECT_EQ(ups, QStringList{QString::number('K')}) << "the key released once, no other";
+
+    ups.clear();
+    QDialog again(w);
+    QTimer::singleShot(0, &again, &QDialog::accept);
+    again.exec();
+    EXPECT_TRUE(ups.isEmpty()) << "a key is released only once";
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "shell/companion/self_update.h"
 
 #include "catalog/config/config.h"
+#include "catalog/config/private_folder.h"
 #include "foundation/log/log_file.h"
 #include "foundation/tools/app_tools.h"
 #include "foundation/tools/file_tools.h"
@@ -141,6 +142,37 @@ QStringList packageFiles(const QString& folder)
     }
     out.sort();
     return out;
+}
+
+// The package as it is now, copied file by file (regular files only, no
+// links) into `to`, where it is checked and installed from.
+void copyPackage(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QDir root(from);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString rel = root.relativeFilePath(info.filePath());
+        const QString target = QDir(to).filePath(rel);
+        if (info.isSymLink())
+            refuse(QStringLiteral("the package holds a link: ") + rel);
+        if (info.isDir()) {
+            TFileTools::MakeDirRec(target);
+            continue;
+        }
+        TFileTools::MakeDirRec(QFileInfo(target).absolutePath());
+        QFile out(target);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(target, out.errorString()));
+        bool written = true;
+        if (!readRegular(info.filePath(), [&](const char* data, qsizetype n) { return written = out.write(data, n) == n; }))
+            refuse(written ? QStringLiteral("the package holds something that is no file: ") + rel
+                           : QStringLiteral("the package cannot be copied: %1: %2").arg(rel, out.errorString()));
+        out.close();
+        // The program stays executable; nobody else may change the copy.
+        out.setPermissions(info.permissions() & ~(QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    }
 }
 
 QByteArray keyOfHex(const QString& hex)
@@ -466,9 +498,31 @@ bool TSelfUpdate::LaunchUpdate()
 
 void TSelfUpdate::DoUpdate()
 {
-    const QString from = fCfg.ProgramFolder();
+    const QString package = fCfg.ProgramFolder();
     const QString to = fCfg.UpdatePath();
-    LogInfo(QStringLiteral("TMainNavi.DoUpdate: START: update from ") + from + QStringLiteral(" to ") + to);
+    LogInfo(QStringLiteral("TMainNavi.DoUpdate: START: update from ") + package + QStringLiteral(" to ") + to);
+    // What is checked is what is installed: the package is copied into a
+    // folder of this account's alone, checked and installed from there, so
+    // that a file of the update folder changed after the check never is.
+    // Never inside the package itself (a configuration kept beside it).
+    const QString temp = QDir::cleanPath(fCfg.CalcTempPath()) + QLatin1Char('/');
+    const QString from = temp.startsWith(QDir::cleanPath(package) + QLatin1Char('/'))
+                             ? MakePrivateFolder(QDir::tempPath(), {QStringLiteral("RJM"), QStringLiteral("Lumacraft"),
+                                                                    QStringLiteral("UpdateVerified")})
+                             : MakePrivateFolder(fCfg.CalcTempPath(), {QStringLiteral("UpdateVerified")});
+    struct TDropCopy {
+        QString folder;
+        ~TDropCopy()
+        {
+            try {
+                TFileTools::DeleteDirFilesRec(folder);
+            } catch (const std::exception& ex) {
+                LogError(QStringLiteral("TMainNavi.DoUpdate: the verified copy stays in ") + folder, ex);
+            }
+        }
+    } dropCopy{from};
+    TFileTools::DeleteDirFilesRec(from);
+    copyPackage(package, from);
     VerifyForInstall(from, to, programName(), fCfg.UpdatePublicKey());
     const int killed = TAppTools::KillProcess(QStringLiteral("ZUVezirovi.exe"));
     if (killed > 0)

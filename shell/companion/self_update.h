@@ -61,9 +61,10 @@ public:
     // restarts the station; nothing starts here.
     bool LaunchUpdate();
     bool UpdateLaunched() const { return fUpdateLaunched; }
-    // The installer run: verifies its own folder, ends the companion,
-    // copies the folder over the installed program (again and again while
-    // files are in use) and starts the installed program. Raises when the
+    // The installer run: copies its own folder into a private one and
+    // verifies that copy, ends the companion, copies the verified copy over
+    // the installed program (again and again while files are in use) and
+    // starts the installed program. Raises when the
     // package is refused or the copy keeps failing.
     void DoUpdate();
     // True when the waiting version's package verifies (logged when not).

@@ -3,6 +3,7 @@
 #include "catalog/config/config.h"
 #include "catalog/config/testsupport/fresh_home.h"
 #include "foundation/tools/app_tools.h"
+#include "foundation/tools/file_tools.h"
 #include "foundation/tools/testsupport/log_capture.h"
 
 #include <QCryptographicHash>
@@ -63,6 +64,14 @@ protected:
     static QByteArray Digest(const QByteArray& bytes)
     {
         return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    }
+    // The installer run: its own folder is the package, `installed` the target.
+    TConfig::TEnvironment InstallerEnv(const QString& installed)
+    {
+        TConfig::TEnvironment env = Env({QStringLiteral("update=") + installed});
+        env.programFolder = Waiting();
+        env.programPath = Waiting() + QStringLiteral("/lumacraft");
+        return env;
     }
     void SetMode(const QByteArray& text) { Write(QDir(fConfig->CalcTempPath()).filePath(QStringLiteral("updateMode")), text); }
 
@@ -267,10 +276,7 @@ TEST_F(SelfUpdate, TheInstallerCopiesOnlyAVerifiedPackageAndRetriesWhileFilesAre
     const QString installed = Folder(QStringLiteral("installed"));
     Write(installed + QStringLiteral("/lumacraft"), "old program");
     Write(installed + QStringLiteral("/Lumacraft.kvcfg"), "kept");
-    TConfig::TEnvironment env = Env({QStringLiteral("update=") + installed});
-    env.programFolder = Waiting();
-    env.programPath = Waiting() + QStringLiteral("/lumacraft");
-    TConfig run(env);
+    TConfig run(InstallerEnv(installed));
     run.SetUpdatePublicKey(fConfig->UpdatePublicKey());
     TSelfUpdate installer(run);
     installer.SetStarter([this](const QString& p, const QStringList& a) { fStarted.append({p, a}); });
@@ -322,6 +328,37 @@ TEST_F(SelfUpdate, TheInstallerCopiesOnlyAVerifiedPackageAndRetriesWhileFilesAre
     installer.SetCopy([&](const QString&, const QString&, const QStringList&) { ADD_FAILURE() << "copied"; });
     EXPECT_THROW(installer.DoUpdate(), EUpdateRefused);
     EXPECT_EQ(Read(installed + QStringLiteral("/lib/libx.so")), "library");
+    EXPECT_EQ(fStarted.size(), 1);
+}
+
+// The update folder may be written by others than the installer: a file
+// changed there after the check is not what gets installed.
+TEST_F(SelfUpdate, AFileSwappedAfterTheCheckIsNotInstalled)
+{
+    Package("99.0.0.1");
+    const QString installed = Folder(QStringLiteral("installed"));
+    Write(installed + QStringLiteral("/lumacraft"), "old program");
+    TConfig run(InstallerEnv(installed));
+    run.SetUpdatePublicKey(fConfig->UpdatePublicKey());
+    TSelfUpdate installer(run);
+    installer.SetStarter([this](const QString& p, const QStringList& a) { fStarted.append({p, a}); });
+    QString copiedFrom;
+    installer.SetCopy([&](const QString& from, const QString& to, const QStringList& exclude) {
+        // Checked by now: the swap comes too late.
+        Write(Waiting() + QStringLiteral("/lib/libx.so"), "evil");
+        Write(Waiting() + QStringLiteral("/lumacraft"), "ELF... LUMACRAFT-VERSION:99.0.0.1; evil");
+        copiedFrom = from;
+        TFileTools::CopyDirFilesRec(from, to, exclude, true);
+    });
+    installer.DoUpdate();
+    EXPECT_NE(QDir(copiedFrom).canonicalPath(), QDir(Waiting()).canonicalPath());
+    EXPECT_EQ(QFile::permissions(copiedFrom) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    EXPECT_EQ(Read(installed + QStringLiteral("/lib/libx.so")), "library");
+    EXPECT_FALSE(Read(installed + QStringLiteral("/lumacraft")).contains("evil"));
+    EXPECT_TRUE(Read(installed + QStringLiteral("/lumacraft")).contains("99.0.0.1"));
+    EXPECT_EQ(QDir(copiedFrom).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList())
+        << "the verified copy goes once installed";
     EXPECT_EQ(fStarted.size(), 1);
 }
 

@@ -924,6 +924,16 @@ TOrderImageBase* TMainNavi::OrderImageReload(const QString& imgid, const QString
     return img.release();
 }
 
+bool TMainNavi::OrderImagesConfine(bool confined)
+{
+    TKVfsFolderRoot* root = fRootFolderReady.load();
+    if (!root)
+        return false;
+    const bool was = root->ExternConfined();
+    root->SetExternConfined(confined);
+    return was;
+}
+
 TOrderImageBase* TMainNavi::ScrapImageLoad(const QString& scrapImageName, bool& imageToFree)
 {
     return RootFolder()->ScrapImageLoad(GetOrder(), scrapImageName, imageToFree);

@@ -242,6 +242,7 @@ public:
     bool IsKiosk() override;
     QString BluetoothPath() override;
     TOrderImageBase* OrderImageReload(const QString& imgid, const QString& imglabel, const QString& imgdata) override;
+    bool OrderImagesConfine(bool confined) override;
     TOrderImageBase* ScrapImageLoad(const QString& scrapImageName, bool& imageToFree) override;
     TOrderImageBase* GetImgNotFound() override;
     TOrderImageBase* GetImgTooBig() override;
@@ -620,9 +621,11 @@ public:
     void bluetoothLoadingStart();
     void bluetoothLoadingEnd();
     // At each order reset: reception off and the Bluetooth folder emptied;
-    // the picture-cache folder emptied. Failures are logged.
+    // the picture-cache folder and the archive's work folder emptied.
+    // Failures are logged.
     void cleanBluetoothServiceTemp();
     void cleanImagesFilesCache();
+    void cleanZipperFolder();
     TBluetoothServiceBase* BluetoothService() const { return fPictures->bluetoothService.get(); }
     bool BluetoothStartFailed() const { return fPictures->bluetoothError; }
     bool BluetoothLoading() const { return fPictures->bluetoothLoading; }

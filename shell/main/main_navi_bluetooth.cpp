@@ -17,6 +17,19 @@
 
 namespace {
 
+// A customer folder emptied at an order reset; a failure is logged.
+template <class F>
+void emptyFolderLogged(const char* where, F folder)
+{
+    try {
+        const QString path = folder();
+        if (QFileInfo(path).isDir())
+            TFileTools::DeleteDirFilesRec(path);
+    } catch (const std::exception& e) {
+        LogError(QLatin1String(where), e);
+    }
+}
+
 // A service's destructor joins its thread, which may be waiting for the main
 // thread in a notification: the main thread serves such calls meanwhile.
 void freeServingMainThread(std::unique_ptr<TBluetoothServiceBase> service)
@@ -262,13 +275,13 @@ void TMainNavi::cleanBluetoothServiceTemp()
 
 void TMainNavi::cleanImagesFilesCache()
 {
-    try {
-        const QString path = fCfg.CalcImagesCachePath();
-        if (QFileInfo(path).isDir())
-            TFileTools::DeleteDirFilesRec(path);
-    } catch (const std::exception& e) {
-        LogError(QStringLiteral("cleanImagesFilesCache"), e);
-    }
+    emptyFolderLogged("cleanImagesFilesCache", [this] { return fCfg.CalcImagesCachePath(); });
+}
+
+// The pictures of the last customer archive loaded.
+void TMainNavi::cleanZipperFolder()
+{
+    emptyFolderLogged("cleanZipperFolder", [this] { return fCfg.CalcZipperPath(); });
 }
 
 // ------------------------------------------------------------------ notifications

@@ -204,6 +204,7 @@ void TMainNavi::orderReset(bool reload)
             }
             cleanBluetoothServiceTemp();
             cleanImagesFilesCache();
+            cleanZipperFolder();
         }
         orderSet(std::make_unique<TPrintOrder>(this));
     }
@@ -412,6 +413,15 @@ void TMainNavi::orderLoad(const QString& path)
         progressEndAfter(*this, [&] {
             TPrintOrderZipper::loadOrder(this, path,
                                          [this](IPrintOrderZipper& z) { progressWaitingValue(float(z.ProgressPercent())); });
+            // Its backup says where it came from at once: a reload after a
+            // restart is confined as this load was.
+            TThreadTaskQueueWithoutThread::MainThreadSynchro([this] {
+                if (!fOrder || fOrder->IsEmpty() || fOrder->FromArchive())
+                    return;
+                fOrder->SetFromArchive(true);
+                fOrder->SetDirty();
+                fOrder->Save(fCfg.GetFileOrderBackupPath());
+            });
         });
         return;
     }

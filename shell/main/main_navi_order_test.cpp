@@ -87,6 +87,14 @@ protected:
         return files;
     }
 
+    // A reset empties the archive's work folder: the pictures come back there
+    // for an order that is loaded again.
+    static void PutBack(const QStringList& files)
+    {
+        for (const QString& file : files)
+            PictureFixtures::Save(file, PictureFixtures::Plain(200, 150, Qt::gray), "JPG");
+    }
+
     QString Backup() { return fCfg->GetFileOrderBackupPath(); }
 
     static QString BoxText(TMainNavi& w) { return w.MsgBox() ? w.MsgBox()->Message() : QString(); }
@@ -144,7 +152,7 @@ TEST_F(MainNaviOrder, TheAutomaticBackupSavesTheShopInformationWhenItChanged)
 TEST_F(MainNaviOrder, AResetWithoutReloadStartsAfreshAndReopensTheHomeStep)
 {
     auto w = Started();
-    AddPictures(*w, 2);
+    const QStringList fromArchive = AddPictures(*w, 2);
     w->OnBackupAuto(false);
     const QString cached = fCfg->CalcImagesCachePath() + "/some/cached.jpg";
     PictureFixtures::Touch(cached);
@@ -156,6 +164,8 @@ TEST_F(MainNaviOrder, AResetWithoutReloadStartsAfreshAndReopensTheHomeStep)
     EXPECT_TRUE(w->GetOrder()->IsEmpty());
     EXPECT_FALSE(QFileInfo::exists(Backup()));
     EXPECT_FALSE(QFileInfo::exists(cached));
+    for (const QString& file : fromArchive)
+        EXPECT_FALSE(QFileInfo::exists(file)) << "the last customer's archive pictures go: " << qPrintable(file);
     EXPECT_FALSE(Action(*w, "ActionCancelOrder").Visible());
     EXPECT_FALSE(Action(*w, "ActionSaveOrder").Visible());
     EXPECT_FALSE(w->getWorkflowStepVisible(wsConnec));
@@ -243,10 +253,11 @@ TEST_F(MainNaviOrder, AtConnectionTheResetKeepsTheBackupThenTheOrderComesBackOnc
 TEST_F(MainNaviOrder, LoadingAnOrderFileReplacesTheBackupOnlyOnceTheCopyIsWhole)
 {
     auto w = Started();
-    AddPictures(*w, 2);
+    const QStringList files = AddPictures(*w, 2);
     const QString chosen = fDir.filePath("chosen.kvo");
     w->GetOrder()->ForceSave(chosen);
     w->orderReset(false); // back to an empty order
+    PutBack(files);
     PictureFixtures::Touch(Backup(), "the old backup");
     TPrintOrder* order = w->GetOrder();
 
@@ -305,10 +316,11 @@ TEST_F(MainNaviOrder, APlainOrderFileChosenInTheLoadDialogIsLoadedDirectly)
     auto dialogs = std::make_shared<TAnsweringDialogs>();
     SetFileDialogService(dialogs);
     auto w = Started();
-    AddPictures(*w, 2);
+    const QStringList files = AddPictures(*w, 2);
     const QString chosen = fDir.filePath("chosen.kvo");
     w->GetOrder()->ForceSave(chosen);
     w->orderReset(false);
+    PutBack(files);
     const QString marker = fCfg->CalcZipperPath() + QStringLiteral("/kept.txt");
     PictureFixtures::Touch(marker, "left by the last archive");
 
@@ -360,6 +372,17 @@ TEST_F(MainNaviOrder, AnArchivesOrderFindsExternalPicturesInsideTheStationsFolde
     EXPECT_EQ(w->GetOrder()->ImageUsedCount(), 2);
     EXPECT_EQ(valid, QStringList{inside});
     EXPECT_EQ(fLog.Count("the station's folders"), 1) << qPrintable(fLog.Text());
+
+    // Its backup says where it came from: read again, as after a restart,
+    // it is confined as the archive's load was.
+    EXPECT_TRUE(ReadAll(Backup()).contains("FromArchive")) << "saved at once";
+    w->orderReset(true);
+    ASSERT_NE(w->GetOrder(), nullptr);
+    EXPECT_TRUE(w->GetOrder()->FromArchive());
+    EXPECT_EQ(w->GetOrder()->ImageUsedCount(), 2);
+    EXPECT_EQ(w->GetOrder()->ImageUsedInvalidCount(), 1);
+    EXPECT_EQ(fLog.Count("the station's folders"), 2) << qPrintable(fLog.Text());
+    EXPECT_FALSE(w->OrderImagesConfine(false)) << "the confinement ends with the load";
 
     // The station's own order file is not a customer's: nothing is refused.
     w->orderReset(false);

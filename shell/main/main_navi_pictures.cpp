@@ -127,6 +127,7 @@ QStringList TMainNavi::imageSupportedAndMrkExtList()
 
 void TMainNavi::imageInitAdditionalCodecs()
 {
+    TBitmapCodecManager::SetPixelLimit(fCfg.GetPictureMaxPixels());
     TCustomBitmapCodecWIC::ListWICcodecs();
     for (const QString& ext : TCustomBitmapCodecWIC::RawExtensions()) {
         const bool installed = TCustomBitmapCodecWIC::RegisterCodec(ext);

@@ -5,6 +5,7 @@
 #include "order/images/image_exif.h"
 #include "platform/graphics/bitmap.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -12,7 +13,9 @@
 #include <QMutex>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
 #include <exiv2/exiv2.hpp>
 #include <libraw/libraw.h>
 #include <memory>
@@ -26,6 +29,7 @@ const QString kLogPrefix = QStringLiteral("TBitmapCodecWIC.LoadThumbnailFromFile
 QMutex gCodecLock;
 QSet<QString> gRegistered;
 TBitmapCodecManager::TRawPreviewReader gRawReader;
+std::atomic<qint64> gPixelLimit{TBitmapCodecManager::kDefaultPixelLimit};
 
 QString ExtensionOf(const QString& path)
 {
@@ -52,6 +56,39 @@ void CheckAllocatable(const QString& path, QSize target)
 void LogStepFailed(const QString& step, const QString& path, const QString& why)
 {
     LogDebugFmt(kLogPrefix + step + QStringLiteral("(%s) failed: %s"), {path, why});
+}
+
+// What a header claims is checked before anything is decoded: a few hundred
+// bytes may claim a picture whose decoding takes gigabytes.
+bool WithinPixelLimit(const QString& path, QSize claimed)
+{
+    const qint64 pixels = qint64(std::max(claimed.width(), 0)) * std::max(claimed.height(), 0);
+    if (pixels <= gPixelLimit.load())
+        return true;
+    LogStepFailed(QStringLiteral(".frame.getSize"), path,
+                  QStringLiteral("%1x%2 pixels, more than the station decodes").arg(claimed.width()).arg(claimed.height()));
+    return false;
+}
+
+// Qt's readers stop on their own past this (in MB, 4 bytes a pixel).
+int QtAllocationLimitMB()
+{
+    return int(std::min<qint64>((gPixelLimit.load() * 4 >> 20) + 1, std::numeric_limits<int>::max()));
+}
+
+// A picture held in memory (a stored thumbnail, a raw file's preview),
+// read as a file is: its claimed size checked first.
+QImage DecodeBytesBounded(const QString& path, const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader r(&buffer);
+    r.setAutoTransform(false);
+    r.setAllocationLimit(QtAllocationLimitMB());
+    if (!WithinPixelLimit(path, r.size()))
+        return {};
+    return r.read();
 }
 
 // The box fit: divided by the larger ratio when the picture is larger on
@@ -196,7 +233,12 @@ TTurboResult DecodeJpeg(const QString& path, const QByteArray& data, const TJpeg
                       static_cast<unsigned long>(data.size()), img.bits(), w, int(img.bytesPerLine()), h, TJPF_BGRA,
                       TJFLAG_STOPONWARNING)
         != 0) {
-        LogStepFailed(QStringLiteral(".frame"), path, QString::fromLatin1(tjGetErrorStr2(t.h)));
+        const QString why = QString::fromLatin1(tjGetErrorStr2(t.h));
+        LogStepFailed(QStringLiteral(".frame"), path, why);
+        // A scan that ends early (an end marker in its middle) would come
+        // out with a grey band from a reader that takes warnings.
+        if (why.contains(QLatin1String("premature end"), Qt::CaseInsensitive))
+            return TTurboResult::Failed;
         return TTurboResult::Warned;
     }
     if (img.size() != target)
@@ -219,11 +261,14 @@ bool DecodeWithQt(const QString& path, float fitWidth, float fitHeight, QImage& 
 {
     QImageReader r(path);
     r.setAutoTransform(false);
+    r.setAllocationLimit(QtAllocationLimitMB());
     const QSize s = r.size();
     if (s.isEmpty()) {
         LogStepFailed(QStringLiteral(".frame.getSize"), path, r.errorString());
         return false;
     }
+    if (!WithinPixelLimit(path, s))
+        return false;
     const QSize target = FitInto(s, fitWidth, fitHeight);
     CheckAllocatable(path, target);
     if (target != s)
@@ -249,15 +294,20 @@ bool ReadRawPreview(const QString& path, QImage& preview)
     if (replaced)
         return replaced(path, preview);
     auto raw = std::make_unique<LibRaw>();
-    if (raw->open_file(QFile::encodeName(path).constData()) != LIBRAW_SUCCESS || raw->unpack_thumb() != LIBRAW_SUCCESS)
+    if (raw->open_file(QFile::encodeName(path).constData()) != LIBRAW_SUCCESS)
+        return false;
+    if (!WithinPixelLimit(path, QSize(raw->imgdata.thumbnail.twidth, raw->imgdata.thumbnail.theight))
+        || raw->unpack_thumb() != LIBRAW_SUCCESS)
         return false;
     int err = 0;
     libraw_processed_image_t* img = raw->dcraw_make_mem_thumb(&err);
     if (!img)
         return false;
     if (img->type == LIBRAW_IMAGE_JPEG)
-        preview = QImage::fromData(img->data, int(img->data_size));
-    else if (img->type == LIBRAW_IMAGE_BITMAP && img->colors == 3 && img->bits == 8)
+        preview = DecodeBytesBounded(path, QByteArray::fromRawData(reinterpret_cast<const char*>(img->data),
+                                                                   qsizetype(img->data_size)));
+    else if (img->type == LIBRAW_IMAGE_BITMAP && img->colors == 3 && img->bits == 8
+             && WithinPixelLimit(path, QSize(img->width, img->height)))
         preview = QImage(img->data, img->width, img->height, img->width * 3, QImage::Format_RGB888).copy();
     LibRaw::dcraw_clear_mem(img);
     return !preview.isNull();
@@ -291,7 +341,8 @@ bool LoadEmbeddedThumbnail(const QString& path, QImage& out)
         const Exiv2::DataBuf buf = thumb.copy();
         if (buf.size_ <= 0)
             return false;
-        QImage img = QImage::fromData(buf.pData_, int(buf.size_));
+        QImage img = DecodeBytesBounded(
+            path, QByteArray::fromRawData(reinterpret_cast<const char*>(buf.pData_), qsizetype(buf.size_)));
         if (img.isNull()) {
             LogStepFailed(QStringLiteral(".thumb.copy"), path, QStringLiteral("undecodable thumbnail"));
             return false;
@@ -336,6 +387,16 @@ QSize TBitmapCodecManager::GetImageSize(const QString& path)
     return r.size();
 }
 
+void TBitmapCodecManager::SetPixelLimit(qint64 pixels)
+{
+    gPixelLimit = pixels > 0 ? pixels : kDefaultPixelLimit;
+}
+
+qint64 TBitmapCodecManager::PixelLimit()
+{
+    return gPixelLimit.load();
+}
+
 bool TBitmapCodecManager::LoadFromFile(const QString& path, QImage& bitmap)
 {
     return LoadThumbnailFromFile(path, 0, 0, false, bitmap);
@@ -368,6 +429,8 @@ bool TBitmapCodecManager::LoadThumbnailFromFile(const QString& path, float fitWi
         if (!t.h || !ReadJpegHeader(t.h, data, hdr)) {
             // A sampling or header libjpeg-turbo cannot name: Qt's reader next.
             LogStepFailed(QStringLiteral(".header"), path, QString::fromLatin1(tjGetErrorStr2(t.h)));
+        } else if (!WithinPixelLimit(path, QSize(hdr.width, hdr.height))) {
+            return false;
         } else if (!IsCmyk(hdr.colorspace)) { // libjpeg-turbo does not turn CMYK into RGB; Qt's reader does
             const TTurboResult r =
                 DecodeJpeg(path, data, hdr, FitInto(QSize(hdr.width, hdr.height), fitWidth, fitHeight), bitmap);

@@ -31,6 +31,7 @@ inline constexpr qint32 kPixelFlagCmyk = 1024;
 // for JPEG, LibRaw's embedded preview for camera raw files, Qt's image
 // readers for everything else. Pixels come out as 32-bit BGRA. Failures are
 // answers, logged at DEBUG; only running out of memory raises (EImgTooBig).
+// A JPEG whose scan ends early is refused, also when an end marker follows.
 class TBitmapCodecManager
 {
 public:
@@ -38,6 +39,11 @@ public:
 
     // The size in the file's header (file orientation); empty when unreadable.
     static QSize GetImageSize(const QString& path);
+    // Pictures whose header claims more pixels are refused before any
+    // decoding, by every decoder (0 or less: the default).
+    static constexpr qint64 kDefaultPixelLimit = 500'000'000;
+    static void SetPixelLimit(qint64 pixels);
+    static qint64 PixelLimit();
     static bool LoadFromFile(const QString& path, QImage& bitmap);
     // Fits the picture into the box without upscaling, or with useEmbedded
     // takes the thumbnail stored in the file at its own size.

@@ -2,10 +2,12 @@
 
 #include "foundation/log/log_file.h"
 #include "foundation/texts/exceptions.h"
+#include "foundation/tools/testsupport/crc32.h"
 #include "foundation/tools/testsupport/log_capture.h"
 #include "sources/decoding/source_exif.h"
 #include "sources/testsupport/picture_fixtures.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -130,6 +132,103 @@ TEST_F(BitmapCodecs, WholeJpegsOtherReadersOpenAreOpenedFullSizeAndAsThumbnails)
         EXPECT_FALSE(TBitmapCodecManager::LoadThumbnailFromFile(cut, 48, 48, true, none));
         EXPECT_FALSE(TBitmapCodecManager::LoadThumbnailFromFile(cut, 48, 48, false, none));
     }
+}
+
+namespace {
+
+QByteArray ReadBytes(const QString& file)
+{
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+    return f.readAll();
+}
+
+void PutBe(QByteArray& b, qsizetype at, quint32 v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        b[at + i] = char(v >> (8 * (bytes - 1 - i)));
+}
+
+// The limit reset whatever a test set.
+struct TPixelLimit
+{
+    explicit TPixelLimit(qint64 pixels) { TBitmapCodecManager::SetPixelLimit(pixels); }
+    ~TPixelLimit() { TBitmapCodecManager::SetPixelLimit(0); }
+};
+
+}  // namespace
+
+// A few hundred bytes may claim 49157 x 27397 pixels: a progressive JPEG's
+// decoder would take gigabytes for a 160-pixel thumbnail. Every reader
+// refuses it from its header.
+TEST_F(BitmapCodecs, APictureClaimingMorePixelsThanTheLimitIsRefusedBeforeItIsDecoded)
+{
+    const QByteArray good = ReadBytes(QDir(QStringLiteral(LC_TESTDATA_DIR)).filePath(QStringLiteral("good.jpg")));
+    const qsizetype sof = good.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(sof, 0);
+    QByteArray baseline = good;
+    PutBe(baseline, sof + 5, 27397, 2);
+    PutBe(baseline, sof + 7, 49157, 2);
+    QByteArray progressive = baseline;
+    progressive[sof + 1] = char(0xC2);
+    QByteArray png;
+    {
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(Plain(16, 16, Qt::red).save(&b, "PNG"));
+    }
+    PutBe(png, 16, 49157, 4);
+    PutBe(png, 20, 27397, 4);
+    PutBe(png, 29, Crc32(png.mid(12, 17)), 4);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    for (const Case& c : {Case{"claims.jpg", baseline}, Case{"claims-progressive.jpg", progressive}, Case{"claims.png", png}}) {
+        SCOPED_TRACE(c.name);
+        const QString file = Touch(path(QLatin1String(c.name)), c.bytes);
+        ASSERT_LT(QFileInfo(file).size(), 2000);
+        EXPECT_EQ(TBitmapCodecManager::GetImageSize(file), QSize(49157, 27397));
+        TLogCapture log;
+        QImage none;
+        EXPECT_FALSE(TBitmapCodecManager::LoadThumbnailFromFile(file, 160, 160, false, none));
+        EXPECT_FALSE(TBitmapCodecManager::LoadThumbnailFromFile(file, 160, 160, true, none));
+        EXPECT_FALSE(TBitmapCodecManager::LoadFromFile(file, none));
+        EXPECT_TRUE(none.isNull());
+        EXPECT_EQ(log.Count(QStringLiteral("49157x27397 pixels, more than the station decodes")), 3) << qPrintable(log.Text());
+    }
+
+    // The limit is a setting: it refuses by the header's claim alone.
+    const QString normal = Touch(path(QStringLiteral("normal.jpg")), good);
+    for (const auto& [limit, opens] : {std::pair{qint64(96 * 64), true}, {qint64(96 * 64 - 1), false}}) {
+        TPixelLimit set(limit);
+        QImage img;
+        EXPECT_EQ(TBitmapCodecManager::LoadThumbnailFromFile(normal, 48, 48, false, img), opens) << limit;
+        const QString asPng = Save(path(QStringLiteral("normal.png")), Plain(96, 64, Qt::blue), "PNG");
+        EXPECT_EQ(TBitmapCodecManager::LoadFromFile(asPng, img), opens) << limit;
+    }
+    EXPECT_EQ(TBitmapCodecManager::PixelLimit(), TBitmapCodecManager::kDefaultPixelLimit);
+}
+
+// An end marker in the middle of the scan: libjpeg-turbo warns of a
+// premature end, and a reader that takes warnings shows a grey band.
+TEST_F(BitmapCodecs, AScanCutShortIsRefusedEvenWhenAnEndMarkerFollows)
+{
+    const QByteArray good = ReadBytes(QDir(QStringLiteral(LC_TESTDATA_DIR)).filePath(QStringLiteral("good.jpg")));
+    const qsizetype sos = good.indexOf(QByteArray("\xFF\xDA", 2));
+    ASSERT_GT(sos, 0);
+    const qsizetype scan = sos + 2 + ((qsizetype(quint8(good[sos + 2])) << 8) | quint8(good[sos + 3]));
+    qsizetype cut = scan + (good.size() - 2 - scan) / 2;
+    while (quint8(good[cut - 1]) == 0xFF)
+        ++cut;
+    const QString file = Touch(path(QStringLiteral("cut-scan-then-eoi.jpg")), good.left(cut) + QByteArray("\xFF\xD9", 2));
+    TLogCapture log;
+    QImage none;
+    EXPECT_FALSE(TBitmapCodecManager::LoadFromFile(file, none));
+    EXPECT_FALSE(TBitmapCodecManager::LoadThumbnailFromFile(file, 48, 48, false, none));
+    EXPECT_FALSE(TBitmapCodecManager::LoadThumbnailFromFile(file, 48, 48, true, none));
+    EXPECT_TRUE(none.isNull());
+    EXPECT_EQ(log.Count(QStringLiteral("premature end")), 3) << "the decoder's own word";
 }
 
 TEST_F(BitmapCodecs, TheStoredThumbnailKeepsItsOwnSize)

@@ -258,8 +258,10 @@ TKVfsFolderDiskEnumImage::TKVfsFolderDiskEnumImage(const IKVfsFolderPtr& folder)
     : fFolder(folder), fMain(folder->mainFrame())
 {
     try {
-        if (auto* d = dynamic_cast<TKVfsFolderDisk*>(folder.get()))
+        if (auto* d = dynamic_cast<TKVfsFolderDisk*>(folder.get())) {
             ffiles = TFileTools::GetFiles(d->folderPath(), SupportedExts(fMain));
+            ffiles.removeIf([d](const QString& file) { return !d->fileListed(file); });
+        }
     } catch (const std::exception& e) {
         LogDebug(QStringLiteral("TKVfsFolderDiskEnumImage: listing failed"), e);
         ffiles.clear();

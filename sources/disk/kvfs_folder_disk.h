@@ -31,6 +31,12 @@ public:
     IKVfsFolderPtr newSubFolder(const QString& name) override;
     TOrderImagePtr newImage(const QString& name) override;
     virtual QString folderPath() const { return fdiskPath; }
+    // Whether a file of this folder is listed among its pictures.
+    virtual bool fileListed(const QString& path) const
+    {
+        Q_UNUSED(path);
+        return true;
+    }
 
     QString folderLabel() const override;
     QString fmxStyle() const override { return QStringLiteral("TreeViewItemImgUsbFolderStyle1"); }

@@ -40,13 +40,26 @@ void TKVfsWinDriveImage::SetCopyReadSeam(TCopyReadSeam seam)
 // --- TKVfsWinDriveImage
 
 TKVfsWinDriveImage::TKVfsWinDriveImage(QString imgid, QString imgpath, QString keylbl, bool aremoveable,
-                                       IKVfsCacheRootPtr cacheRoot, TKVfsWinDriveImageCache cacheStatus)
+                                       IKVfsCacheRootPtr cacheRoot, TKVfsWinDriveImageCache cacheStatus,
+                                       QString mountRoot)
     : TOrderImageFile(std::move(imgid), std::move(imgpath)),
       fRemoveable(aremoveable),
       fCacheRoot(std::move(cacheRoot)),
       fCacheStatus(cacheStatus),
-      fMediaLabelForError(std::move(keylbl))
+      fMediaLabelForError(std::move(keylbl)),
+      fMountRoot(std::move(mountRoot))
 {
+}
+
+void TKVfsWinDriveImage::fileAccessPrepare() const
+{
+    TOrderImageFile::fileAccessPrepare();
+    // Once copied the picture is read from the cache.
+    const QString path = imgPath();
+    if (fMountRoot.isEmpty() || !path.startsWith(fMountRoot))
+        return;
+    if (TKVfsWinDriveFolder::LeadsOutsideMount(path, fMountRoot))
+        throw EInOutError(QStringLiteral("Picture refused, it leads outside its medium: ") + path);
 }
 
 TKVfsWinDriveImage::~TKVfsWinDriveImage()
@@ -151,6 +164,27 @@ TKVfsWinDriveFolder::TKVfsWinDriveFolder(IMainFrame* main, const IKVfsFolder* pa
       fCacheRoot(std::move(cacheRoot)),
       fMediaLabelForError(std::move(keylbl))
 {
+    const auto* up = dynamic_cast<const TKVfsWinDriveFolder*>(parent);
+    fMountRoot = up ? up->fMountRoot : fdiskPath;
+}
+
+bool TKVfsWinDriveFolder::LeadsOutsideMount(const QString& path, const QString& mountRoot)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    QString root = QFileInfo(mountRoot).canonicalFilePath();
+    if (real.isEmpty() || root.isEmpty())
+        return false;
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    return !real.startsWith(root);
+}
+
+bool TKVfsWinDriveFolder::fileListed(const QString& path) const
+{
+    if (fMountRoot.isEmpty() || !LeadsOutsideMount(path, fMountRoot))
+        return true;
+    LogWarn(QStringLiteral("Picture refused, it leads outside its medium: ") + path);
+    return false;
 }
 
 IKVfsFolderPtr TKVfsWinDriveFolder::newSubFolder(const QString& subId)
@@ -162,10 +196,10 @@ IKVfsFolderPtr TKVfsWinDriveFolder::newSubFolder(const QString& subId)
 TOrderImagePtr TKVfsWinDriveFolder::newImage(const QString& name)
 {
     const QString path = subDiskPath(name);
-    if (path.isEmpty())
+    if (path.isEmpty() || !fileListed(path))
         return nullptr;
     return std::make_unique<TKVfsWinDriveImage>(subVpath(name), path, mediaLabelForError(), removeableForCopy(),
-                                                fCacheRoot, wdic_cacheToCheck);
+                                                fCacheRoot, wdic_cacheToCheck, fMountRoot);
 }
 
 QString TKVfsWinDriveFolder::mediaLabelForError()

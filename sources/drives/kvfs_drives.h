@@ -17,13 +17,16 @@ class TKVfsWinDriveImage : public TOrderImageFile
 {
     LC_RTTI_CLASS(TKVfsWinDriveImage, TOrderImageFile)
 public:
+    // `mountRoot`: the medium's mount point, outside which it is not read.
     TKVfsWinDriveImage(QString imgid, QString imgpath, QString keylbl, bool aremoveable, IKVfsCacheRootPtr cacheRoot,
-                       TKVfsWinDriveImageCache cacheStatus);
+                       TKVfsWinDriveImageCache cacheStatus, QString mountRoot = {});
     // A copy still queued never runs once the picture is gone.
     ~TKVfsWinDriveImage() override;
 
     QString GetImageData() const override { return fMediaLabelForError; }
     QString mediaLabelForError() const override { return fMediaLabelForError; }
+    // A file of the medium swapped for a link to elsewhere is not read.
+    void fileAccessPrepare() const override;
 
     bool removeable() const { return fRemoveable; }
     TKVfsWinDriveImageCache cacheStatus();
@@ -56,6 +59,7 @@ private:
     std::mutex fCacheLock;
     TKVfsWinDriveImageCache fCacheStatus;
     QString fMediaLabelForError;
+    QString fMountRoot;
 };
 
 // A folder of a drive.
@@ -68,6 +72,13 @@ public:
     IKVfsFolderPtr newSubFolder(const QString& subId) override;
     TOrderImagePtr newImage(const QString& name) override;
     virtual QString mediaLabelForError();
+    // File links (a stick formatted with them) that lead outside the
+    // medium are not listed nor made pictures.
+    bool fileListed(const QString& path) const override;
+
+    // The real path of `path` lies outside the mount point `mountRoot`
+    // (false when nothing is there: its read fails as a pulled stick's).
+    static bool LeadsOutsideMount(const QString& path, const QString& mountRoot);
 
 protected:
     // Pictures below are copied into the cache when used.
@@ -76,6 +87,7 @@ protected:
     bool fRemoveable;
     IKVfsCacheRootPtr fCacheRoot;
     QString fMediaLabelForError;
+    QString fMountRoot;
 };
 
 // One mounted file system; its sub-id is its mount point. Its id is

@@ -105,6 +105,50 @@ TEST_F(Drives, InsertShowsTheStickWithItsLabelAndItsPictures)
     EXPECT_EQ(img->GetImageData(), mp + " HOLIDAY") << "the medium named when it is pulled out";
 }
 
+// A stick formatted with links (ext4) may hold file links to anything the
+// station's account can read: only those that stay on the stick count.
+TEST_F(Drives, AStickIsReadOnlyInsideItsMount)
+{
+    const QString mp = stick("usb0", 2);
+    const QString secret = Save(path("home/secret.jpg"), Plain(8, 6, Qt::red), "JPG");
+    Save(mp + "/other/mine.jpg", Plain(8, 6, Qt::green), "JPG");
+    QDir().mkpath(path("home/folder"));
+    Save(path("home/folder/private.jpg"), Plain(8, 6, Qt::red), "JPG");
+    struct Link {
+        const char* name;
+        QString target;
+    };
+    for (const Link& l : {Link{"DCIM/outside.jpg", secret}, Link{"DCIM/inside.jpg", mp + "/other/mine.jpg"},
+                          Link{"DCIM/relative.jpg", "../../home/secret.jpg"}, Link{"linked", path("home/folder")}})
+        ASSERT_TRUE(QFile::link(l.target, mp + "/" + l.name)) << l.name;
+    auto root = makeRoot(true);
+    table->insert(mp, "HOLIDAY", "12AB-34CD");
+    ASSERT_TRUE(root->refreshNow());
+
+    IKVfsFolderPtr dcim = root->FolderFind(mp + "\\DCIM");
+    ASSERT_TRUE(dcim);
+    EXPECT_EQ(countImages(*dcim), 3) << "its two pictures and the link that stays on the stick";
+    struct Case {
+        const char* id;
+        bool found;
+    };
+    for (const Case& c : {Case{"\\DCIM\\inside.jpg", true}, Case{"\\DCIM\\outside.jpg", false},
+                          Case{"\\DCIM\\relative.jpg", false}, Case{"\\linked\\private.jpg", false}}) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(root->ImageFind(mp + c.id, {}, {}) != nullptr, c.found);
+    }
+    if (IKVfsFolderPtr linked = root->FolderFind(mp + "\\linked")) {
+        EXPECT_EQ(countImages(*linked), 0);
+    }
+
+    // A picture swapped for a link after it was listed is not read.
+    TOrderImagePtr img = root->ImageFind(mp + "\\DCIM\\p0.jpg", {}, {});
+    ASSERT_TRUE(img);
+    ASSERT_TRUE(QFile::remove(mp + "/DCIM/p0.jpg"));
+    ASSERT_TRUE(QFile::link(secret, mp + "/DCIM/p0.jpg"));
+    EXPECT_THROW(img->GetImageSize(), EInOutError);
+}
+
 TEST_F(Drives, SwapAtTheSamePlaceIsAChangeOfTheDriveId)
 {
     const QString mp = stick("usb0", 1);

@@ -250,6 +250,11 @@ void TKVfsFolderRoot::SetExternConfined(bool value)
         fExternRoot->SetConfined(value);
 }
 
+bool TKVfsFolderRoot::ExternConfined() const
+{
+    return fExternRoot && fExternRoot->Confined();
+}
+
 TOrderImagePtr TKVfsFolderRoot::ExternFile(const QString& path)
 {
     if (!fExternRoot)

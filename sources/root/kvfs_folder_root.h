@@ -165,6 +165,7 @@ public:
     // "extern:" ids resolved inside the station's own folders only, while set
     // (an order read from a customer's archive).
     void SetExternConfined(bool value);
+    bool ExternConfined() const;
 
     // While set, a drive hidden at start-up that a lookup reaches is shown again.
     void StartDriveHiddenIfUsedRemove(bool value);

@@ -305,6 +305,8 @@ public:
     QString CalcKioskOffLinePath();
     QString CalcImagesCachePath();
     QString CalcStyleInfoPath();
+    // "Export" in the configuration folder, created: what a kiosk's staff export.
+    QString CalcExportPath();
     QString GetFileOrderBackupPath();
     QString GetKioskInUsePath();
     QString GetKioskLockedPath();

@@ -120,6 +120,7 @@ QString TConfig::CalcFrontPrintImgWithoutDate()
     return Join(CalcInternalResPath(), QStringLiteral("ImgWithoutDate.jpg"));
 }
 QString TConfig::CalcLanguagesExportPath() { return Made(InConfig(QStringLiteral("LanguagesExport"))); }
+QString TConfig::CalcExportPath() { return Made(InConfig(QStringLiteral("Export"))); }
 QString TConfig::GetPriceFilePath() { return Join(CalcInternalResPath(), QStringLiteral("price-file-")); }
 QString TConfig::CalcFilePricePath(const QString& filename)
 {

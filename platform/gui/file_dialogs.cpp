@@ -54,9 +54,15 @@ QString single(const QStringList& files)
     return files.front();
 }
 
-} // namespace
+class TRefusedFileDialogs : public IFileDialogService
+{
+public:
+    QStringList Execute(const TFileDialogRequest&) override { return {}; }
+};
 
-IFileDialogService* FileDialogService()
+std::function<bool()> gGate;
+
+IFileDialogService* serviceOrNone()
 {
     {
         std::lock_guard lock(gServiceLock);
@@ -67,6 +73,29 @@ IFileDialogService* FileDialogService()
         return nullptr;
     static TQtFileDialogService qtService;
     return &qtService;
+}
+
+} // namespace
+
+IFileDialogService* FileDialogService()
+{
+    IFileDialogService* service = serviceOrNone();
+    std::function<bool()> gate;
+    {
+        std::lock_guard lock(gServiceLock);
+        gate = gGate;
+    }
+    if (service && gate && !gate()) {
+        static TRefusedFileDialogs refused;
+        return &refused;
+    }
+    return service;
+}
+
+void SetFileDialogGate(std::function<bool()> allowed)
+{
+    std::lock_guard lock(gServiceLock);
+    gGate = std::move(allowed);
 }
 
 void SetFileDialogService(std::shared_ptr<IFileDialogService> service)

@@ -5,6 +5,7 @@
 #include <QFlags>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QFileDialog;
@@ -49,8 +50,11 @@ public:
 
 // The process-wide service: the one set here, else Qt's dialogs while a
 // QApplication runs, else none (callers then fail as without dialogs).
+// While a gate is set and answers false, the service is one that shows
+// nothing and answers as a cancelled dialog.
 IFileDialogService* FileDialogService();
 void SetFileDialogService(std::shared_ptr<IFileDialogService> service);
+void SetFileDialogGate(std::function<bool()> allowed);
 
 // Qt's non-native dialog, made large enough for a finger: big rows, buttons
 // and scroll bars. Modal on the main thread.

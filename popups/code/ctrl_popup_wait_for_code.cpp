@@ -14,6 +14,7 @@
 #include "shell/main/kiosk_self_print_flag.h"
 #include "shell/main/send_notif.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -71,8 +72,7 @@ void TCtrlPopupWaitForCode::OnOpen(IMainFrame* main)
     ButtonPopupPwdImPBorneOK->SetText(tx.txOK.Text());
     EditPassWordImpBorne->SetText(QString());
     ButtonPopupPwdImPBorneOK->SetVisible(true);
-    fWrongCodes = 0;
-    fWaitUntil = QDateTime();
+    fGuard = std::make_unique<TStaffCodeGuard>(GuardPath(fMain));
 
     ButtonPopupPwdImpBorneCancel->OnClick = [this](TComponent*) { Cancel(); };
     ButtonPopupPwdImPBorneOK->OnClick = [this](TComponent*) { CodeCheck(); };
@@ -105,6 +105,12 @@ void TCtrlPopupWaitForCode::OnOpen(IMainFrame* main)
         LogWarn(QStringLiteral("TCtrlPopupWaitForCode: marker poll off, ") + untrusted);
     }
     EditPassWordImpBorne->SetFocus();
+}
+
+QString TCtrlPopupWaitForCode::GuardPath(IMainFrame* main)
+{
+    TConfigInfo* cfg = main ? main->Config() : nullptr;
+    return cfg ? QDir(cfg->CalcCachePath()).filePath(QStringLiteral("StaffCode.kv")) : QString();
 }
 
 void TCtrlPopupWaitForCode::SetWithoutMarker(TProc accepted)
@@ -157,24 +163,22 @@ void TCtrlPopupWaitForCode::CodeCheck()
         return;
     const TDefaultTexts& tx = DefaultTexts();
     const QDateTime now = TStationClock::Now();
-    if (fWaitUntil.isValid() && now < fWaitUntil) {
-        const qint64 left = std::max<qint64>(1, (now.msecsTo(fWaitUntil) + 999) / 1000);
+    if (const qint64 left = fGuard->SecondsLeft(now); left > 0) {
         LabelPopupPwdImpBorne->SetText(FormatText(tx.txStaffCodeWait.Text(), {left}));
         return;
     }
     if (!fPwd.isEmpty() && EditPassWordImpBorne->Text().toLower() == fPwd) {
+        fGuard->Right();
         Accept();
         return;
     }
-    ++fWrongCodes;
-    LogWarnFmt(QStringLiteral("TCtrlPopupWaitForCode: wrong code (%d)"), {fWrongCodes});
+    const qint64 wait = fGuard->Wrong(now);
+    LogWarnFmt(QStringLiteral("TCtrlPopupWaitForCode: wrong code (%d)"), {fGuard->WrongCodes()});
     EditPassWordImpBorne->SetText(QString());
-    if (fWrongCodes >= kWrongCodesBeforeWait) {
-        fWaitUntil = now.addSecs(kWaitSeconds);
-        LabelPopupPwdImpBorne->SetText(FormatText(tx.txStaffCodeWait.Text(), {qint64(kWaitSeconds)}));
-    } else {
+    if (wait > 0)
+        LabelPopupPwdImpBorne->SetText(FormatText(tx.txStaffCodeWait.Text(), {wait}));
+    else
         LabelPopupPwdImpBorne->SetText(tx.txStaffCodeWrong.Text());
-    }
 }
 
 void TCtrlPopupWaitForCode::Poll()

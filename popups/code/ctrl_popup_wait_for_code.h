@@ -1,7 +1,9 @@
 #pragma once
 
 #include "foundation/tasks/thread_task.h"
+#include "popups/code/staff_code_guard.h"
 #include "shell/frame/ctrl_popup_base.h"
+#include "shell/main/staff_session.h"
 
 #include <QDateTime>
 #include <QString>
@@ -20,8 +22,9 @@ class TTimer;
 // web-service queue. The marker counts only when no other account can write
 // its folder: elsewhere anyone could unlock the kiosk by deleting it, so only
 // the code opens. OK is always shown and the code checked when it is pressed,
-// so typing cannot reveal it; after three wrong codes the next check waits.
-class TCtrlPopupWaitForCode : public TCtrlPopupHard
+// so typing cannot reveal it; from the third wrong code on the next check
+// waits, longer each time, across openings and restarts (TStaffCodeGuard).
+class TCtrlPopupWaitForCode : public TCtrlPopupHard, public IStaffPopup
 {
 public:
     // cancelled runs after the popup closed on Cancel; without one the main
@@ -33,11 +36,16 @@ public:
     QString ClassName() const override { return QStringLiteral("TCtrlPopupWaitForCode"); }
     void OnOpen(IMainFrame* main) override;
     void OnClose() override;
-    bool isTurnOverBlocked() override { return true; }
+    // A sending waits for the staff; asked for the staff themselves, the
+    // prompt gives way to the idle turn-over, which closes it.
+    bool isTurnOverBlocked() override { return fWithMarker; }
+    bool staffOnly() const override { return !fWithMarker; }
     // Asked for the staff themselves, not for a sending: no marker is
     // written (only the code opens) and acceptance runs `accepted` on the
     // main thread once the popup closed. Before it opens.
     void SetWithoutMarker(TProc accepted);
+    // The wrong codes' file: "StaffCode.kv" in the cache folder.
+    static QString GuardPath(IMainFrame* main);
     void OnPopupResize(TComponent* sender) override;
     // A click beside it neither closes nor cancels it.
     void PanelClick(TComponent*) override {}
@@ -50,8 +58,6 @@ public:
     void Cancel();
 
     static constexpr int kPollInterval = 600;
-    static constexpr int kWrongCodesBeforeWait = 3;
-    static constexpr int kWaitSeconds = 30;
 
     const QString& MarkerPath() const { return fFicKVPwdImpBorne; }
     bool Polling() const;
@@ -75,8 +81,7 @@ private:
     bool fWithMarker = true;
     TProc fAcceptedOnMain;
     std::unique_ptr<TTimer> fTimerImp;
-    int fWrongCodes = 0;
-    QDateTime fWaitUntil;
+    std::unique_ptr<TStaffCodeGuard> fGuard;
 
     TGroupBox* GroupBoxPopupPwdImpBorne = nullptr;
     TLabel* LabelPopupPwdImpBorne = nullptr;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -146,6 +147,40 @@ TEST_F(StaffCode, CancelLeavesNoMarkerAndAnUnwritableMarkerRefusesToOpen)
     }
     EXPECT_FALSE(refused->Opened());
     QDir(Marker()).removeRecursively();
+}
+
+TEST(StaffCodeGuard, TheWaitDoublesUpToAnHourAndAClockPutBackNeverLengthensIt)
+{
+    const struct {
+        int wrong;
+        qint64 wait;
+    } waits[] = {{0, 0}, {2, 0}, {3, 30}, {4, 60}, {5, 120}, {9, 1920}, {10, 3600}, {40, 3600}};
+    for (const auto& w : waits)
+        EXPECT_EQ(TStaffCodeGuard::WaitAfter(w.wrong), w.wait) << w.wrong;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("StaffCode.kv"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    {
+        TStaffCodeGuard guard(path);
+        for (int i = 0; i < 3; ++i)
+            guard.Wrong(now);
+    }
+    // Read back by another guard, as after a restart; the clock then put
+    // back by a day.
+    TStaffCodeGuard again(path);
+    EXPECT_EQ(again.WrongCodes(), 3);
+    EXPECT_EQ(again.SecondsLeft(now.addSecs(10)), 20);
+    EXPECT_EQ(again.SecondsLeft(now.addDays(-1)), 30);
+    EXPECT_EQ(again.SecondsLeft(now.addSecs(30)), 0);
+    // A damaged file counts as none, and a right code forgets them.
+    again.Right();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    QFile damaged(path);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("wrong=x\nuntil=\n");
+    damaged.close();
+    EXPECT_EQ(TStaffCodeGuard(path).WrongCodes(), 0);
 }
 
 } // namespace

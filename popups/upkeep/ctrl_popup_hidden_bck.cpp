@@ -162,12 +162,16 @@ void TCtrlPopupHiddenBck::OnOpen(IMainFrame* main)
     TConfig* cfg = dynamic_cast<TConfig*>(fMain->Config());
     cbPopupHiddenBckDebugMode->SetIsChecked(fMain->GetDebugMode());
     cbPopupHiddenBckDebugMode->OnChange = [this, cfg](TComponent*) {
+        if (!switchAllowed(cbPopupHiddenBckDebugMode, TPrivilegedOp::DebugModeSwitch, fMain->GetDebugMode()))
+            return;
         if (cfg)
             cfg->SetDebugMode(cbPopupHiddenBckDebugMode->IsChecked());
         fMain->EventObservedRaise(moe_debugMode, nullptr);
     };
     cbPopupHiddenBckAutoHideKeyboard->SetIsChecked(cfg && cfg->AutoHideKeyboard());
     cbPopupHiddenBckAutoHideKeyboard->OnChange = [this, cfg](TComponent*) {
+        if (!switchAllowed(cbPopupHiddenBckAutoHideKeyboard, TPrivilegedOp::KeyboardSwitch, cfg && cfg->AutoHideKeyboard()))
+            return;
         const bool hide = cbPopupHiddenBckAutoHideKeyboard->IsChecked();
         if (cfg)
             cfg->SetAutoHideKeyboard(hide);
@@ -406,8 +410,29 @@ QString TCtrlPopupHiddenBck::makeZipFile(TConfig& cfg)
     return path;
 }
 
+bool TCtrlPopupHiddenBck::switchAllowed(TCheckBox* box, TPrivilegedOp op, bool current)
+{
+    if (fSwitchReverting)
+        return false;
+    if (PrivilegedAllowed(fMain, op))
+        return true;
+    // The box shows the setting again, which stays as it was.
+    fSwitchReverting = true;
+    box->SetIsChecked(current);
+    fSwitchReverting = false;
+    return false;
+}
+
+bool TCtrlPopupHiddenBck::staffOnly() const
+{
+    const IStaffGate* gate = StaffGateOf(fMain);
+    return gate && gate->isInstalledKiosk();
+}
+
 void TCtrlPopupHiddenBck::StartZipToKey()
 {
+    if (!PrivilegedAllowed(fMain, TPrivilegedOp::SupportZip))
+        return;
     waitStart();
     try {
         const TListBoxItem* item = cbPopUpHiddenBckSelectDrive->Selected();
@@ -462,6 +487,8 @@ void TCtrlPopupHiddenBck::AsyncZipToKey(const QString& drivePath)
 
 void TCtrlPopupHiddenBck::StartZipToHttp()
 {
+    if (!PrivilegedAllowed(fMain, TPrivilegedOp::SupportZip))
+        return;
     waitStart();
     try {
         status(DefaultTexts().txStartingZipToServer.Text());
@@ -571,7 +598,7 @@ void RegisterHiddenBckPopup()
     RegisterMainPopupClass(TMainPopupKind::HiddenBck, [](const TMainPopupRequest& r) -> std::shared_ptr<IMainPopupController> {
         IMainFrame* main = r.main;
         TControl* bg = MainPopupBackground(r, "PanelPopUpHiddenBck");
-        if (!main->IsKiosk())
+        if (!main->IsKiosk() || StaffSessionOpen(main))
             return TCtrlCommonBase::Create<TCtrlPopupHiddenBck>(main, bg);
         // On a kiosk anyone could otherwise leave the program or take the
         // customers' data: the staff code first.
@@ -582,7 +609,7 @@ void RegisterHiddenBckPopup()
             code.clear(); // no shop record, or none of the codes set
         }
         if (code.isEmpty() || code == QLatin1String("*")) {
-            if (!main->GetDevMode()) {
+            if (!main->GetDevMode() || !PrivilegedAllowed(main, TPrivilegedOp::Maintenance)) {
                 LogWarn(QStringLiteral("TCtrlPopupHiddenBck: refused on a kiosk without a staff code"));
                 throw EUser(nullptr, DefaultTexts().txNoStaffCode);
             }
@@ -591,7 +618,11 @@ void RegisterHiddenBckPopup()
         auto* window = dynamic_cast<TComponent*>(main);
         auto* codePanel = window ? dynamic_cast<TControl*>(window->FindComponent(QStringLiteral("PanelPopupWaitForCode"))) : nullptr;
         auto ask = TCtrlCommonBase::Create<TCtrlPopupWaitForCode>(main, codePanel, nullptr, nullptr, [] {});
-        ask->SetWithoutMarker([main, bg] { openHiddenBck(main, bg); });
+        // The right code opens the staff's session, in which the popup opens.
+        ask->SetWithoutMarker([main, bg] {
+            StaffSessionStart(main);
+            openHiddenBck(main, bg);
+        });
         return ask;
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/frame/ctrl_popup_base.h"
+#include "shell/main/staff_session.h"
 
 #include <QString>
 #include <functional>
@@ -27,7 +28,7 @@ class ICtrlPopupHiddenBckNotif;
 // debug mode and the keyboard's hiding, and offers the window's exit,
 // disconnect and cache actions. The window opens it after ten quick clicks
 // on its title; a kiosk asks the staff code first.
-class TCtrlPopupHiddenBck : public TCtrlPopupHard
+class TCtrlPopupHiddenBck : public TCtrlPopupHard, public IStaffPopup
 {
 public:
     TCtrlPopupHiddenBck(IMainFrame* parent, TControl* bg);
@@ -42,6 +43,8 @@ public:
     void OnPopupResize(TComponent* sender) override;
     // A click beside it does not close it.
     void PanelClick(TComponent*) override {}
+    // On an installed kiosk it goes with the staff session.
+    bool staffOnly() const override;
 
     // Log writing held meanwhile; the zip's path in the temporary folder.
     static QString makeZipFile(TConfig& cfg);
@@ -80,6 +83,9 @@ protected:
     void BindFields(TFieldBinder& binder) override;
 
 private:
+    // Refused outside the staff's session: the box shows `current` again.
+    bool switchAllowed(TCheckBox* box, TPrivilegedOp op, bool current);
+    bool fSwitchReverting = false;
     void progress(qint64 done, qint64 total);
     void onTransferProgress(TNetTransfer& transfer);
     void transferMake();

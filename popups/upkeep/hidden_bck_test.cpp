@@ -14,6 +14,11 @@
 #include "platform/gui/timer.h"
 #include "popups/code/ctrl_popup_wait_for_code.h"
 #include "popups/upkeep/ctrl_popup_hidden_bck.h"
+#include "platform/gui/file_dialogs.h"
+#include "platform/gui/gui_hooks.h"
+#include "shell/main/main_popup_registry.h"
+#include "shell/main/staff_session.h"
+#include "shell/steps/connec/ctrl_connec.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/frame/popup_stack.h"
 #include "shell/testsupport/station_window_test.h"
@@ -58,6 +63,7 @@ protected:
         TStationConnectionTest::SetUp();
         RegisterHiddenBckPopup();
         fTable = std::make_shared<TFakeMountTable>();
+        BeforeWindow();
         TMainNavi::TOptions options;
         options.mountTable = fTable;
         fWindow = Create(options);
@@ -76,6 +82,8 @@ protected:
         UnregisterHiddenBckPopup();
         TStationConnectionTest::TearDown();
     }
+    // What a fixture sets up before the window starts.
+    virtual void BeforeWindow() {}
     void TenClicks()
     {
         auto* title = dynamic_cast<TControl*>(fWindow->FindComponent("LayoutBarTitle"));
@@ -442,6 +450,403 @@ TEST_F(HiddenBck, AKioskAsksTheStaffCodeAndWithoutOneOpensOnlyForDevelopers)
         fWindow->popupCloseAll();
     }
     fCfg->SetDevMode(false);
+}
+
+// A dialog service that counts what it is asked and answers as cancelled.
+class TCountingDialogs : public IFileDialogService
+{
+public:
+    QStringList Execute(const TFileDialogRequest&) override
+    {
+        ++asked;
+        return {};
+    }
+    int asked = 0;
+};
+
+// Stands for the language popup: the modes it is opened in are kept.
+class TLangStandIn : public TCtrlPopupHard
+{
+public:
+    using TCtrlPopupHard::TCtrlPopupHard;
+};
+
+// The shop's kiosk on a machine installed as one (the setting's file named
+// by the environment), left by an earlier run in the mobile use mode, the
+// debug mode on (so that every shortcut would act without the staff check).
+class InstalledKiosk : public HiddenBck
+{
+protected:
+    void BeforeWindow() override
+    {
+        const QString setting = fDir.filePath(QStringLiteral("etc-kiosk"));
+        QFile file(setting);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        qputenv(TInstalledKiosk::kEnvironmentKey, QFile::encodeName(setting));
+        fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kShopKioskLogin));
+        fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kShopKioskPassword));
+        fCfg->SetKVuseMode(Mobile);
+        fCfg->SetDebugMode(true);
+        SetFileDialogService(fDialogs);
+    }
+    void SetUp() override
+    {
+        HiddenBck::SetUp();
+        if (fWindow)
+            fWindow->GetWebSvcPhotographer()->SetPasswordForImprimanteBorne(QStringLiteral("AbC7"));
+        // Once started: the start loads its language through the real one.
+        LangStandIn();
+    }
+    void TearDown() override
+    {
+        if (HasMacroRecord())
+            SetMacroRecord(nullptr);
+        HiddenBck::TearDown();
+        UnregisterMainPopupClass(TMainPopupKind::Lang);
+        SetFileDialogService(nullptr);
+        qunsetenv(TInstalledKiosk::kEnvironmentKey);
+    }
+    void LangStandIn()
+    {
+        RegisterMainPopupClass(TMainPopupKind::Lang, [this](const TMainPopupRequest& r) {
+            fLangModes.push_back(r.langMode);
+            return std::static_pointer_cast<IMainPopupController>(
+                TCtrlCommonBase::Create<TLangStandIn>(r.main, r.background, nullptr));
+        });
+    }
+    void CtrlK(quint16 second) { PressCtrlK(*fWindow, second); }
+    QByteArray SavedConfig()
+    {
+        fCfg->Save();
+        QFile file(fCfg->FilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QStringList Exports() const { return QDir(fCfg->CalcExportPath()).entryList(QDir::Files); }
+    // The prompt the title's ten clicks open, answered with `code`.
+    std::shared_ptr<TCtrlPopupWaitForCode> Prompt()
+    {
+        TenClicks();
+        return Shown<TCtrlPopupWaitForCode>();
+    }
+    void Answer(const std::shared_ptr<TCtrlPopupWaitForCode>& prompt, const char* code)
+    {
+        prompt->Edit()->SetText(QLatin1String(code));
+        prompt->OkButton()->Click();
+    }
+    // The staff's session opened by the right code, the maintenance popup shown.
+    std::shared_ptr<TCtrlPopupHiddenBck> StaffSession()
+    {
+        auto prompt = Prompt();
+        if (!prompt)
+            return nullptr;
+        Answer(prompt, "abc7");
+        return Shown<TCtrlPopupHiddenBck>();
+    }
+    template <class T>
+    T* Part(const char* name)
+    {
+        return dynamic_cast<T*>(fWindow->FindComponent(QLatin1String(name)));
+    }
+    bool OnHomeStill() { return fWindow->WorkflowStep() == wsTileChoiceHomeProducts && fWindow->ShopInfoLoaded(); }
+
+    std::shared_ptr<TCountingDialogs> fDialogs = std::make_shared<TCountingDialogs>();
+    std::vector<TCtrlPopupLangMode> fLangModes;
+};
+
+// What the staff's shortcuts are, by their second key.
+const struct {
+    quint16 key;
+    const char* refusal; // the operation's name in the log
+} kStaffShortcuts[] = {
+    {'C', "disconnection"},         {'D', "start-up drives shown"}, {'E', "languages export"},
+    {'I', "shop information export"}, {'L', "translations export"}, {'M', "translations restore"},
+    {'R', "use mode toggle"},        {'T', "macro recording"},      {'U', "macro recording"},
+    {'P', "macro replay"},           {'Z', "cache clearing"},
+};
+
+TEST_F(InstalledKiosk, OutsideAStaffSessionEveryShortcutAndMaintenanceActionDoesNothingToSee)
+{
+    ASSERT_TRUE(fWindow->isInstalledKiosk());
+    EXPECT_EQ(fCfg->KVuseMode(), Kiosk) << "an installed kiosk starts as one";
+    EXPECT_EQ(fWindow->KZTdesign(), kztd_kiosk);
+    EXPECT_FALSE(fWindow->staffSessionOpen());
+    const QByteArray config = SavedConfig();
+    for (const auto& c : kStaffShortcuts) {
+        SCOPED_TRACE(QString(QChar(c.key)).toStdString());
+        const int refusals = fLog.Count(QStringLiteral("%1 refused outside a staff session").arg(QLatin1String(c.refusal)));
+        CtrlK(c.key);
+        PumpUntil(*fWindow, [&] { return fWindow->IsGuiReady(); });
+        EXPECT_EQ(fLog.Count(QStringLiteral("%1 refused outside a staff session").arg(QLatin1String(c.refusal))),
+                  refusals + 1);
+        EXPECT_EQ(fWindow->PopupStack().Count(), 0);
+        EXPECT_EQ(fWindow->MsgBox(), nullptr);
+        EXPECT_TRUE(OnHomeStill());
+        EXPECT_FALSE(HasMacroRecord());
+        EXPECT_EQ(SavedConfig(), config);
+    }
+    EXPECT_EQ(fCfg->KVuseMode(), Kiosk);
+    EXPECT_TRUE(fLangModes.empty());
+    EXPECT_TRUE(Exports().isEmpty());
+    EXPECT_EQ(fDialogs->asked, 0);
+
+    // The title's clicks ask the staff code; the popup itself does not open.
+    auto prompt = Prompt();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(Shown<TCtrlPopupHiddenBck>(), nullptr);
+    prompt->CancelButton()->Click();
+    EXPECT_FALSE(fWindow->staffSessionOpen());
+
+    // Each of its actions is checked where it is done: a maintenance popup
+    // left on screen acts no more than the keys.
+    auto popup = TCtrlCommonBase::Create<TCtrlPopupHiddenBck>(fWindow.get(), Part<TControl>("PanelPopUpHiddenBck"));
+    fWindow->popupAdd(popup);
+    ASSERT_TRUE(popup->Opened());
+    const struct {
+        const char* name;
+        std::function<void()> press;
+    } actions[] = {
+        {"debug mode switch", [&] { popup->DebugBox()->SetIsChecked(!popup->DebugBox()->IsChecked()); }},
+        {"keyboard switch",
+         [&] {
+             auto* box = Part<TCheckBox>("cbPopupHiddenBckAutoHideKeyboard");
+             box->SetIsChecked(!box->IsChecked());
+         }},
+        {"cache clearing", [&] { Part<TControl>("SpeedButtonPopUpHiddenBckClearCache")->Click(); }},
+        {"exit", [&] { Part<TControl>("SpeedButtonPopUpHiddenBckExit")->Click(); }},
+        {"disconnection", [&] { Part<TControl>("SpeedButtonPopUpHiddenBckDisconnect")->Click(); }},
+        {"kiosk language", [&] { Part<TControl>("SpeedButtonPopUpHiddenBckLang")->Click(); }},
+        {"support zip", [&] { popup->StartZipToKey(); }},
+        {"support zip", [&] { popup->StartZipToHttp(); }},
+    };
+    const bool debugShown = popup->DebugBox()->IsChecked();
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.name);
+        const int refusals = fLog.Count(QStringLiteral("%1 refused outside a staff session").arg(QLatin1String(a.name)));
+        a.press();
+        PumpUntil(*fWindow, [&] { return fWindow->IsGuiReady(); });
+        EXPECT_GE(fLog.Count(QStringLiteral("%1 refused outside a staff session").arg(QLatin1String(a.name))), refusals + 1);
+        EXPECT_EQ(fWindow->MsgBox(), nullptr) << qPrintable(fWindow->MsgBox() ? fWindow->MsgBox()->Message() : QString());
+        EXPECT_EQ(fWindow->PopupStack().Count(), 1);
+        EXPECT_TRUE(popup->GroupBox()->Enabled()) << "no backup started";
+        EXPECT_TRUE(OnHomeStill());
+        EXPECT_EQ(SavedConfig(), config);
+    }
+    EXPECT_EQ(popup->DebugBox()->IsChecked(), debugShown) << "the box shows the setting again";
+    EXPECT_FALSE(fWindow->isCloseAsked());
+    EXPECT_TRUE(fLangModes.empty());
+    popup->Close();
+
+    // Nor do the account, the server or the use mode change.
+    EXPECT_THROW(fWindow->SetWebSvcRootUrl(QStringLiteral("https://elsewhere.example/")), Exception);
+    EXPECT_THROW(fWindow->SetWebSvcAskerClearLogin(QStringLiteral("alice")), Exception);
+    EXPECT_THROW(fWindow->SetWebSvcAskerClearPassword(QStringLiteral("alice")), Exception);
+    fWindow->setUseMode(FullTouchScreen);
+    EXPECT_EQ(fCfg->KVuseMode(), Kiosk);
+    EXPECT_EQ(SavedConfig(), config);
+    EXPECT_EQ(fDialogs->asked, 0);
+}
+
+TEST_F(InstalledKiosk, InsideAStaffSessionEveryShortcutAndMaintenanceActionRuns)
+{
+    auto popup = StaffSession();
+    ASSERT_NE(popup, nullptr) << qPrintable(fLog.Text().right(2000));
+    ASSERT_TRUE(fWindow->staffSessionOpen());
+    EXPECT_TRUE(fWindow->TimerStaffSession().Enabled());
+    const auto message = [&]() -> QString {
+        if (!PumpUntil(*fWindow, [&] { return fWindow->MsgBox() != nullptr; }))
+            return QStringLiteral("(no message)");
+        const QString text = fWindow->MsgBox()->Message();
+        fWindow->MsgBox()->ButtonPopUpMsgBox1Click();
+        return text;
+    };
+
+    // The maintenance popup's switches and buttons.
+    const bool debug = fCfg->DebugMode();
+    popup->DebugBox()->SetIsChecked(!debug);
+    EXPECT_EQ(fCfg->DebugMode(), !debug);
+    popup->DebugBox()->SetIsChecked(debug);
+    auto* keyboard = Part<TCheckBox>("cbPopupHiddenBckAutoHideKeyboard");
+    const bool hide = fCfg->AutoHideKeyboard();
+    keyboard->SetIsChecked(!hide);
+    EXPECT_EQ(fCfg->AutoHideKeyboard(), !hide);
+    Part<TControl>("SpeedButtonPopUpHiddenBckClearCache")->Click();
+    EXPECT_EQ(message(), "Cache cleared !");
+    Part<TControl>("SpeedButtonPopUpHiddenBckLang")->Click();
+    EXPECT_EQ(fLangModes, std::vector<TCtrlPopupLangMode>{LangChooseForKiosk});
+    fWindow->popupClose(fWindow->popupShownGet(0));
+    try {
+        popup->StartZipToKey();
+        ADD_FAILURE() << "a zip without a stick";
+    } catch (const EUser& e) {
+        EXPECT_EQ(ExceptionMessage(e), DefaultTexts().txPleaseSelectADrive.Text()); // past the staff's check
+    }
+    Part<TControl>("SpeedButtonPopUpHiddenBckExit")->Click();
+    ASSERT_TRUE(PumpUntil(*fWindow, [&] { return fWindow->MsgBox() != nullptr; }));
+    EXPECT_TRUE(fWindow->MsgBox()->Message().startsWith("Do you really want to exit"));
+    fWindow->MsgBox()->ButtonPopUpMsgBox2Click(); // No
+    EXPECT_FALSE(fWindow->isCloseAsked());
+    popup->Close();
+
+    // The shortcuts; the disconnection last.
+    const int refusedBefore = fLog.Count("refused outside a staff session");
+    CtrlK('Z');
+    EXPECT_EQ(message(), "Cache cleared !");
+    CtrlK('D');
+    CtrlK('E');
+    EXPECT_EQ(fLangModes.back(), LangsExport);
+    fWindow->popupCloseAll();
+    CtrlK('L');
+    EXPECT_NE(message(), "(no message)");
+    CtrlK('M');
+    EXPECT_NE(message(), "(no message)");
+
+    // A kiosk writes the shop's information and a recording into its own
+    // folder, asking no file.
+    const int asked = fDialogs->asked;
+    CtrlK('I');
+    EXPECT_TRUE(message().contains(fCfg->CalcExportPath() + QStringLiteral("/ShopInfo.xml")));
+    CtrlK('T');
+    EXPECT_TRUE(HasMacroRecord());
+    CtrlK('T');
+    EXPECT_FALSE(HasMacroRecord());
+    EXPECT_TRUE(message().startsWith("Macro saved to " + fCfg->CalcExportPath()));
+    CtrlK('U');
+    EXPECT_TRUE(HasMacroRecord());
+    CtrlK('U');
+    message();
+    QStringList exports = Exports();
+    ASSERT_EQ(exports.size(), 3) << qPrintable(exports.join(", "));
+    // Both recordings kept, even when made within one second.
+    EXPECT_EQ(exports.filter(QRegularExpression(QStringLiteral("^Macro-\\d{12}(-\\d+)?\\.kzmc$"))).size(), 2);
+    EXPECT_TRUE(exports.contains("ShopInfo.xml"));
+    EXPECT_EQ(fDialogs->asked, asked);
+    // Replay chooses its file, in the session only.
+    CtrlK('P');
+    EXPECT_EQ(fDialogs->asked, asked + 1);
+
+    CtrlK('R');
+    EXPECT_EQ(fCfg->KVuseMode(), Mobile);
+    CtrlK('R');
+    EXPECT_EQ(fCfg->KVuseMode(), Std);
+    CtrlK('C');
+    EXPECT_TRUE(PumpUntil(*fWindow, [&] { return fWindow->WorkflowStep() == wsConnec; }));
+    EXPECT_EQ(fLog.Count("refused outside a staff session"), refusedBefore);
+
+    // Without input for a while the session ends, and the kiosk is one again.
+    ASSERT_TRUE(PumpUntil(*fWindow, [&] { return fWindow->IsGuiReady(); }));
+    fWindow->TimerStaffSessionTimer();
+    EXPECT_FALSE(fWindow->staffSessionOpen());
+    EXPECT_EQ(fCfg->KVuseMode(), Kiosk);
+    CtrlK('Z');
+    EXPECT_EQ(fWindow->MsgBox(), nullptr);
+}
+
+TEST_F(InstalledKiosk, WrongStaffCodesCountAcrossOpeningsAndARestartAndEachWaitsLonger)
+{
+    QDateTime now = QDateTime::currentDateTime();
+    TStationClock::SetSource([&now] { return now; });
+    const QString wrong = DefaultTexts().txStaffCodeWrong.Text();
+    const auto wait = [](int s) { return DefaultTexts().txStaffCodeWait.Text().replace("%d", QString::number(s)); };
+    const struct {
+        const char* typed;
+        int advance;    // seconds before the press
+        bool reopen;    // the prompt closed and opened again first
+        bool restart;   // the station restarted first
+        QString caption; // empty: accepted
+    } presses[] = {
+        {"abc", 0, false, false, wrong},
+        {"abd", 0, true, false, wrong},
+        {"abe", 0, true, false, wait(30)},
+        {"abc7", 29, true, false, wait(1)},  // the right code waits too
+        {"abf", 1, false, false, wait(60)},
+        {"abc7", 30, false, true, wait(30)},
+        {"abg", 30, true, false, wait(120)},
+        {"ABC7", 120, false, true, QString()},
+    };
+    std::shared_ptr<TCtrlPopupWaitForCode> prompt;
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.typed);
+        now = now.addSecs(p.advance);
+        if (p.restart) {
+            if (prompt)
+                prompt->CancelButton()->Click();
+            prompt.reset();
+            fWindow.reset();
+            UnregisterMainPopupClass(TMainPopupKind::Lang);
+            TMainNavi::TOptions options;
+            options.mountTable = fTable;
+            fWindow = Create(options);
+            ASSERT_TRUE(OnHome(*fWindow)) << qPrintable(fLog.Text().right(2000));
+            ASSERT_TRUE(PumpUntil(*fWindow, [&] { return fWindow->ShopInfo() && fWindow->IsGuiReady(); }));
+            fWindow->GetWebSvcPhotographer()->SetPasswordForImprimanteBorne(QStringLiteral("AbC7"));
+            LangStandIn();
+        }
+        if (p.reopen && prompt) {
+            prompt->CancelButton()->Click();
+            prompt.reset();
+        }
+        if (!prompt)
+            prompt = Prompt();
+        ASSERT_NE(prompt, nullptr);
+        Answer(prompt, p.typed);
+        EXPECT_EQ(prompt->Opened(), !p.caption.isEmpty());
+        if (!p.caption.isEmpty()) {
+            EXPECT_EQ(prompt->Caption()->Text(), p.caption);
+        }
+    }
+    EXPECT_TRUE(fWindow->staffSessionOpen());
+    EXPECT_NE(Shown<TCtrlPopupHiddenBck>(), nullptr);
+    // The right code forgot the wrong ones.
+    EXPECT_FALSE(QFileInfo::exists(TCtrlPopupWaitForCode::GuardPath(fWindow.get())));
+    EXPECT_EQ(TStaffCodeGuard(TCtrlPopupWaitForCode::GuardPath(fWindow.get())).WrongCodes(), 0);
+    EXPECT_EQ(fLog.Count("AbC7") + fLog.Count("abc7"), 0);
+}
+
+TEST_F(InstalledKiosk, TheTurnOverClosesThePromptAndTheStaffsPopupAndEndsTheSession)
+{
+    // The staff's session left with its popup open.
+    auto popup = StaffSession();
+    ASSERT_NE(popup, nullptr);
+    fWindow->userIdleTimerUpdate();
+    ASSERT_TRUE(fWindow->TimerUserIdle().Enabled()) << "a popup open: someone is at work";
+    fWindow->userIdleTimeout();
+    EXPECT_FALSE(popup->Opened());
+    PumpUntil(*fWindow, [&] { return fWindow->PopupStack().Count() == 0 && fWindow->IsGuiReady(); });
+    EXPECT_FALSE(fWindow->staffSessionOpen()) << "the order's reset ends it";
+
+    // The prompt left open gives way in the same way.
+    auto prompt = Prompt();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_FALSE(prompt->isTurnOverBlocked());
+    ASSERT_TRUE(fWindow->TimerUserIdle().Enabled());
+    fWindow->userIdleTimeout();
+    EXPECT_FALSE(prompt->Opened());
+    EXPECT_EQ(Shown<TCtrlPopupWaitForCode>(), nullptr);
+    EXPECT_GE(fLog.Count("order reset at once"), 2);
+    EXPECT_TRUE(OnHomeStill());
+}
+
+TEST_F(InstalledKiosk, ACustomersLoginAfterARefusedDisconnectionLeavesTheKiosksAccount)
+{
+    CtrlK('C');
+    EXPECT_TRUE(OnHomeStill());
+    EXPECT_EQ(fLog.Count("disconnection refused outside a staff session"), 1);
+    // Were the connection step reached all the same, a customer's own
+    // account is refused there and the kiosk's kept.
+    fWindow->setWorkflowStepVisible(wsConnec, true);
+    fWindow->goWorkflowStep(wsConnec, true, true);
+    ASSERT_TRUE(PumpUntil(*fWindow, [&] { return fWindow->WorkflowStep() == wsConnec && fWindow->IsGuiReady(); }));
+    auto connec = Step(*fWindow);
+    ASSERT_NE(connec, nullptr);
+    connec->EditLogin->SetText(QStringLiteral("alice"));
+    connec->EditPassword->SetText(QStringLiteral("alice"));
+    EXPECT_THROW(connec->StartConnect(), Exception);
+    EXPECT_EQ(fCfg->Login(), QLatin1String(TLabSimFixture::kShopKioskLogin));
+    EXPECT_EQ(fCfg->Password(), QLatin1String(TLabSimFixture::kShopKioskPassword));
+    EXPECT_EQ(fWindow->GetWebSvcAsker()->Login(), QLatin1String(TLabSimFixture::kShopKioskLogin));
+    EXPECT_EQ(fCfg->KVuseMode(), Kiosk);
+    EXPECT_FALSE(connec->hasTaskWaiting());
 }
 
 } // namespace

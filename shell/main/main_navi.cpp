@@ -17,6 +17,7 @@
 #include "order/base/show_ex.h"
 #include "order/main_thread_guard.h"
 #include "order/bitmapcache/order_bitmap_cache.h"
+#include "platform/gui/file_dialogs.h"
 #include "platform/gui/application.h"
 #include "platform/gui/application_events.h"
 #include "platform/gui/form_loader.h"
@@ -215,6 +216,7 @@ void TMainNavi::FormCreate()
     fThumbBigFactor = fCfg.ThumbnailsBigFactor();
     fThumbOvwFactor = fCfg.ThumbnailsOvwFactor();
     fKioskOffLinePath = fCfg.CalcKioskOffLinePath();
+    staffCreate();
 
     try {
         LogDebugFmt(QStringLiteral("Launch mode=%s (cfg=%s)"),
@@ -467,7 +469,7 @@ void TMainNavi::ctrlKShortcut()
             return;
         }
         if (entry.key == 'D') {
-            if (fRootFolderReady.load())
+            if (privilegedAllowed(TPrivilegedOp::StartupDrivesShow) && fRootFolderReady.load())
                 fRootFolder->MarkStartupDrivesAsShown();
             return;
         }
@@ -487,6 +489,11 @@ void TMainNavi::ctrlKShortcut()
 
 void TMainNavi::devLangShortcut(quint16 key)
 {
+    const TPrivilegedOp op = key == 'L'   ? TPrivilegedOp::DevLangExport
+                             : key == 'M' ? TPrivilegedOp::DevLangRestore
+                                          : TPrivilegedOp::LangsExport;
+    if (!privilegedAllowed(op))
+        return;
     // The export switches the whole program to the translation service and
     // the other two rewrite every text: for developers and support only.
     if (!GetDevMode() && !GetDebugMode()) {
@@ -641,6 +648,8 @@ void TMainNavi::progressWaitingEnd()
 
 void TMainNavi::ActionExitAppExecute()
 {
+    if (!privilegedAllowed(TPrivilegedOp::ExitApp))
+        return;
     fCloseMode = TCloseMode::CloseToAsk;
     Close();
 }
@@ -717,6 +726,10 @@ void TMainNavi::FormDestroy()
     fTimerDeviceWatch->SetEnabled(false);
     fTimerUserIdle->SetEnabled(false);
     SetUserActivityProc(nullptr);
+    if (fInstalledKiosk)
+        SetFileDialogGate(nullptr);
+    if (fTimerStaffSession)
+        fTimerStaffSession->SetEnabled(false);
     languageTasksCancel();
     if (fPopupLst) {
         try {

@@ -13,6 +13,7 @@
 #include "shell/main/my_account_notif.h"
 #include "shell/main/order_infos_notif.h"
 #include "shell/main/send_notif.h"
+#include "shell/main/staff_session.h"
 #include "shell/main/picture_services.h"
 #include "sources/tree/kvfs_folder.h"
 #include "shell/steps/connec/ctrl_connec.h"
@@ -85,7 +86,8 @@ class TMainNavi : public TForm,
                   public IBluetoothObexNotif,
                   public ICtrlPopupLangNotif,
                   public ICtrlPopupHiddenBckNotif,
-                  public ICtrlPopupUpdaterNotif
+                  public ICtrlPopupUpdaterNotif,
+                  public IStaffGate
 {
 public:
     // Test seam: where the connection step's form file is read from. The
@@ -442,6 +444,21 @@ public:
     // what links the browser); unset, nothing.
     void SetWebCacheClear(TProc proc) { fWebCacheClear = std::move(proc); }
 
+    // --- the staff on an installed kiosk (main_navi_staff.cpp)
+    bool isInstalledKiosk() const override { return fInstalledKiosk; }
+    bool staffSessionOpen() const override { return fStaffSession; }
+    void staffSessionStart() override;
+    void staffSessionEnd(const QString& why) override;
+    bool privilegedAllowed(TPrivilegedOp op) override;
+    // A staff session ends after this long without input.
+    static constexpr int kStaffSessionIdleMs = 5 * 60 * 1000;
+    TTimer& TimerStaffSession() { return *fTimerStaffSession; }
+    void TimerStaffSessionTimer();
+    // Where a kiosk writes what a shortcut exports, without asking.
+    QString exportFilePath(const QString& fileName);
+    // `stem` + `extension` there, or with "-2", "-3"... when taken.
+    QString exportFileNew(const QString& stem, const QString& extension);
+
     // --- kiosk turn-over (main_navi_idle.cpp)
     TUserIdleTurnOver& UserIdle() { return *fUserIdle; }
     TTimer& TimerUserIdle() { return *fTimerUserIdle; }
@@ -714,6 +731,9 @@ private:
     void workflowDataClear();
     void orderImagesGiveBack(TPrintOrder* order);
     void userIdleCreate();
+    void staffCreate();
+    void staffPopupsClose();
+    void staffSessionTouch();
     void userIdlePopupOpen();
     void languageChangeStart();
     void eventsClear();
@@ -790,6 +810,9 @@ private:
     bool fShopInfoLoaded = false;
     TTimer* fTimerDeviceWatch = nullptr;
     TTimer* fTimerUserIdle = nullptr;
+    bool fInstalledKiosk = false;
+    bool fStaffSession = false;
+    std::unique_ptr<TTimer> fTimerStaffSession;
     TControl* fLayoutWaiting = nullptr;
     std::unique_ptr<IIdleTimer> fUserIdleTimer;
     std::unique_ptr<TUserIdleTurnOver> fUserIdle;

@@ -50,6 +50,9 @@ void TMainNavi::actionsCreate()
 
 void TMainNavi::langPopupOpen(TCtrlPopupLangMode mode)
 {
+    if ((mode == LangsExport && !privilegedAllowed(TPrivilegedOp::LangsExport)) ||
+        (mode == LangChooseForKiosk && !privilegedAllowed(TPrivilegedOp::KioskLanguage)))
+        return;
     TMainPopupRequest request;
     request.kind = TMainPopupKind::Lang;
     request.main = this;
@@ -157,6 +160,8 @@ void TMainNavi::ActionStartAgainExecute()
 
 void TMainNavi::ActionClearCacheExecute()
 {
+    if (!privilegedAllowed(TPrivilegedOp::ClearCache))
+        return;
     // Every help popup shows again at its next occasion.
     fCfg.SetPopupHelpOpened(QString());
     fBitmapCache->memoryDebugDump();
@@ -223,6 +228,8 @@ void TMainNavi::ActionPriceFileExecute()
 
 void TMainNavi::ActionDisconnectExecute()
 {
+    if (!privilegedAllowed(TPrivilegedOp::Disconnect))
+        return;
     if (!fShopInfoLoaded || !component<TControl>("TopToolBar")->Enabled())
         return;
     popupCloseAll();

@@ -229,6 +229,8 @@ void TMainNavi::SetWebSvcRootUrlChecked(const QString& url, TKVUseMode useMode)
     QString stored = url;
     if (!stored.endsWith(QLatin1Char('/')))
         stored += QLatin1Char('/');
+    if (stored != fCfg.ServerUrl() && !privilegedAllowed(TPrivilegedOp::ServerChange))
+        throw Exception(QStringLiteral("TMainNavi: the kiosk's account and server change only in a staff session"));
     fCfg.SetServerUrl(stored);
     setUseMode(useMode);
     TThreadTaskQueue::WebSvcWVXclose();
@@ -239,6 +241,8 @@ void TMainNavi::SetWebSvcRootUrl(const QString& url)
 {
     if (url == fCfg.ServerUrl())
         return;
+    if (!privilegedAllowed(TPrivilegedOp::ServerChange))
+        throw Exception(QStringLiteral("TMainNavi: the kiosk's account and server change only in a staff session"));
     fCfg.SetServerUrl(url);
     TThreadTaskQueue::WebSvcWVXclose();
 }
@@ -255,12 +259,16 @@ QString TMainNavi::GetWebSvcAskerClearLogin()
 
 void TMainNavi::SetWebSvcAskerClearPassword(const QString& pwd)
 {
+    if (pwd != fCfg.Password() && !privilegedAllowed(TPrivilegedOp::AccountChange))
+        throw Exception(QStringLiteral("TMainNavi: the kiosk's account and server change only in a staff session"));
     fCfg.SetPassword(pwd);
     fAsker->SetPassword(TAppTools::CrypterMotDePasseAppelService(fCfg.Password()));
 }
 
 void TMainNavi::SetWebSvcAskerClearLogin(const QString& log)
 {
+    if (log != fCfg.Login() && !privilegedAllowed(TPrivilegedOp::AccountChange))
+        throw Exception(QStringLiteral("TMainNavi: the kiosk's account and server change only in a staff session"));
     fCfg.SetLogin(log);
     fAsker->SetLogin(fCfg.Login());
 }
@@ -274,6 +282,9 @@ bool TMainNavi::IsKzwOffline()
 
 void TMainNavi::setUseMode(TKVUseMode mode)
 {
+    // An installed kiosk stays one, whatever account logs in or key is pressed.
+    if (mode != Kiosk && fInstalledKiosk && !privilegedAllowed(TPrivilegedOp::UseModeChange))
+        mode = Kiosk;
     fCfg.SetKVuseMode(mode);
     useModeApply();
 }

@@ -37,7 +37,10 @@ private:
 void TMainNavi::userIdleCreate()
 {
     fTimerUserIdle->SetEnabled(false);
-    SetUserActivityProc([this] { userIdleTimerUpdate(); });
+    SetUserActivityProc([this] {
+        staffSessionTouch();
+        userIdleTimerUpdate();
+    });
     fUserIdleTimer = std::make_unique<TFormIdleTimer>(*fTimerUserIdle);
     fUserIdle = std::make_unique<TUserIdleTurnOver>(
         TUserIdleTurnOver::THost{
@@ -82,6 +85,8 @@ void TMainNavi::userIdleTimeout()
 
 void TMainNavi::userIdlePopupOpen()
 {
+    // The staff's popups give way: the next customer must not find them.
+    staffPopupsClose();
     if (!fIdlePopupFactory) {
         // Without the countdown the turn-over still happens: the next
         // customer must not find this one's order.

@@ -4,6 +4,7 @@
 #include "shell/main/main_navi.h"
 
 #include "foundation/log/log_file.h"
+#include "foundation/tools/station_clock.h"
 #include "order/base/main_controller.h"
 
 bool TMainNavi::macroShortcut(quint16 key)
@@ -11,14 +12,23 @@ bool TMainNavi::macroShortcut(quint16 key)
     switch (key) {
     case 'T':
     case 'U':
+        if (!privilegedAllowed(TPrivilegedOp::MacroRecord))
+            return true;
         // A running recording is saved; otherwise one starts (with picture
-        // operations for T).
+        // operations for T), on a kiosk into its export folder without asking.
         if (HasMacroRecord())
             TMacroRecord::StopRecord(this);
+        else if (IsKiosk())
+            TMacroRecord::StartRecordTo(this, this, exportFileNew(QStringLiteral("Macro-") +
+                                                                   TStationClock::Now().toString(QStringLiteral("yyMMddhhmmss")),
+                                                               QStringLiteral(".kzmc")),
+                                        getCurrentController(), key == 'T');
         else
             TMacroRecord::StartRecord(this, this, getCurrentController(), key == 'T');
         return true;
     case 'P':
+        if (!privilegedAllowed(TPrivilegedOp::MacroPlay))
+            return true;
         if (TMacroPlay::StopPlay()) {
             ShowInfo(QStringLiteral("Macro stopped !"), nullptr);
             return true;

@@ -142,6 +142,7 @@ void TMainNavi::orderReset(bool reload)
         throw ETaskRetry(QStringLiteral("TKVfsFolderRoot not ready to use"));
 
     LogDebugFmt(QStringLiteral("TMainNavi.orderReset: start %s"), {TAppTools::AppMemoryUsageStr()});
+    staffSessionEnd(QStringLiteral("order reset"));
     fTimerBackupAuto->SetEnabled(false);
     if (std::unique_ptr<TPrintOrder> old = orderTake()) {
         // A thumbnail built on the media queue may be reading one of the

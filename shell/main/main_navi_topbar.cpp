@@ -371,13 +371,17 @@ void TMainNavi::updateCursorAndHovered()
 
 void TMainNavi::shopInfoExport()
 {
+    if (!privilegedAllowed(TPrivilegedOp::ShopInfoExport))
+        return;
     if (!fShopInfo) {
         LogDebug(QStringLiteral("TMainNavi.shopInfoExport: no shop information"));
         return;
     }
+    // A kiosk asks no file: its file dialog would reach every folder.
     const QString path =
-        SaveFileDialog(QString(), DefaultTexts().txShopInfo.Text() + QStringLiteral("|*.xml||"),
-                       QStringLiteral("xml"), QDir(fCfg.CalcTempPath()).filePath(QStringLiteral("ShopInfo.xml")));
+        IsKiosk() ? exportFilePath(QStringLiteral("ShopInfo.xml"))
+                  : SaveFileDialog(QString(), DefaultTexts().txShopInfo.Text() + QStringLiteral("|*.xml||"),
+                                   QStringLiteral("xml"), QDir(fCfg.CalcTempPath()).filePath(QStringLiteral("ShopInfo.xml")));
     if (path.isEmpty())
         return; // cancelled
     fShopInfo->ExportShopInfoToXmlFile(path);
@@ -386,7 +390,7 @@ void TMainNavi::shopInfoExport()
 
 void TMainNavi::useModeToggleShortcut()
 {
-    if (!fActiveStep)
+    if (!privilegedAllowed(TPrivilegedOp::UseModeToggle) || !fActiveStep)
         return;
     setUseMode(fCfg.KVuseMode() == Mobile ? Std : Mobile);
     if (WorkflowStep() == wsConnec) {

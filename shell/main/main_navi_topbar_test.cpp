@@ -422,17 +422,7 @@ TEST_F(MainNaviTopBar, CtrlKRSwitchesTheDesignOpensTheStepAgainAndResetsTheThumb
     ASSERT_TRUE(PumpUntil(*w, [&] { return ActiveTabName(*w) == TMainNavi::ConnecStepName() && w->IsGuiReady(); }));
     w->SetThumbnailsFactor(150);
     w->SetThumbnailsBigFactor(70);
-    auto ctrlK = [&](quint16 second) {
-        QChar ch;
-        quint16 key = second;
-        w->OnKeyDown(w.get(), key, ch, TShiftFlag::Ctrl);
-        key = 'K';
-        w->OnKeyDown(w.get(), key, ch, TShiftFlag::Ctrl);
-        key = 'K';
-        w->OnKeyUp(w.get(), key, ch, {});
-        key = second;
-        w->OnKeyUp(w.get(), key, ch, {});
-    };
+    auto ctrlK = [&](quint16 second) { PressCtrlK(*w, second); };
     const auto before = w->ActiveStep();
     ASSERT_NE(before, nullptr);
     ctrlK('R');

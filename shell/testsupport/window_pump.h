@@ -21,3 +21,17 @@ inline bool PumpWindowUntil(TMainNavi& w, const std::function<bool()>& done)
     }
     return true;
 }
+
+// Ctrl+K pressed as a hand does: the second key held first, then both let go.
+inline void PressCtrlK(TMainNavi& w, quint16 second)
+{
+    QChar ch;
+    quint16 key = second;
+    w.OnKeyDown(&w, key, ch, TShiftFlag::Ctrl);
+    key = 'K';
+    w.OnKeyDown(&w, key, ch, TShiftFlag::Ctrl);
+    key = 'K';
+    w.OnKeyUp(&w, key, ch, {});
+    key = second;
+    w.OnKeyUp(&w, key, ch, {});
+}

@@ -77,9 +77,10 @@ run mkdir -p /media/lumacraft
 # The machine is a kiosk: a setting of the machine, which the station reads
 # and its account cannot change.
 run install -d -m 0755 -o root -g root /etc/lumacraft
-run sh -c "printf 'Kiosk=true\\n' > /etc/lumacraft/kiosk.conf"
-run chown root:root /etc/lumacraft/kiosk.conf
-run chmod 0644 /etc/lumacraft/kiosk.conf
+# Only the file's being there counts.
+run sh -c "printf '# This machine is a shop kiosk (written by install-kiosk.sh)\\n' > /etc/lumacraft/kiosk"
+run chown root:root /etc/lumacraft/kiosk
+run chmod 0644 /etc/lumacraft/kiosk
 
 # The kiosk's X server refuses the switch to another terminal and the zap
 # key (Ctrl+Alt+Backspace), which would leave the customer at a login.

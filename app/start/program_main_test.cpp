@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -262,9 +263,12 @@ TEST_F(Station, TheConfigurationToolWritesOnlyWhatItIsToldAndSaysHow)
         EXPECT_EQ(tool.exitCode(), c.exitCode) << qPrintable(c.args.join(' '));
         EXPECT_TRUE(out.contains(c.says)) << qPrintable(c.args.join(' ')) << ": " << out.constData();
         EXPECT_FALSE(QFile::exists(file)) << qPrintable(c.args.join(' '));
-        // Its help never shows a password written on the command line.
+        // Its help never shows the account's password written on the command
+        // line (the guests' Wi-Fi password is shown to every customer anyway).
         if (c.args == QStringList{"--help"}) {
-            EXPECT_EQ(out.count("Password="), out.count("Password=-")) << out.constData();
+            const QString help = QString::fromUtf8(out);
+            const QRegularExpression given(QStringLiteral("\\bPassword=(?!-)"));
+            EXPECT_FALSE(given.match(help).hasMatch()) << out.constData();
             EXPECT_GT(out.count("Password=-"), 1) << out.constData();
         }
     }

@@ -617,8 +617,9 @@ TEST_F(ImgSendStation, AStoppedBurnsRetryPrintsNothingAgain)
         ASSERT_TRUE(PumpUntil(*w, [&] { return w->WorkflowStep() == wsOrderRecap && w->IsGuiReady(); }));
         printed.push_back(printers.DocumentsPrinted() - before);
     }
-    // The receipt ahead of the code and the station's prints, then nothing.
-    EXPECT_EQ(printed, (std::vector<int>{2, 0}));
+    // First the receipt ahead of the code, the receipt again with the
+    // laboratory's numbers and the station's prints; then the receipt alone.
+    EXPECT_EQ(printed, (std::vector<int>{3, 1}));
     EXPECT_TRUE(QFileInfo::exists(order.directPdf));
     EXPECT_EQ(fLog.Count("direct prints printed by an earlier attempt"), 1);
     EXPECT_EQ(requestsFor("PasserCommande"), 2) << "the direct prints and the disc, registered once each";

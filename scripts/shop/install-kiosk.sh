@@ -39,7 +39,7 @@ packages=(
   libc6 libstdc++6 libgcc-s1 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6network6
   libqt6bluetooth6 libqt6dbus6 libqt6svg6 libqt6multimedia6 libqt6webenginecore6 libqt6webenginecore6-bin
   libqt6webenginewidgets6 qt6-qpa-plugins libfontconfig1 libxcb1 libudev1 libmtp9 libgphoto2-6 libgphoto2-port12
-  libburn4 libisofs6 libexiv2-27 libturbojpeg0 libraw20 libsodium23 libzip4 libcurl4 libcpp-httplib0.11
+  libburn4 libisofs6 libisoburn1 libexiv2-27 libturbojpeg0 libraw20 libsodium23 libzip4 libcurl4 libcpp-httplib0.11
   xserver-xorg-core xserver-xorg-input-libinput xinit x11-xserver-utils dbus dbus-user-session onboard cups udev
   fonts-dejavu-core fonts-noto-cjk
 )

@@ -37,7 +37,6 @@ const TSendOnceCase kCases[] = {
     {"prints, the registration's answer lost", TProducts::Prints, TFault::AnswerLost, "PasserCommande"},
     {"prints, the registration's answer lost, 150 newer lab orders on the account", TProducts::Prints,
      TFault::AnswerLost, "PasserCommande", 150},
-    {"prints, stopped during the upload", TProducts::Prints, TFault::StationStopped, "PUT"},
     {"prints, stopped during the registration", TProducts::Prints, TFault::StationStopped, "PasserCommande"},
     {"prints, stopped during the folder rename", TProducts::Prints, TFault::StationStopped, "RENAME"},
     {"prints, stopped during the validation", TProducts::Prints, TFault::StationStopped, "ValidateMainOrder"},

@@ -12,7 +12,7 @@ PACKAGES=(
   libxml2-dev libpugixml-dev libclang-rt-14-dev xvfb xauth fonts-dejavu-core fonts-liberation fonts-noto-cjk locales
   libsodium-dev shared-mime-info libudev-dev dosfstools qt6-connectivity-dev
   libmtp-dev libgphoto2-dev libburn-dev libisofs-dev libisoburn-dev xorriso libxcb1-dev onboard gdb
-  zbar-tools poppler-utils
+  zbar-tools poppler-utils openssl xxd
 )
 
 missing=()

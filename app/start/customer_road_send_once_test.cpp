@@ -31,12 +31,15 @@ struct TSendOnceCase {
     // Lab orders of other customers of the account registered before the
     // order is placed again, newer than its own.
     int othersMeanwhile = 0;
+    // Lab orders the fault left to register to the last Place Order.
+    int leftToRegister = 0;
 };
 
 const TSendOnceCase kCases[] = {
     {"prints, the registration's answer lost", TProducts::Prints, TFault::AnswerLost, "PasserCommande"},
     {"prints, the registration's answer lost, 150 newer lab orders on the account", TProducts::Prints,
      TFault::AnswerLost, "PasserCommande", 150},
+    {"prints, stopped during the upload", TProducts::Prints, TFault::StationStopped, "PUT", 0, 1},
     {"prints, stopped during the registration", TProducts::Prints, TFault::StationStopped, "PasserCommande"},
     {"prints, stopped during the folder rename", TProducts::Prints, TFault::StationStopped, "RENAME"},
     {"prints, stopped during the validation", TProducts::Prints, TFault::StationStopped, "ValidateMainOrder"},
@@ -163,7 +166,7 @@ TEST_F(SendOnceRoad, EveryProductReachesTheLaboratoryOnceWhateverStopsTheSending
         const int others = RoadChecks::RegistrationRequests(fLab);
 
         ASSERT_NO_FATAL_FAILURE(PlaceOrderAndPay(*w));
-        EXPECT_EQ(RoadChecks::RegistrationRequests(fLab), others) << "registered again" << Where(*w);
+        EXPECT_EQ(RoadChecks::RegistrationRequests(fLab), others + c.leftToRegister) << "registered again" << Where(*w);
         EXPECT_EQ(fLog.Count("status=Order posted !"), fPosted + 1);
         ASSERT_NO_FATAL_FAILURE(CloseMediaReminder(*w));
         checks.All();

@@ -72,10 +72,13 @@ constexpr int kHistoryAsked = 100;
 constexpr int kHistoryMost = 1000000;
 
 // What the laboratory charges for a lab order from its lines and fees;
-// negative when it prices a line itself (or the photo book).
+// negative when it prices a line itself (or the photo book, or a card or
+// calendar sent without its unit price).
 double expectedAmount(const Commande2* posted, const ArrayOfLigneDeCommande& lines, bool album)
 {
     if (!posted || album)
+        return -1;
+    if (const auto* designed = dynamic_cast<const CommandeTemplate2*>(posted); designed && designed->TemplatePU() < 0)
         return -1;
     double amount = 0;
     for (const auto& l : lines) {

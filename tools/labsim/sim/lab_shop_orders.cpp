@@ -159,6 +159,14 @@ std::unique_ptr<Commande2> TLabSimShop::registerOrder(const TAccount& a, const C
         amount += albumUnitPrice(book->AlbumPhotographeId(), quantity, consumer->TypeTarif()) * quantity;
         amount += std::max(0.0, book->AlbumPUPageSupplementaire()) * book->AlbumQuantitePagesSupplementaires();
     }
+    // A card's or calendar's lines are its frames too: priced at the unit
+    // price sent, else (negative) from the shop's rows of its format.
+    if (const auto* tpl = dynamic_cast<const CommandeTemplate2*>(order)) {
+        const qint32 quantity = std::max<qint32>(1, tpl->TemplateQuantite());
+        const double unit = tpl->TemplatePU() >= 0 ? tpl->TemplatePU()
+                                                   : unitPrice(tpl->TirageId(), quantity, consumer->TypeTarif());
+        amount += unit * quantity;
+    }
     amount += order->FraisDePort() + order->FraisDePriseEnCharge() + order->FraisCD() + order->FraisIndex();
     if (order->IsCmdMainIdStored() && order->CmdMainId() > 0) {
         auto main = fOrders.find(order->CmdMainId());

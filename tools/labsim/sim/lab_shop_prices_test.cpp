@@ -130,4 +130,43 @@ TEST(LabSimShopPrices, APhotoBookIsPricedFromTheShopsAlbumRows)
     }
 }
 
+// A card or calendar is priced at the unit price the station sent, else
+// (negative) from the shop's rows of its format for its quantity (2001:
+// 2.50 up to 9 cards, 1.90 from 10).
+TEST(LabSimShopPrices, ACardIsPricedAtItsUnitPriceOrFromItsFormatsRows)
+{
+    const struct {
+        const char* name;
+        qint32 quantity;
+        double unitSent;
+        double amount;
+    } cases[] = {
+        {"left to the laboratory", 1, -1, 2.5},
+        {"left to the laboratory, the next tier", 12, -1, 1.9 * 12},
+        {"its own price kept", 2, 3.0, 6.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLabSimFixture lab;
+        const auto asker = WVXLabAsker(QString::fromLatin1(TLabSimFixture::kShopKioskLogin),
+                                       QString::fromLatin1(TLabSimFixture::kShopKioskPassword), QStringLiteral("4.2.0"));
+        CommandeTemplate2 card;
+        card.SetConsommateurId(TLabSimFixture::kShopKioskId);
+        card.SetType_(Commande_TypeCommande::Templates);
+        card.SetTirageId(2001);
+        card.SetTemplateQuantite(c.quantity);
+        card.SetTemplatePU(c.unitSent);
+        // A frame's line, without a price of its own.
+        ArrayOfLigneDeCommande lignes;
+        lignes.push_back(std::make_unique<LigneDeCommande2>());
+        lignes.back()->SetQuantite(1);
+        lignes.back()->SetUnitePrix(0);
+        const std::unique_ptr<CommandeTemplate2> stored = lab.Shop().AddOrderTemplate(asker.get(), &card, lignes);
+        ASSERT_TRUE(stored);
+        const auto paid = lab.Shop().PaymentOrder(stored->Id());
+        ASSERT_TRUE(paid.has_value());
+        EXPECT_NEAR(paid->amount, c.amount, 1e-9);
+    }
+}
+
 } // namespace

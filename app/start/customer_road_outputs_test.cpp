@@ -51,7 +51,11 @@ const TOutputsCase kCases[] = {
      TFault::StationStopped, "ModifyOrderPaymentStatus"},
     {"the laboratory silent, cancelled, then back", TAccount::ShopKiosk, 'I', false, TFault::LabSilent, "LIST"},
     {"local order folders", TAccount::ShopKiosk, 'L', false, TFault::None},
+    {"local order folders, station prints and a disc, the burn failed then retried", TAccount::ShopKiosk, 'L', true,
+     TFault::BurnFails},
     {"offline", TAccount::ShopKiosk, 'O', false, TFault::None},
+    {"offline, station prints and a disc, the burn failed then retried", TAccount::ShopKiosk, 'O', true,
+     TFault::BurnFails},
 };
 
 // The shop's print formats but the first one.
@@ -279,6 +283,11 @@ protected:
         return decoded;
     }
 
+    QStringList Packages() const
+    {
+        return QDir(fWindow->KioskOfflinePath()).entryList({QStringLiteral("Order*.kwz")}, QDir::Files);
+    }
+
     // The files of a disc, by their path on it, read back by another program.
     std::map<QString, QByteArray> DiscFiles(const QString& disc) const
     {
@@ -303,7 +312,7 @@ protected:
     // the station's copies in their folder, the receipt's bar codes the
     // local numbers.
     void ExpectKeptOnTheStation(char mode, const QStringList& readyBefore, const QStringList& directBefore,
-                                int registrationsBefore, const QString& name)
+                                const QStringList& packagesBefore, int registrationsBefore, const QString& name)
     {
         EXPECT_EQ(RoadChecks::RegistrationRequests(fLab), registrationsBefore) << "registered at the laboratory";
         const QDir orders(fCfg->CalcLocalOrdersPath());
@@ -314,7 +323,7 @@ protected:
             return now;
         };
         const QStringList direct = added(QDir(orders.filePath(QStringLiteral("Direct"))), directBefore);
-        ASSERT_EQ(direct.size(), 1) << "the station's copies in a folder of their own";
+        ASSERT_EQ(direct.size(), 1) << "the station's copies in a folder of their own: " << qPrintable(direct.join(' '));
         QStringList numbers = direct;
         if (mode == 'L') {
             const QStringList ready = added(QDir(orders.filePath(QStringLiteral("Ready"))), readyBefore);
@@ -328,8 +337,10 @@ protected:
                     numbers << sub;
             }
         } else {
-            const QStringList packages = QDir(fWindow->KioskOfflinePath()).entryList({QStringLiteral("Order*.kwz")}, QDir::Files);
-            EXPECT_EQ(packages.size(), 1) << qPrintable(packages.join(' '));
+            QStringList packages = Packages();
+            for (const QString& p : packagesBefore)
+                packages.removeAll(p);
+            EXPECT_EQ(packages.size(), 1) << "one package: " << qPrintable(packages.join(' '));
             EXPECT_FALSE(QFileInfo::exists(orders.filePath(QStringLiteral("Ready/") + direct.front())))
                 << "the lab order file is in the package";
         }
@@ -370,9 +381,11 @@ TEST_F(OutputsRoad, WhatTheStationMakesIsMadeOnceAndTheReceiptNamesTheOrder)
         const QStringList readyBefore = QDir(orders.filePath(QStringLiteral("Ready"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         const QStringList directBefore = QDir(orders.filePath(QStringLiteral("Direct"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         const int registrationsBefore = RoadChecks::RegistrationRequests(fLab);
+        const QStringList packagesBefore = Packages();
         const int posted = fLog.Count("status=Order posted !");
         ASSERT_NO_FATAL_FAILURE(FillCart(*w, c.disc));
         const QString name = w->GetOrder()->ConsumerName();
+        const QString blank = QStringLiteral("blank-%1.iso").arg(&c - kCases);
         const QString phone = w->GetOrder()->ConsumerPhone();
 
         std::vector<TAttempt> attempts;
@@ -425,7 +438,7 @@ TEST_F(OutputsRoad, WhatTheStationMakesIsMadeOnceAndTheReceiptNamesTheOrder)
                 EXPECT_TRUE(first.printed) << "the station's prints before the disc";
                 EXPECT_TRUE(first.told.contains(EUser(nullptr, tx.txBurnFailedRestSent).Message()))
                     << "the customer told what was sent: " << qPrintable(first.told.join('|'));
-                ASSERT_NO_FATAL_FAILURE(InsertDisc(Disc(QStringLiteral("blank.iso"))));
+                ASSERT_NO_FATAL_FAILURE(InsertDisc(Disc(blank)));
                 break;
             default:
                 EXPECT_EQ(fLab.Faults().Pending(), 0u) << "the fault was met";
@@ -445,10 +458,10 @@ TEST_F(OutputsRoad, WhatTheStationMakesIsMadeOnceAndTheReceiptNamesTheOrder)
         if (c.mode == 'I')
             checks.All();
         else
-            ExpectKeptOnTheStation(c.mode, readyBefore, directBefore, registrationsBefore, QString::number(&c - kCases));
+            ExpectKeptOnTheStation(c.mode, readyBefore, directBefore, packagesBefore, registrationsBefore, QString::number(&c - kCases));
         if (c.disc) {
             // One disc, holding the stick's pictures as they are.
-            const auto files = DiscFiles(Disc(QStringLiteral("blank.iso")));
+            const auto files = DiscFiles(Disc(blank));
             EXPECT_FALSE(files.empty());
             for (const auto& [path, bytes] : files)
                 EXPECT_EQ(bytes, RoadChecks::Bytes(StickRoot() + QStringLiteral("/DCIM/") + QFileInfo(path).fileName())) << qPrintable(path);

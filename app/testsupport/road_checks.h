@@ -84,7 +84,7 @@ struct TRoadLabOrder
     QString kind;
     QString payment;
     double amount = 0;
-    double fees = 0; // handling, shipping, disc and index, as sent
+    double fees = 0; // handling and shipping, as sent (the disc and index are the products' options)
     std::vector<TRoadLine> lines;
 };
 
@@ -160,8 +160,7 @@ inline std::vector<TRoadLabOrder> LabOrders(TLabSimFixture& lab)
                 o.amount = a.value(QLatin1String("amount")).toDouble();
             } else if (r.name() == u"order") {
                 inOrder = true;
-            } else if (inOrder && (r.name() == u"FraisDePort" || r.name() == u"FraisDePriseEnCharge" ||
-                                   r.name() == u"FraisCD" || r.name() == u"FraisIndex")) {
+            } else if (inOrder && (r.name() == u"FraisDePort" || r.name() == u"FraisDePriseEnCharge")) {
                 o.fees += r.readElementText().toDouble();
             }
         }
@@ -235,6 +234,7 @@ private:
     QSet<qint32> fEarlierOrders;
     int fEarlierRegistrations = 0;
     qsizetype fEarlierArchives = 0;
+    QString fPayment = QStringLiteral("Accepted");
 
     QStringList Archives() const
     {
@@ -246,6 +246,8 @@ public:
     void Restarted(TMainNavi& w) { window = &w; }
     // Lab orders registered meanwhile by others than the station.
     void NotTheStations(const QSet<qint32>& ids) { fEarlierOrders.unite(ids); }
+    // How the first lab order is paid: on the laboratory's page unless told.
+    void PaidAs(const QString& payment) { fPayment = payment; }
 
     void All()
     {
@@ -294,10 +296,21 @@ public:
 
         // Each lab order's folder: its lab order file as the station wrote
         // it, naming its lines as labsim stored them, and the pictures it
-        // names as the station's transfer files.
+        // names as the station's transfer files. The station's own prints
+        // stay on the station: their lab order has no folder.
+        QSet<qint32> stationFormats;
+        for (TImageTirageGroupData* group : order->ImagesSelectionneesTirage())
+            for (const auto& entry : group->LstFormats())
+                if (entry->IsDirectPrint())
+                    stationFormats.insert(entry->TirageId());
         for (const auto& o : orders) {
             SCOPED_TRACE(o.numero.toStdString());
             const QString folder = lab.RootPath(o.numero);
+            if (o.kind == u"Tirages" && !o.lines.empty() &&
+                std::all_of(o.lines.begin(), o.lines.end(), [&](const TRoadLine& l) { return stationFormats.contains(l.tirageId); })) {
+                EXPECT_FALSE(QFileInfo::exists(folder)) << "the station's prints uploaded";
+                continue;
+            }
             const QByteArray labFile = Bytes(folder + QStringLiteral("/DATA/order.xml"));
             ASSERT_FALSE(labFile.isEmpty()) << "no DATA/order.xml in " << qPrintable(folder);
             EXPECT_TRUE(sent.Versions(QStringLiteral("order.xml")).contains(labFile))
@@ -320,7 +333,7 @@ public:
         // The payment, on the first lab order.
         const auto paid = lab.Shop().PaymentOrder(first.id);
         ASSERT_TRUE(paid.has_value());
-        EXPECT_EQ(paid->payment, QStringLiteral("Accepted"));
+        EXPECT_EQ(paid->payment, fPayment);
 
         // The receipt's bar codes read as the lab order numbers.
         QStringList decoded;

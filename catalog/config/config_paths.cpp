@@ -195,7 +195,9 @@ QString TConfig::CalcBluetoothPath()
 
 QString TConfig::CalcKioskOffLinePath()
 {
-    return fKioskOffLinePath.isEmpty() ? InTemp(QStringLiteral("KioskOffLine")) : fKioskOffLinePath;
+    // The station's own folder is there for its first package (the recap
+    // refuses a missing one); a configured one is the shop's to provide.
+    return fKioskOffLinePath.isEmpty() ? Made(InTemp(QStringLiteral("KioskOffLine"))) : fKioskOffLinePath;
 }
 
 QString TConfig::CalcImagesCachePath() { return Made(InTemp(QStringLiteral("ImagesCache"))); }

@@ -57,7 +57,7 @@ std::vector<TPathCase> PathTable()
         {"CalcLogFilePath", &TConfig::CalcLogFilePath, "cfg", "Logs", false},
         {"CalcOrderBackupPath", &TConfig::CalcOrderBackupPath, "cfg", "Order Backup", false},
         {"CalcBluetoothPath", &TConfig::CalcBluetoothPath, "temp", "Bluetooth", false},
-        {"CalcKioskOffLinePath", &TConfig::CalcKioskOffLinePath, "temp", "KioskOffLine", false},
+        {"CalcKioskOffLinePath", &TConfig::CalcKioskOffLinePath, "temp", "KioskOffLine", true},
         {"CalcImagesCachePath", &TConfig::CalcImagesCachePath, "temp", "ImagesCache", true},
         {"CalcStyleInfoPath", &TConfig::CalcStyleInfoPath, "cache", "styleInfo.xml", false},
         {"GetFileOrderBackupPath", &TConfig::GetFileOrderBackupPath, "cache", "OrderBackup.kvo", false},

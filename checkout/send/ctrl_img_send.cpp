@@ -103,6 +103,9 @@ QString mediaSaveKey(int index)
 // What the station itself made for the order: a retry never makes it twice.
 const QString kStationPrintsKey = QStringLiteral("station-prints");
 const QString kStationBurnKey = QStringLiteral("station-burn");
+// The order written whole into the local folders or the offline package:
+// a retry (after a disc that did not burn) writes no second order there.
+const QString kKeptOnStationKey = QStringLiteral("station-kept");
 
 QString templateKey(int index)
 {
@@ -353,8 +356,10 @@ bool TCtrlImgSend::asyncSendDo()
         return false;
     }
     fFirstProdSent = !forder->IsSentToLabInProgress();
+    const TSendStageEntry* kept = toLab() || forder->sendType() != stUpload ? nullptr : fStages.Find(kKeptOnStationKey);
+    const bool keptAlready = kept && kept->stage == TSendStage::Paid;
 
-    if (fFirstProdSent && HasDirectPrintOrBurn() && fNeedAuthorization)
+    if (fFirstProdSent && !keptAlready && HasDirectPrintOrBurn() && fNeedAuthorization)
         ReceiptNumberAhead();
     if (HasDirectPrintOrBurn() && fNeedAuthorization && StaffAuthorization()) {
         ftransfer.reset();
@@ -367,6 +372,48 @@ bool TCtrlImgSend::asyncSendDo()
     const bool hasPrints = forder->TirageProducts().Count() > 0;
     if (hasPrints)
         fWVXorderCount += (forder->GetFirstDirectPrintProduct() ? 1 : 0) + (forder->GetFirstLabPrintProduct() ? 1 : 0);
+    if (keptAlready)
+        keptOnStationResume();
+    else
+        productsSend();
+    // Before what is made on the station: a disc that fails to burn leaves
+    // the customer a receipt naming what was sent.
+    if (IsKioskConnectionMode(fMode))
+        ReceiptPrint(false);
+    if (HasDirectPrintOrBurn())
+        TThreadTaskQueueWithoutThread::MainThreadSynchro([this] { DirectPrintAndBurn(); });
+    status(forder->sendType() == stSave ? QStringLiteral("Order saved !") : QStringLiteral("Order posted !"));
+    ftransfer.reset();
+    PaymentNotify();
+    return true;
+}
+
+TReceiptOrder* TCtrlImgSend::receiptOrderOf(TProduct* product) const
+{
+    TReceipt* receipt = receiptOf(forder);
+    if (!receipt)
+        return nullptr;
+    if (auto* prints = dynamic_cast<TTirageProduct*>(product))
+        return prints->IsDirectPrint() ? receipt->getDirectPrintOrder() : receipt->getPrintOrder();
+    return receipt->getOrderByProduct(product);
+}
+
+void TCtrlImgSend::keptOnStationResume()
+{
+    LogInfo(QStringLiteral("TCtrlImgSend: the order was written on the station by an earlier attempt"));
+    fWVXorderNo = fWVXorderCount;
+    // The receipt made again by the recap names the order as it was written.
+    for (const auto& [key, product] : stagedProducts())
+        if (TReceiptOrder* receiptOrder = receiptOrderOf(product); receiptOrder && !product->NumCommande().isEmpty())
+            receiptOrder->Setnumber(product->NumCommande());
+    // The copies of what the station prints go where its number says.
+    if (TTirageProduct* direct = forder->GetFirstDirectPrintProduct(); direct && !direct->NumCommande().isEmpty())
+        fOutput.SetPathDirectCopies(direct->NumCommande());
+}
+
+void TCtrlImgSend::productsSend()
+{
+    const bool hasPrints = forder->TirageProducts().Count() > 0;
     TMacroPlay::GeneratedFileStart();
 
     if (hasPrints) {
@@ -388,16 +435,15 @@ bool TCtrlImgSend::asyncSendDo()
         PrintsSend(true);
     }
     SendOrdersEnd();
-    // Before what is made on the station: a disc that fails to burn leaves
-    // the customer a receipt naming what was sent.
-    if (IsKioskConnectionMode(fMode))
-        ReceiptPrint(false);
-    if (HasDirectPrintOrBurn())
-        TThreadTaskQueueWithoutThread::MainThreadSynchro([this] { DirectPrintAndBurn(); });
-    status(forder->sendType() == stSave ? QStringLiteral("Order saved !") : QStringLiteral("Order posted !"));
-    ftransfer.reset();
-    PaymentNotify();
-    return true;
+    if (!toLab() && forder->sendType() == stUpload && IsKioskConnectionMode(fMode)) {
+        // Offline, only the station's own prints have a folder: the others
+        // keep the receipt's number all the same.
+        for (const auto& [key, product] : stagedProducts())
+            if (TReceiptOrder* receiptOrder = receiptOrderOf(product); receiptOrder && product->NumCommande().isEmpty())
+                product->SetNumCommande(receiptOrder->number());
+        fStages.Entry(kKeptOnStationKey).stage = TSendStage::Paid;
+        fStages.Save();
+    }
 }
 
 void TCtrlImgSend::connectionTest()
@@ -488,7 +534,7 @@ bool TCtrlImgSend::StagesResume()
     // Keys of products the order no longer has.
     std::vector<QString> gone;
     for (const auto& [key, entry] : fStages.Entries())
-        if (key != kStationPrintsKey && key != kStationBurnKey && std::none_of(products.begin(), products.end(), [&](const auto& p) { return p.first == key; }))
+        if (key != kStationPrintsKey && key != kStationBurnKey && key != kKeptOnStationKey && std::none_of(products.begin(), products.end(), [&](const auto& p) { return p.first == key; }))
             gone.push_back(key);
     for (const QString& key : gone)
         fStages.Drop(key);

@@ -80,6 +80,12 @@ private:
     // False while the staff code is asked: the run queued by the code ends the wait.
     bool asyncSendDo();
     void connectionTest();
+    // Every product delivered by its mode, in the sending's order, then the end.
+    void productsSend();
+    // An order an earlier attempt wrote whole on the station (local folders,
+    // offline package): only what the station makes is left.
+    void keptOnStationResume();
+    TReceiptOrder* receiptOrderOf(TProduct* product) const;
     void PrintsSend(bool direct);
     void MediaSaveSend(TMediaSaveProduct* product, bool direct);
     void TemplateSend(TTemplateProduct* product);

@@ -7,7 +7,9 @@
 #include "platform/gui/styled/edit.h"
 #include "catalog/shopinfo/product_visibility.h"
 #include "platform/gui/styled/tab_control.h"
+#include "platform/gui/layout_check.h"
 #include "platform/gui/text_fit.h"
+#include "shell/frame/ctrl_popup_base.h"
 #include "foundation/texts/default_texts.h"
 #include "labservice/lang/languages.h"
 #include "labservice/lang/lang_tools.h"
@@ -319,7 +321,21 @@ TEST_F(ScreenHarness, ANewLoginAfterADisconnectionBringsHomeAndTheCartBack)
     EXPECT_TRUE(shown("ButtonToolBarCart"));
 }
 
-// Every registered scene matches its golden (LC_UPDATE_GOLDENS=1 rewrites them).
+// The layout check of the window as a scene left it: every popup on the
+// stack drawn on its box, every button with the picture its style names.
+QString layoutProblems(TMainNavi& w)
+{
+    std::vector<TLayoutProblem> problems = ButtonsWithoutPicture(&w);
+    for (int depth = 0; const auto popup = w.popupShownGet(depth); ++depth)
+        if (const auto* hard = dynamic_cast<const TCtrlPopupHard*>(popup.get())) {
+            const std::vector<TLayoutProblem> unboxed = PopupTextsWithoutBox(hard->BackgroundPanel());
+            problems.insert(problems.end(), unboxed.begin(), unboxed.end());
+        }
+    return DescribeLayout(problems);
+}
+
+// Every registered scene matches its golden (LC_UPDATE_GOLDENS=1 rewrites
+// them) and passes the layout check.
 TEST_F(ScreenHarness, TheRegisteredScenesMatchTheirGoldens)
 {
     std::vector<TScreenScene> scenes;
@@ -333,6 +349,8 @@ TEST_F(ScreenHarness, TheRegisteredScenesMatchTheirGoldens)
     for (const TScreenScene& s : scenes) {
         const TGoldenCheck check = sHarness->CheckGolden(s.name, kActual);
         EXPECT_TRUE(check.Matched) << qPrintable(s.name) << ": " << qPrintable(check.Message);
+        const QString layout = layoutProblems(*sHarness->Window());
+        EXPECT_TRUE(layout.isEmpty()) << qPrintable(s.name) << ":\n" << qPrintable(layout);
     }
 }
 

@@ -76,6 +76,16 @@ bool hasGlyph(const QFont& font, char32_t ucs4)
 
 } // namespace
 
+bool ControlShown(const TControl& control)
+{
+    return shown(control);
+}
+
+QString ControlPath(const TComponent& component)
+{
+    return pathOf(component);
+}
+
 TTextLayout MeasuredLayout(const TText& text)
 {
     // As TText::MeasureSize lays it out, in the font and wrapping its room

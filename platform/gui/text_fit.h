@@ -7,6 +7,7 @@
 #include <vector>
 
 class TComponent;
+class TControl;
 class TText;
 
 // The text-fit check of the screen harness: the texts of a laid-out tree
@@ -21,6 +22,12 @@ struct TTextFitProblem
     // wrong: a word cut where it wraps, characters drawn as missing glyphs.
     QString Fault;
 };
+
+// Visible, and not placed outside what a clipping parent shows (the pages
+// of a tab control other than the active one lie beside it).
+bool ControlShown(const TControl& control);
+// The control's path of names from the root (style parts by their style name).
+QString ControlPath(const TComponent& component);
 
 // Whether one text control shows its text whole: a single line no wider
 // than the room, a wrapped text no taller (and no word wider) than it, and

@@ -132,6 +132,7 @@ void TCtrlPopupLangText::BindFields(TFieldBinder& b)
     LC_BIND(b, GroupBoxPopupLangText);
     LC_BIND(b, VertScrollBoxPopupLangText);
     LC_BIND(b, LayoutPopUpLangText);
+    LC_BIND(b, ButtonPopupLangTextClose);
 }
 
 void TCtrlPopupLangText::OnOpen(IMainFrame* main)
@@ -141,6 +142,7 @@ void TCtrlPopupLangText::OnOpen(IMainFrame* main)
     GroupBoxPopupLangText->SetText(DefaultTexts().txChooseALanguage.Text());
     if (fMode == LangChoose || fMode == LangChooseForKiosk) {
         GroupBoxPopupLangText->SetVisible(true);
+        ButtonPopupLangTextClose->OnClick = [this](TComponent*) { Close(); };
         fLG->BuildPopupLangTextChoice(LayoutPopUpLangText);
         OnPopupResize(nullptr);
     } else {
@@ -153,6 +155,7 @@ void TCtrlPopupLangText::OnClose()
 {
     TCtrlPopupHard::OnClose();
     fLG->LangNotif = nullptr;
+    ButtonPopupLangTextClose->OnClick = nullptr;
     // The buttons call into the list, which goes with the popup.
     if (LayoutPopUpLangText)
         fLG->ClearPopupLangText(LayoutPopUpLangText);

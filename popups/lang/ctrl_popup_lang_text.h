@@ -9,6 +9,7 @@
 
 class LangDico2;
 class TGroupBox;
+class TButton;
 class TLayout;
 class TVertScrollBox;
 
@@ -61,6 +62,7 @@ public:
     TGroupBox* GroupBox() const { return GroupBoxPopupLangText; }
     TVertScrollBox* ScrollBox() const { return VertScrollBoxPopupLangText; }
     TLayout* ButtonLayout() const { return LayoutPopUpLangText; }
+    TButton* CloseButton() const { return ButtonPopupLangTextClose; }
 
     // Fixed by the popup's look: its title and button bar.
     static constexpr float kBarHeight = 130;
@@ -76,6 +78,7 @@ private:
     TGroupBox* GroupBoxPopupLangText = nullptr;
     TVertScrollBox* VertScrollBoxPopupLangText = nullptr;
     TLayout* LayoutPopUpLangText = nullptr;
+    TButton* ButtonPopupLangTextClose = nullptr;
 };
 
 // Registers the popup with the main window, its form file and the language

@@ -125,6 +125,15 @@ TEST_F(LangPopup, AChoiceAppliesTheLanguageAndAClickBesideClosesOnlyAChoice)
     EXPECT_FALSE(popup->Opened());
     EXPECT_TRUE(Idle());
     EXPECT_EQ(fWindow->Lang(), "en");
+    // Its Close: the same.
+    Action(*fWindow, "ActionLang").Execute();
+    popup = Shown();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->CloseButton()->Text(), QStringLiteral("Close"));
+    popup->CloseButton()->Click();
+    EXPECT_FALSE(popup->Opened());
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(fWindow->Lang(), "en");
 
     // A button: the language taken, loaded behind the wait, the popup gone.
     Action(*fWindow, "ActionLangKiosk").Execute();

@@ -1,10 +1,14 @@
 // Painting the preview of a cart's print line whose product has 2,000
 // pictures, against one of 20 pictures in the same run. Only the thumbnails
-// that fit in the preview are asked of the bitmap cache, so the ratio stays
-// near 1 whatever the product's size.
+// that fit in the preview are asked of the bitmap cache and drawn, so the
+// ratio stays near 1 whatever the product's size.
+//
+// Changed: the cache answered no bitmap, so the preview drew no thumbnail;
+// it now answers loaded ones, which both sides draw.
 #include "bench/bench_ratio.h"
 #include "checkout/cart/shopping_cart_lines.h"
 #include "checkout/testsupport/checkout_test_frame.h"
+#include "order/products/testsupport/designed_test_frame.h"
 #include "platform/graphics/canvas.h"
 #include "platform/gui/form.h"
 #include "platform/gui/shapes.h"
@@ -17,8 +21,19 @@
 
 namespace {
 
-// The checkout frame whose thumbnails never load: what is timed is the
-// line's own walk over its pictures and the cache look-ups.
+// A thumbnail as the cache holds it for a 10 x 15 print: a picture's
+// colours, not one flat fill.
+QImage thumbnailPicture()
+{
+    QImage img(150, 100, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb((x * 7 + y) & 0xFF, (y * 5) & 0xFF, (x * y) & 0xFF));
+    return img;
+}
+
+// The checkout frame whose thumbnails are all loaded: what is timed is the
+// line's own walk over its pictures, the cache look-ups and the drawing.
 class TPreviewFrame : public TCheckoutTestFrame
 {
 public:
@@ -26,9 +41,14 @@ public:
     std::shared_ptr<IOrderBitmap> BitmapCache(TImageSource*, qint32, qint32, TOrderBitmapMode) override
     {
         ++asked;
-        return nullptr;
+        if (!fReady)
+            fReady = std::make_shared<TReadyBitmap>(thumbnailPicture());
+        return fReady;
     }
     long asked = 0;
+
+private:
+    std::shared_ptr<IOrderBitmap> fReady;
 };
 
 // One print line of `pictures` pictures in a window of its own, its

@@ -3,6 +3,11 @@
 // doing the least Qt itself needs for the same picture: placing 2,000 plain
 // graphics items, and painting 2,000 rectangles straight into the window's
 // image (and through a plain graphics scene).
+//
+// Changed: the realign moved nothing while its yardstick moved every item.
+// The moving realign now shifts every control by a pixel each pass (the
+// rows by the form's padding, the cells by their row's), as its yardstick
+// does; the pass with nothing to do stands beside items set where they are.
 
 #include "platform/gui/form.h"
 #include "platform/gui/shapes.h"
@@ -73,8 +78,24 @@ void BM_Realign2000Controls(benchmark::State& state)
 {
     auto form = buildForm();
     for (auto _ : state) {
-        // A full pass: every container lays its children out once.
+        // A full pass that finds every control where it is.
         form->BeginUpdate();
+        form->EndUpdate();
+    }
+    state.counters["controls"] = kRows * (kPerRow + 1);
+}
+
+void BM_RealignMoving2000Controls(benchmark::State& state)
+{
+    auto form = buildForm();
+    bool shift = false;
+    for (auto _ : state) {
+        shift = !shift;
+        // One pass in which every control moves by a pixel.
+        form->BeginUpdate();
+        form->SetPadding({shift ? 1.0f : 0.0f, 0, 0, 0});
+        for (TControl* row : form->Controls())
+            row->SetPadding({shift ? 3.0f : 2.0f, 2, 2, 2});
         form->EndUpdate();
     }
     state.counters["controls"] = kRows * (kPerRow + 1);
@@ -103,6 +124,24 @@ void BM_Yardstick_Place2000QtItems(benchmark::State& state)
         shift = !shift;
         for (size_t i = 0; i < items.size(); ++i) {
             items[i]->setPos(rects[i].topLeft() + QPointF(shift ? 1 : 0, 0));
+            items[i]->setRect(QRectF(QPointF(0, 0), rects[i].size()));
+        }
+    }
+}
+
+void BM_Yardstick_Place2000QtItemsUnchanged(benchmark::State& state)
+{
+    auto form = buildForm();
+    const std::vector<QRectF> rects = controlRects(*form);
+    QGraphicsScene scene(0, 0, kWidth, kHeight);
+    std::vector<QGraphicsRectItem*> items;
+    for (size_t i = 0; i < rects.size(); ++i) {
+        items.push_back(scene.addRect(QRectF(QPointF(0, 0), rects[i].size())));
+        items.back()->setPos(rects[i].topLeft());
+    }
+    for (auto _ : state) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            items[i]->setPos(rects[i].topLeft());
             items[i]->setRect(QRectF(QPointF(0, 0), rects[i].size()));
         }
     }
@@ -161,7 +200,9 @@ const bool kRegistered = [] {
         return TBenchSide{name, fn, 1, benchmark::kMillisecond};
     };
     const TBenchSide place = side("BM_Yardstick_Place2000QtItems", BM_Yardstick_Place2000QtItems);
-    BenchCompare(side("BM_Realign2000Controls", BM_Realign2000Controls), place);
+    BenchCompare(side("BM_Realign2000Controls", BM_Realign2000Controls),
+                 side("BM_Yardstick_Place2000QtItemsUnchanged", BM_Yardstick_Place2000QtItemsUnchanged));
+    BenchCompare(side("BM_RealignMoving2000Controls", BM_RealignMoving2000Controls), place);
     BenchCompare(side("BM_Resize2000Controls", BM_Resize2000Controls), place);
     const TBenchSide repaint = side("BM_Repaint1920x1080", BM_Repaint1920x1080);
     BenchCompare(repaint, side("BM_Yardstick_QPainter2000RoundRects", BM_Yardstick_QPainter2000RoundRects));

@@ -5,6 +5,10 @@
 // QXmlStreamReader reader building the same order from the file by hand.
 // Also adding 9,600 pictures to an order against adding 2,400, per picture.
 // Prints the time ratios and the peak memory of each side.
+//
+// Changed: our save writes beside the file, syncs it to the disk, renames it
+// and syncs its folder (a save that survives a power cut), the yardstick only
+// wrote; it now does the same steps.
 
 #include "bench/bench_peak_memory.h"
 #include "bench/bench_ratio.h"
@@ -20,6 +24,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -27,6 +32,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <malloc.h>
 #include <map>
 #include <thread>
@@ -161,7 +168,9 @@ void QtSave(const QString& path)
 {
     TXMLSerializer names; // only for the element names
     RegisterOrderXmlClasses(names);
-    QFile f(path);
+    // Beside the file, synced, then renamed over it, as our save does.
+    const QString beside = path + QStringLiteral(".new");
+    QFile f(beside);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write("\xEF\xBB\xBF");
     QXmlStreamWriter w(&f);
@@ -172,6 +181,15 @@ void QtSave(const QString& path)
     QtWriteObject(w, names, *World().order, {});
     w.writeEndElement();
     w.writeEndDocument();
+    f.flush();
+    ::fsync(f.handle());
+    f.close();
+    ::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData());
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
 }
 
 // ---- the yardstick reader: the file into the same order, by hand, through

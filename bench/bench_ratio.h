@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -29,6 +30,9 @@ struct TBenchSide {
     benchmark::TimeUnit unit = benchmark::kNanosecond;
     // Fixed iteration count; 0 lets the minimum time decide.
     benchmark::IterationCount iterations = 0;
+    // The run times each iteration itself (State::SetIterationTime), for a
+    // span that starts or ends inside an event loop.
+    bool manualTime = false;
 };
 
 class TBenchPairs
@@ -50,6 +54,7 @@ public:
     // repeat each run on its own, not interleaved) and initialises the library.
     void Initialize(int& argc, char** argv, int defaultRounds = 5)
     {
+        PrivateTempDir();
         fRounds = defaultRounds;
         int kept = 1;
         for (int i = 1; i < argc; ++i) {
@@ -77,6 +82,26 @@ public:
         RunAll();
         benchmark::Shutdown();
         return 0;
+    }
+
+    // Every file the run makes in the temporary folder goes into a folder of
+    // its own, removed when the process ends, whatever the benchmark left
+    // there (a world kept to the end is never freed, nor its folders).
+    static void PrivateTempDir()
+    {
+        static std::string dir;
+        if (!dir.empty())
+            return;
+        const char* base = std::getenv("TMPDIR");
+        std::string name = std::string(base && *base ? base : "/tmp") + "/lc-bench-XXXXXX";
+        if (!::mkdtemp(name.data()))
+            return;
+        dir = name;
+        ::setenv("TMPDIR", dir.c_str(), 1);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        });
     }
 
 private:
@@ -177,7 +202,11 @@ private:
         fRuns[name] = {pair, measure, size_t(round)};
         auto run = side.run;
         auto* b = benchmark::RegisterBenchmark(name.c_str(), [run](benchmark::State& state) { run(state); });
-        b->UseRealTime()->Unit(side.unit);
+        if (side.manualTime)
+            b->UseManualTime();
+        else
+            b->UseRealTime();
+        b->Unit(side.unit);
         if (side.iterations > 0)
             b->Iterations(side.iterations);
     }

@@ -1,8 +1,12 @@
 // The station's XML parser and writer against libxml2 and pugixml on the same
 // 20 MB documents, in the same run: a text-heavy one, a deep and attribute-heavy
 // one, and one of large Base64 texts (as pictures are stored). Parsing starts
-// from the bytes and ends with a complete DOM on both sides; writing produces
-// the bytes of a whole document.
+// from the bytes and ends with every value of the DOM read on both sides;
+// writing produces the bytes of a whole document.
+//
+// Changed: the parse ended with the tree built, which left out the values
+// our parser unescapes only when asked; each side now reads every text and
+// attribute value once after its parse.
 #include "bench_ratio.h"
 
 #include "xml/dom.h"
@@ -16,6 +20,7 @@
 #include <libxml/xmlsave.h>
 #include <pugixml.hpp>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -45,6 +50,52 @@ TqrxRef<TqrxDOMDocument> ParseOurs(const QByteArray& bytes)
 
 constexpr int kLibxml2Options = XML_PARSE_HUGE | XML_PARSE_NONET;
 
+// Every value of the tree, read as a caller reads it: the characters counted.
+qsizetype ReadValuesOurs(TqrxDOMNodeBase* node)
+{
+    qsizetype n = 0;
+    if (qrxAsCharacterData(node))
+        n += node->nodeValue().size();
+    if (TqrxDOMElement* e = qrxAsElement(node))
+        for (int i = 0; i < e->attributeCount(); ++i)
+            n += e->attributeAt(i)->nodeValue().size();
+    for (int i = 0; i < node->childCount(); ++i)
+        n += ReadValuesOurs(node->childAt(i));
+    return n;
+}
+
+std::size_t ReadValuesLibxml2(xmlNodePtr node)
+{
+    std::size_t n = 0;
+    for (xmlNodePtr c = node; c; c = c->next) {
+        if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
+            n += c->content ? std::strlen(reinterpret_cast<const char*>(c->content)) : 0;
+        } else if (c->type == XML_ELEMENT_NODE) {
+            // Values are stored unescaped: read in place.
+            for (xmlAttrPtr a = c->properties; a; a = a->next)
+                for (xmlNodePtr v = a->children; v; v = v->next)
+                    n += v->content ? std::strlen(reinterpret_cast<const char*>(v->content)) : 0;
+            n += ReadValuesLibxml2(c->children);
+        }
+    }
+    return n;
+}
+
+std::size_t ReadValuesPugixml(const pugi::xml_node& node)
+{
+    std::size_t n = 0;
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
+            n += std::strlen(c.value());
+        } else if (c.type() == pugi::node_element) {
+            for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute())
+                n += std::strlen(a.value());
+            n += ReadValuesPugixml(c);
+        }
+    }
+    return n;
+}
+
 void ParseWithOurs(benchmark::State& state, int which)
 {
     const QByteArray& bytes = Document(which);
@@ -54,7 +105,7 @@ void ParseWithOurs(benchmark::State& state, int which)
             state.SkipWithError("parse failed");
             break;
         }
-        benchmark::DoNotOptimize(doc.get());
+        benchmark::DoNotOptimize(ReadValuesOurs(doc.get()));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
@@ -68,7 +119,7 @@ void ParseWithLibxml2(benchmark::State& state, int which)
             state.SkipWithError("parse failed");
             break;
         }
-        benchmark::DoNotOptimize(doc);
+        benchmark::DoNotOptimize(ReadValuesLibxml2(xmlDocGetRootElement(doc)));
         xmlFreeDoc(doc);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
@@ -138,7 +189,7 @@ void ParseWithPugixml(benchmark::State& state, int which)
             state.SkipWithError("parse failed");
             break;
         }
-        benchmark::DoNotOptimize(doc.first_child().internal_object());
+        benchmark::DoNotOptimize(ReadValuesPugixml(doc));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }

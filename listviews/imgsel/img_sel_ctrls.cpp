@@ -2,6 +2,7 @@
 
 #include "foundation/log/log_file.h"
 #include "foundation/texts/default_texts.h"
+#include "order/images/embedded_thumbnail.h"
 #include "order/main_frame.h"
 #include "order/order/print_order.h"
 #include "order/workflow/product_workflow_data.h"
@@ -244,9 +245,22 @@ void TKVguiVarSizeListViewImgCtrlBase::imagePaint(TCanvas& canvas, const TRectF&
     const TSizeF r = roundedSize(rect);
     const std::shared_ptr<IOrderBitmap> bmp =
         main->BitmapCache(img, qint32(r.width()), qint32(r.height()), e->GetBitmapMode());
+    // The cells of a screen take the decoding queues in turn, so that they
+    // decode side by side.
+    if (fDecodingFor != img) {
+        fDecodingFor = img;
+        fDecodingTurn = list->decodingTurnNext();
+    }
     std::shared_ptr<IOrderBitmap2D> b;
-    if (bmp && bmp->IsBitmapLoaded(list->bitmapTaskQueue(), this, false))
+    if (bmp && bmp->IsBitmapLoaded(list->decodingTaskQueue(fDecodingTurn), this, false))
         b = bmp->Bitmap();
+    if (!b && bmp && (b = thumbnailAtHand(*main, *list, img))) {
+        // Shown where the asked picture will be, until it comes.
+        const TSizeF s = imageSizeInRect(rect);
+        canvas.DrawBitmap(b->Data(), TRectF(0, 0, b->Width(), b->Height()), centredIn(rect, s.width(), s.height()), 1,
+                          true);
+        return;
+    }
     if (!b) {
         imagePlaceholderPaint(canvas, rect);
         return;
@@ -256,6 +270,19 @@ void TKVguiVarSizeListViewImgCtrlBase::imagePaint(TCanvas& canvas, const TRectF&
         canvas.IntersectClipRect(rect);
     canvas.DrawBitmap(b->Data(), TRectF(0, 0, b->Width(), b->Height()), centredIn(rect, b->Width(), b->Height()), 1,
                       true);
+}
+
+std::shared_ptr<IOrderBitmap2D> TKVguiVarSizeListViewImgCtrlBase::thumbnailAtHand(IMainFrame& main,
+                                                                                  TKVguiVarSizeListViewImgSelBase& list,
+                                                                                  TOrderImageBase* img)
+{
+    const std::shared_ptr<IOrderBitmap> atHand = main.BitmapCache(img, 0, 0, obm_embeddedThumbnail);
+    if (!atHand || !atHand->IsBitmapLoaded(list.thumbnailTaskQueue(), this, false))
+        return nullptr;
+    const std::shared_ptr<IOrderBitmapSurface> s = atHand->BitmapSurface();
+    if (!s || s->Width() <= 0 || s->Height() <= 0)
+        return nullptr;
+    return atHand->Bitmap();
 }
 
 void TKVguiVarSizeListViewImgCtrlBase::imagePlaceholderPaint(TCanvas& canvas, const TRectF& rect)

@@ -457,6 +457,22 @@ TThreadTaskQueueBase* TKVguiVarSizeListViewImgSelBase::bitmapTaskQueue()
     return fBitmapQueue;
 }
 
+TThreadTaskQueueBase* TKVguiVarSizeListViewImgSelBase::decodingTaskQueue(int turn)
+{
+    if (fBitmapQueueGiven)
+        return fBitmapQueue;
+    return &DataSource()->decodingTaskQueue(turn);
+}
+
+TThreadTaskQueueBase* TKVguiVarSizeListViewImgSelBase::thumbnailTaskQueue()
+{
+    if (fThumbnailQueue)
+        return fThumbnailQueue;
+    if (fBitmapQueueGiven)
+        return fBitmapQueue;
+    return &DataSource()->thumbnailTaskQueue();
+}
+
 TThreadTaskQueueBase* TKVguiVarSizeListViewImgSelBase::feedTaskQueue()
 {
     if (!fFeedQueue)

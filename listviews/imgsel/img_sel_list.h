@@ -21,6 +21,9 @@ class TThreadTaskQueueBase;
 class TWorkflowDataProductBase;
 class TKVguiVarSizeListViewImgSelBase;
 class ICtrlImageEditor;
+class IMainFrame;
+class IOrderBitmap2D;
+class TOrderImageBase;
 
 // ---------------------------------------------------------------- elements
 
@@ -190,6 +193,9 @@ protected:
     void applyStyleParts() override;
     void freeStyleParts() override;
     void onFmxImgPainting(TCanvas& canvas);
+    // The thumbnail the picture carries, once loaded; its load is asked.
+    std::shared_ptr<IOrderBitmap2D> thumbnailAtHand(IMainFrame& main, TKVguiVarSizeListViewImgSelBase& list,
+                                                    TOrderImageBase* img);
     void contentMarginsMeasure();
     bool titleBarShown() const;
 
@@ -200,6 +206,8 @@ protected:
     IDragOrderImage* fDragSource = nullptr;
     std::shared_ptr<TKVguiVarSizeImgBase> fDragHeld;
     TKZTdesign fKztd{};
+    const TOrderImageBase* fDecodingFor = nullptr; // the picture fDecodingTurn was taken for
+    int fDecodingTurn = 0;
 };
 
 class TKVguiVarSizeListViewImgFolderCtrlBase : public TKVguiVarSizeListViewExtCtrlFolder
@@ -371,7 +379,18 @@ public:
     TWorkflowDataSource* DataSource();
     // Where thumbnails load: the media-source data's bitmap queue unless set.
     TThreadTaskQueueBase* bitmapTaskQueue();
-    void SetBitmapTaskQueue(TThreadTaskQueueBase* queue) { fBitmapQueue = queue; }
+    // Set, it also stands for the queues below.
+    void SetBitmapTaskQueue(TThreadTaskQueueBase* queue)
+    {
+        fBitmapQueue = queue;
+        fBitmapQueueGiven = queue != nullptr;
+    }
+    // The decoding queue of a cell's turn, and the next turn.
+    TThreadTaskQueueBase* decodingTaskQueue(int turn);
+    int decodingTurnNext() { return fDecodingTurn++; }
+    // Where the thumbnails pictures carry are loaded.
+    TThreadTaskQueueBase* thumbnailTaskQueue();
+    void SetThumbnailTaskQueue(TThreadTaskQueueBase* queue) { fThumbnailQueue = queue; }
     // Where drops run: after the feed work, on the media-source data's feed queue unless set.
     TThreadTaskQueueBase* feedTaskQueue();
     void SetFeedTaskQueue(TThreadTaskQueueBase* queue) { fFeedQueue = queue; }
@@ -405,6 +424,9 @@ protected:
 
     ICtrlImageEditor* fCtrlEditor;
     TThreadTaskQueueBase* fBitmapQueue = nullptr;
+    bool fBitmapQueueGiven = false;
+    TThreadTaskQueueBase* fThumbnailQueue = nullptr;
+    int fDecodingTurn = 0;
     TThreadTaskQueueBase* fFeedQueue = nullptr;
     std::shared_ptr<TWorkflowDataSource> fDataSource;
     TPhotoSourceGroupBy fGroupBy = psgb_date;

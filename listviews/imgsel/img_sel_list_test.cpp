@@ -6,10 +6,13 @@
 #include "labservice/contract/records.h"
 #include "listviews/testsupport/list_product_fakes.h"
 #include "listviews/testsupport/styled_list_fixture.h"
+#include "order/images/embedded_thumbnail.h"
 #include "order/order/print_order.h"
 #include "order/products/print_product.h"
 #include "order/testsupport/stub_picture.h"
 #include "order/workflow/product_workflow_data.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/gui/screenshot.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
 
@@ -58,6 +61,24 @@ public:
             chosen.insert(p);
     }
     std::set<TOrderImageBase*> chosen;
+};
+
+// A camera's picture: a thumbnail of another colour stored beside it.
+class TThumbnailCarrier : public TDatedPicture, public IEmbeddedThumbnailSource
+{
+public:
+    TThumbnailCarrier(const QString& id, QRgb thumbnail)
+        : TDatedPicture(id, QDateTime()), fThumbnail(solid(thumbnail, 160, 120))
+    {
+    }
+    bool LoadEmbeddedThumbnail(TBitmapSurface& surface) override
+    {
+        surface = TBitmapSurface(fThumbnail);
+        return true;
+    }
+
+private:
+    QImage fThumbnail;
 };
 
 // A dropped set: pictures the drop may take, and what it was told.
@@ -397,5 +418,59 @@ INSTANTIATE_TEST_SUITE_P(Lists, ImgListGolden,
                          ::testing::Values(TGolden{"design_list_by_day", false, false},
                                            TGolden{"choose_list_file_names", true, true}),
                          [](const ::testing::TestParamInfo<TGolden>& i) { return std::string(i.param.name); });
+
+} // namespace
+
+namespace {
+
+using ThumbnailList = ImgListBase<TKVguiVarSizeListViewImgDesignSel>;
+
+// What the frame shows at the centre of the picture's cell.
+QRgb cellCentre(TKVguiVarSizeListViewImgSelBase* list, TForm& form, TOrderImageBase* img)
+{
+    const QImage shot = RenderForm(form);
+    std::function<TKVguiVarSizeListViewImgCtrlBase*(TControl*)> find = [&](TControl* c) -> TKVguiVarSizeListViewImgCtrlBase* {
+        if (auto* t = dynamic_cast<TKVguiVarSizeListViewImgCtrlBase*>(c); t && t->ImgElement() && t->ImgElement()->Image() == img)
+            return t;
+        for (TControl* child : c->Controls())
+            if (auto* t = find(child))
+                return t;
+        return nullptr;
+    };
+    TKVguiVarSizeListViewImgCtrlBase* cell = find(list);
+    if (!cell || !cell->Content())
+        return 0;
+    return shot.pixel(cell->Content()->AbsoluteRect().center().toPoint()) | 0xFF000000;
+}
+
+TEST_F(ThumbnailList, ACellShowsTheThumbnailAPictureCarriesUntilItsOwnPictureIsDecoded)
+{
+    TTestQueue atHand;
+    fx.list->SetThumbnailTaskQueue(&atHand);
+    constexpr QRgb kThumbnail = 0xFF20A020;
+    constexpr QRgb kPicture = 0xFF4080C0; // the stub's own pixels
+    auto* carrier = pictures.emplace_back(std::make_unique<TThumbnailCarrier>("carrier", kThumbnail)).get();
+    TOrderImageBase* plain = picture("plain");
+    feed(psgb_filename, {carrier, plain});
+    // Laid out and painted, styled and painted again: both loads asked, none run.
+    fx.layout();
+    RenderForm(fx.form);
+    ApplyPendingStyles(&fx.form);
+    RenderForm(fx.form);
+    EXPECT_NE(cellCentre(fx.list, fx.form, carrier), kThumbnail);
+
+    atHand.RunAll();
+    TMainThread::CheckSynchronize();
+    EXPECT_EQ(cellCentre(fx.list, fx.form, carrier), kThumbnail);
+    // A picture without one keeps its outline meanwhile.
+    const QRgb waiting = cellCentre(fx.list, fx.form, plain);
+    EXPECT_NE(waiting, kThumbnail);
+    EXPECT_NE(waiting, kPicture);
+
+    fx.queue.RunAll();
+    TMainThread::CheckSynchronize();
+    EXPECT_EQ(cellCentre(fx.list, fx.form, carrier), kPicture);
+    EXPECT_EQ(cellCentre(fx.list, fx.form, plain), kPicture);
+}
 
 } // namespace

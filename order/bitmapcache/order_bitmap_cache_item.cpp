@@ -5,6 +5,7 @@
 #include "foundation/tasks/task_queue.h"
 #include "foundation/texts/exceptions.h"
 #include "foundation/texts/format.h"
+#include "order/images/embedded_thumbnail.h"
 #include "platform/graphics/bitmap.h"
 
 #include <algorithm>
@@ -209,7 +210,10 @@ void TOrderBitmapCacheItem::onBitmapBuild()
     std::unique_ptr<TKZTbitmap> bitmap;
     try {
         checkDetached();
-        fImageSource->onBitmapLoadErrorClear(fMain);
+        // A ready-made thumbnail leaves the picture's own load state alone:
+        // it is built beside the asked bitmap, maybe at the same time.
+        if (fBitmapMode != obm_embeddedThumbnail)
+            fImageSource->onBitmapLoadErrorClear(fMain);
         fImageSource->onAsyncBitmapBuild(fMain, fBitmapWidthMax, fBitmapHeightMax, fBitmapMode, surface, bitmap);
         if (auto* q = TThreadTaskQueueWithoutThread::Current(); q && q->hasHighPriorityTasks())
             throw ETaskRetry(QStringLiteral("High priority tasks requested"));
@@ -227,6 +231,14 @@ bool TOrderBitmapCacheItem::onBitmapBuildError(const std::exception& e)
     if (dynamic_cast<const ECancel*>(&e) || dynamic_cast<const ETaskRetry*>(&e) || detached())
         return false;
     try {
+        // No ready-made thumbnail is no broken picture: the entry stays empty.
+        if (fBitmapMode == obm_embeddedThumbnail) {
+            LogDebug(QStringLiteral("TOrderBitmapCacheItem.onBitmapBuildError: no thumbnail at hand"), e);
+            auto none = std::make_unique<TBitmapSurface>();
+            std::unique_ptr<TKZTbitmap> noBitmap;
+            onBitmapBuilt(none, noBitmap, true);
+            return true;
+        }
         if (fImageSource->onBitmapLoadError(fMain, e)) {
             std::unique_ptr<TBitmapSurface> noSurface;
             std::unique_ptr<TKZTbitmap> noBitmap;

@@ -4,6 +4,7 @@
 #include "foundation/texts/exceptions.h"
 #include "foundation/tools/app_tools.h"
 #include "foundation/tools/image_tools.h"
+#include "order/images/embedded_thumbnail.h"
 #include "order/images/image_info.h"
 #include "order/main_frame.h"
 #include "order/order/print_order.h"
@@ -19,6 +20,8 @@ constexpr QChar kTreeSeparator = QLatin1Char('\\');
 
 QString OrderBitmapModeName(TOrderBitmapMode mode)
 {
+    if (mode == obm_embeddedThumbnail)
+        return QStringLiteral("obm_embeddedThumbnail");
     switch (mode) {
     case obm_sizeMax: return QStringLiteral("obm_sizeMax");
     case obm_sizeMaxNoRender: return QStringLiteral("obm_sizeMaxNoRender");
@@ -101,7 +104,12 @@ void TOrderImageBase::onAsyncBitmapBuild(IMainFrame* main, qint32 bitmapWidthMax
     }
     // Assigned before the load: on a failure the cache frees it.
     surface = std::make_unique<TBitmapSurface>();
-    LoadBitmap(*surface, bitmapWidthMax, bitmapHeightMax, bitmapMode);
+    if (bitmapMode == obm_embeddedThumbnail) {
+        if (auto* carrier = dynamic_cast<IEmbeddedThumbnailSource*>(this))
+            carrier->LoadEmbeddedThumbnail(*surface);
+    } else {
+        LoadBitmap(*surface, bitmapWidthMax, bitmapHeightMax, bitmapMode);
+    }
     if (debug)
         LogDebugFmt(QStringLiteral("%s.onAsyncBitmapBuild: END: asked size=%dx%d(%s), bmp(surface) generated=%dx%d %s"),
                     {DebugLabel(), bitmapWidthMax, bitmapHeightMax, OrderBitmapModeName(bitmapMode),

@@ -6,6 +6,7 @@
 #include "platform/gui/effects.h"
 #include "platform/gui/form.h"
 #include "platform/gui/gui_hooks.h"
+#include "platform/gui/style_lookups_pending.h"
 
 #include <QGraphicsObject>
 #include <QGraphicsScene>
@@ -196,8 +197,10 @@ void TControl::ParentChanged(TComponent* oldParent)
     fItem->setZValue(ChildIndex());
     if (oldForm && oldForm != Root())
         oldForm->controlLeaving(this, true);
-    if (TForm* form = Root(); form && form != oldForm)
+    if (TForm* form = Root(); form && form != oldForm) {
+        StyleLookupsPendingAdd(*form, this);
         form->scheduleStyleLookups();
+    }
 }
 
 void TControl::ChildAdded(TComponent* child)
@@ -698,8 +701,10 @@ TBitmap TControl::MakeScreenshot()
 void TControl::NeedStyleLookup()
 {
     fNeedStyleLookup = true;
-    if (TForm* form = Root())
+    if (TForm* form = Root()) {
+        StyleLookupsPendingAdd(*form, this);
         form->scheduleStyleLookups();
+    }
 }
 
 void TControl::ApplyStyleLookup()

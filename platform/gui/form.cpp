@@ -5,6 +5,7 @@
 #include "platform/gui/control.h"
 #include "platform/gui/control_watch.h"
 #include "platform/gui/form_view.h"
+#include "platform/gui/style_lookups_pending.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 // --- form
@@ -54,6 +56,7 @@ TForm::~TForm()
 {
     fFocused = fCaptured = fHovered = fMouseDownControl = fDragTarget = nullptr;
     DestroyChildrenAndComponents();
+    StyleLookupsPendingDrop(*this);
     if (fDragPicture) {
         fScene->removeItem(fDragPicture);
         delete fDragPicture;
@@ -357,6 +360,48 @@ void TForm::windowPaintEnded()
 
 // --- styles
 
+namespace {
+
+std::unordered_map<const TForm*, std::vector<TControl*>>& stylePending()
+{
+    static auto* pending = new std::unordered_map<const TForm*, std::vector<TControl*>>;
+    return *pending;
+}
+
+bool withinSubtree(const TControl* c, const TControl* subtree)
+{
+    return c == subtree || c->IsChildOf(subtree);
+}
+
+} // namespace
+
+void StyleLookupsPendingAdd(const TForm& form, TControl* subtree)
+{
+    stylePending()[&form].push_back(subtree);
+}
+
+void StyleLookupsPendingForget(const TForm& form, const TControl* subtree)
+{
+    const auto it = stylePending().find(&form);
+    if (it != stylePending().end())
+        std::erase_if(it->second, [&](TControl* c) { return withinSubtree(c, subtree); });
+}
+
+std::vector<TControl*> StyleLookupsPendingTake(const TForm& form)
+{
+    const auto it = stylePending().find(&form);
+    if (it == stylePending().end())
+        return {};
+    std::vector<TControl*> taken = std::move(it->second);
+    stylePending().erase(it);
+    return taken;
+}
+
+void StyleLookupsPendingDrop(const TForm& form)
+{
+    stylePending().erase(&form);
+}
+
 void TForm::scheduleStyleLookups()
 {
     if (fStyleLookupsScheduled)
@@ -377,16 +422,13 @@ void TForm::ScheduleRealign(TControl* control)
     QMetaObject::invokeMethod(
         fView,
         [this] {
+            // A control that left this form meanwhile was taken out of the
+            // list by controlLeaving.
             const std::vector<TControl*> wanted = std::exchange(fRealignScheduled, {});
             for (TControl* c : wanted) {
-                if (!c) {
+                if (!c)
                     Realign();
-                    continue;
-                }
-                // Only one still in this form: it may have gone meanwhile.
-                bool present = false;
-                ForEachInTree([&](TComponent* x) { present = present || x == c; });
-                if (present)
+                else
                     c->Realign();
             }
         },
@@ -396,11 +438,14 @@ void TForm::ScheduleRealign(TControl* control)
 void TForm::applyStyleLookups()
 {
     fStyleLookupsScheduled = false;
+    const std::vector<TControl*> subtrees = StyleLookupsPendingTake(*this);
     std::vector<TControl*> pending;
-    ForEachInTree([&](TComponent* c) {
-        if (auto* ctl = dynamic_cast<TControl*>(c); ctl && ctl->StyleLookupNeeded())
-            pending.push_back(ctl);
-    });
+    for (TControl* root : subtrees) {
+        root->ForEachInTree([&](TComponent* c) {
+            if (auto* ctl = dynamic_cast<TControl*>(c); ctl && ctl->StyleLookupNeeded())
+                pending.push_back(ctl);
+        });
+    }
     for (TControl* c : pending) {
         TControlWatch watch(*this, c);
         if (watch.get())

@@ -5,6 +5,7 @@
 #include "platform/gui/control_watch.h"
 #include "platform/gui/form_view.h"
 #include "platform/gui/key_mapping.h"
+#include "platform/gui/style_lookups_pending.h"
 
 #include <algorithm>
 
@@ -150,6 +151,8 @@ void TForm::controlLeaving(TControl* subtree, bool gone)
         for (TControl** w : fWatches)
             if (within(*w, subtree))
                 *w = nullptr;
+        StyleLookupsPendingForget(*this, subtree);
+        std::erase_if(fRealignScheduled, [&](TControl* c) { return within(c, subtree); });
     }
     if (within(fFocused, subtree)) {
         TControl* old = fFocused;

@@ -149,7 +149,7 @@ void TMainNavi::orderReset(bool reload)
         // order's pictures: it ends (and the waiting ones go) before they do.
         if (const std::shared_ptr<TWorkflowDataSource> source = workflowDataSource()) {
             try {
-                source->bitmapTaskQueue().CancelAll();
+                source->pictureTaskQueuesCancelAll();
             } catch (const std::exception& e) {
                 LogFatal(QStringLiteral("TMainNavi.orderReset / bitmap queue"), e);
             }

@@ -297,9 +297,9 @@ QString TScreenHarness::NotReadyReason(const QString& shows, bool loadingShown)
     if (!w->IsGuiReady())
         return QStringLiteral("a GUI or web-service task is pending");
     if (const auto source = TCtrlScreenBase::WorkflowDataIfExists<TWorkflowDataSource>(w)) {
-        TThreadTaskQueueWkSource& q = source->bitmapTaskQueue();
-        if (q.hasTasks() || q.hasTaskInProgress() || q.Busy())
-            return QStringLiteral("the bitmap queue is busy");
+        for (TThreadTaskQueueWkSource* q : source->pictureTaskQueues())
+            if (q->hasTasks() || q->hasTaskInProgress() || q->Busy())
+                return QStringLiteral("the bitmap queue is busy");
     }
     if (w->TabControlMain().TransitionRunning())
         return QStringLiteral("a page is sliding in");

@@ -402,6 +402,11 @@ bool TBitmapCodecManager::LoadFromFile(const QString& path, QImage& bitmap)
     return LoadThumbnailFromFile(path, 0, 0, false, bitmap);
 }
 
+bool TBitmapCodecManager::LoadEmbeddedThumbnail(const QString& path, QImage& bitmap)
+{
+    return !IsRawExtension(ExtensionOf(path)) && ::LoadEmbeddedThumbnail(path, bitmap);
+}
+
 bool TBitmapCodecManager::LoadThumbnailFromFile(const QString& path, float fitWidth, float fitHeight,
                                                 bool useEmbedded, QImage& bitmap)
 {

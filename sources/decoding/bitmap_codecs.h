@@ -49,6 +49,9 @@ public:
     // takes the thumbnail stored in the file at its own size.
     static bool LoadThumbnailFromFile(const QString& path, float fitWidth, float fitHeight, bool useEmbedded,
                                       QImage& bitmap);
+    // Only the thumbnail stored in the file's Exif block, at its own size;
+    // false when there is none (raw files: their preview is no thumbnail).
+    static bool LoadEmbeddedThumbnail(const QString& path, QImage& bitmap);
     static TNativeBitmapColorInfo GetImageNativeColorInfo(const QString& path);
     // True for the standard pixel-format family; `code` is then its last byte.
     static bool IsMsPixelFormatGuid(const QUuid& pixelFormat, int& code);

@@ -226,6 +226,17 @@ void TOrderImageFile::LoadBitmap(TBitmapSurface& surface, qint32 bitmapWidthMax,
     surface = TBitmapSurface(img);
 }
 
+bool TOrderImageFile::LoadEmbeddedThumbnail(TBitmapSurface& surface)
+{
+    fileAccessPrepare();
+    QImage img;
+    if (!TBitmapCodecManager::LoadEmbeddedThumbnail(imgPath(), img))
+        return false;
+    turnUpright(img);
+    surface = TBitmapSurface(img);
+    return true;
+}
+
 void TOrderImageFile::CopyToFile(const QString& fileName)
 {
     fileAccessPrepare();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "order/images/embedded_thumbnail.h"
 #include "order/images/order_image.h"
 #include "sources/decoding/source_exif.h"
 
@@ -14,7 +15,7 @@ class QImage;
 // A source picture backed by a file: base of every file-based picture. Size,
 // Exif data and date are read once, on first use. Bitmaps are decoded at the
 // size the bitmap cache asks for and come out upright.
-class TOrderImageFile : public TOrderImagePhysicalFile
+class TOrderImageFile : public TOrderImagePhysicalFile, public IEmbeddedThumbnailSource
 {
     LC_RTTI_CLASS(TOrderImageFile, TOrderImagePhysicalFile)
 public:
@@ -30,6 +31,7 @@ public:
     std::optional<TSimplifiedExifData> GetExifData() const override;
     void LoadBitmap(TBitmapSurface& surface, qint32 bitmapWidthMax, qint32 bitmapHeightMax,
                     TOrderBitmapMode bitmapMode) override;
+    bool LoadEmbeddedThumbnail(TBitmapSurface& surface) override;
     void CopyToFile(const QString& fileName) override;
     void SortAndDesignInfoPreLoad() override;
     bool hasExifDate() const override;

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <utility>
@@ -43,6 +44,11 @@ TWorkflowDataSource::TWorkflowDataSource(IMainFrame* main) : TWorkflowData(main)
     });
     fBitmapTaskQueue = TThreadTaskQueue::Create<TThreadTaskQueueWkSource>(
         this, app, main, QStringLiteral("TWorkflowDataSource BitmapTaskQueue"));
+    for (int i = 1; i < DecodingThreads(); ++i)
+        fDecodingTaskQueues.push_back(TThreadTaskQueue::Create<TThreadTaskQueueWkSource>(
+            this, app, main, QStringLiteral("TWorkflowDataSource BitmapTaskQueue %1").arg(i)));
+    fThumbnailTaskQueue = TThreadTaskQueue::Create<TThreadTaskQueueWkSource>(
+        this, app, main, QStringLiteral("TWorkflowDataSource ThumbnailTaskQueue"));
     fFeedCtrlTaskQueue =
         TThreadTaskQueue::Create<TThreadTaskQueue>(app, main, QStringLiteral("TWorkflowDataSource FeedCtrlTaskQueue"));
     fImgCopyTaskQueue = TThreadTaskQueue::Create<TThreadTaskQueueImgCopy>(
@@ -66,6 +72,8 @@ TWorkflowDataSource::~TWorkflowDataSource()
     }
     fImgCopyTaskQueue.reset();
     fFeedCtrlTaskQueue.reset();
+    fThumbnailTaskQueue.reset();
+    fDecodingTaskQueues.clear();
     fBitmapTaskQueue.reset();
     fRepositoryTaskQueue.reset();
     std::vector<IDataSourceImgRepositoryPtr> repositories;
@@ -110,7 +118,7 @@ void TWorkflowDataSource::Reset()
     // own the pictures, go only once no such load is left.
     try {
         if (fBitmapTaskQueue && !repositories.empty())
-            fBitmapTaskQueue->CancelAll();
+            pictureTaskQueuesCancelAll();
     } catch (const std::exception& ex) {
         LogFatal(QStringLiteral("TWorkflowDataSource.Reset(3)"), ex);
     }
@@ -735,8 +743,44 @@ bool TWorkflowDataSource::queuesPaused() { return fBitmapTaskQueue->QueuePaused(
 
 void TWorkflowDataSource::SetqueuesPaused(bool value)
 {
-    fBitmapTaskQueue->SetQueuePaused(value);
+    for (TThreadTaskQueueWkSource* q : pictureTaskQueues())
+        q->SetQueuePaused(value);
     fFeedCtrlTaskQueue->SetQueuePaused(value);
+}
+
+int TWorkflowDataSource::DecodingThreads()
+{
+    static const int threads = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        const int cores = ::sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
+        return std::clamp(cores - 1, 1, 3);
+    }();
+    return threads;
+}
+
+TThreadTaskQueueWkSource& TWorkflowDataSource::decodingTaskQueue(int index)
+{
+    const size_t i = size_t(index) % (fDecodingTaskQueues.size() + 1);
+    return i == 0 ? *fBitmapTaskQueue : *fDecodingTaskQueues[i - 1];
+}
+
+std::vector<TThreadTaskQueueWkSource*> TWorkflowDataSource::pictureTaskQueues()
+{
+    std::vector<TThreadTaskQueueWkSource*> all;
+    if (fBitmapTaskQueue)
+        all.push_back(fBitmapTaskQueue.get());
+    for (const auto& q : fDecodingTaskQueues)
+        all.push_back(q.get());
+    if (fThumbnailTaskQueue)
+        all.push_back(fThumbnailTaskQueue.get());
+    return all;
+}
+
+void TWorkflowDataSource::pictureTaskQueuesCancelAll()
+{
+    for (TThreadTaskQueueWkSource* q : pictureTaskQueues())
+        q->CancelAll();
 }
 
 namespace {

@@ -112,6 +112,18 @@ public:
     void SetqueuesPaused(bool value);
 
     TThreadTaskQueueWkSource& bitmapTaskQueue() { return *fBitmapTaskQueue; }
+    // The threads that decode the thumbnails of a list side by side: the
+    // bitmap queue and as many more as the cores the process may use allow
+    // (one left to the window), at most three.
+    static int DecodingThreads();
+    TThreadTaskQueueWkSource& decodingTaskQueue(int index);
+    // The pictures a medium carries ready-made (Exif thumbnails), shown while
+    // the decoding queues make the sharp ones: their own queue, never behind
+    // a decode.
+    TThreadTaskQueueWkSource& thumbnailTaskQueue() { return *fThumbnailTaskQueue; }
+    // Every queue that reads pictures for the screen.
+    std::vector<TThreadTaskQueueWkSource*> pictureTaskQueues();
+    void pictureTaskQueuesCancelAll();
     TThreadTaskQueue& repositoryTaskQueue() { return *fRepositoryTaskQueue; }
     TThreadTaskQueue& feedCtrlTaskQueue() { return *fFeedCtrlTaskQueue; }
     TThreadTaskQueueImgCopy& imgCopyTaskQueue() { return *fImgCopyTaskQueue; }
@@ -161,6 +173,8 @@ private:
     // Declared last: freed first, in the order the destructor states.
     TThreadTaskQueue::TOwner<TThreadTaskQueue> fRepositoryTaskQueue;
     TThreadTaskQueue::TOwner<TThreadTaskQueueWkSource> fBitmapTaskQueue;
+    std::vector<TThreadTaskQueue::TOwner<TThreadTaskQueueWkSource>> fDecodingTaskQueues; // beside the bitmap queue
+    TThreadTaskQueue::TOwner<TThreadTaskQueueWkSource> fThumbnailTaskQueue;
     TThreadTaskQueue::TOwner<TThreadTaskQueue> fFeedCtrlTaskQueue;
     TThreadTaskQueue::TOwner<TThreadTaskQueueImgCopy> fImgCopyTaskQueue;
 };

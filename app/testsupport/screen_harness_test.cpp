@@ -8,6 +8,7 @@
 #include "catalog/shopinfo/product_visibility.h"
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/layout_check.h"
+#include "platform/gui/text.h"
 #include "platform/gui/text_fit.h"
 #include "shell/frame/ctrl_popup_base.h"
 #include "foundation/texts/default_texts.h"
@@ -36,10 +37,13 @@
 #include <QFileInfo>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -435,6 +439,91 @@ TGoldenCheck checkLanguageGolden(TScreenHarness& harness, const QString& scene, 
 const char* const kOrderSteps[] = {"TabItem_1000homeProducts.kiosk", "TabItem_8000shoppingCart.kiosk",
                                    "TabItem_z300recapOrder.kiosk"};
 
+// A text the check still finds in a scene in a language, awaiting its mend.
+struct TKnownTextFault
+{
+    const char* scene;
+    const char* language;
+    const char* text;
+};
+const std::vector<TKnownTextFault> kKnownTextFaults = {
+#include "app/testsupport/known_text_faults.inc"
+};
+
+bool knownTextFault(const QString& scene, const QString& code, const QString& text, QSet<int>& seen)
+{
+    for (int i = 0; i < int(kKnownTextFaults.size()); ++i) {
+        const TKnownTextFault& k = kKnownTextFaults[i];
+        if (scene == QLatin1String(k.scene) && code.compare(QLatin1String(k.language), Qt::CaseInsensitive) == 0 &&
+            text == QString::fromUtf8(k.text)) {
+            seen.insert(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Each text of the window as the scene left it that is not shown whole, or
+// is drawn over another text: "<scene> [<language>] <control>: "<text>" ...".
+QStringList textFaultsOf(TMainNavi& w, const QString& scene, const QString& code,
+                         std::vector<TTextFitProblem>* problems = nullptr)
+{
+    std::vector<TTextFitProblem> found = TextsThatDoNotFit(&w);
+    for (TTextFitProblem& p : TextsThatOverlap(w))
+        found.push_back(std::move(p));
+    QStringList lines;
+    for (const TTextFitProblem& p : found)
+        lines << QStringLiteral("%1 [%2] %3").arg(scene, code, DescribeTextFit({p}));
+    if (problems)
+        *problems = std::move(found);
+    return lines;
+}
+
+// What the check reports on a scene of its own with a caption too wide for
+// its button and two texts drawn over each other: scene, language, control
+// and text.
+TEST_F(ScreenHarness, TheTextCheckNamesTheSceneLanguageControlAndText)
+{
+    const QString scene = QStringLiteral("TabItem_1000homeProducts.kiosk.plantedTextFaults");
+    static const char* const kPlanted[] = {"PlantedNarrow", "PlantedTitle", "PlantedOver"};
+    if (!FindScreenScene(scene)) {
+        const TScreenScene planted{scene, TScreenDesign::Kiosk, QStringLiteral("TabItem_1000homeProducts"), QString(),
+                             QSize(1280, 800), [](TScreenSceneRun& run) {
+                                 TTabItem* home = run.window.TabControlMain().ActiveTab();
+                                 const auto add = [&](const char* name, const char* text, QRectF at) {
+                                     auto* t = new TText(home);
+                                     t->SetParent(home);
+                                     t->SetName(QLatin1String(name));
+                                     t->SetWordWrap(false);
+                                     t->SetBounds(float(at.x()), float(at.y()), float(at.width()), float(at.height()));
+                                     t->SetText(QLatin1String(text));
+                                 };
+                                 add(kPlanted[0], "Remove All Photos", QRectF(20, 700, 15, 30));
+                                 add(kPlanted[1], "Please select 20 Photos", QRectF(300, 700, 300, 30));
+                                 add(kPlanted[2], "Selected", QRectF(400, 700, 200, 30));
+                             }};
+        AddScreenScene(planted);
+    }
+    sHarness->Render(scene);
+    const QString lines = textFaultsOf(*sHarness->Window(), scene, sHarness->Language()).join(u'\n');
+    const QString step = QStringLiteral("MainNavi/LayoutAppContent/LayoutAppTabContent/TabControlMain/TabItem_1000homeProducts/");
+    for (const QString& expected :
+         {scene + QStringLiteral(" [en] ") + step + QStringLiteral("PlantedNarrow: \"Remove All Photos\" needs"),
+          scene + QStringLiteral(" [en] ") + step + QStringLiteral("PlantedTitle: \"Please select 20 Photos\": drawn over ") +
+              step + QStringLiteral("PlantedOver \"Selected\"")})
+        EXPECT_TRUE(lines.contains(expected)) << qPrintable(expected) << "\nin:\n" << qPrintable(lines);
+    // The home step of the scenes after shows none of them.
+    std::vector<TComponent*> found;
+    sHarness->Window()->ForEachInTree([&](TComponent* c) {
+        for (const char* name : kPlanted)
+            if (c->Name() == QLatin1String(name))
+                found.push_back(c);
+    });
+    EXPECT_EQ(found.size(), std::size(kPlanted));
+    for (TComponent* c : found)
+        delete c;
+}
+
 // A customer's order from the home step to the recap in each language as
 // the language popup's load applies it, every text of each step and of the
 // top bar shown whole and drawn; the three steps in the language whose texts
@@ -483,6 +572,89 @@ TEST_F(ScreenHarness, TextFitOnTheHomeCartAndRecapStepsInEachLanguage)
         }
     }
     ASSERT_EQ(loadLanguage(*sHarness, QStringLiteral("en"), drafts), QString());
+    EXPECT_EQ(DefaultTexts().txPrintFinishNames.Text(1), "Glossy") << "English again";
+}
+
+// The languages of this part of the check: LC_TEXTFIT_SHARD="2/4" keeps
+// the second of every four (ctest runs the parts side by side).
+QStringList shardOf(const QStringList& languages)
+{
+    const QStringList shard = qEnvironmentVariable("LC_TEXTFIT_SHARD").split(u'/');
+    if (shard.size() != 2)
+        return languages;
+    const int part = shard[0].toInt();
+    const int parts = shard[1].toInt();
+    QStringList kept;
+    for (qsizetype i = 0; i < languages.size(); ++i)
+        if (parts > 0 && int(i % parts) == part - 1)
+            kept << languages[i];
+    return kept;
+}
+
+// Every scene in each language, each window loading it as a station
+// configured so does: every text shown whole, inside its control, and none
+// drawn over another, but for the faults still known
+// (known_text_faults.inc, which holds no fault that is gone).
+TEST_F(ScreenHarness, TextFitOnEverySceneInEachLanguage)
+{
+    const QString drafts = qEnvironmentVariable("LC_DRAFT_DICTIONARIES");
+    const QStringList languages = shardOf(textFitLanguages(drafts));
+    ASSERT_FALSE(languages.isEmpty());
+    std::vector<TScreenScene> scenes;
+    for (const TScreenScene& s : ScreenScenes())
+        if (!s.goldenDir.isEmpty())
+            scenes.push_back(s);
+    std::stable_sort(scenes.begin(), scenes.end(),
+                     [](const TScreenScene& a, const TScreenScene& b) { return a.design < b.design; });
+    QStringList faults;
+    QSet<int> known;
+    for (const QString& code : languages) {
+        SCOPED_TRACE(qPrintable(code));
+        QElapsedTimer took;
+        took.start();
+        sHarness->SetLanguage(code);
+        sHarness->Render(kHome);
+        if (!drafts.isEmpty()) {
+            ASSERT_EQ(loadLanguage(*sHarness, code, drafts), QString());
+        }
+        for (const TScreenScene& s : scenes) {
+            try {
+                std::optional<TEveryCartTile> tiles;
+                if (s.name == QLatin1String("TabItem_8000shoppingCart.kiosk")) {
+                    sHarness->Render(kHome);
+                    tiles.emplace(*sHarness->Window());
+                }
+                sHarness->Render(s.name);
+            } catch (const EScreenHarness& e) {
+                faults << QStringLiteral("[%1] %2").arg(code, QString::fromUtf8(e.what()));
+                continue;
+            }
+            std::vector<TTextFitProblem> problems;
+            const QStringList lines = textFaultsOf(*sHarness->Window(), s.name, code, &problems);
+            for (size_t i = 0; i < problems.size(); ++i)
+                if (!knownTextFault(s.name, code, problems[i].Text, known)) {
+                    faults << lines[qsizetype(i)];
+                    std::cout << qPrintable(faults.back()) << std::endl;
+                }
+        }
+        std::cout << qPrintable(code) << ": " << scenes.size() << " scenes in " << took.elapsed() / 1000.0 << " s"
+                  << std::endl;
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " texts not shown whole or drawn over another:\n"
+                                  << qPrintable(faults.join(u'\n'));
+    if (qEnvironmentVariable("LC_TEXTFIT_LANGUAGES").isEmpty()) {
+        QStringList gone;
+        for (int i = 0; i < int(kKnownTextFaults.size()); ++i) {
+            const TKnownTextFault& k = kKnownTextFaults[i];
+            if (!known.contains(i) && languages.contains(QLatin1String(k.language), Qt::CaseInsensitive))
+                gone << QStringLiteral("%1 [%2] \"%3\"").arg(QLatin1String(k.scene), QLatin1String(k.language),
+                                                             QString::fromUtf8(k.text));
+        }
+        EXPECT_TRUE(gone.isEmpty()) << "known faults no longer found (take them out of known_text_faults.inc):\n"
+                                    << qPrintable(gone.join(u'\n'));
+    }
+    sHarness->SetLanguage(QStringLiteral("en"));
+    sHarness->Render(kHome);
     EXPECT_EQ(DefaultTexts().txPrintFinishNames.Text(1), "Glossy") << "English again";
 }
 

@@ -1,6 +1,7 @@
 #include "platform/gui/text_fit.h"
 
 #include "platform/gui/control.h"
+#include "platform/gui/form.h"
 #include "platform/gui/text.h"
 
 #include <QGlyphRun>
@@ -119,7 +120,9 @@ bool WrapCutsAWord(const QString& text, const TTextLayout& layout)
                 return false; // trimmed with an ellipsis: not a plain wrap
             ++line;
             pos += shown.size();
-            while (pos < para.size() && para.at(pos).isSpace())
+            // Blanks and the marks the layout drops end a line too.
+            while (pos < para.size() && (para.at(pos).isSpace() || para.at(pos) == QChar(0x0002) ||
+                                         para.at(pos).category() == QChar::Other_Format))
                 ++pos;
             if (pos >= para.size())
                 break;
@@ -156,7 +159,9 @@ bool TextFits(const TText& text, TTextFitProblem* problem)
     const TTextLayout layout = MeasuredLayout(text);
     const TSizeF needed = layout.TextSize();
     bool fits = needed.width() <= room.width() + kTolerance;
-    if (text.ShownWordWrap())
+    // A single line is held to its width only, wrapped or not: a symbol's
+    // fallback font may set it taller than its room without cutting it.
+    if (text.ShownWordWrap() && layout.Lines().size() > 1)
         fits = fits && needed.height() <= room.height() + kTolerance;
     QString fault;
     if (text.ShownWordWrap() && WrapCutsAWord(text.DisplayText(), layout))
@@ -190,6 +195,48 @@ std::vector<TTextFitProblem> TextsThatDoNotFit(TComponent* root)
     return problems;
 }
 
+std::vector<TTextFitProblem> TextsThatOverlap(TForm& form, TComponent* root)
+{
+    struct TShown
+    {
+        TText* text;
+        TRectF painted;
+    };
+    std::vector<TShown> texts;
+    (root ? root : &form)->ForEachInTree([&](TComponent* c) {
+        auto* text = dynamic_cast<TText*>(c);
+        if (!text || text->DisplayText().trimmed().isEmpty() || !shown(*text))
+            return;
+        const TRectF local = text->Layout().TextRect();
+        const TRectF painted =
+            TRectF(text->LocalToAbsolute(local.topLeft()), text->LocalToAbsolute(local.bottomRight())).normalized();
+        // What takes the pointer at the text's centre is the text or holds
+        // it; anything else but another text lies over it (a text over a
+        // text is what is looked for).
+        TControl* at = form.ObjectAtPoint(painted.center());
+        while (at && at != text && dynamic_cast<TText*>(at))
+            at = at->ParentControl();
+        bool seen = !at;
+        for (TControl* p = text; p && !seen; p = p->ParentControl())
+            seen = p == at;
+        if (seen && !painted.isEmpty())
+            texts.push_back({text, painted});
+    });
+    std::vector<TTextFitProblem> problems;
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const TRectF both = texts[i].painted.intersected(texts[j].painted);
+            // Lines set edge to edge touch by a rounding.
+            if (both.width() <= 1 || both.height() <= 1)
+                continue;
+            const TText& a = *texts[i].text;
+            const TText& b = *texts[j].text;
+            problems.push_back({pathOf(a), a.DisplayText(), {}, {},
+                                QStringLiteral("drawn over %1 \"%2\"").arg(pathOf(b), b.DisplayText())});
+        }
+    return problems;
+}
+
 double ShownTextsWidth(TComponent* root)
 {
     double width = 0;
@@ -205,7 +252,11 @@ double ShownTextsWidth(TComponent* root)
 QString DescribeTextFit(const std::vector<TTextFitProblem>& problems)
 {
     QStringList lines;
-    for (const TTextFitProblem& p : problems)
+    for (const TTextFitProblem& p : problems) {
+        if (p.Needed.isEmpty() && p.Room.isEmpty()) {
+            lines << QStringLiteral("%1: \"%2\": %3").arg(p.Name, QString(p.Text).replace(u'\n', QStringLiteral("\\n")), p.Fault);
+            continue;
+        }
         lines << QStringLiteral("%1: \"%2\" needs %3 x %4, has %5 x %6")
                      .arg(p.Name, QString(p.Text).replace(u'\n', QStringLiteral("\\n")))
                      .arg(double(p.Needed.width()), 0, 'f', 1)
@@ -213,5 +264,6 @@ QString DescribeTextFit(const std::vector<TTextFitProblem>& problems)
                      .arg(double(p.Room.width()), 0, 'f', 1)
                      .arg(double(p.Room.height()), 0, 'f', 1) +
                      (p.Fault.isEmpty() ? QString() : QStringLiteral(": ") + p.Fault);
+    }
     return lines.join(u'\n');
 }

@@ -8,6 +8,7 @@
 
 class TComponent;
 class TControl;
+class TForm;
 class TText;
 
 // The text-fit check of the screen harness: the texts of a laid-out tree
@@ -37,6 +38,12 @@ bool TextFits(const TText& text, TTextFitProblem* problem = nullptr);
 // Every shown text control under root (itself and its parents visible, a
 // text to show) that does not fit, in tree order.
 std::vector<TTextFitProblem> TextsThatDoNotFit(TComponent* root);
+
+// Every pair of shown texts under root whose painted lines cross each
+// other, each text seen at its centre (not under a popup, nor under another
+// control that takes the pointer there), in tree order of the first: Name
+// and Text the first's, Fault names the second and its text.
+std::vector<TTextFitProblem> TextsThatOverlap(TForm& form, TComponent* root = nullptr);
 
 // The summed one-line width of every shown text under root: how long a
 // language's texts come out on a screen.

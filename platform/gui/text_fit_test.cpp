@@ -1,3 +1,4 @@
+#include "platform/gui/form.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/text.h"
 #include "platform/gui/text_fit.h"
@@ -215,6 +216,8 @@ TEST(TextFit, TheMarksKeepingTranslationsApartAreNeitherDrawnNorMeasured)
         root.SetSize(3000, 3000);
         TText* marked = styledText(&root, QStringLiteral("Marked"), plain + QStringLiteral("\u0002\u0002"), 200, 60, false);
         TText* bare = styledText(&root, QStringLiteral("Bare"), plain, 200, 60, false);
+        // Nor does a wrapped line end cut a word before them.
+        styledText(&root, QStringLiteral("MarkedWrapped"), plain + QStringLiteral("\u0002"), 200, 60, true);
         EXPECT_EQ(painted(*marked), painted(*bare));
         EXPECT_EQ(marked->MeasureSize(), bare->MeasureSize());
         EXPECT_TRUE(TextsThatDoNotFit(&root).empty()) << qPrintable(DescribeTextFit(TextsThatDoNotFit(&root)));
@@ -345,5 +348,55 @@ TEST(TextFit, AOneLineTextWiderThanItsRoomIsWrappedOrMadeSmallerToFitIt)
         // The room widened: the text as set again.
         t->SetSize(5000, c.h);
         EXPECT_FLOAT_EQ(t->ShownFontSize(), 20);
+    }
+}
+
+// Texts drawn over each other on a form: two crossing lines are one fault
+// (named by both), side by side or where another control lies over one of
+// them (a popup's panel) they are not.
+TEST(TextFit, FindsTextsDrawnOverEachOtherWhereBothAreSeen)
+{
+    const struct {
+        const char* name;
+        QRectF second;
+        bool covered;
+        bool overlap;
+    } cases[] = {
+        {"Crossing", QRectF(20, 5, 200, 30), false, true},
+        {"SideBySide", QRectF(210, 0, 200, 30), false, false},
+        {"Below", QRectF(0, 30, 200, 30), false, false},
+        // Only the lines count: a wide room whose short text ends before the other.
+        {"RoomsCrossTextsDoNot", QRectF(-150, 0, 200, 30), false, false},
+        {"UnderAPanel", QRectF(20, 5, 200, 30), true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm form;
+        form.SetClientSize(800, 600);
+        auto* step = new TLayout(&form);
+        step->SetParent(&form);
+        step->SetName(QStringLiteral("Step"));
+        step->SetBounds(100, 100, 600, 400);
+        TText* title = addText(step, QStringLiteral("Title"), QStringLiteral("Please select 20 Photos"), 200, 30, false);
+        title->SetHorzTextAlign(TTextAlign::Leading);
+        TText* other = addText(step, QStringLiteral("Other"), QStringLiteral("Selected"), float(c.second.width()),
+                               float(c.second.height()), false);
+        other->SetPosition(c.second.topLeft());
+        other->SetHorzTextAlign(c.second.x() < 0 ? TTextAlign::Leading : TTextAlign::Center);
+        if (c.covered) {
+            auto* panel = new TRectangle(&form);
+            panel->SetParent(&form);
+            panel->SetName(QStringLiteral("Panel"));
+            panel->SetHitTest(true);
+            panel->SetBounds(0, 0, 800, 600);
+        }
+        const std::vector<TTextFitProblem> problems = TextsThatOverlap(form);
+        if (!c.overlap) {
+            EXPECT_TRUE(problems.empty()) << qPrintable(DescribeTextFit(problems));
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u) << qPrintable(DescribeTextFit(problems));
+        EXPECT_EQ(DescribeTextFit(problems),
+                  QStringLiteral("Step/Title: \"Please select 20 Photos\": drawn over Step/Other \"Selected\""));
     }
 }

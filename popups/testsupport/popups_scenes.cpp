@@ -269,6 +269,8 @@ void RegisterPopupsScenes()
     AddScreenLayerSetUp([] {
         RegisterHiddenBckPopup();
         RegisterUpdaterPopup();
+        // Each window loads its language behind this popup as it starts.
+        RegisterLangPopup();
     });
     RegisterWaitForCodePopup();
     TScreenScene waitForCode{QStringLiteral("PanelPopupWaitForCode.kiosk"), TScreenDesign::Kiosk,
@@ -293,7 +295,6 @@ void RegisterPopupsScenes()
                                 QFile::remove(list + QStringLiteral("res"));
                                 listPathBefore = TLanguages::getLanguagesListPath();
                                 TLanguages::setLanguagesListPath(list);
-                                RegisterLangPopup();
                                 TMainPopupRequest request;
                                 request.kind = TMainPopupKind::Lang;
                                 request.main = &run.window;
@@ -302,7 +303,6 @@ void RegisterPopupsScenes()
                             }};
     langChoice.after = [](TScreenSceneRun& run) {
         run.window.popupCloseAll();
-        UnregisterLangPopup();
         TLanguages::setLanguagesListPath(listPathBefore);
     };
     AddScreenScene(langChoice);

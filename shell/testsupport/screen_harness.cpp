@@ -169,6 +169,7 @@ struct TScreenHarness::TImpl
     std::unique_ptr<TScreenDriver> driver;
     TScreenDesign design = TScreenDesign::Kiosk;
     QSize size;
+    QString language = QStringLiteral("en");
     int windowsCreated = 0;
     // The window stays for a look until the next scene, which gets a fresh one.
     bool stale = false;
@@ -252,6 +253,15 @@ void TScreenHarness::unpinAnimationClock()
 TLabSimFixture& TScreenHarness::Lab() { return d->lab; }
 int TScreenHarness::WindowsCreated() const { return d->windowsCreated; }
 void TScreenHarness::SetReadyTimeout(int ms) { d->options.readyTimeoutMs = ms; }
+const QString& TScreenHarness::Language() const { return d->language; }
+
+void TScreenHarness::SetLanguage(const QString& isoCode)
+{
+    if (isoCode == d->language)
+        return;
+    d->language = isoCode;
+    d->stale = true;
+}
 
 QString TScreenHarness::DemoPicturesPath() const
 {
@@ -330,6 +340,7 @@ TMainNavi& TScreenHarness::windowFor(const TScreenScene& scene)
     cfg.SetLogin(QString::fromLatin1(kiosk ? TLabSimFixture::kShopKioskLogin : TLabSimFixture::kKioskLogin));
     cfg.SetPassword(QString::fromLatin1(kiosk ? TLabSimFixture::kShopKioskPassword : TLabSimFixture::kKioskPassword));
     cfg.SetAutoLogin(true);
+    cfg.SetLanguage(d->language);
     writeDemoPictures(cfg.CalcDemoImagePath());
 
     TMainNavi::TOptions options;
@@ -349,6 +360,8 @@ TMainNavi& TScreenHarness::windowFor(const TScreenScene& scene)
     for (const auto& hook : registry().windowHooks)
         hook(&w);
     w.SetClientSize(float(scene.size.width()), float(scene.size.height()));
+    // A still shows a page slid in as one put in place: no scene waits for the slide.
+    w.TabControlMain().SetTransitionDuration(0);
     d->driver = std::make_unique<TScreenDriver>(w);
     // The login runs through the window's connection step; the top bar
     // shows the cart once the whole catalogue is in.
@@ -457,11 +470,19 @@ QImage TScreenHarness::renderScene(const TScreenScene& sceneRef)
                                             .arg(reason));
     };
     waitReady();
-    // Controls ask their pictures when first painted, as on a screen: the
-    // picture is taken once what that paint asked for has come.
-    RenderForm(w);
-    waitReady();
-    return RenderForm(w);
+    // Controls ask their pictures when painted, as on a screen, and a
+    // picture that comes may ask for more (a thumbnail's print after its
+    // source): the picture is taken once a paint shows what the one before
+    // showed.
+    QImage shot = RenderForm(w);
+    for (int pass = 0; pass < kMaxPaintPasses; ++pass) {
+        waitReady();
+        QImage again = RenderForm(w);
+        if (again == shot)
+            return again;
+        shot = std::move(again);
+    }
+    throw sceneError(sceneName, QStringLiteral("its picture still changed after %1 paints").arg(kMaxPaintPasses));
 }
 
 TGoldenCheck TScreenHarness::CheckGolden(const QString& sceneName, const QString& actualDir)

@@ -135,6 +135,11 @@ public:
 
     // How long a scene may take to get ready from now on.
     void SetReadyTimeout(int ms);
+    // The language the station is configured with ("en" at first): each
+    // window loads it as it starts, as a station does. Another language
+    // gives the next scene a fresh window.
+    void SetLanguage(const QString& isoCode);
+    const QString& Language() const;
 
     // Pumps the window until done(); false when the time ran out.
     bool PumpUntil(const std::function<bool()>& done, int timeoutMs = -1);
@@ -143,6 +148,8 @@ public:
     QString NotReadyReason(const QString& shows, bool loadingShown = false);
 
     static constexpr int kChannelTolerance = 8;
+    // Paints of a scene before its picture must have settled.
+    static constexpr int kMaxPaintPasses = 6;
     static constexpr double kMaxFraction = 0.002;
 
 private:

@@ -451,14 +451,15 @@ TEST_F(ShopLoad, CalendarsAreBuiltOnTheDemonstrationCatalogue)
     EXPECT_EQ(yearly->TemplatePage(1)->getFrameBackground()->Image()->ImageID(), QStringLiteral("bg:\\512"));
     EXPECT_EQ(yearly->GetNbCustomizableFrames(), 2);
 
-    // The monthly calendar in its place: the grid's twelve months of next year.
+    // The monthly calendar in its place: the grid's two years from next year on, the
+    // calendar starting with the first of its months.
     calendar->SetcalType(ct_month);
     TTemplateVandrelData* monthlyBg = calendar->getCalendarTemplateVandrelDataList()->GetItem(0);
     TTemplateCalendar* grid = calendar->getCalendarGrid(monthlyBg);
     ASSERT_NE(grid, nullptr);
     const int nextYear = QDate::currentDate().year() + 1; // the simulator dates its grid so
     EXPECT_EQ(grid->DateMin(), TTemplatesInfo::TplCalDateCalc(nextYear, 1));
-    EXPECT_EQ(grid->DateMax(), TTemplatesInfo::TplCalDateCalc(nextYear, 12));
+    EXPECT_EQ(grid->DateMax(), TTemplatesInfo::TplCalDateCalc(nextYear + 1, 12));
     TTemplateProduct* monthly =
         calendar->chooseBackground(calendar->getCalendarProductFromTemplateVandrelData(monthlyBg), monthlyBg);
     EXPECT_EQ(main.GetOrder()->TemplateProducts(), std::vector<TTemplateProduct*>{monthly});

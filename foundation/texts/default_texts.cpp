@@ -705,7 +705,9 @@ TDefaultTexts::TDefaultTexts()
       txLabSilentOrderKept(TLangText::Create(QStringLiteral("The laboratory did not answer: your order is kept.\nPlease try again in a moment."))),
       txCropNotApplied(TLangText::Create(QStringLiteral("The crop could not be applied: the picture is left as it was."))),
       txBurnDiscsBurnt(TLangText::Create(QStringLiteral("Discs burnt: %d of %d."))),
-      txBurnFilesLeft(TLangText::Create(QStringLiteral("Files still to burn: %d.")))
+      txBurnFilesLeft(TLangText::Create(QStringLiteral("Files still to burn: %d."))),
+      txDownloadApp(TLangText::Create(QStringLiteral("Download the Vandrel App"))),
+      txSearchVandrel(TLangText::Create(QStringLiteral("Search \"Vandrel\"")))
 {
 }
 

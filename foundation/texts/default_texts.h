@@ -712,6 +712,8 @@ struct TDefaultTexts
     const TLangText& txCropNotApplied; // The crop could not be applied: the picture is left as it was.
     const TLangText& txBurnDiscsBurnt; // Discs burnt: %d of %d.
     const TLangText& txBurnFilesLeft; // Files still to burn: %d.
+    const TLangText& txDownloadApp; // Download the Vandrel App
+    const TLangText& txSearchVandrel; // Search "Vandrel"
 
 private:
     friend const TDefaultTexts& DefaultTexts();

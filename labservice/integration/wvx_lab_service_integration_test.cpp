@@ -189,7 +189,7 @@ TEST_F(LabService, ShopFilesComeOnlyWhenTheStationsCopyIsNotCurrent)
 
 TEST_F(LabService, TheCatalogueOfPrintsTemplatesAndPhotoBooks)
 {
-    EXPECT_EQ(idsOf(proxy.GetChannels(asker.get(), shop), &Channel2::Id), (QList<qint32>{1, 2, 3}));
+    EXPECT_EQ(idsOf(proxy.GetChannels(asker.get(), shop), &Channel2::Id), (QList<qint32>{1, 2, 3, 4, 5, 6, 7}));
 
     ArrayOfTirage products = proxy.GetConsumerPrintProducts(asker.get(), kiosk, QStringLiteral("PM"));
     EXPECT_EQ(idsOf(products, &Tirage2::Id), (QList<qint32>{1001, 1002, 1003, 1004, 1005, 1101}));
@@ -235,8 +235,9 @@ TEST_F(LabService, TheCatalogueOfPrintsTemplatesAndPhotoBooks)
 
     ArrayOfTemplateCalendrier calendars = proxy.GetTemplatesCalendrier(asker.get());
     ASSERT_EQ(calendars.size(), 1u);
-    ASSERT_EQ(calendars[0]->Images().size(), 12u);
+    ASSERT_EQ(calendars[0]->Images().size(), 24u);
     EXPECT_EQ(calendars[0]->Images()[11]->Mois(), 12);
+    EXPECT_EQ(calendars[0]->Images()[12]->Annee(), calendars[0]->Images()[0]->Annee() + 1);
     ASSERT_TRUE(calendars[0]->Images()[0]->PictIdSD());
     EXPECT_EQ(calendars[0]->Images()[0]->PictIdSD()->Image(), shopFile(sim, QStringLiteral("pictures/calendar_month.png")));
     ASSERT_TRUE(calendars[0]->VisuelImage());
@@ -652,7 +653,7 @@ TEST_F(LabService, TransportFailuresAreNetworkErrorsAndFaultsAreNot)
     EXPECT_TRUE(message.contains(QStringLiteral("not well-formed XML"))) << qPrintable(message);
 
     // The same proxy goes on afterwards.
-    EXPECT_EQ(proxy.GetChannels(asker.get(), shop).size(), 3u);
+    EXPECT_EQ(proxy.GetChannels(asker.get(), shop).size(), 7u);
 }
 
 // Closing the station while the laboratory stalls: the call ends at the
@@ -698,7 +699,7 @@ TEST_F(LabService, AStallScopeIsToldHowLongTheLaboratoryIsSilent)
     EXPECT_GE(told[told.size() - 2], 1500);
     EXPECT_EQ(told.back(), 0) << "the call ended";
     const size_t ended = told.size();
-    EXPECT_EQ(proxy.GetChannels(asker.get(), shop).size(), 3u);
+    EXPECT_EQ(proxy.GetChannels(asker.get(), shop).size(), 7u);
     EXPECT_EQ(told.size(), ended) << "no scope any more";
 }
 

@@ -66,13 +66,13 @@ public:
 TEST_F(WorkerLabProxy, FollowsTheServerAddress)
 {
     main.SetWebSvcRootUrl(first.ServerUrl());
-    EXPECT_EQ(channelsThroughTheQueue(), 3u);
-    EXPECT_EQ(channelsThroughTheQueue(), 3u);
+    EXPECT_EQ(channelsThroughTheQueue(), 7u);
+    EXPECT_EQ(channelsThroughTheQueue(), 7u);
     EXPECT_EQ(channelRequests(first), 2);
     EXPECT_EQ(main.CallsOf(QStringLiteral("WebSvcInit")).size(), 1u);
 
     main.SetWebSvcRootUrl(second.ServerUrl());
-    EXPECT_EQ(channelsThroughTheQueue(), 3u);
+    EXPECT_EQ(channelsThroughTheQueue(), 7u);
     EXPECT_EQ(channelRequests(first), 2);
     EXPECT_EQ(channelRequests(second), 1);
     EXPECT_EQ(main.CallsOf(QStringLiteral("WebSvcInit")).size(), 2u);

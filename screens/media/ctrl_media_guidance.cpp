@@ -177,6 +177,9 @@ void TCtrlMediaGuidanceAppInstall::guidanceOpen()
         TextSearchVandrelApp->SetText(tx.txSearchVandrelInPlayStore.Text());
         break;
     case psp_windows:
+        // The form's own wording: no store is named, and none left from a phone seen before.
+        TextAppInstallTitle->SetText(tx.txDownloadApp.Text());
+        TextSearchVandrelApp->SetText(tx.txSearchVandrel.Text());
         break;
     }
     ButtonAppInstalled->OnClick = [this](TComponent*) {

@@ -1,5 +1,6 @@
 // The phone choice, the phone cable guidance and the Bluetooth guidance on
 // the real window.
+#include "foundation/texts/default_texts.h"
 #include "listviews/controls/floating_button.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/svg_image.h"
@@ -361,6 +362,40 @@ TEST_F(MediaGuidanceWifi, NothingIsShownWhenTheStationSaysNothing)
     EXPECT_EQ(dynamic_cast<TText*>(w->FindComponent(QStringLiteral("TextWifiNetworkPassword")))->Text(), QString());
     dynamic_cast<TButton*>(w->FindComponent(QStringLiteral("ButtonWifiConnectionConnected")))->Click();
     ASSERT_TRUE(ShowsStep(*w, "TabItem_2112appSend")) << qPrintable(ActiveTabName(*w));
+}
+
+TEST_F(MediaGuidanceWifi, TheAppInstallNamesThePhonesOwnStoreAndNoneForAWindowsPhone)
+{
+    auto w = Window();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    ASSERT_TRUE(ToSourceStep(*w));
+    auto data = TCtrlScreenBase::WorkflowData<TWorkflowDataSource>(w.get());
+    data->SetphotoSourcePhoneChoice(pspc_app);
+    const TDefaultTexts& tx = DefaultTexts();
+    // In this order in one window: the Windows phone comes after the Android one's store.
+    const struct {
+        TPhotoSourcePhone phone;
+        const TLangText& title;
+        const TLangText& search;
+    } cases[] = {
+        {psp_iphone, tx.txDownloadAppFromAppStore, tx.txSearchVandrelInAppStore},
+        {psp_android, tx.txDownloadAppFromPlayStore, tx.txSearchVandrelInPlayStore},
+        {psp_windows, tx.txDownloadApp, tx.txSearchVandrel},
+    };
+    const auto text = [&](const char* name) {
+        auto* t = dynamic_cast<TText*>(w->FindComponent(QLatin1String(name)));
+        return t ? t->Text() : QStringLiteral("(missing)");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.phone));
+        data->SetphotoSourcePhone(c.phone);
+        w->goWorkflowStep(wsMediaGuidanceAppInstall, false, true);
+        ASSERT_TRUE(ShowsStep(*w, "TabItem_2110appInstall"));
+        EXPECT_EQ(text("TextAppInstallTitle"), c.title.Text());
+        EXPECT_EQ(text("TextSearchVandrelApp"), c.search.Text());
+        w->goWorkflowStep(wsTileChoiceSourceMedia, false, true);
+        ASSERT_TRUE(ShowsStep(*w, "TabItem_2000sourceMedia"));
+    }
 }
 
 } // namespace

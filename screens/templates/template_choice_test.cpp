@@ -614,7 +614,9 @@ TEST_F(TemplateStepsTest, CalendarSizeTheSameAnnualSizeAgainAndAMonthlySizeAsks)
     ASSERT_NE(start->MonthBox()->Selected(), nullptr);
     EXPECT_EQ(start->YearBox()->Selected()->Tag(), TTemplateProduct::getYearFromDate(monthly->DateStart()));
     EXPECT_EQ(start->MonthBox()->Selected()->Tag() + 1, TTemplateProduct::getMonthFromDate(monthly->DateStart()));
-    EXPECT_EQ(start->YearBox()->Count(), 1);
+    // The demonstration grid runs two years: every month of the first is a start.
+    EXPECT_EQ(start->YearBox()->Count(), 2);
+    EXPECT_EQ(start->MonthBox()->Count(), 12);
     start->MonthBox()->SetItemIndex(-1);
     start->ContinueButton()->Click();
     ASSERT_TRUE(PumpUntil(*w, [&] { return w->MsgBox() != nullptr; }));
@@ -661,7 +663,7 @@ TEST_F(TemplateStepsTest, CardChoiceSizeTilePriceTexts)
         return t;
     };
     const QString single = w->priceToStr(TMoney::FromDouble(2.5), true);
-    const QString bare = w->priceToStr(TMoney::FromDouble(3.9), false);
+    const QString high = w->priceToStr(TMoney::FromDouble(3.9), true);
     const struct {
         const char* name;
         std::shared_ptr<Tarif2> lowest;
@@ -671,13 +673,13 @@ TEST_F(TemplateStepsTest, CardChoiceSizeTilePriceTexts)
         {"packs, all equal: still From", tariff(Tarif_TypeTarif::Packs, 0, 10), 0,
          QStringLiteral("From ") + w->pricePackToStr(10, true)},
         {"one price with its symbol", tariff(Tarif_TypeTarif::EurosMagasin, 2.5, 0), 2.5, single},
-        {"a range, the second amount bare", tariff(Tarif_TypeTarif::EurosCB, 2.5, 0), 3.9,
-         QStringLiteral("From ") + single + QStringLiteral(" to ") + bare},
+        {"a range, both amounts with their symbol", tariff(Tarif_TypeTarif::EurosCB, 2.5, 0), 3.9,
+         QStringLiteral("From ") + single + QStringLiteral(" to ") + high},
         {"no kind: no price", tariff(Tarif_TypeTarif::Undef, 2.5, 0), 2.5, QString()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SizeTilePriceText(w.get(), c.lowest.get(), c.highest), c.expected) << c.name;
-    EXPECT_NE(single, bare);
+    EXPECT_EQ(high, QStringLiteral("3.90 €"));
 }
 
 TEST_F(TemplateStepsTest, CalendarSizeAMonthlyBackgroundWithoutGridIsRefusedAndChangesNothing)

@@ -81,4 +81,45 @@ TEST(LabSimDemoShop, AnOrderOfTheCardKioskIsRegisteredForPaymentAtTheCardPrice)
     EXPECT_NEAR(paid->amount, 0.25 * 2 + 1.5, 1e-9);
 }
 
+// Every print the demonstration shop sells is made on a paper of its own size
+// (a 10x15 on 102 x 152 mm, framed 2 : 3), which the station takes as the
+// print's frame, at the shop's full resolution and a real JPEG quality.
+TEST(LabSimDemoShop, EachPrintFormatIsMadeOnAPaperOfItsOwnSize)
+{
+    TLabSimFixture lab;
+    const QString login = QString::fromLatin1(TLabSimFixture::kShopKioskLogin);
+    const auto asker = WVXLabAsker(login, QString::fromLatin1(TLabSimFixture::kShopKioskPassword),
+                                   QStringLiteral("4.2.0"));
+    const ArrayOfChannel channels = lab.Shop().GetChannels(asker.get(), TLabSimFixture::kShopId);
+    const auto channel = [&](qint32 number) -> const Channel2* {
+        for (const auto& c : channels)
+            if (c && c->Numero() == number)
+                return c.get();
+        return nullptr;
+    };
+    for (const auto& c : channels) {
+        SCOPED_TRACE(c->Libelle().toStdString());
+        EXPECT_EQ(c->TauxReduction(), 100);
+        EXPECT_EQ(c->TauxCompression(), 90);
+    }
+    const ArrayOfTirage formats =
+        lab.Shop().GetConsumerPrintProducts(asker.get(), TLabSimFixture::kShopKioskId, QStringLiteral("PM"));
+    int prints = 0;
+    for (const auto& f : formats) {
+        if (f->Template() || f->Largeur() == 0)
+            continue;
+        SCOPED_TRACE(f->Description().toStdString());
+        const Channel2* paper = channel(f->Channel());
+        ASSERT_NE(paper, nullptr);
+        // Papers are cut in inches: within 3 mm of the size in centimetres.
+        EXPECT_NEAR(paper->Largeur(), f->Largeur() * 10, 3);
+        EXPECT_NEAR(paper->Longueur(), f->Longueur() * 10, 5);
+        ++prints;
+    }
+    EXPECT_EQ(prints, 5);
+    const Channel2* tenByFifteen = channel(1);
+    ASSERT_NE(tenByFifteen, nullptr);
+    EXPECT_NEAR(double(tenByFifteen->Largeur()) / tenByFifteen->Longueur(), 2.0 / 3.0, 0.01);
+}
+
 } // namespace

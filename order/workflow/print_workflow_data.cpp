@@ -147,7 +147,7 @@ QString TGroupIdChoice::FullDescription(IMainFrame* main) const
     else if (IsMoney(MinPrice->TypeDeTarif())) {
         const QString low = main->priceToStr(TMoney::FromDouble(MinPrice->CoutEnPrix()), true);
         txt = MinPrice->CoutEnPrix() != MaxPrice
-                  ? DefaultTexts().txFromToPrice.Text({low, main->priceToStr(TMoney::FromDouble(MaxPrice), true)})
+                  ? DefaultTexts().txFromToPrice.Text({low, main->priceToStr(TMoney::FromDouble(MaxPrice), false)})
                   : low;
     }
     const QString desc = Description();

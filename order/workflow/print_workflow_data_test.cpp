@@ -216,7 +216,7 @@ TEST_F(PrintWorkflow, ChoicesShowTheirPriceRange)
     const QString glossy = finishes.Items(0)->Name();
     const QString desc = finishes.Items(0)->Description();
     const QString tail = desc.isEmpty() ? QString() : QChar(10) + desc;
-    EXPECT_EQ(finishes.Items(0)->FullDescription(&main), QStringLiteral("From 0.5000 EUR to 1.2000 EUR") + tail);
+    EXPECT_EQ(finishes.Items(0)->FullDescription(&main), QStringLiteral("From 0.5000 EUR to 1.2000") + tail);
     EXPECT_EQ(finishes.Items(0)->PriceAsString(&main), QStringLiteral("0.5000 EUR"));
     const QString desc2 = finishes.Items(1)->Description();
     EXPECT_EQ(finishes.Items(1)->FullDescription(&main),

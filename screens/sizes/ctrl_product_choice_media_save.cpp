@@ -128,7 +128,7 @@ void TCtrlProductChoiceMediaSave::buttonsCreate(TPagingTileList& list)
             tile->SetpriceTxt(lowest.price == highest.price
                                   ? fMain->priceToStr(lowest, true)
                                   : tx.txFromToPrice.Text({fMain->priceToStr(lowest, true),
-                                                           fMain->priceToStr(highest, true)}));
+                                                           fMain->priceToStr(highest, false)}));
         } else if (lowest.priceType == Tarif_TypeTarif::Packs) {
             tile->SetpriceTxt(tx.txFromPrice.Text({fMain->priceToStr(lowest, true)}));
         }

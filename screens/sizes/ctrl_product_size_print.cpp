@@ -196,7 +196,7 @@ QString SizeTilePriceText(IMainFrame* main, const Tarif2* lowest, double highest
     const QString low = main->priceToStr(TMoney::FromDouble(lowest->CoutEnPrix()), true);
     return lowest->CoutEnPrix() == highest
                ? low
-               : tx.txFromToPrice.Text({low, main->priceToStr(TMoney::FromDouble(highest), true)});
+               : tx.txFromToPrice.Text({low, main->priceToStr(TMoney::FromDouble(highest), false)});
 }
 
 std::vector<TPrintSizeTileSpec> PrintSizeTileSpecs(IMainFrame* main, const TTirageArcList& records, bool mobile)

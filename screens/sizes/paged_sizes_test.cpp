@@ -276,7 +276,7 @@ TEST_F(ProductSizePrintTiles, GlossyAndMatteOfOneSizeAndPrefixShareATileWhosePri
     EXPECT_EQ(s[0].y, 150);
     EXPECT_EQ(s[0].filterWidth, 10);
     EXPECT_EQ(s[0].filterHeight, 15);
-    EXPECT_EQ(s[0].priceTxt, QStringLiteral("From 0.2000 EUR to 0.4500 EUR"));
+    EXPECT_EQ(s[0].priceTxt, QStringLiteral("From 0.2000 EUR to 0.4500"));
 }
 
 TEST_F(ProductSizePrintTiles, TenByFifteenAndFifteenByTenAreTwoTilesOfOneShape)

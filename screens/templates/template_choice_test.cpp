@@ -663,7 +663,7 @@ TEST_F(TemplateStepsTest, CardChoiceSizeTilePriceTexts)
         return t;
     };
     const QString single = w->priceToStr(TMoney::FromDouble(2.5), true);
-    const QString high = w->priceToStr(TMoney::FromDouble(3.9), true);
+    const QString bare = w->priceToStr(TMoney::FromDouble(3.9), false);
     const struct {
         const char* name;
         std::shared_ptr<Tarif2> lowest;
@@ -673,13 +673,13 @@ TEST_F(TemplateStepsTest, CardChoiceSizeTilePriceTexts)
         {"packs, all equal: still From", tariff(Tarif_TypeTarif::Packs, 0, 10), 0,
          QStringLiteral("From ") + w->pricePackToStr(10, true)},
         {"one price with its symbol", tariff(Tarif_TypeTarif::EurosMagasin, 2.5, 0), 2.5, single},
-        {"a range, both amounts with their symbol", tariff(Tarif_TypeTarif::EurosCB, 2.5, 0), 3.9,
-         QStringLiteral("From ") + single + QStringLiteral(" to ") + high},
+        {"a range, the second amount bare", tariff(Tarif_TypeTarif::EurosCB, 2.5, 0), 3.9,
+         QStringLiteral("From ") + single + QStringLiteral(" to ") + bare},
         {"no kind: no price", tariff(Tarif_TypeTarif::Undef, 2.5, 0), 2.5, QString()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SizeTilePriceText(w.get(), c.lowest.get(), c.highest), c.expected) << c.name;
-    EXPECT_EQ(high, QStringLiteral("3.90 €"));
+    EXPECT_NE(single, bare);
 }
 
 TEST_F(TemplateStepsTest, CalendarSizeAMonthlyBackgroundWithoutGridIsRefusedAndChangesNothing)

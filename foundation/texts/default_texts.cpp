@@ -705,7 +705,9 @@ TDefaultTexts::TDefaultTexts()
       txLabSilentOrderKept(TLangText::Create(QStringLiteral("The laboratory did not answer: your order is kept.\nPlease try again in a moment."))),
       txCropNotApplied(TLangText::Create(QStringLiteral("The crop could not be applied: the picture is left as it was."))),
       txBurnDiscsBurnt(TLangText::Create(QStringLiteral("Discs burnt: %d of %d."))),
-      txBurnFilesLeft(TLangText::Create(QStringLiteral("Files still to burn: %d.")))
+      txBurnFilesLeft(TLangText::Create(QStringLiteral("Files still to burn: %d."))),
+      txBookNeedsMorePhotos(TLangText::Create(QStringLiteral("This book needs at least %d photos and %d are chosen: its other frames will stay empty, and a book with an empty frame cannot be ordered.\nGo on with these photos?"))),
+      txFillEmptyFrames(TLangText::Create(QStringLiteral("Touch the product to open it again and fill its empty frames: choose more photos (Find Photos adds another source), take fewer pages where the book allows, or remove the empty frames in its design.")))
 {
 }
 

@@ -712,6 +712,8 @@ struct TDefaultTexts
     const TLangText& txCropNotApplied; // The crop could not be applied: the picture is left as it was.
     const TLangText& txBurnDiscsBurnt; // Discs burnt: %d of %d.
     const TLangText& txBurnFilesLeft; // Files still to burn: %d.
+    const TLangText& txBookNeedsMorePhotos; // This book needs at least %d photos and %d are chosen: its other frames ...
+    const TLangText& txFillEmptyFrames; // Touch the product to open it again and fill its empty frames: choose more ...
 
 private:
     friend const TDefaultTexts& DefaultTexts();

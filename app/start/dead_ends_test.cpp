@@ -10,6 +10,9 @@
 #include "popups/lang/ctrl_popup_lang_text.h"
 #include "checkout/cart/shopping_cart_lines.h"
 #include "screens/home/ctrl_home_products.h"
+#include "platform/gui/text_fit.h"
+#include "screens/select/picture_selection.h"
+#include "shell/workflow/ctrl_workflow.h"
 
 #include <gtest/gtest.h>
 
@@ -309,4 +312,199 @@ TEST_F(DeadEnds, AtBothKioskSizesTheCustomerFindsEveryControlAndFinishesTheOrder
     ASSERT_NO_FATAL_FAILURE(CloseMediaReminder(*w));
     EXPECT_EQ(RequestsFor("PasserCommande"), 1) << "the order sent once";
     EXPECT_EQ(Archives().size(), 1) << Archives().join(' ').toStdString();
+}
+
+namespace {
+
+// The breadcrumb's entry of that label, where the window shows it.
+TKZTguiBreadcrumbButtonStep* BreadcrumbEntry(TComponent& root, const QString& label)
+{
+    for (TComponent* c : root.Children()) {
+        if (auto* b = dynamic_cast<TKZTguiBreadcrumbButtonStep*>(c);
+            b && b->ParentedVisible() && b->BreadCrumbStep() && b->BreadCrumbStep()->BreadCrumbLabel() == label)
+            return b;
+        if (auto* found = BreadcrumbEntry(*c, label))
+            return found;
+    }
+    return nullptr;
+}
+
+// Whole in the window, the text whole in its control.
+::testing::AssertionResult ShownWhole(TMainNavi& w, TText* text)
+{
+    if (!text || !text->ParentedVisible())
+        return ::testing::AssertionFailure() << "the text is not shown";
+    RenderForm(w);
+    const TRectF r = text->AbsoluteRect();
+    if (!TRectF(0, 0, w.ClientWidth(), w.ClientHeight()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(r))
+        return ::testing::AssertionFailure() << qPrintable(text->Text()) << " leaves the window";
+    TTextFitProblem problem;
+    if (!TextFits(*text, &problem))
+        return ::testing::AssertionFailure() << qPrintable(text->Text()) << " is cut: " << problem.Needed.width() << " of "
+                                             << problem.Room.width();
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// A photo book chosen with fewer pictures than it needs, from the
+// demonstration pictures: the selection tells how many it needs and has, the
+// drop example marks the empty frames, the cart says what to do, and the
+// pictures of a stick complete the book, which is then ordered.
+TEST_F(DeadEnds, ABookWithTooFewPicturesIsToldThenCompletedFromASecondSourceAndOrdered)
+{
+    WriteStick();
+    constexpr int kDemoPictures = 8; // as on the run command's station
+    const QString demo = fCfg->CalcDemoImagePath();
+    QDir().mkpath(demo);
+    for (int i = 0; i < kDemoPictures; ++i)
+        PictureFixtures::Save(demo + QStringLiteral("/demo_%1.jpg").arg(i),
+                              PictureFixtures::Plain(640, 480, QColor::fromHsv(40 * i, 160, 200)), "JPG", 90);
+    TMainNavi* w = Station();
+    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
+    TScreenDriver driver(*w);
+    w->SetClientSize(kKioskSizes[0].width, kKioskSizes[0].height);
+    ASSERT_NO_FATAL_FAILURE(HomeTilesShown(*w));
+    ASSERT_NO_FATAL_FAILURE(DriveHomeToSources(*w, pvt_book));
+    ASSERT_NO_THROW(driver.Press(*Active<TCtrlTileChoiceSourceMedia>(*w)->Tile(TCtrlTileChoiceSourceMedia::tDemoImages)))
+        << Where(*w);
+    ASSERT_NO_FATAL_FAILURE(DriveBookSizeToSelection(*w));
+    auto select = Settled<TCtrlSelectImageCommon>(*w);
+    ASSERT_NE(select, nullptr) << Where(*w);
+    const auto chooseAll = [&] {
+        ASSERT_TRUE(Pump(*w, [&] {
+            return select->List() && !select->List()->feedInProgress() && select->List()->RootFolder()->Count() > 0 &&
+                   w->IsGuiReady();
+        })) << Where(*w);
+        ASSERT_NO_THROW(driver.Press(*select->SelectAllButton())) << Where(*w);
+        ASSERT_TRUE(Pump(*w, [&] { return w->MsgBox() != nullptr && w->IsGuiReady(); })) << Where(*w);
+        ASSERT_NO_THROW(driver.Press(QStringLiteral("ButtonPopUpMsgBox1")));
+        ASSERT_TRUE(Pump(*w, [&] { return w->MsgBox() == nullptr && w->IsGuiReady(); })) << Where(*w);
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseAll());
+    TWorkflowDataProductAlbum& data = BookData(*w);
+    TAlbumProduct* book = data.currentAlbumProduct();
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(book->ImgsAvailableList()->GetCount(), kDemoPictures);
+    const int needed = data.getMinPhotos();
+    ASSERT_GT(needed, kDemoPictures) << "the book needs more than the demonstration pictures";
+
+    // Told at both sizes how many the book needs and how many are chosen,
+    // the count beside the need, not over it.
+    for (const TKioskSize& size : kKioskSizes) {
+        SCOPED_TRACE(SizeName(size));
+        w->SetClientSize(size.width, size.height);
+        TPictureSelectionStrip* strip = select->Strip();
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(strip->TitleText()->Text(), PictureSelectionTitle(&data));
+        EXPECT_TRUE(strip->TitleText()->Text().contains(QString::number(needed))) << qPrintable(strip->TitleText()->Text());
+        EXPECT_EQ(strip->CountText()->Text(), QStringLiteral("%1 Selected").arg(kDemoPictures));
+        EXPECT_TRUE(ShownWhole(*w, strip->TitleText()));
+        EXPECT_TRUE(ShownWhole(*w, strip->CountText()));
+        const float titleEnds = float(strip->TitleText()->AbsoluteRect().left() +
+                                      MeasuredLayout(*strip->TitleText()).TextRect().right());
+        const TRectF count = strip->CountText()->AbsoluteRect();
+        EXPECT_LT(titleEnds, count.left() + count.width() - MeasuredLayout(*strip->CountText()).TextSize().width())
+            << "the count is written over the need";
+    }
+    // Next asks first, saying the same; at both sizes its answers are at hand.
+    w->SetClientSize(kKioskSizes[0].width, kKioskSizes[0].height);
+    ASSERT_NO_THROW(driver.Press(*select->NextButton())) << Where(*w);
+    ASSERT_TRUE(Pump(*w, [&] { return w->MsgBox() != nullptr && w->IsGuiReady(); })) << Where(*w);
+    EXPECT_EQ(w->MsgBox()->Message(), DefaultTexts().txBookNeedsMorePhotos.Text({needed, kDemoPictures}));
+    for (const TKioskSize& size : kKioskSizes) {
+        SCOPED_TRACE(SizeName(size));
+        w->SetClientSize(size.width, size.height);
+        EXPECT_TRUE(OnScreen(*w, "ButtonPopUpMsgBox1"));
+        EXPECT_TRUE(OnScreen(*w, "ButtonPopUpMsgBox2"));
+    }
+    w->SetClientSize(kKioskSizes[0].width, kKioskSizes[0].height);
+    ASSERT_NO_THROW(driver.Press(QStringLiteral("ButtonPopUpMsgBox1"))) << "go on with these photos";
+
+    // The overview built the book, painted at once; its empty frames hold
+    // the drop example.
+    auto overview = Settled<TCtrlOverviewAlbum>(*w);
+    ASSERT_NE(overview, nullptr) << Where(*w);
+    EXPECT_TRUE(OverviewPainted(*w, *overview)) << "the first visit of the overview shows no page";
+    const auto emptyFrames = [&] {
+        int empty = 0;
+        for (TCustomizedPageBase* page : book->CustomizedAlbumPageList()->ToArray())
+            for (TCustomizedFrame* frame : page->CustomizedFrameList())
+                if (frame->isToSendToWVXlab() && !frame->isText() && !(frame->Image() && frame->Image()->IsImageValid())) {
+                    EXPECT_EQ(frame->Image(), w->GetDropImgExample(frame->Width(), frame->Height()));
+                    ++empty;
+                }
+        return empty;
+    };
+    EXPECT_GT(emptyFrames(), 0);
+    ASSERT_NO_THROW(driver.Press(*overview->CompleteButton())) << Where(*w);
+    auto cart = Settled<TCtrlShoppingCart>(*w);
+    ASSERT_NE(cart, nullptr) << Where(*w);
+
+    // The cart refuses the book and says what to do, at both sizes.
+    ASSERT_NO_THROW(driver.Press(QStringLiteral("ButtonShoppingCartOrder"))) << Where(*w);
+    ASSERT_TRUE(Pump(*w, [&] { return w->MsgBox() != nullptr && w->IsGuiReady(); })) << Where(*w);
+    const QString refusal = w->MsgBox()->Message();
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("The product '%1' has at least one invalid or missing image on ")
+                                       .arg(book->ProductLabel())))
+        << qPrintable(refusal);
+    EXPECT_TRUE(refusal.endsWith(QStringLiteral("\n\n") + DefaultTexts().txFillEmptyFrames.Text())) << qPrintable(refusal);
+    for (const TKioskSize& size : kKioskSizes) {
+        SCOPED_TRACE(SizeName(size));
+        w->SetClientSize(size.width, size.height);
+        EXPECT_TRUE(OnScreen(*w, "ButtonPopUpMsgBox1"));
+    }
+    ASSERT_NO_THROW(driver.Press(QStringLiteral("ButtonPopUpMsgBox1")));
+    ASSERT_TRUE(Pump(*w, [&] { return w->MsgBox() == nullptr && w->IsGuiReady(); })) << Where(*w);
+    EXPECT_EQ(w->WorkflowStep(), wsShoppingCart);
+
+    // As it says, at the larger size: the book touched, Find Photos, the
+    // stick, Choose Photos, its pictures all chosen, the book laid out again.
+    TShoppingCartLineBase* line = nullptr;
+    ASSERT_TRUE(Pump(*w, [&] {
+        RenderForm(*w);
+        for (const auto& l : cart->Lines())
+            if (dynamic_cast<TShoppingCartLineAlbum*>(l.get()) && l->LayoutPreview() && l->LayoutPreview()->ParentedVisible())
+                line = l.get();
+        return line && w->IsGuiReady();
+    })) << Where(*w);
+    ASSERT_NO_THROW(driver.Press(*line->LayoutPreview())) << Where(*w);
+    ASSERT_NE(Settled<TCtrlOverviewAlbum>(*w), nullptr) << Where(*w);
+    const auto pressEntry = [&](const char* label) {
+        TKZTguiBreadcrumbButtonStep* entry = nullptr;
+        ASSERT_TRUE(Pump(*w, [&] {
+            RenderForm(*w);
+            return (entry = BreadcrumbEntry(*w, QLatin1String(label))) != nullptr && w->IsGuiReady();
+        })) << label << Where(*w);
+        ASSERT_NO_THROW(driver.Press(*entry)) << label << Where(*w);
+    };
+    ASSERT_NO_FATAL_FAILURE(pressEntry("Find Photos"));
+    auto sources = Settled<TCtrlTileChoiceSourceMedia>(*w);
+    ASSERT_NE(sources, nullptr) << Where(*w);
+    ASSERT_NO_THROW(driver.Press(*sources->Tile(TCtrlTileChoiceSourceMedia::tUsb))) << Where(*w);
+    ASSERT_TRUE(ShowsStep(*w, "TabItem_2200usb")) << Where(*w);
+    PutStickIn();
+    ASSERT_TRUE(Pump(*w, [&] {
+        return ActiveTabName(*w) != "TabItem_2200usb" && w->IsGuiReady() && !w->TabControlMain().TransitionRunning();
+    })) << Where(*w);
+    ASSERT_NO_FATAL_FAILURE(pressEntry("Choose Photos"));
+    select = Settled<TCtrlSelectImageCommon>(*w);
+    ASSERT_NE(select, nullptr) << Where(*w);
+    ASSERT_NO_FATAL_FAILURE(chooseAll());
+    EXPECT_EQ(book->ImgsAvailableList()->GetCount(), kDemoPictures + kStickPictures);
+    // Enough now: the thank-you goes on to the overview, else the step's Next.
+    PumpTurns(*w, 30);
+    if (Active<TCtrlSelectImageCommon>(*w) && Settled<TCtrlSelectImageCommon>(*w)) {
+        ASSERT_NO_THROW(driver.Press(*select->NextButton())) << Where(*w);
+    }
+    overview = Settled<TCtrlOverviewAlbum>(*w);
+    ASSERT_NE(overview, nullptr) << Where(*w);
+    EXPECT_EQ(emptyFrames(), 0) << "the stick's pictures in the empty frames";
+    ASSERT_NO_THROW(driver.Press(*overview->CompleteButton())) << Where(*w);
+    ASSERT_NE(Settled<TCtrlShoppingCart>(*w), nullptr) << Where(*w);
+    ASSERT_NO_FATAL_FAILURE(DriveCartToRecap(*w));
+    ASSERT_NO_FATAL_FAILURE(PlaceOrderAndPay(*w));
+    ASSERT_NO_FATAL_FAILURE(CloseMediaReminder(*w));
+    EXPECT_EQ(RequestsFor("AddOrderAlbum"), 1) << "the book sent once";
+    EXPECT_EQ(RequestsFor("ValidateMainOrder"), 1);
 }

@@ -22,6 +22,7 @@
 #include "listviews/overview/overview_list.h"
 #include "listviews/printsel/print_sel_list.h"
 #include "listviews/shellseam/main_frame_drag_seam.h"
+#include "listviews/varlist/main_frame_observer_seam.h"
 #include "listviews/shellseam/style_info_store_link.h"
 #include "order/pages/album_page.h"
 #include "order/products/album_product.h"
@@ -94,7 +95,7 @@ protected:
     }
     void TearDown() override
     {
-        fWindow.reset();
+        DropWindow();
         if (fWebConnected)
             DisconnectWebPopups();
         UnregisterKioskPopups();
@@ -125,10 +126,18 @@ protected:
             ConnectWebPopups(w);
             ConnectKioskPopups(w);
         });
+        // The lists follow the thumbnail sizes through the window, as in the program.
+        if (fWindow)
+            SetVarListObserverSeam(std::make_shared<TMainFrameListObserverSeam>(fWindow.get()));
         // On a real screen (xcb under Xvfb) the window shows, as the program's does.
         if (fWindow && QGuiApplication::platformName() != QLatin1String("offscreen"))
             fWindow->Show();
         return fWindow.get();
+    }
+    void DropWindow()
+    {
+        SetVarListObserverSeam(nullptr);
+        fWindow.reset();
     }
 
     // The main thread serves the send task's questions meanwhile.
@@ -342,12 +351,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(DriveHomeToSources(w));
         ASSERT_NO_FATAL_FAILURE(DriveUsbToPrintSelection(w));
     }
-    // Home, Prints, the kiosk's conditions: on the choice of the pictures' source.
-    void DriveHomeToSources(TMainNavi& w)
+    // Home, a family's tile (Prints unless named), the kiosk's conditions: on
+    // the choice of the pictures' source.
+    void DriveHomeToSources(TMainNavi& w, TProductVisibilityType family = pvt_print)
     {
         auto home = Active<TCtrlTileChoiceHomeProducts>(w);
         ASSERT_NE(home, nullptr);
-        ASSERT_TRUE(Tap(w, *home->Tile(pvt_print))) << "the Prints tile is covered";
+        ASSERT_TRUE(Tap(w, *home->Tile(family))) << "the tile of family " << int(family) << " is covered";
         // The conditions of the kiosk's use and the terms, once per customer.
         for (int asked = 0; asked < 3; ++asked) {
             ASSERT_TRUE(Pump(w, [&] {
@@ -371,7 +381,12 @@ protected:
         ASSERT_TRUE(Tap(w, *source->Tile(TCtrlTileChoiceSourceMedia::tUsb)));
         ASSERT_TRUE(ShowsStep(w, "TabItem_2200usb")) << Where(w);
         PutStickIn();
-
+        ASSERT_NO_FATAL_FAILURE(DrivePrintOptionsToSelection(w));
+    }
+    // The first print group, surface, size (ordered from its information) and
+    // front print: on the print selection.
+    void DrivePrintOptionsToSelection(TMainNavi& w)
+    {
         ASSERT_TRUE(ShowsStep(w, "TabItem_3100printGroups")) << Where(w);
         ASSERT_TRUE(Tap(w, *Active<TCtrlProductChoicePrintGroup>(w)->buttonsGet()->front())) << Where(w);
         ASSERT_TRUE(ShowsStep(w, "TabItem_3102printSurfaces")) << Where(w);
@@ -410,14 +425,15 @@ protected:
         return TapNamed(w, "imageEditorBtnExit") && Pump(w, [&] { return !editor->Opened() && w.IsGuiReady(); });
     }
 
-    // Two prints chosen, the second one's quantity raised and the same
-    // picture in a second format from its editor, the crop check: on the cart.
-    void ChoosePrintsToCart(TMainNavi& w)
+    // Two prints chosen (of the pictures the selection lists), the second
+    // one's quantity raised and the same picture in a second format from its
+    // editor, the crop check: on the cart.
+    void ChoosePrintsToCart(TMainNavi& w, int pictures = kStickPictures)
     {
         auto select = Active<TCtrlSelectImagePrint>(w);
         ASSERT_NE(select, nullptr) << Where(w);
         ASSERT_TRUE(Pump(w, [&] {
-            return !select->List()->feedInProgress() && Mains(*select).size() == size_t(kStickPictures);
+            return !select->List()->feedInProgress() && Mains(*select).size() == size_t(pictures);
         })) << Mains(*select).size();
         // The hint shown once over the step is closed first, with its OK.
         if (Pump(w, [&] { return w.popupShownGet(0) != nullptr && w.IsGuiReady(); })) {
@@ -568,20 +584,7 @@ protected:
         TButton* loaded = Active<TCtrlTileChoiceSourceMedia>(w)->SkipButton();
         ASSERT_TRUE(loaded && Pump(w, [&] { RenderForm(w); return loaded->ParentedVisible() && w.IsGuiReady(); })) << Where(w);
         ASSERT_TRUE(Tap(w, *loaded)) << Where(w);
-        auto sizes = Settled<TCtrlProductSizeAlbum>(w);
-        ASSERT_NE(sizes, nullptr) << Where(w);
-        ASSERT_TRUE(Pump(w, [&] { return !sizes->Tiles().empty() && w.IsGuiReady(); }));
-        ASSERT_TRUE(Tap(w, *sizes->Tiles().front())) << Where(w);
-        std::shared_ptr<TCtrlPopupProductInfo> info;
-        ASSERT_TRUE(Pump(w, [&] { return (info = Shown<TCtrlPopupProductInfo>(w)) && w.IsGuiReady(); })) << Where(w);
-        ASSERT_TRUE(Tap(w, *info->OrderButton())) << Where(w);
-        auto themes = Settled<TCtrlAlbumTheme>(w);
-        ASSERT_NE(themes, nullptr) << Where(w);
-        ASSERT_TRUE(Pump(w, [&] { return !themes->Tiles().empty() && w.IsGuiReady(); }));
-        ASSERT_TRUE(Tap(w, *themes->Tiles().front())) << Where(w);
-        auto perPage = Settled<TCtrlAlbumFramesPerPage>(w);
-        ASSERT_NE(perPage, nullptr) << Where(w);
-        ASSERT_TRUE(Tap(w, *perPage->buttonsGet()->at(1))) << Where(w);
+        ASSERT_NO_FATAL_FAILURE(DriveBookSizeToSelection(w));
 
         // The stick's pictures, already copied for the prints, all chosen.
         auto select = Settled<TCtrlSelectImageCommon>(w);
@@ -619,6 +622,27 @@ protected:
         ASSERT_TRUE(Pump(w, [&] { RenderForm(w); return overview->AutofillButton()->ParentedVisible() && w.IsGuiReady(); }));
         ASSERT_TRUE(Tap(w, *overview->AutofillButton())) << Where(w);
         ASSERT_TRUE(Pump(w, [&] { return w.IsGuiReady(); }));
+    }
+
+    // The book's first size, ordered from its information, the first theme,
+    // several photos per page: on the book's picture selection.
+    void DriveBookSizeToSelection(TMainNavi& w)
+    {
+        auto sizes = Settled<TCtrlProductSizeAlbum>(w);
+        ASSERT_NE(sizes, nullptr) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { return !sizes->Tiles().empty() && w.IsGuiReady(); }));
+        ASSERT_TRUE(Tap(w, *sizes->Tiles().front())) << Where(w);
+        std::shared_ptr<TCtrlPopupProductInfo> info;
+        ASSERT_TRUE(Pump(w, [&] { return (info = Shown<TCtrlPopupProductInfo>(w)) && w.IsGuiReady(); })) << Where(w);
+        ASSERT_TRUE(Tap(w, *info->OrderButton())) << Where(w);
+        auto themes = Settled<TCtrlAlbumTheme>(w);
+        ASSERT_NE(themes, nullptr) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { return !themes->Tiles().empty() && w.IsGuiReady(); }));
+        ASSERT_TRUE(Tap(w, *themes->Tiles().front())) << Where(w);
+        auto perPage = Settled<TCtrlAlbumFramesPerPage>(w);
+        ASSERT_NE(perPage, nullptr) << Where(w);
+        ASSERT_TRUE(Tap(w, *perPage->buttonsGet()->at(1))) << Where(w);
+        ASSERT_TRUE(ShowsStep(w, "TabItem_3900selectImageCommon")) << Where(w);
     }
 
     // The cover and the first spread of the overview drawn: more than one
@@ -778,7 +802,7 @@ protected:
     // a new window, reading the system's mounts anew as a new process does.
     TMainNavi* RestartStation()
     {
-        fWindow.reset();
+        DropWindow();
         fTable = std::make_shared<TFakeMountTable>();
         PutStickIn();
         return Station();

@@ -427,12 +427,50 @@ void TCtrlShoppingCart::askProductTransfert(TShoppingCartLineBase* line)
 
 // ------------------------------------------------------------------ leaving and size
 
+namespace {
+
+// True when the refusal is a photo book's, calendar's or card's: one with a
+// frame left empty, or no picture at all.
+bool designedProductRefused(const TPrintOrder& order, const QString& refusal)
+{
+    const auto refuses = [&](const auto* product) {
+        try {
+            product->Check();
+        } catch (const EUser& e) {
+            return ExceptionMessage(e) == refusal;
+        }
+        return false;
+    };
+    for (const TAlbumProduct* p : order.AlbumProducts())
+        if (refuses(p))
+            return true;
+    for (const TTemplateProduct* p : order.TemplateProducts())
+        if (refuses(p))
+            return true;
+    return false;
+}
+
+// The order's check; a designed product's refusal says what to do about it.
+void checkOrder(TPrintOrder& order)
+{
+    try {
+        order.Check();
+    } catch (const EUser& e) {
+        const QString refusal = ExceptionMessage(e);
+        if (!designedProductRefused(order, refusal))
+            throw;
+        throw EUser(nullptr, refusal + QStringLiteral("\n\n") + DefaultTexts().txFillEmptyFrames.Text());
+    }
+}
+
+} // namespace
+
 void TCtrlShoppingCart::OnStepNext()
 {
     TPrintOrder* order = fMain->GetOrder();
-    order->Check();
+    checkOrder(*order);
     fMain->setWorkflowType(TWorkflowNone);
-    order->Check();
+    checkOrder(*order);
     TCtrlStepBase::OnStepNext();
 }
 

@@ -707,7 +707,9 @@ TDefaultTexts::TDefaultTexts()
       txBurnDiscsBurnt(TLangText::Create(QStringLiteral("Discs burnt: %d of %d."))),
       txBurnFilesLeft(TLangText::Create(QStringLiteral("Files still to burn: %d."))),
       txDownloadApp(TLangText::Create(QStringLiteral("Download the Vandrel App"))),
-      txSearchVandrel(TLangText::Create(QStringLiteral("Search \"Vandrel\"")))
+      txSearchVandrel(TLangText::Create(QStringLiteral("Search \"Vandrel\""))),
+      txBookNeedsMorePhotos(TLangText::Create(QStringLiteral("This book needs at least %d photos and %d are chosen: its other frames will stay empty, and a book with an empty frame cannot be ordered.\nGo on with these photos?"))),
+      txFillEmptyFrames(TLangText::Create(QStringLiteral("Touch the product to open it again and fill its empty frames: choose more photos (Find Photos adds another source), take fewer pages where the book allows, or remove the empty frames in its design.")))
 {
 }
 

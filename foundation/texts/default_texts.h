@@ -714,6 +714,8 @@ struct TDefaultTexts
     const TLangText& txBurnFilesLeft; // Files still to burn: %d.
     const TLangText& txDownloadApp; // Download the Vandrel App
     const TLangText& txSearchVandrel; // Search "Vandrel"
+    const TLangText& txBookNeedsMorePhotos; // This book needs at least %d photos and %d are chosen: its other frames ...
+    const TLangText& txFillEmptyFrames; // Touch the product to open it again and fill its empty frames: choose more ...
 
 private:
     friend const TDefaultTexts& DefaultTexts();

@@ -117,7 +117,7 @@ TEST_F(DefaultTextsTest, SampleEntriesHoldTheirEnglishTextsAtTheirPlaceInCreatio
 {
     const TDefaultTexts& texts = DefaultTexts();
     // One reference per entry and nothing else.
-    EXPECT_EQ(sizeof(TDefaultTexts), 705 * sizeof(void*));
+    EXPECT_EQ(sizeof(TDefaultTexts), 707 * sizeof(void*));
     for (const auto& s : kSamples) {
         SCOPED_TRACE(s.entry);
         EXPECT_EQ(textOf(s.get(texts)), s.english);

@@ -154,7 +154,7 @@ void TCtrlSelectImageCommon::OnOpen(IMainFrame* main)
     btnSelectImageCommonAddPhoto->SetText(tx.txAddPhotos.Text());
     LabelSelectImageCommonThumbSize->SetText(tx.txThumbnailsSizes.Text());
     btnSelectImageCommonPlaceOrder->SetText(tx.txNext.Text());
-    btnSelectImageCommonPlaceOrder->OnClick = [this](TComponent*) { fMain->goWorkflowNext(true); };
+    btnSelectImageCommonPlaceOrder->OnClick = [this](TComponent*) { nextClick(); };
 
     fBtnOptions = new TViewOptionsButton(std::dynamic_pointer_cast<IViewOptionsNotif>(shared_from_this()),
                                          svgDocViewOptions, QStringLiteral("btnfloatingbigbottombarimagelow"));
@@ -256,6 +256,22 @@ void TCtrlSelectImageCommon::ImageChoose(IDragOrderImage* img)
     PictureToggle(fMain, data, fCtrlLst, img,
                   QStringLiteral("TCtrlSelectImageCommon.ImageChoose/ImageUsedAdd: unexpected result"),
                   [data](TOrderImageBase*) { data->autofillUserFramesToDo(); });
+}
+
+// A book laid out with fewer photos than it needs keeps empty frames, which
+// the cart refuses: the customer hears it here, where more can be chosen.
+void TCtrlSelectImageCommon::nextClick()
+{
+    auto* album = dynamic_cast<TWorkflowDataProductAlbum*>(fWkProd);
+    const int n = PictureSelectionCount(fWkProd);
+    const int min = album && album->nbFramesPerPage() != afpp_none ? album->getMinPhotos() : 0;
+    if (n < 1 || n >= min) {
+        fMain->goWorkflowNext(true);
+        return;
+    }
+    IMainFrame* main = fMain;
+    fMain->ConfirmYesNo(DefaultTexts().txBookNeedsMorePhotos.Text({min, n}), [main] { main->goWorkflowNext(true); },
+                        nullptr, mps_std);
 }
 
 void TCtrlSelectImageCommon::helpPopupAdd(const std::shared_ptr<IMainPopupController>& popup)

@@ -84,6 +84,7 @@ private:
     bool isMediaSave() const;
     void stripUpdate();
     void loadingUpdate();
+    void nextClick();
     std::vector<TControl*> barButtons() const;
     void helpPopupAdd(const std::shared_ptr<IMainPopupController>& popup);
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the three drop examples (a plain sky, sun and hills, the look of a
-photo waiting to be placed) as the JPEG files beside this script, through the
-system's libturbojpeg. Run it again after changing the drawing."""
+"""Draws the three drop examples (an empty frame waiting for a photo: a pale
+grey field inside a dashed border, a plus in a ring at its centre, nothing a
+customer could take for a picture of theirs) as the JPEG files beside this
+script, through the system's libturbojpeg. Run it again after changing the
+drawing."""
 
 import ctypes
 import math
@@ -15,27 +17,33 @@ SIZES = {
 }
 
 
-def mix(a, b, t):
-    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3))
-
-
 def draw(width, height):
-    sky_top, sky_low = (118, 170, 224), (206, 228, 246)
-    sun = (255, 214, 102)
-    far_hill, near_hill = (126, 176, 120), (82, 140, 86)
-    sun_x, sun_y, sun_r = width * 0.72, height * 0.3, min(width, height) * 0.1
+    field, ink = (238, 238, 238), (150, 150, 150)
+    side = min(width, height)
+    inset, line = side * 0.05, max(2.0, side * 0.012)
+    dash = side * 0.045
+    cx, cy = width / 2.0, height / 2.0
+    ring_r, ring_w = side * 0.16, max(2.0, side * 0.014)
+    arm, arm_w = side * 0.09, max(2.0, side * 0.016)
     pixels = bytearray(width * height * 3)
     for y in range(height):
         for x in range(width):
-            colour = mix(sky_top, sky_low, y / (height - 1))
-            if math.hypot(x - sun_x, y - sun_y) <= sun_r:
-                colour = sun
-            far = height * (0.62 + 0.06 * math.sin(x / width * math.pi * 2.0 + 0.6))
-            near = height * (0.74 + 0.08 * math.sin(x / width * math.pi * 1.3 + 2.4))
-            if y >= far:
-                colour = far_hill
-            if y >= near:
-                colour = mix(near_hill, (60, 110, 64), (y - near) / max(1.0, height - near))
+            colour = field
+            # The dashed border: dashes along each side, gaps between.
+            dx = min(abs(x - inset), abs(x - (width - 1 - inset)))
+            dy = min(abs(y - inset), abs(y - (height - 1 - inset)))
+            inside_x = inset - line <= x <= width - 1 - inset + line
+            inside_y = inset - line <= y <= height - 1 - inset + line
+            if inside_y and dx <= line / 2 and int((y - inset) // dash) % 2 == 0:
+                colour = ink
+            if inside_x and dy <= line / 2 and int((x - inset) // dash) % 2 == 0:
+                colour = ink
+            # The ring and its plus.
+            r = math.hypot(x - cx, y - cy)
+            if abs(r - ring_r) <= ring_w / 2:
+                colour = ink
+            if (abs(x - cx) <= arm_w / 2 and abs(y - cy) <= arm) or (abs(y - cy) <= arm_w / 2 and abs(x - cx) <= arm):
+                colour = ink
             at = (y * width + x) * 3
             pixels[at:at + 3] = bytes(colour)
     return bytes(pixels)

@@ -1,6 +1,7 @@
 // The online payment after a real sending, on the station's window over
 // labsim: the sending step sends a card-paying customer's order and hands
 // over to the payment page, where the customer pays.
+#include "app/testsupport/customer_road.h"
 #include "checkout/send/ctrl_img_send.h"
 #include "checkout/send/testsupport/demo_send_order.h"
 #include "platform/gui/styled/controls.h"
@@ -23,56 +24,8 @@
 
 namespace {
 
-// Alice at home: her own account, online, paying by card; the sending step
-// and the web popups as the station program connects them.
-class PaymentRoad : public TStationConnectionTest
+class PaymentRoad : public TPaymentRoadTest
 {
-protected:
-    void SetUp() override
-    {
-        TStationConnectionTest::SetUp();
-        fCfg->SetKVuseMode(TKVUseMode::Std);
-        fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kConsumerLogin));
-        fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kConsumerPassword));
-        RegisterImgSendStep();
-        RegisterKioskPopups();
-    }
-    void TearDown() override
-    {
-        DisconnectWebPopups();
-        UnregisterKioskPopups();
-        UnregisterStepClass(wsImgSend);
-        TStationConnectionTest::TearDown();
-    }
-
-    // The payment is asked from the send task, through the main thread.
-    static bool Pump(TMainNavi& w, const std::function<bool()>& until)
-    {
-        return PumpWindowUntil(w, [&] {
-            TMainThread::CheckSynchronize();
-            return until();
-        });
-    }
-    template <class T>
-    static std::shared_ptr<T> Shown(TMainNavi& w)
-    {
-        for (int i = 0; auto shown = w.popupShownGet(i); ++i)
-            if (auto popup = std::dynamic_pointer_cast<T>(shown))
-                return popup;
-        return nullptr;
-    }
-    int requestsFor(const std::string& operation) const
-    {
-        int n = 0;
-        for (const auto& r : fLab.Server().Requests())
-            n += r.operation == operation ? 1 : 0;
-        return n;
-    }
-    // The sent orders kept for My Orders.
-    QStringList Archives() const
-    {
-        return QDir(fCfg->CalcOrderArchivePath()).entryList({QStringLiteral("*.kvo")}, QDir::Files);
-    }
 };
 
 } // namespace
@@ -102,7 +55,7 @@ TEST_F(PaymentRoad, ACardPayingCustomersSentOrderIsPaidOnLabSimsPageThenArchived
         << qPrintable(w->MsgBox()->Message());
     ASSERT_NE(std::dynamic_pointer_cast<TCtrlImgSend>(w->ActiveStep()), nullptr) << "sent by the step itself";
     EXPECT_EQ(fLog.Count("status=Order posted !"), 1);
-    EXPECT_EQ(requestsFor("PasserCommande"), 1);
+    EXPECT_EQ(RequestsFor("PasserCommande"), 1);
     const Commande2* sent = w->GetOrder()->WebSvcFirstLabOrderSent();
     ASSERT_NE(sent, nullptr);
     const qint32 sentId = sent->Id();
@@ -132,7 +85,7 @@ TEST_F(PaymentRoad, ACardPayingCustomersSentOrderIsPaidOnLabSimsPageThenArchived
         << qPrintable(fLog.Text().right(3000));
     EXPECT_FALSE(w->GetOrder()->IsSentToLabInProgress()) << "a fresh order for the next customer";
     EXPECT_EQ(w->GetOrder()->WebSvcFirstLabOrderSent(), nullptr);
-    EXPECT_EQ(requestsFor("PasserCommande"), 1) << "registered once";
+    EXPECT_EQ(RequestsFor("PasserCommande"), 1) << "registered once";
     // It goes by itself after its 4 s.
     ASSERT_TRUE(Pump(*w, [&] { return !told->Opened(); })) << qPrintable(fLog.Text().right(3000));
     payment.reset();

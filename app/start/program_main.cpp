@@ -1,33 +1,18 @@
 #include "app/start/program_main.h"
 
 #include "app/start/os_exception_hook.h"
+#include "app/start/station_wiring.h"
 #include "app/start/stop_signals.h"
 #include "catalog/config/config.h"
 #include "catalog/config/private_folder.h"
 #include "catalog/config/single_instance.h"
 #include "catalog/pictures/picture_load_ctx.h"
-#include "checkout/checkout_screens.h"
-#include "design/design_screens.h"
 #include "foundation/log/log_file.h"
 #include "foundation/log/runtime_hooks.h"
 #include "foundation/tools/app_tools.h"
-#include "labservice/soap/wvx_lab_client.h"
-#include "listviews/shellseam/main_frame_drag_seam.h"
-#include "listviews/overview/overview_list.h"
-#include "listviews/shellseam/style_info_store_link.h"
-#include "listviews/varlist/main_frame_observer_seam.h"
 #include "platform/gui/application.h"
 #include "platform/gui/screenshot.h"
 #include "platform/gui/styled/tab_control.h"
-#include "platform/gui/styled/virtual_keyboard_service.h"
-#include "popups/info/info_popups.h"
-#include "popups/kiosk/kiosk_popups.h"
-#include "popups/lang/ctrl_popup_lang_text.h"
-#include "popups/upkeep/ctrl_popup_hidden_bck.h"
-#include "popups/upkeep/ctrl_popup_updater.h"
-#include "popups/social/station_web_popups.h"
-#include "screens/ordering_screens.h"
-#include "screens/web/popup_web_browser_other_products.h"
 #include "shell/frame/ctrl_common_base.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/main/main_navi.h"
@@ -243,25 +228,11 @@ int ProgramMain(int argc, char** argv)
     try {
         if (!cfg.KZTalreadyRunning()) {
             SetSysUtilsLogHook(SysUtilsLogCallback);
-            RegisterWVXLabServiceClient();
             TStationSoundPlayer::Install();
-            RegisterConnecStep();
-            RegisterInfoPopups();
-            RegisterLangPopup();
-            RegisterHiddenBckPopup();
-            RegisterUpdaterPopup();
-            RegisterOrderingScreens();
-            RegisterDesignScreens();
-            RegisterCheckoutScreens();
-            ConnectMainWindowDrag();
-            ConnectOverviewsToWorkflows();
-            ConnectStyleInfoStore();
-            RegisterVirtualKeyboardService();
+            WireStation();
             window = TMainNavi::Create(cfg);
-            ConnectWebPopups(*window);
-            ConnectKioskPopups(*window);
-            RegisterWebScreens();
-            SetVarListObserverSeam(std::make_shared<TMainFrameListObserverSeam>(window.get()));
+            WireStationWebPopups(*window);
+            WireStationWindow(*window);
             app.SetMainForm(window.get());
             TSingleInstance::SetActivateHandler([w = window.get()] {
                 w->BringToFront();
@@ -293,12 +264,10 @@ int ProgramMain(int argc, char** argv)
     }
     TSingleInstance::SetActivateHandler({});
     app.SetMainForm(nullptr);
-    SetVarListObserverSeam(nullptr);
+    UnwireStationWindow();
     window.reset();
-    DisconnectWebPopups();
-    DisconnectStyleInfoStore();
-    DisconnectMainWindowDrag();
-    UnregisterVirtualKeyboardService();
+    UnwireStationWebPopups();
+    UnwireStation();
     TStationSoundPlayer::Remove();
     // The way catalogue pictures download is learned again by the next run.
     TBaseLoadCtx::ModesReset();

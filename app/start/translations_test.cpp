@@ -2,14 +2,12 @@
 // developer export collects them from the whole window. With
 // LC_UPDATE_DICTIONARIES=1 the English application part is rewritten from
 // the window instead (scripts/update-english-dictionary.sh).
-#include "checkout/checkout_screens.h"
-#include "design/design_screens.h"
+#include "app/start/station_wiring.h"
 #include "foundation/texts/default_texts.h"
 #include "foundation/texts/lang_text.h"
 #include "labservice/contract/records.h"
 #include "labservice/lang/lang_tools.h"
 #include "labservice/lang/testsupport/present_languages.h"
-#include "popups/info/info_popups.h"
 #include "popups/lang/ctrl_popup_lang_text.h"
 #include "popups/lang/lang_dev_export.h"
 #include "labservice/lang/lang_apply.h"
@@ -18,10 +16,6 @@
 #include "platform/gui/styled/actions.h"
 #include "foundation/tools/app_tools.h"
 #include "foundation/texts/exceptions.h"
-#include "popups/social/station_web_popups.h"
-#include "popups/upkeep/ctrl_popup_hidden_bck.h"
-#include "screens/ordering_screens.h"
-#include "screens/web/popup_web_browser_other_products.h"
 #include "shell/testsupport/station_window_test.h"
 
 #include <QDateTime>
@@ -97,21 +91,20 @@ protected:
     void SetUp() override
     {
         TStationFolderTest::SetUp();
-        RegisterConnecStep();
-        RegisterInfoPopups();
-        RegisterLangPopup();
-        RegisterHiddenBckPopup();
-        RegisterOrderingScreens();
-        RegisterDesignScreens();
-        RegisterCheckoutScreens();
+        WireStation();
+    }
+    void TearDown() override
+    {
+        UnwireStationWebPopups();
+        UnwireStation();
+        TStationFolderTest::TearDown();
     }
 };
 
 TEST_F(Translations, EveryTextTheStationShowsIsAKeyOfTheEnglishPartsAndNoOther)
 {
     auto w = Create();
-    ConnectWebPopups(*w);
-    RegisterWebScreens();
+    WireStationWebPopups(*w);
     QStringList used;
     for (const QString& t : CollectInterfaceTexts(w.get()))
         if (!t.isEmpty())
@@ -181,16 +174,10 @@ protected:
     void SetUp() override
     {
         TStationConnectionTest::SetUp();
-        RegisterInfoPopups();
-        RegisterLangPopup();
-        RegisterHiddenBckPopup();
-        RegisterOrderingScreens();
-        RegisterDesignScreens();
-        RegisterCheckoutScreens();
+        WireStation();
         fWindow = Connected();
         ASSERT_NE(fWindow, nullptr);
-        ConnectWebPopups(*fWindow);
-        RegisterWebScreens();
+        WireStationWebPopups(*fWindow);
     }
     void TearDown() override
     {
@@ -200,6 +187,8 @@ protected:
             EXPECT_TRUE(PumpUntil(*fWindow, [&] { return fWindow->IsGuiReady(); }));
         }
         fWindow.reset();
+        UnwireStationWebPopups();
+        UnwireStation();
         UnregisterLangPopup();
         TLangApply::Reset();
         TStationConnectionTest::TearDown();

@@ -67,7 +67,66 @@
 #include <iostream>
 #include <gtest/gtest.h>
 
-class TCustomerRoadTest : public TMediaStationTest
+// What every road asks of the station's window, over the window fixture it
+// runs on (the shop's kiosk with its media steps, or a customer at home).
+template <class TStation>
+class TRoadStation : public TStation
+{
+protected:
+    // The main thread serves the send task's questions meanwhile.
+    static bool Pump(TMainNavi& w, const std::function<bool()>& until)
+    {
+        return PumpWindowUntil(w, [&] {
+            TMainThread::CheckSynchronize();
+            return until();
+        });
+    }
+    template <class T>
+    static std::shared_ptr<T> Shown(TMainNavi& w)
+    {
+        for (int i = 0; auto shown = w.popupShownGet(i); ++i)
+            if (auto popup = std::dynamic_pointer_cast<T>(shown))
+                return popup;
+        return nullptr;
+    }
+    int RequestsFor(const std::string& operation) const
+    {
+        int n = 0;
+        for (const auto& r : this->fLab.Server().Requests())
+            n += r.operation == operation ? 1 : 0;
+        return n;
+    }
+    // The sent orders kept for My Orders.
+    QStringList Archives() const
+    {
+        return QDir(this->fCfg->CalcOrderArchivePath()).entryList({QStringLiteral("*.kvo")}, QDir::Files);
+    }
+};
+
+// Alice at home: her own account, online, paying by card; the sending step
+// and the web popups as the station program connects them.
+class TPaymentRoadTest : public TRoadStation<TStationConnectionTest>
+{
+protected:
+    void SetUp() override
+    {
+        TStationConnectionTest::SetUp();
+        fCfg->SetKVuseMode(TKVUseMode::Std);
+        fCfg->SetLogin(QString::fromLatin1(TLabSimFixture::kConsumerLogin));
+        fCfg->SetPassword(QString::fromLatin1(TLabSimFixture::kConsumerPassword));
+        RegisterImgSendStep();
+        RegisterKioskPopups();
+    }
+    void TearDown() override
+    {
+        DisconnectWebPopups();
+        UnregisterKioskPopups();
+        UnregisterStepClass(wsImgSend);
+        TStationConnectionTest::TearDown();
+    }
+};
+
+class TCustomerRoadTest : public TRoadStation<TMediaStationTest>
 {
 protected:
     // Enough for the photo book's fewest pictures as well as the prints.
@@ -138,34 +197,6 @@ protected:
     {
         SetVarListObserverSeam(nullptr);
         fWindow.reset();
-    }
-
-    // The main thread serves the send task's questions meanwhile.
-    static bool Pump(TMainNavi& w, const std::function<bool()>& until)
-    {
-        return PumpWindowUntil(w, [&] {
-            TMainThread::CheckSynchronize();
-            return until();
-        });
-    }
-    template <class T>
-    static std::shared_ptr<T> Shown(TMainNavi& w)
-    {
-        for (int i = 0; auto shown = w.popupShownGet(i); ++i)
-            if (auto popup = std::dynamic_pointer_cast<T>(shown))
-                return popup;
-        return nullptr;
-    }
-    int RequestsFor(const std::string& operation) const
-    {
-        int n = 0;
-        for (const auto& r : fLab.Server().Requests())
-            n += r.operation == operation ? 1 : 0;
-        return n;
-    }
-    QStringList Archives() const
-    {
-        return QDir(fCfg->CalcOrderArchivePath()).entryList({QStringLiteral("*.kvo")}, QDir::Files);
     }
 
     // Painted first (controls exist for what is painted), then down and up

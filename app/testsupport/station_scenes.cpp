@@ -1,24 +1,15 @@
 #include "app/testsupport/station_scenes.h"
 
+#include "app/start/station_wiring.h"
+
 #include "labservice/contract/records.h"
 #include "checkout/cart/testsupport/cart_scenes.h"
 #include "checkout/account/testsupport/account_scenes.h"
 #include "checkout/recap/testsupport/recap_scenes.h"
 #include "checkout/send/testsupport/send_scenes.h"
-#include "checkout/checkout_screens.h"
-#include "design/design_screens.h"
 #include "design/testsupport/design_scenes.h"
-#include "listviews/overview/overview_list.h"
-#include "listviews/shellseam/main_frame_drag_seam.h"
-#include "listviews/shellseam/style_info_store_link.h"
-#include "listviews/varlist/main_frame_observer_seam.h"
-#include "listviews/varlist/var_size_list_view.h"
-#include "platform/gui/styled/virtual_keyboard_service.h"
-#include "popups/info/info_popups.h"
-#include "popups/kiosk/kiosk_popups.h"
 #include "popups/testsupport/popups_scenes.h"
 #include "screens/media/testsupport/media_scenes.h"
-#include "screens/ordering_screens.h"
 #include "screens/sizes/testsupport/album_scenes.h"
 #include "screens/sizes/testsupport/size_scenes.h"
 #include "screens/sizes/testsupport/template_scenes.h"
@@ -34,20 +25,13 @@ void RegisterStationScenes()
     if (done)
         return;
     done = true;
-    AddScreenLayerSetUp([] {
-        ConnectMainWindowDrag();
-        ConnectOverviewsToWorkflows();
-        ConnectStyleInfoStore();
-        RegisterVirtualKeyboardService();
-        RegisterInfoPopups();
-        RegisterOrderingScreens();
-        RegisterDesignScreens();
-        RegisterCheckoutScreens();
-    });
+    // The station as the program puts it together.
+    AddScreenLayerSetUp(WireStation);
     AddScreenWindowHook([](TMainNavi* window) {
-        SetVarListObserverSeam(window ? std::make_shared<TMainFrameListObserverSeam>(window) : nullptr);
         if (window)
-            ConnectKioskPopups(*window);
+            WireStationWindow(*window);
+        else
+            UnwireStationWindow();
     });
     RegisterShellScenes();
     RegisterPopupsScenes();

@@ -670,15 +670,6 @@ void TCtrlDesignAlbum::ButtonRemoveAllClick()
 
 // ------------------------------------------------------------------ option panels
 
-TVertScrollBox* TCtrlDesignAlbum::addOptionScrollBox(const QString& name)
-{
-    auto* box = new TVertScrollBox(nullptr);
-    box->SetName(name);
-    box->SetAlign(TAlignLayout::Client);
-    box->SetParent(LayoutOptionsList);
-    return box;
-}
-
 void TCtrlDesignAlbum::OptionsListReset()
 {
     if (LayoutOptionsList) {
@@ -734,45 +725,17 @@ void TCtrlDesignAlbum::BackgroundOptionsShow()
     if (fCtrlBackground)
         return;
     OptionsListReset();
-    const TDefaultTexts& tx = DefaultTexts();
-    float top = 0;
-    LayoutPresentationCheckBoxBackgroundAll = addOptionRow(top);
-    LayoutPresentationCheckBoxBackgroundAll->SetName(QStringLiteral("LayoutPresentationCheckBoxBackgroundAll"));
-    CheckBoxBackgroundAll = new TCheckBox(nullptr);
-    CheckBoxBackgroundAll->SetName(QStringLiteral("CheckBoxBackgroundAll"));
-    CheckBoxBackgroundAll->SetAlign(TAlignLayout::Client);
-    CheckBoxBackgroundAll->SetText(tx.txApplyToAllPages.Text());
-    CheckBoxBackgroundAll->SetParent(LayoutPresentationCheckBoxBackgroundAll);
-    ButtonPhotoBackground = new TButton(nullptr);
-    ButtonPhotoBackground->SetName(QStringLiteral("ButtonPhotoBackground"));
-    ButtonPhotoBackground->SetAlign(TAlignLayout::Top);
-    ButtonPhotoBackground->SetHeight(35);
-    ButtonPhotoBackground->SetMargins({0, 0, 0, 10});
-    ButtonPhotoBackground->SetPosition({0, top});
-    ButtonPhotoBackground->SetStyleLookup(QStringLiteral("btnfloatinglow"));
-    ButtonPhotoBackground->SetText(tx.txChoosePhotoBackground.Text());
-    ButtonPhotoBackground->OnClick = [this](TComponent*) { ButtonPhotoBackgroundClick(); };
-    ButtonPhotoBackground->SetParent(LayoutOptionsList);
+    photoBackgroundRowsAdd(LayoutPresentationCheckBoxBackgroundAll, CheckBoxBackgroundAll, ButtonPhotoBackground,
+                           [this] { ButtonPhotoBackgroundClick(); });
     VertScrollBoxPresentationLayoutListBackground =
         addOptionScrollBox(QStringLiteral("VertScrollBoxPresentationLayoutListBackground"));
-    auto* list = new TKZTguiAlbumBackground(VertScrollBoxPresentationLayoutListBackground);
-    list->SetName(QStringLiteral("CtrlBackground"));
-    list->SetNotif(std::dynamic_pointer_cast<IKZTguiAlbumBackgroundNotif>(shared_from_this()));
-    list->SetAlign(TAlignLayout::Top);
-    list->SetPosition({0, -1});
-    list->SetDragMode(TDragMode::Manual);
-    list->SetAutoCapture(true);
-    list->SetParent(VertScrollBoxPresentationLayoutListBackground);
-    fCtrlBackground = list;
+    fCtrlBackground = backgroundListAdd<TKZTguiAlbumBackground, IKZTguiAlbumBackgroundNotif>(
+        VertScrollBoxPresentationLayoutListBackground);
 }
 
 void TCtrlDesignAlbum::ButtonPhotoBackgroundClick()
 {
-    const TCtrlPopupImageJumpOp op = CheckBoxBackgroundAll && CheckBoxBackgroundAll->IsChecked()
-                                         ? cpijo_changeBackgroundAllPages
-                                         : cpijo_changeBackgroundThisPage;
-    fMain->popupAdd(TCtrlCommonBase::Create<TCtrlPopupImageJump>(
-        op, std::dynamic_pointer_cast<ICtrlPopupImageJumpNotif>(shared_from_this()), PanelPopUpImageJump));
+    photoBackgroundPopupOpen(CheckBoxBackgroundAll);
 }
 
 // ------------------------------------------------------------------ page models
@@ -932,26 +895,11 @@ void TCtrlDesignAlbum::photoBackgroundApplyToPage(TCustomizedPageBase* page, TOr
             frameDelete(page, f);
             break;
         }
-    TCustomizedPageBase::TFrameList& frames = page->CustomizedFrameList();
-    for (int k = 0; k < frames.GetCount(); ++k) {
-        TCustomizedFrame* bg = frames.GetItem(k);
-        if (!bg->isFrameBackground())
-            continue;
-        auto frame = std::make_unique<TCustomizedFrame>(page);
-        frame->SetImage(picture);
-        frame->SetTypeFrame(TTypeFrame::FrameBgUser);
-        frame->SetWidth(bg->Width());
-        frame->SetHeight(bg->Height());
-        frame->SetPositionX(0);
-        frame->SetPositionY(0);
-        TCustomizedFrame* f = frame.get();
-        frames.Insert(k + 1, frame.release());
-        FrameChanged(f);
-        if (page == selected)
-            setFrameSelected(f);
-        return;
-    }
-    PageChanged(page);
+    TCustomizedFrame* frame = userBackgroundFrameInsert(page, picture);
+    if (!frame)
+        PageChanged(page);
+    else if (page == selected)
+        setFrameSelected(frame);
 }
 
 // ------------------------------------------------------------------ the mobile design's popups

@@ -176,7 +176,6 @@ private:
     void overviewListCreate();
     void scrollToCanvas(TKZTguiCustomizedPage* canvas);
     void overviewRefill();
-    TVertScrollBox* addOptionScrollBox(const QString& name);
     // The border change applied to the frames its ticked box asks for;
     // false when neither box is ticked.
     bool borderSpread(const std::function<void(TCustomizedFrame*)>& change);

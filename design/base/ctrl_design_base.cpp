@@ -179,6 +179,17 @@ T* made(TControl* parent, const QString& name, TAlignLayout align)
 
 #define LC_MAKE(field, T, parent, align) field = made<T>(parent, QStringLiteral(#field), align)
 
+// One of the mobile design's image buttons under the page.
+struct TMobileButtonRow
+{
+    TFloatingButtonImage* TCtrlDesignBase::*field;
+    const char* name;
+    TRSFmxSVGDocument* svg;
+    const TLangText& text;
+    float leftMargin;
+    void (TCtrlDesignBase::*click)();
+};
+
 TButton* styledButton(TButton* b, const QString& style, const QString& text)
 {
     b->SetStyleLookup(style);
@@ -231,12 +242,34 @@ void TCtrlDesignBase::OnOpen(IMainFrame* main)
 
 void TCtrlDesignBase::controlsCreate()
 {
-    const TDefaultTexts& tx = DefaultTexts();
     const TKZTdesign design = fMain->KZTdesign();
     const bool mobile = design == kztd_mobile;
-    TControl* tab = fStepTabItem;
+    overviewNavCreate(mobile);
+    LC_MAKE(LayoutContainer, TLayout, fStepTabItem, TAlignLayout::Client);
+    LC_MAKE(LayoutPageContainer, TLayout, LayoutContainer, TAlignLayout::Client);
+    LayoutPageContainer->SetMargins({10, 0, 10, 10});
 
-    LC_MAKE(LayoutOverviewNav, TLayout, tab, TAlignLayout::Top);
+    mobileOptionsCreate(mobile);
+    productOptionsCreate(mobile);
+    if (!mobile)
+        pictureStripCreate(design == kztd_home);
+    pagingCreate(mobile);
+    pageAreaCreate(mobile);
+    rightColumnCreate(mobile);
+
+    if (LayoutProductOptionsMobile->Visible()) {
+        LayoutProductOptionsMobile->OnResize = [this](TComponent*) { LayoutProductOptionsMobileResize(); };
+        LayoutProductOptionsMobileResize();
+    }
+    ScrollBoxPage->OnResize = [this](TComponent*) { PageZoomRecalc(); };
+    ScrollBoxPage->OnApplyStyleLookup = [this](TComponent*) { PageZoomRecalc(); };
+    LayoutPageArea->OnResize = [this](TComponent*) { LayoutPageAreaResize(); };
+}
+
+void TCtrlDesignBase::overviewNavCreate(bool mobile)
+{
+    const TDefaultTexts& tx = DefaultTexts();
+    LC_MAKE(LayoutOverviewNav, TLayout, fStepTabItem, TAlignLayout::Top);
     LayoutOverviewNav->SetHeight(120);
     LayoutOverviewNav->SetMargins({10, 10, 10, 10});
     LayoutOverviewNav->SetVisible(!mobile);
@@ -274,46 +307,52 @@ void TCtrlDesignBase::controlsCreate()
     LC_MAKE(TextPageRemove, TText, LayoutPagesCommand, TAlignLayout::None);
     TextPageRemove->SetBounds(0, 2 * pageBtn + 25, navH, 20);
     TextPageRemove->SetText(tx.txRemovePage.Text());
+}
 
-    LC_MAKE(LayoutContainer, TLayout, tab, TAlignLayout::Client);
-    LC_MAKE(LayoutPageContainer, TLayout, LayoutContainer, TAlignLayout::Client);
-    LayoutPageContainer->SetMargins({10, 0, 10, 10});
-
+void TCtrlDesignBase::mobileOptionsCreate(bool mobile)
+{
+    const TDefaultTexts& tx = DefaultTexts();
     LC_MAKE(LayoutProductOptionsMobile, TLayout, LayoutPageContainer, TAlignLayout::Bottom);
     LayoutProductOptionsMobile->SetHeight(55);
     LayoutProductOptionsMobile->SetPadding({0, 5, 0, 0});
     LayoutProductOptionsMobile->SetVisible(mobile);
-    const QString low = QStringLiteral("btnfloatinglowsubtitle");
-    ButtonChangeLayoutMobile = imageButton(LayoutProductOptionsMobile, QStringLiteral("ButtonChangeLayoutMobile"),
-                                           svgDocImgLayout, low, tx.txChangeLayout.Text(), 10);
-    ButtonChangeLayoutMobile->OnClick = [this](TComponent*) { ButtonChangeLayoutClick(); };
-    ButtonAddTextMobile = imageButton(LayoutProductOptionsMobile, QStringLiteral("ButtonAddTextMobile"), svgDocFont,
-                                      low, tx.txAddText.Text(), 10);
+    const auto imageButtons = [this](TControl* row, std::initializer_list<TMobileButtonRow> buttons) {
+        for (const TMobileButtonRow& b : buttons) {
+            TFloatingButtonImage* button = imageButton(row, QLatin1String(b.name), b.svg,
+                                                       QStringLiteral("btnfloatinglowsubtitle"), b.text.Text(), b.leftMargin);
+            this->*b.field = button;
+            if (b.click)
+                button->OnClick = [this, click = b.click](TComponent*) { (this->*click)(); };
+        }
+    };
+    imageButtons(LayoutProductOptionsMobile,
+                 {{&TCtrlDesignBase::ButtonChangeLayoutMobile, "ButtonChangeLayoutMobile", svgDocImgLayout,
+                   tx.txChangeLayout, 10, &TCtrlDesignBase::ButtonChangeLayoutClick},
+                  {&TCtrlDesignBase::ButtonAddTextMobile, "ButtonAddTextMobile", svgDocFont, tx.txAddText, 10, nullptr},
+                  {&TCtrlDesignBase::ButtonMoreMobile, "ButtonMoreMobile", svgDocEllipsisH, tx.txMore, 10,
+                   &TCtrlDesignBase::ButtonMoreMobileClick}});
+    // The text button tells which control asked, as the option column's does.
     ButtonAddTextMobile->OnClick = [this](TComponent* sender) { ButtonAddTextClick(sender); };
-    ButtonMoreMobile = imageButton(LayoutProductOptionsMobile, QStringLiteral("ButtonMoreMobile"), svgDocEllipsisH,
-                                   low, tx.txMore.Text(), 10);
-    ButtonMoreMobile->OnClick = [this](TComponent*) { ButtonMoreMobileClick(); };
     LC_MAKE(LayoutProductOptionsMobileMore, TLayout, LayoutProductOptionsMobile, TAlignLayout::Top);
     LayoutProductOptionsMobileMore->SetHeight(55);
     LayoutProductOptionsMobileMore->SetPadding({0, 5, 0, 0});
     LayoutProductOptionsMobileMore->SetVisible(false);
-    ButtonChangeBackgroundMobile =
-        imageButton(LayoutProductOptionsMobileMore, QStringLiteral("ButtonChangeBackgroundMobile"), svgDocImage, low,
-                    tx.txChangeBackground.Text(), 0);
-    ButtonChangeBackgroundMobile->OnClick = [this](TComponent*) { ButtonChangeBackgroundClick(); };
-    ButtonAddFrameMobile = imageButton(LayoutProductOptionsMobileMore, QStringLiteral("ButtonAddFrameMobile"),
-                                       svgDocImage, low, tx.txAddFrame.Text(), 10);
-    ButtonAddFrameMobile->OnClick = [this](TComponent*) { ButtonAddFrameMobileClick(); };
-    ButtonAddClipartMobile = imageButton(LayoutProductOptionsMobileMore, QStringLiteral("ButtonAddClipartMobile"),
-                                         svgDocClipart, low, tx.txAddClipart.Text(), 10);
-    ButtonAddClipartMobile->OnClick = [this](TComponent*) { ButtonAddClipartClick(); };
-    ButtonAddPageMobile = imageButton(LayoutProductOptionsMobileMore, QStringLiteral("ButtonAddPageMobile"), svgDocMore,
-                                      low, tx.txAddPage.Text(), 10);
-    ButtonAddPageMobile->OnClick = [this](TComponent*) { ButtonAddPageMobileClick(); };
-    ButtonRemovePageMobile = imageButton(LayoutProductOptionsMobileMore, QStringLiteral("ButtonRemovePageMobile"),
-                                         svgDocLess, low, tx.txRemovePage.Text(), 10);
-    ButtonRemovePageMobile->OnClick = [this](TComponent*) { ButtonRemovePageMobileClick(); };
+    imageButtons(LayoutProductOptionsMobileMore,
+                 {{&TCtrlDesignBase::ButtonChangeBackgroundMobile, "ButtonChangeBackgroundMobile", svgDocImage,
+                   tx.txChangeBackground, 0, &TCtrlDesignBase::ButtonChangeBackgroundClick},
+                  {&TCtrlDesignBase::ButtonAddFrameMobile, "ButtonAddFrameMobile", svgDocImage, tx.txAddFrame, 10,
+                   &TCtrlDesignBase::ButtonAddFrameMobileClick},
+                  {&TCtrlDesignBase::ButtonAddClipartMobile, "ButtonAddClipartMobile", svgDocClipart, tx.txAddClipart,
+                   10, &TCtrlDesignBase::ButtonAddClipartClick},
+                  {&TCtrlDesignBase::ButtonAddPageMobile, "ButtonAddPageMobile", svgDocMore, tx.txAddPage, 10,
+                   &TCtrlDesignBase::ButtonAddPageMobileClick},
+                  {&TCtrlDesignBase::ButtonRemovePageMobile, "ButtonRemovePageMobile", svgDocLess, tx.txRemovePage, 10,
+                   &TCtrlDesignBase::ButtonRemovePageMobileClick}});
+}
 
+void TCtrlDesignBase::productOptionsCreate(bool mobile)
+{
+    const TDefaultTexts& tx = DefaultTexts();
     LC_MAKE(LayoutProductOptions, TLayout, LayoutPageContainer, TAlignLayout::Bottom);
     LayoutProductOptions->SetHeight(35);
     LayoutProductOptions->SetVisible(!mobile);
@@ -327,42 +366,49 @@ void TCtrlDesignBase::controlsCreate()
     ButtonAutofill->SetPosition({160, 0});
     styledButton(ButtonAutofill, QStringLiteral("btnfloatinglow"), tx.txAutofill.Text());
     ButtonAutofill->OnClick = [this](TComponent*) { ButtonAutofillClick(); };
+}
 
-    if (!mobile) {
-        LC_MAKE(LayoutImages, TLayout, LayoutPageContainer, TAlignLayout::MostBottom);
-        LayoutImages->SetHeight(90);
-        LayoutImages->SetMargins({0, 10, 0, 0});
-        LC_MAKE(LayoutImagesBtnBar, TLayout, LayoutImages, TAlignLayout::Left);
-        LayoutImagesBtnBar->SetWidth(100);
-        LayoutImagesBtnBar->SetMargins({0, 0, 10, 0});
-        const float half = (LayoutImages->Height() - 10) / 2;
-        LC_MAKE(SVGImagePlusSign, TRSSVGImage, LayoutImagesBtnBar, TAlignLayout::Top);
-        SVGImagePlusSign->SetHeight(half);
-        SVGImagePlusSign->SetSVGDocument(svgDocOrangePlusCircle);
-        SVGImagePlusSign->SetHitTest(true);
-        SVGImagePlusSign->OnClick = [this](TComponent*) { ButtonAddPhotoClick(); };
-        LC_MAKE(ButtonAddPhoto, TButton, LayoutImagesBtnBar, TAlignLayout::Bottom);
-        ButtonAddPhoto->SetHeight(half);
-        ButtonAddPhoto->SetAutoTranslate(false);
-        styledButton(ButtonAddPhoto, QStringLiteral("btnfloatingblack"), tx.txAddPhotos.Text());
-        ButtonAddPhoto->OnClick = [this](TComponent*) { ButtonAddPhotoClick(); };
-        LC_MAKE(HorzScrollImages, THorzScrollBox, LayoutImages, TAlignLayout::Client);
-        HorzScrollImages->SetStyleLookup(QStringLiteral("HorzScrollBoxSmallStyle"));
-        ListViewImages = new TKVguiVarSizeListViewImgForCtrlDesign(this, fMain);
-        ListViewImages->SetName(QStringLiteral("ListViewImages"));
-        ListViewImages->SetAlign(TAlignLayout::Left);
-        ListViewImages->SetParent(HorzScrollImages);
-        // Files from the desktop only where there is a desktop.
-        if (design == kztd_home) {
-            ListViewImages->OnDragOver = [this](TComponent*, const TDragObject& data, const TPointF&,
-                                                TDragOperation& operation) { ListViewImagesDragOver(data, operation); };
-            ListViewImages->OnDragLeave = [](TComponent*) {};
-            ListViewImages->OnDragDrop = [this](TComponent*, const TDragObject& data, const TPointF&) {
-                ListViewImagesDragDrop(data);
-            };
-        }
+void TCtrlDesignBase::pictureStripCreate(bool desktop)
+{
+    const TDefaultTexts& tx = DefaultTexts();
+    LC_MAKE(LayoutImages, TLayout, LayoutPageContainer, TAlignLayout::MostBottom);
+    LayoutImages->SetHeight(90);
+    LayoutImages->SetMargins({0, 10, 0, 0});
+    LC_MAKE(LayoutImagesBtnBar, TLayout, LayoutImages, TAlignLayout::Left);
+    LayoutImagesBtnBar->SetWidth(100);
+    LayoutImagesBtnBar->SetMargins({0, 0, 10, 0});
+    const float half = (LayoutImages->Height() - 10) / 2;
+    LC_MAKE(SVGImagePlusSign, TRSSVGImage, LayoutImagesBtnBar, TAlignLayout::Top);
+    SVGImagePlusSign->SetHeight(half);
+    SVGImagePlusSign->SetSVGDocument(svgDocOrangePlusCircle);
+    SVGImagePlusSign->SetHitTest(true);
+    SVGImagePlusSign->OnClick = [this](TComponent*) { ButtonAddPhotoClick(); };
+    LC_MAKE(ButtonAddPhoto, TButton, LayoutImagesBtnBar, TAlignLayout::Bottom);
+    ButtonAddPhoto->SetHeight(half);
+    ButtonAddPhoto->SetAutoTranslate(false);
+    styledButton(ButtonAddPhoto, QStringLiteral("btnfloatingblack"), tx.txAddPhotos.Text());
+    ButtonAddPhoto->OnClick = [this](TComponent*) { ButtonAddPhotoClick(); };
+    LC_MAKE(HorzScrollImages, THorzScrollBox, LayoutImages, TAlignLayout::Client);
+    HorzScrollImages->SetStyleLookup(QStringLiteral("HorzScrollBoxSmallStyle"));
+    ListViewImages = new TKVguiVarSizeListViewImgForCtrlDesign(this, fMain);
+    ListViewImages->SetName(QStringLiteral("ListViewImages"));
+    ListViewImages->SetAlign(TAlignLayout::Left);
+    ListViewImages->SetParent(HorzScrollImages);
+    // Files from the desktop only where there is a desktop.
+    if (desktop) {
+        ListViewImages->OnDragOver = [this](TComponent*, const TDragObject& data, const TPointF&,
+                                            TDragOperation& operation) { ListViewImagesDragOver(data, operation); };
+        ListViewImages->OnDragLeave = [](TComponent*) {};
+        ListViewImages->OnDragDrop = [this](TComponent*, const TDragObject& data, const TPointF&) {
+            ListViewImagesDragDrop(data);
+        };
     }
+}
 
+void TCtrlDesignBase::pagingCreate(bool mobile)
+{
+    const TDefaultTexts& tx = DefaultTexts();
+    const QString low = QStringLiteral("btnfloatinglowsubtitle");
     LC_MAKE(LayoutPaging, TLayout, LayoutProductOptions, TAlignLayout::HorzCenter);
     LayoutPaging->SetWidth(290);
     LC_MAKE(TextPagging, TText, LayoutPaging, TAlignLayout::HorzCenter);
@@ -397,7 +443,11 @@ void TCtrlDesignBase::controlsCreate()
     ButtonBack->SetParent(pagingParent);
     ButtonNext->OnClick = [this](TComponent*) { ButtonNextClick(); };
     ButtonBack->OnClick = [this](TComponent*) { ButtonBackClick(); };
+}
 
+void TCtrlDesignBase::pageAreaCreate(bool mobile)
+{
+    const TDefaultTexts& tx = DefaultTexts();
     if (!mobile) {
         LC_MAKE(TextDragDropInfo, TText, LayoutPageContainer, TAlignLayout::Top);
         TextDragDropInfo->SetHeight(50);
@@ -415,7 +465,11 @@ void TCtrlDesignBase::controlsCreate()
     LC_MAKE(LayoutPageZoom, TLayout, ScrollBoxPage, TAlignLayout::None);
     LC_MAKE(LayoutPageArea, TLayout, LayoutPageZoom, TAlignLayout::Client);
     LayoutPageArea->SetMargins({0, 10, 0, 10});
+}
 
+void TCtrlDesignBase::rightColumnCreate(bool mobile)
+{
+    const TDefaultTexts& tx = DefaultTexts();
     LC_MAKE(PanelRightColumn, TPanel, LayoutContainer, TAlignLayout::Right);
     PanelRightColumn->SetWidth(300);
     PanelRightColumn->SetPadding({10, 10, 10, 10});
@@ -446,14 +500,6 @@ void TCtrlDesignBase::controlsCreate()
         if (toggleOptionCategory(ButtonOptionsCategoryClipart))
             ClipartOptionsShow();
     };
-
-    if (LayoutProductOptionsMobile->Visible()) {
-        LayoutProductOptionsMobile->OnResize = [this](TComponent*) { LayoutProductOptionsMobileResize(); };
-        LayoutProductOptionsMobileResize();
-    }
-    ScrollBoxPage->OnResize = [this](TComponent*) { PageZoomRecalc(); };
-    ScrollBoxPage->OnApplyStyleLookup = [this](TComponent*) { PageZoomRecalc(); };
-    LayoutPageArea->OnResize = [this](TComponent*) { LayoutPageAreaResize(); };
 }
 
 void TCtrlDesignBase::OnClose()
@@ -1404,17 +1450,24 @@ void TCtrlDesignBase::onPopupImageSelectClose(TCtrlPopupBase*)
     }
 }
 
+namespace {
+
+// A picture popup's drop ends whatever becomes of the picture.
+struct TDropUseEnd
+{
+    IDragOrderImage* picture;
+    ~TDropUseEnd()
+    {
+        if (picture)
+            picture->DropUseEnd();
+    }
+};
+
+} // namespace
+
 void TCtrlDesignBase::OnImageClick(TCtrlPopupBase*, TCtrlPopupImageJumpOp op, IDragOrderImage* picture)
 {
-    struct TEnd
-    {
-        IDragOrderImage* p;
-        ~TEnd()
-        {
-            if (p)
-                p->DropUseEnd();
-        }
-    } end{picture};
+    const TDropUseEnd end{picture};
     swapCancel();
     switch (op) {
     case cpijo_jump:
@@ -1425,13 +1478,8 @@ void TCtrlDesignBase::OnImageClick(TCtrlPopupBase*, TCtrlPopupImageJumpOp op, ID
         TCustomizedFrame* frame = fFrameSelected;
         if (!frame || !picture)
             return;
-        TOrderImageBase* image = picture->DraggedImage();
-        TOrderImageBase* used = frame->Page()->Product()->ImageUsedAdd(image);
-        if (!used)
-            throw Exception(QStringLiteral("TCtrlDesignBase.OnImageClick/ImageUsedAdd: unexpected result"));
-        // The product owns the very picture now.
-        if (used == image)
-            picture->DraggedImageDetach(image);
+        TOrderImageBase* used =
+            pickedPictureUsed(*frame->Page()->Product(), *picture, QStringLiteral("TCtrlDesignBase"));
         frame->SetImage(used);
         if (frame->ImageEffects())
             frame->ImageEffects()->Reset();
@@ -1450,32 +1498,56 @@ bool TCtrlDesignBase::isPhotoBackgroundOp(TCtrlPopupImageJumpOp op)
 
 void TCtrlDesignBase::photoBackgroundUse(TCtrlPopupImageJumpOp op, IDragOrderImage* picture)
 {
-    struct TEnd
-    {
-        IDragOrderImage* p;
-        ~TEnd()
-        {
-            if (p)
-                p->DropUseEnd();
-        }
-    } end{picture};
+    const TDropUseEnd end{picture};
     if (!picture)
         return;
-    photoBackgroundSet(op, [&](TProduct& product) {
-        TOrderImageBase* image = picture->DraggedImage();
-        TOrderImageBase* used = image ? product.ImageUsedAdd(image) : nullptr;
-        if (!used)
-            throw Exception(ClassName() + QStringLiteral(".OnImageClick/ImageUsedAdd: unexpected result"));
-        // The product owns the very picture now.
-        if (used == image)
-            picture->DraggedImageDetach(image);
-        return used;
-    });
+    photoBackgroundSet(op, [&](TProduct& product) { return pickedPictureUsed(product, *picture, ClassName()); });
+}
+
+TOrderImageBase* TCtrlDesignBase::pickedPictureUsed(TProduct& product, IDragOrderImage& picture, const QString& where)
+{
+    TOrderImageBase* image = picture.DraggedImage();
+    TOrderImageBase* used = image ? product.ImageUsedAdd(image) : nullptr;
+    if (!used)
+        throw Exception(where + QStringLiteral(".OnImageClick/ImageUsedAdd: unexpected result"));
+    // The product owns the very picture now.
+    if (used == image)
+        picture.DraggedImageDetach(image);
+    return used;
 }
 
 void TCtrlDesignBase::photoBackgroundSet(TCtrlPopupImageJumpOp, const TPhotoBackgroundUse&)
 {
     throw EToDo();
+}
+
+void TCtrlDesignBase::photoBackgroundPopupOpen(const TCheckBox* all)
+{
+    const TCtrlPopupImageJumpOp op =
+        all && all->IsChecked() ? cpijo_changeBackgroundAllPages : cpijo_changeBackgroundThisPage;
+    fMain->popupAdd(TCtrlCommonBase::Create<TCtrlPopupImageJump>(
+        op, std::dynamic_pointer_cast<ICtrlPopupImageJumpNotif>(shared_from_this()), PanelPopUpImageJump));
+}
+
+TCustomizedFrame* TCtrlDesignBase::userBackgroundFrameInsert(TCustomizedPageBase* page, TOrderImageBase* picture)
+{
+    TCustomizedPageBase::TFrameList& frames = page->CustomizedFrameList();
+    for (int k = 0; k < frames.GetCount(); ++k) {
+        TCustomizedFrame* bg = frames.GetItem(k);
+        if (!bg || !bg->isFrameBackground())
+            continue;
+        auto* frame = new TCustomizedFrame(page);
+        frame->SetImage(picture);
+        frame->SetTypeFrame(TTypeFrame::FrameBgUser);
+        frame->SetWidth(bg->Width());
+        frame->SetHeight(bg->Height());
+        frame->SetPositionX(0);
+        frame->SetPositionY(0);
+        frames.Insert(k + 1, frame);
+        FrameChanged(frame);
+        return frame;
+    }
+    return nullptr;
 }
 
 QString TCtrlDesignBase::PopupTitle(TCtrlPopupBase*, TCtrlPopupImageJumpOp op)

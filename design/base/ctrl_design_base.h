@@ -183,6 +183,11 @@ public:
     void photoBackgroundUse(TCtrlPopupImageJumpOp op, IDragOrderImage* picture);
     using TPhotoBackgroundUse = std::function<TOrderImageBase*(TProduct& product)>;
     virtual void photoBackgroundSet(TCtrlPopupImageJumpOp op, const TPhotoBackgroundUse& use);
+    // The product's use of a picked picture; where names the class in the error.
+    TOrderImageBase* pickedPictureUsed(TProduct& product, IDragOrderImage& picture, const QString& where);
+    // The photo laid over the page's first background frame, as big; none
+    // without one.
+    TCustomizedFrame* userBackgroundFrameInsert(TCustomizedPageBase* page, TOrderImageBase* picture);
     QString PopupTitle(TCtrlPopupBase* popup, TCtrlPopupImageJumpOp op) override;
     void onImageChosen(TCtrlPopupBase*, TOrderImageBase*) override {}
     void onPopupImageSelectClose(TCtrlPopupBase* popup) override;
@@ -420,6 +425,27 @@ protected:
     TText* addOptionLabel(TLayout* row, const QString& text, TTextAlign align);
     TButton* addOptionIconButton(TLayout* row, TRSFmxSVGDocument* svg);
     TVertScrollBox* addOptionScrollBox();
+    TVertScrollBox* addOptionScrollBox(const QString& name);
+    // The top of a background panel (the photo book's, the calendar's): "Apply
+    // to all pages" and the button that opens the picture popup for a photo
+    // background, into the step's own fields.
+    void photoBackgroundRowsAdd(TLayout*& row, TCheckBox*& all, TButton*& button, std::function<void()> onClick);
+    // The picture popup for a photo background of this page, of all pages when all is checked.
+    void photoBackgroundPopupOpen(const TCheckBox* all);
+    // The panel's background list in its scroll box, dragged by hand.
+    template <class TList, class TNotif>
+    TList* backgroundListAdd(TVertScrollBox* box)
+    {
+        auto* list = new TList(box);
+        list->SetName(QStringLiteral("CtrlBackground"));
+        list->SetNotif(std::dynamic_pointer_cast<TNotif>(shared_from_this()));
+        list->SetAlign(TAlignLayout::Top);
+        list->SetPosition({0, -1});
+        list->SetDragMode(TDragMode::Manual);
+        list->SetAutoCapture(true);
+        list->SetParent(box);
+        return list;
+    }
 
     int fCurrentPageIndex = 0;
     TCustomizedFrame* fFrameSelected = nullptr;
@@ -459,6 +485,14 @@ protected:
 
 private:
     void controlsCreate();
+    // Its parts, in the order the screen is built (the order aligns them).
+    void overviewNavCreate(bool mobile);
+    void mobileOptionsCreate(bool mobile);
+    void productOptionsCreate(bool mobile);
+    void pictureStripCreate(bool desktop);
+    void pagingCreate(bool mobile);
+    void pageAreaCreate(bool mobile);
+    void rightColumnCreate(bool mobile);
     void swapCancel();
     void textCategoryClick(bool withSender);
     void textIconsLoad();

@@ -455,6 +455,39 @@ TVertScrollBox* TCtrlDesignBase::addOptionScrollBox()
     return box;
 }
 
+TVertScrollBox* TCtrlDesignBase::addOptionScrollBox(const QString& name)
+{
+    auto* box = new TVertScrollBox(nullptr);
+    box->SetName(name);
+    box->SetAlign(TAlignLayout::Client);
+    box->SetParent(LayoutOptionsList);
+    return box;
+}
+
+void TCtrlDesignBase::photoBackgroundRowsAdd(TLayout*& row, TCheckBox*& all, TButton*& button,
+                                             std::function<void()> onClick)
+{
+    const TDefaultTexts& tx = DefaultTexts();
+    float top = 0;
+    row = addOptionRow(top);
+    row->SetName(QStringLiteral("LayoutPresentationCheckBoxBackgroundAll"));
+    all = new TCheckBox(nullptr);
+    all->SetName(QStringLiteral("CheckBoxBackgroundAll"));
+    all->SetAlign(TAlignLayout::Client);
+    all->SetText(tx.txApplyToAllPages.Text());
+    all->SetParent(row);
+    button = new TButton(nullptr);
+    button->SetName(QStringLiteral("ButtonPhotoBackground"));
+    button->SetAlign(TAlignLayout::Top);
+    button->SetHeight(35);
+    button->SetMargins({0, 0, 0, 10});
+    button->SetPosition({0, top});
+    button->SetStyleLookup(QStringLiteral("btnfloatinglow"));
+    button->SetText(tx.txChoosePhotoBackground.Text());
+    button->OnClick = [onClick = std::move(onClick)](TComponent*) { onClick(); };
+    button->SetParent(LayoutOptionsList);
+}
+
 void TCtrlDesignBase::BorderOptionsShow()
 {
     fCurrentOptionCategory = ButtonOptionsCategoryBorder;

@@ -218,22 +218,8 @@ void TCtrlDesignCard::userBackgroundSet(TCustomizedPageBase* page, TOrderImageBa
             frameDelete(page, old);
             break;
         }
-    for (int i = 0; i < frames.GetCount(); ++i) {
-        TCustomizedFrame* bg = frames.GetItem(i);
-        if (!bg || !bg->isFrameBackground())
-            continue;
-        auto* frame = new TCustomizedFrame(page);
-        frame->SetImage(picture);
-        frame->SetTypeFrame(TTypeFrame::FrameBgUser);
-        frame->SetWidth(bg->Width());
-        frame->SetHeight(bg->Height());
-        frame->SetPositionX(0);
-        frame->SetPositionY(0);
-        frames.Insert(i + 1, frame);
-        FrameChanged(frame);
+    if (TCustomizedFrame* frame = userBackgroundFrameInsert(page, picture))
         setFrameSelected(frame);
-        return;
-    }
 }
 
 // Outside any namespace, as the resource macro needs.

@@ -258,15 +258,6 @@ void TCtrlDesignCalendar::OptionCategoriesEnable()
         ButtonOptionsCategoryBackground->SetEnabled(pageSelected() != nullptr);
 }
 
-TVertScrollBox* TCtrlDesignCalendar::addOptionScrollBox(const QString& name)
-{
-    auto* box = new TVertScrollBox(nullptr);
-    box->SetName(name);
-    box->SetAlign(TAlignLayout::Client);
-    box->SetParent(LayoutOptionsList);
-    return box;
-}
-
 void TCtrlDesignCalendar::ButtonOptionsCategoryCalendarGridClick()
 {
     if (toggleOptionCategory(ButtonOptionsCategoryCalendarGrid))
@@ -304,44 +295,17 @@ void TCtrlDesignCalendar::CalendarBackgroundOptionsShow()
     if (fCtrlBackground)
         return;
     OptionsListReset();
-    const TDefaultTexts& tx = DefaultTexts();
-    float top = 0;
-    LayoutPresentationCheckBoxBackgroundAll = addOptionRow(top);
-    LayoutPresentationCheckBoxBackgroundAll->SetName(QStringLiteral("LayoutPresentationCheckBoxBackgroundAll"));
-    CheckBoxBackgroundAll = new TCheckBox(nullptr);
-    CheckBoxBackgroundAll->SetName(QStringLiteral("CheckBoxBackgroundAll"));
-    CheckBoxBackgroundAll->SetAlign(TAlignLayout::Client);
-    CheckBoxBackgroundAll->SetText(tx.txApplyToAllPages.Text());
-    CheckBoxBackgroundAll->SetParent(LayoutPresentationCheckBoxBackgroundAll);
-    ButtonPhotoBackground = new TButton(nullptr);
-    ButtonPhotoBackground->SetName(QStringLiteral("ButtonPhotoBackground"));
-    ButtonPhotoBackground->SetAlign(TAlignLayout::Top);
-    ButtonPhotoBackground->SetHeight(35);
-    ButtonPhotoBackground->SetMargins({0, 0, 0, 10});
-    ButtonPhotoBackground->SetPosition({0, top});
-    ButtonPhotoBackground->SetStyleLookup(QStringLiteral("btnfloatinglow"));
-    ButtonPhotoBackground->SetText(tx.txChoosePhotoBackground.Text());
-    ButtonPhotoBackground->OnClick = [this](TComponent*) { ButtonPhotoBackgroundClick(); };
-    ButtonPhotoBackground->SetParent(LayoutOptionsList);
-    top += 45;
+    photoBackgroundRowsAdd(LayoutPresentationCheckBoxBackgroundAll, CheckBoxBackgroundAll, ButtonPhotoBackground,
+                           [this] { ButtonPhotoBackgroundClick(); });
     VertScrollBoxPresentationLayoutListBackground =
         addOptionScrollBox(QStringLiteral("VertScrollBoxPresentationLayoutListBackground"));
-    fCtrlBackground = new TKZTguiCalendarBackground(VertScrollBoxPresentationLayoutListBackground);
-    fCtrlBackground->SetName(QStringLiteral("CtrlBackground"));
-    fCtrlBackground->SetNotif(std::dynamic_pointer_cast<IKZTguiCalendarBackgroundNotif>(shared_from_this()));
-    fCtrlBackground->SetAlign(TAlignLayout::Top);
-    fCtrlBackground->SetPosition({0, -1});
-    fCtrlBackground->SetDragMode(TDragMode::Manual);
-    fCtrlBackground->SetAutoCapture(true);
-    fCtrlBackground->SetParent(VertScrollBoxPresentationLayoutListBackground);
+    fCtrlBackground = backgroundListAdd<TKZTguiCalendarBackground, IKZTguiCalendarBackgroundNotif>(
+        VertScrollBoxPresentationLayoutListBackground);
 }
 
 void TCtrlDesignCalendar::ButtonPhotoBackgroundClick()
 {
-    const bool all = CheckBoxBackgroundAll && CheckBoxBackgroundAll->IsChecked();
-    fMain->popupAdd(TCtrlCommonBase::Create<TCtrlPopupImageJump>(
-        all ? cpijo_changeBackgroundAllPages : cpijo_changeBackgroundThisPage,
-        std::dynamic_pointer_cast<ICtrlPopupImageJumpNotif>(shared_from_this()), PanelPopUpImageJump));
+    photoBackgroundPopupOpen(CheckBoxBackgroundAll);
 }
 
 void TCtrlDesignCalendar::ButtonChangeLayoutClick()
@@ -522,23 +486,9 @@ void TCtrlDesignCalendar::calendarPhotoBackgroundApplyToPage(TCustomizedPageBase
     for (TCustomizedFrame* f : frames.ToArray())
         if (f->TypeFrame() == TTypeFrame::FrameFixed || f->TypeFrame() == TTypeFrame::FrameBgUser)
             frameDelete(page, f);
-    for (int k = 0; k < frames.GetCount(); ++k) {
-        TCustomizedFrame* bg = frames.GetItem(k);
-        if (!bg->isFrameBackground())
-            continue;
-        auto* made = new TCustomizedFrame(page);
-        made->SetImage(picture);
-        made->SetTypeFrame(TTypeFrame::FrameBgUser);
-        made->SetWidth(bg->Width());
-        made->SetHeight(bg->Height());
-        made->SetPositionX(0);
-        made->SetPositionY(0);
-        frames.Insert(k + 1, made);
-        FrameChanged(made);
-        if (page == selected)
-            setFrameSelected(made);
-        return;
-    }
+    TCustomizedFrame* made = userBackgroundFrameInsert(page, picture);
+    if (made && page == selected)
+        setFrameSelected(made);
 }
 
 // Outside any namespace, as the resource macro needs.

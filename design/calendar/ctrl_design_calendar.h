@@ -93,7 +93,6 @@ protected:
 
 private:
     std::shared_ptr<TWorkflowDataProductCalendar> data() const;
-    TVertScrollBox* addOptionScrollBox(const QString& name);
 
     TKZTguiCalendarGrid* fCtrlCalendarGrid = nullptr;
     TKZTguiCalendarBackground* fCtrlBackground = nullptr;

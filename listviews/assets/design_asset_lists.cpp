@@ -55,26 +55,26 @@ TClipartObj::TClipartObj(TOrderImageBase* picture, bool owned) : TDraggedImage(n
 
 // ---------------------------------------------------------------- cell
 
-TSizeF TKZTguiAssetListBase::getThumbSize()
+TSizeF TDesignAssetListBase::getThumbSize()
 {
     fimgSize = TSizeF(kImg, kImg);
     return TSizeF(kMargin + kTilePad + kImg + kTilePad + kMargin,
                   kMargin + kTilePad + kImg + kTilePad + kTextLine + kTilePad + kTextLine + kMargin);
 }
 
-TRectF TKZTguiAssetListBase::tileRect(const TRectF& c)
+TRectF TDesignAssetListBase::tileRect(const TRectF& c)
 {
     return TRectF(QPointF(c.left() + kMargin, c.top() + kMargin),
                   QPointF(c.right() - kMargin, c.top() + kMargin + kTilePad + kImg + kTilePad));
 }
 
-TRectF TKZTguiAssetListBase::pictureRect(const TRectF& cell)
+TRectF TDesignAssetListBase::pictureRect(const TRectF& cell)
 {
     const TRectF tile = tileRect(cell);
     return TRectF(tile.left() + kTilePad, tile.top() + kTilePad, kImg, kImg);
 }
 
-void TKZTguiAssetListBase::paintPictureCell(TCanvas& canvas, const TRectF& cell, TOrderImageBase* picture,
+void TDesignAssetListBase::paintPictureCell(TCanvas& canvas, const TRectF& cell, TOrderImageBase* picture,
                                             bool highlighted)
 {
     canvas.Fill().Kind = TBrushKind::Solid;
@@ -169,7 +169,7 @@ bool TKZTguiClipart::onItemDragStart(const TKVguiThumbInfo& info)
 
 void TKZTguiClipart::DragEnd()
 {
-    TKZTguiAssetListBase::DragEnd();
+    TDesignAssetListBase::DragEnd();
     dragStateClear();
 }
 

@@ -42,15 +42,15 @@ public:
 using TClipartList = std::vector<std::shared_ptr<IClipart>>;
 
 // What each list asks its owner; the first two are the same in all.
-class IKZTguiAssetNotif
+class IDesignAssetNotif
 {
 public:
-    virtual ~IKZTguiAssetNotif() = default;
+    virtual ~IDesignAssetNotif() = default;
     virtual IMainFrame* getMain() = 0;
     virtual TThreadTaskQueueBase* getBitmapTaskQueue() = 0;
 };
 
-class IKZTguiClipartNotif : public IKZTguiAssetNotif
+class IKZTguiClipartNotif : public IDesignAssetNotif
 {
 public:
     virtual std::shared_ptr<IClipart> clipartByIndex(int index) = 0;
@@ -58,7 +58,7 @@ public:
     virtual void addImgIntoCustomizedPage(const std::shared_ptr<IClipart>& clipart) = 0;
 };
 
-class IKZTguiClipartFrameNotif : public IKZTguiAssetNotif
+class IKZTguiClipartFrameNotif : public IDesignAssetNotif
 {
 public:
     virtual TOrderImageBase* clipartFrameImageByIndex(int index) = 0;
@@ -67,7 +67,7 @@ public:
     virtual TCustomizedFrame* frameSelected() = 0;
 };
 
-class IKZTguiPageModelNotif : public IKZTguiAssetNotif
+class IKZTguiPageModelNotif : public IDesignAssetNotif
 {
 public:
     virtual void onPageModelSelectedChanged(TKVguiListViewBase* sender, PageModeleKZT* pageModel, void* popup) = 0;
@@ -75,7 +75,7 @@ public:
     virtual std::vector<PageModeleKZT*> pageModelList() = 0;
 };
 
-class IKZTguiAlbumBackgroundNotif : public IKZTguiAssetNotif
+class IKZTguiAlbumBackgroundNotif : public IDesignAssetNotif
 {
 public:
     virtual TBgAlbumData* backgroundByIndex(int index) = 0;
@@ -84,7 +84,7 @@ public:
     virtual bool applyToAllPages(TKVguiListViewBase* sender) = 0;
 };
 
-class IKZTguiCalendarGridNotif : public IKZTguiAssetNotif
+class IKZTguiCalendarGridNotif : public IDesignAssetNotif
 {
 public:
     virtual TTemplateCalendar* calendarGridByIndex(int index) = 0;
@@ -92,7 +92,7 @@ public:
     virtual void onCalendarGridSelectedChanged(TKVguiListViewBase* sender, TTemplateCalendar* grid) = 0;
 };
 
-class IKZTguiCalendarBackgroundNotif : public IKZTguiAssetNotif
+class IKZTguiCalendarBackgroundNotif : public IDesignAssetNotif
 {
 public:
     virtual TTemplateVandrelData* backgroundByIndex(int index) = 0;
@@ -103,7 +103,7 @@ public:
 
 // The cell every asset list shares: a 110 x 110 tile with a 100 x 100
 // picture, 10 around it, two empty text lines of 15 under it.
-class TKZTguiAssetListBase : public TKVguiListViewBase
+class TDesignAssetListBase : public TKVguiListViewBase
 {
 public:
     static constexpr float kImg = 100;
@@ -119,7 +119,7 @@ public:
     static TRectF pictureRect(const TRectF& cell);
 
 protected:
-    virtual IKZTguiAssetNotif* notif() const = 0;
+    virtual IDesignAssetNotif* notif() const = 0;
     // Tile (blue when highlighted), then the picture once its bitmap is loaded.
     void paintPictureCell(TCanvas& canvas, const TRectF& cell, TOrderImageBase* picture, bool highlighted);
 
@@ -129,10 +129,10 @@ protected:
 // The window's drag runs on after the list started it: the list is the
 // drag's source and, until the drag ends, stands for the clipart it carries
 // (the window hands a drop target the source as the dragged picture).
-class TKZTguiClipart : public TKZTguiAssetListBase, public IClipart
+class TKZTguiClipart : public TDesignAssetListBase, public IClipart
 {
 public:
-    using TKZTguiAssetListBase::TKZTguiAssetListBase;
+    using TDesignAssetListBase::TDesignAssetListBase;
     ~TKZTguiClipart() override;
 
     void SetNotif(std::shared_ptr<IKZTguiClipartNotif> n) { FNotif = std::move(n); }
@@ -158,7 +158,7 @@ public:
     bool onItemDragStart(const TKVguiThumbInfo& info) override;
 
 protected:
-    IKZTguiAssetNotif* notif() const override { return FNotif.get(); }
+    IDesignAssetNotif* notif() const override { return FNotif.get(); }
     void DragEnd() override;
 
 private:
@@ -170,10 +170,10 @@ private:
     std::shared_ptr<IClipart> fDragged;
 };
 
-class TKZTguiClipartFrame : public TKZTguiAssetListBase
+class TKZTguiClipartFrame : public TDesignAssetListBase
 {
 public:
-    using TKZTguiAssetListBase::TKZTguiAssetListBase;
+    using TDesignAssetListBase::TDesignAssetListBase;
     ~TKZTguiClipartFrame() override;
 
     void SetNotif(std::shared_ptr<IKZTguiClipartFrameNotif> n) { fNotif = std::move(n); }
@@ -186,17 +186,17 @@ public:
     bool onItemClick(const TKVguiThumbInfo& info) override;
 
 protected:
-    IKZTguiAssetNotif* notif() const override { return fNotif.get(); }
+    IDesignAssetNotif* notif() const override { return fNotif.get(); }
 
 private:
     std::shared_ptr<IKZTguiClipartFrameNotif> fNotif;
     TOrderImageBase* fSelected = nullptr;
 };
 
-class TKZTguiPageModel : public TKZTguiAssetListBase
+class TKZTguiPageModel : public TDesignAssetListBase
 {
 public:
-    using TKZTguiAssetListBase::TKZTguiAssetListBase;
+    using TDesignAssetListBase::TDesignAssetListBase;
 
     void SetNotif(std::shared_ptr<IKZTguiPageModelNotif> n) { fNotif = std::move(n); }
     void selectAlbumPageModel(const TKVguiThumbInfo& info);
@@ -211,16 +211,16 @@ public:
     bool onItemClick(const TKVguiThumbInfo& info) override;
 
 protected:
-    IKZTguiAssetNotif* notif() const override { return fNotif.get(); }
+    IDesignAssetNotif* notif() const override { return fNotif.get(); }
 
 private:
     std::shared_ptr<IKZTguiPageModelNotif> fNotif;
 };
 
-class TKZTguiAlbumBackground : public TKZTguiAssetListBase
+class TKZTguiAlbumBackground : public TDesignAssetListBase
 {
 public:
-    using TKZTguiAssetListBase::TKZTguiAssetListBase;
+    using TDesignAssetListBase::TDesignAssetListBase;
 
     void SetNotif(std::shared_ptr<IKZTguiAlbumBackgroundNotif> n) { fNotif = std::move(n); }
     void selectBgAlbum(const TKVguiThumbInfo& info);
@@ -232,16 +232,16 @@ public:
     bool onItemClick(const TKVguiThumbInfo& info) override;
 
 protected:
-    IKZTguiAssetNotif* notif() const override { return fNotif.get(); }
+    IDesignAssetNotif* notif() const override { return fNotif.get(); }
 
 private:
     std::shared_ptr<IKZTguiAlbumBackgroundNotif> fNotif;
 };
 
-class TKZTguiCalendarGrid : public TKZTguiAssetListBase
+class TKZTguiCalendarGrid : public TDesignAssetListBase
 {
 public:
-    using TKZTguiAssetListBase::TKZTguiAssetListBase;
+    using TDesignAssetListBase::TDesignAssetListBase;
     ~TKZTguiCalendarGrid() override;
 
     std::shared_ptr<IKZTguiCalendarGridNotif> Notif() const { return FNotif; }
@@ -257,17 +257,17 @@ public:
     bool isHighlighted(TTemplateCalendar* grid) const;
 
 protected:
-    IKZTguiAssetNotif* notif() const override { return FNotif.get(); }
+    IDesignAssetNotif* notif() const override { return FNotif.get(); }
 
 private:
     std::shared_ptr<IKZTguiCalendarGridNotif> FNotif;
     TTemplateCalendar* FSelected = nullptr;
 };
 
-class TKZTguiCalendarBackground : public TKZTguiAssetListBase
+class TKZTguiCalendarBackground : public TDesignAssetListBase
 {
 public:
-    using TKZTguiAssetListBase::TKZTguiAssetListBase;
+    using TDesignAssetListBase::TDesignAssetListBase;
 
     void SetNotif(std::shared_ptr<IKZTguiCalendarBackgroundNotif> n) { fNotif = std::move(n); }
     void selectBgCalendar(const TKVguiThumbInfo& info);
@@ -279,7 +279,7 @@ public:
     bool onItemClick(const TKVguiThumbInfo& info) override;
 
 protected:
-    IKZTguiAssetNotif* notif() const override { return fNotif.get(); }
+    IDesignAssetNotif* notif() const override { return fNotif.get(); }
 
 private:
     std::shared_ptr<IKZTguiCalendarBackgroundNotif> fNotif;

@@ -18,8 +18,8 @@ TEST(AssetCells, EveryListSharesOneCellWithItsTileAndPictureArea)
     TKZTguiAlbumBackground list(nullptr);
     EXPECT_EQ(list.getThumbSize(), TSizeF(130, 165));
     const TRectF cell(130, 165, 130, 165);
-    EXPECT_EQ(TKZTguiAssetListBase::tileRect(cell), TRectF(140, 175, 110, 110));
-    EXPECT_EQ(TKZTguiAssetListBase::pictureRect(cell), TRectF(145, 180, 100, 100));
+    EXPECT_EQ(TDesignAssetListBase::tileRect(cell), TRectF(140, 175, 110, 110));
+    EXPECT_EQ(TDesignAssetListBase::pictureRect(cell), TRectF(145, 180, 100, 100));
 }
 
 TEST(AssetCells, APageModelIsDrawnAtItsAlbumSizesShapeCentredInTheTile)

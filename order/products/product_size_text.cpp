@@ -67,7 +67,7 @@ QString TProductSizeText::CleanPrefix(const QString& prefix, TProductLabelMode m
     return TrimBlanks(s);
 }
 
-QString TProductSizeText::FormatTirageSize(const TTirageTextFields& tir, TProductLabelMode mode,
+QString TProductSizeText::FormatTirageSize(const TPrintSizeTextFields& tir, TProductLabelMode mode,
                                            const std::optional<TTemplatePaperFields>& tplVandrel)
 {
     const QString prefix = CleanPrefix(tir.Prefixe, mode);
@@ -87,7 +87,7 @@ QString TProductSizeText::FormatTirageSize(const TTirageTextFields& tir, TProduc
     return size + sep + prefix;
 }
 
-QString TProductSizeText::FormatTirageName(const TTirageTextFields& tir, TProductLabelMode mode,
+QString TProductSizeText::FormatTirageName(const TPrintSizeTextFields& tir, TProductLabelMode mode,
                                            const std::optional<TTemplatePaperFields>& tplVandrel)
 {
     QString s = FormatTirageSize(tir, mode, tplVandrel);
@@ -114,9 +114,9 @@ std::optional<TTemplatePaperFields> PaperOf(const KZTtemplateVandrel2* tpl)
 
 }  // namespace
 
-TTirageTextFields TProductSizeText::FieldsOf(const Tirage2& tir)
+TPrintSizeTextFields TProductSizeText::FieldsOf(const Tirage2& tir)
 {
-    TTirageTextFields f;
+    TPrintSizeTextFields f;
     f.Prefixe = tir.Prefixe();
     f.Largeur = tir.Largeur();
     f.Longueur = tir.Longueur();

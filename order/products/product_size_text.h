@@ -11,7 +11,7 @@ enum TProductLabelMode : std::uint8_t { plm_short, plm_std, plm_full, plm_full_2
 
 // What the size and name texts read of a lab format record; sizes in whole
 // centimetres as the laboratory gives them.
-struct TTirageTextFields
+struct TPrintSizeTextFields
 {
     QString Prefixe;
     qint32 Largeur = 0;
@@ -44,13 +44,13 @@ public:
     static QString CleanPrefix(const QString& prefix, TProductLabelMode mode);
     // Smaller side first, then the separator and the prefix (the separator
     // stays even with an empty prefix).
-    static QString FormatTirageSize(const TTirageTextFields& tir, TProductLabelMode mode,
+    static QString FormatTirageSize(const TPrintSizeTextFields& tir, TProductLabelMode mode,
                                     const std::optional<TTemplatePaperFields>& tplVandrel = std::nullopt);
     // The size text, then the paper and the border.
-    static QString FormatTirageName(const TTirageTextFields& tir, TProductLabelMode mode,
+    static QString FormatTirageName(const TPrintSizeTextFields& tir, TProductLabelMode mode,
                                     const std::optional<TTemplatePaperFields>& tplVandrel = std::nullopt);
     // The same texts of a lab format record, with the template's paper.
-    static TTirageTextFields FieldsOf(const Tirage2& tir);
+    static TPrintSizeTextFields FieldsOf(const Tirage2& tir);
     static QString FormatTirageSize(const Tirage2& tir, TProductLabelMode mode, const KZTtemplateVandrel2* tplVandrel = nullptr);
     static QString FormatTirageName(const Tirage2& tir, TProductLabelMode mode, const KZTtemplateVandrel2* tplVandrel = nullptr);
     // An integer key of a format's size.

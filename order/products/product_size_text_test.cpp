@@ -6,9 +6,9 @@
 
 namespace {
 
-TTirageTextFields Format(qint32 largeur, qint32 longueur, const QString& prefix)
+TPrintSizeTextFields Format(qint32 largeur, qint32 longueur, const QString& prefix)
 {
-    TTirageTextFields t;
+    TPrintSizeTextFields t;
     t.Largeur = largeur;
     t.Longueur = longueur;
     t.Prefixe = prefix;
@@ -47,17 +47,17 @@ TEST(ProductSizeText, FormatSizeVariableLength)
 
 TEST(ProductSizeText, FormatTirageSize)
 {
-    TTirageTextFields hidden = Format(10, 15, "Glossy");
+    TPrintSizeTextFields hidden = Format(10, 15, "Glossy");
     hidden.MasquerFormatTirage = true;
-    TTirageTextFields hiddenNoPrefix = Format(10, 15, "");
+    TPrintSizeTextFields hiddenNoPrefix = Format(10, 15, "");
     hiddenNoPrefix.MasquerFormatTirage = true;
-    TTirageTextFields variable = Format(30, 10, "Panorama");
+    TPrintSizeTextFields variable = Format(30, 10, "Panorama");
     variable.MasquerCadreRedim = true;
-    TTirageTextFields media = Format(10, 15, "CD");
+    TPrintSizeTextFields media = Format(10, 15, "CD");
     media.IsMediaSave = true;
     const QString twoLines = QStringLiteral("Matt\r\nfinish");
 
-    struct Case { const char* name; TTirageTextFields tir; TProductLabelMode mode; QString text; };
+    struct Case { const char* name; TPrintSizeTextFields tir; TProductLabelMode mode; QString text; };
     const Case cases[] = {
         {"glossy short", Format(10, 15, "Glossy"), plm_short, "10x15 Glossy"},
         {"glossy std", Format(10, 15, "Glossy"), plm_std, "10x15 Glossy"},
@@ -80,7 +80,7 @@ TEST(ProductSizeText, FormatTirageSize)
 
 TEST(ProductSizeText, TemplatePaperDecidesTheTurn)
 {
-    TTirageTextFields t = Format(15, 10, "Card");
+    TPrintSizeTextFields t = Format(15, 10, "Card");
     t.TemplateLargeur = 150;
     t.TemplateHauteur = 100;
     // Same paper as the template: the format's own order of sides.
@@ -91,7 +91,7 @@ TEST(ProductSizeText, TemplatePaperDecidesTheTurn)
 
 TEST(ProductSizeText, FormatTirageNameAddsPaperAndBorder)
 {
-    TTirageTextFields t = Format(10, 15, "Glossy");
+    TPrintSizeTextFields t = Format(10, 15, "Glossy");
     t.AvecMarges = true;
     EXPECT_EQ(TProductSizeText::FormatTirageName(t, plm_std), "10x15 Glossy w/borders");
     t.NumeroGroupePapier = 3;
@@ -101,7 +101,7 @@ TEST(ProductSizeText, FormatTirageNameAddsPaperAndBorder)
     EXPECT_GT(named.size(), QString("10x15 Glossy w/borders").size() + 1);
     t.MasquerSurfaceAndBorderTirage = true;
     EXPECT_EQ(TProductSizeText::FormatTirageName(t, plm_std), "10x15 Glossy");
-    TTirageTextFields media = Format(10, 15, "USB");
+    TPrintSizeTextFields media = Format(10, 15, "USB");
     media.IsMediaSave = true;
     media.AvecMarges = true;
     EXPECT_EQ(TProductSizeText::FormatTirageName(media, plm_std), "USB");

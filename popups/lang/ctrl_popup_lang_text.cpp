@@ -5,6 +5,7 @@
 #include "popups/lang/lang_dev_export.h"
 
 #include "foundation/log/log_file.h"
+#include "foundation/tasks/on_main_thread.h"
 #include "foundation/tasks/task_queue.h"
 #include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
@@ -42,14 +43,6 @@ namespace {
 // Set while a merged table waits for, or is in, its application.
 std::atomic<bool> gLangDicoPrepared{false};
 
-void onMainThread(const TProc& proc)
-{
-    if (TCtrlScreenBase::isMainThread())
-        proc();
-    else
-        TThreadTaskQueueWithoutThread::MainThreadSynchro(proc);
-}
-
 // A part never stamped counts as the zero date-time.
 std::array<int, 7> stampOf(const LangDico2& dico)
 {
@@ -85,7 +78,7 @@ void setLang(IMainFrame* mainFrame, const QString& code, bool save)
         LogWarn(QStringLiteral("AsyncLanguageLoad: no window to take the language ") + code);
         return;
     }
-    onMainThread([notif, code, save] { notif->SetLang(code, save); });
+    RunOnMainThread([notif, code, save] { notif->SetLang(code, save); });
 }
 
 // The merged table on every text, on the main thread.
@@ -98,7 +91,7 @@ void applyLanguage(IMainFrame* mainFrame, LangDico2* app, LangDico2* com)
         ~TFree() { gLangDicoPrepared = false; }
     } free;
     const TLangDico prepared = TLangTools::PrepareLangDico(app, com);
-    onMainThread([mainFrame, &prepared] {
+    RunOnMainThread([mainFrame, &prepared] {
         TComponent* window = windowOf(mainFrame);
         TLangApply::Apply(prepared, [window] {
             if (window)
@@ -389,7 +382,7 @@ void TCtrlPopupLangText::AsyncLanguagesExport()
     QString rootUrl;
     QString login;
     QString password;
-    onMainThread([&] {
+    RunOnMainThread([&] {
         lang = main->Lang();
         rootUrl = main->WebSvcRootUrl();
         login = main->GetWebSvcAskerClearLogin();
@@ -412,7 +405,7 @@ void TCtrlPopupLangText::AsyncLanguagesExport()
         const auto useService = [&](const QString& url) {
             if (url.isEmpty())
                 throw Exception(QStringLiteral("TCtrlPopupLangText.AsyncLanguagesExport: no translation service address set"));
-            onMainThread([&] {
+            RunOnMainThread([&] {
                 main->SetWebSvcRootUrl(url);
                 main->SetWebSvcAskerClearLogin(account);
                 main->SetWebSvcAskerClearPassword(QString());
@@ -438,7 +431,7 @@ void TCtrlPopupLangText::AsyncLanguagesExport()
                 continue;
             }
             useService(kSecondServiceCodes.contains(code.toUpper()) ? second : master);
-            onMainThread([this] { waitStart(); });
+            RunOnMainThread([this] { waitStart(); });
             if (!AsyncLanguageLoad(code, false))
                 continue;
             exported += (exported.isEmpty() ? QString() : QStringLiteral(", ")) + code;
@@ -461,7 +454,7 @@ void TCtrlPopupLangText::AsyncLanguagesExport()
     // The laboratory and the language of the station again, whatever came
     // before (a cancelled task included).
     try {
-        onMainThread([&] {
+        RunOnMainThread([&] {
             if (auto* notif = langNotifOf(main))
                 notif->SetLang(lang, false);
             main->SetWebSvcAskerClearLogin(login);
@@ -476,7 +469,7 @@ void TCtrlPopupLangText::AsyncLanguagesExport()
     const QString message =
         FormatText(DefaultTexts().txAllLanguagesExported.Text(), {exported, QDir::toNativeSeparators(folder)});
     waitEnd();
-    onMainThread([main, message] { main->ShowWarning(message, nullptr); });
+    RunOnMainThread([main, message] { main->ShowWarning(message, nullptr); });
 }
 
 QString TCtrlPopupLangText::ExportDevLangToXmlFile(IMainFrame* main, const QString& langCachePath)

@@ -2,6 +2,7 @@
 
 #include "catalog/config/config.h"
 #include "foundation/log/log_file.h"
+#include "foundation/tasks/on_main_thread.h"
 #include "foundation/tasks/task_queue.h"
 #include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
@@ -19,6 +20,7 @@
 #include "platform/gui/styled/virtual_keyboard.h"
 #include "platform/gui/timer.h"
 #include "popups/code/ctrl_popup_wait_for_code.h"
+#include "popups/upkeep/transfer_progress.h"
 #include "shell/main/main_popup_registry.h"
 #include "shell/main/upkeep_notifs.h"
 #include "sources/root/kvfs_folder_root.h"
@@ -38,14 +40,6 @@ namespace {
 constexpr float kOriginalWidth = 654;
 constexpr float kOriginalHeight = 460;
 constexpr int kDriveWatchMs = 300;
-
-void onMainThread(const TProc& proc)
-{
-    if (TCtrlScreenBase::isMainThread())
-        proc();
-    else
-        TThreadTaskQueueWithoutThread::MainThreadSynchro(proc);
-}
 
 TAction* actionOf(IMainFrame* main, const char* name)
 {
@@ -546,7 +540,7 @@ void TCtrlPopupHiddenBck::AsyncZipToHttp()
 
 void TCtrlPopupHiddenBck::progress(qint64 done, qint64 total)
 {
-    onMainThread([this, done, total] {
+    RunOnMainThread([this, done, total] {
         if (!ProgressBarPopUpHiddenBckStatus->Visible()) {
             ProgressBarPopUpHiddenBckStatus->SetMin(0);
             ProgressBarPopUpHiddenBckStatus->SetMax(100);
@@ -561,23 +555,10 @@ void TCtrlPopupHiddenBck::onTransferProgress(TNetTransfer& transfer)
 {
     if (fTotalBytesToTransfer < 0)
         return;
-    const qint64 done = transfer.TotalBytesTransfered() + transfer.BytesTransfered();
-    progress(done, fTotalBytesToTransfer);
-    const double step = transfer.DnUpByteTransfertPerSec();
-    const double real = transfer.DnUpByteRealPerSec();
-    if (step == 0 && real == 0)
-        return;
-    const TDefaultTexts& tx = DefaultTexts();
-    QString text;
-    if (real != 0)
-        text = tx.txRemainingTime.Text() + QStringLiteral(": ") +
-               TNetTransfer::estimatedTimeToStr(double(std::max<qint64>(0, fTotalBytesToTransfer - done)) / real / 86400);
-    if (step != 0) {
-        if (!text.isEmpty())
-            text += QStringLiteral(" / ");
-        text += tx.txTransferRate.Text() + QStringLiteral(": ") + TNetTransfer::rateToStr(step, TStepRateUnit::rateBytePerSec);
-    }
-    status(text);
+    const TTransferProgress at = TransferProgressOf(transfer, fTotalBytesToTransfer);
+    progress(at.done, fTotalBytesToTransfer);
+    if (!at.text.isEmpty())
+        status(at.text);
 }
 
 // ------------------------------------------------------------------ registration

@@ -2,6 +2,7 @@
 
 #include "catalog/config/config.h"
 #include "foundation/log/log_file.h"
+#include "foundation/tasks/on_main_thread.h"
 #include "foundation/tasks/task_queue.h"
 #include "foundation/texts/default_texts.h"
 #include "foundation/texts/exceptions.h"
@@ -12,6 +13,7 @@
 #include "labservice/net/net_transfer.h"
 #include "platform/gui/shapes.h"
 #include "platform/gui/styled/controls.h"
+#include "popups/upkeep/transfer_progress.h"
 #include "shell/companion/self_update.h"
 #include "shell/main/main_popup_registry.h"
 #include "shell/main/upkeep_notifs.h"
@@ -34,14 +36,6 @@ constexpr float kScaleMargins = 40;
 
 std::mutex gVersionLock;
 std::function<QString()> gInstalledVersion;
-
-void onMainThread(const TProc& proc)
-{
-    if (TCtrlScreenBase::isMainThread())
-        proc();
-    else
-        TThreadTaskQueueWithoutThread::MainThreadSynchro(proc);
-}
 
 // The listing names files of the update folder and nothing else: a name
 // that climbs out, has a separator or comes twice would let the server
@@ -354,7 +348,7 @@ void TCtrlPopupUpdater::UpdateCancelClick()
 
 void TCtrlPopupUpdater::progress(qint64 done, qint64 total, const QString& text)
 {
-    onMainThread([this, done, total, text] {
+    RunOnMainThread([this, done, total, text] {
         ProgressBarPopupUpdater->SetValue(total > 0 ? float(double(done) / double(total) * 100.0) : 0.0f);
         if (!text.isEmpty())
             status(text);
@@ -367,23 +361,10 @@ void TCtrlPopupUpdater::onTransferProgress(TNetTransfer& transfer)
         throw ECancel(QString());
     if (fTotalBytesToTransfer < 0)
         return;
-    const qint64 done = transfer.TotalBytesTransfered() + transfer.BytesTransfered();
-    progress(done, fTotalBytesToTransfer, QString());
-    const double step = transfer.DnUpByteTransfertPerSec();
-    const double real = transfer.DnUpByteRealPerSec();
-    if (step == 0 && real == 0)
-        return;
-    const TDefaultTexts& tx = DefaultTexts();
-    QString text;
-    if (real != 0)
-        text = tx.txRemainingTime.Text() + QStringLiteral(": ") +
-               TNetTransfer::estimatedTimeToStr(double(std::max<qint64>(0, fTotalBytesToTransfer - done)) / real / 86400);
-    if (step != 0) {
-        if (!text.isEmpty())
-            text += QStringLiteral(" / ");
-        text += tx.txTransferRate.Text() + QStringLiteral(": ") + TNetTransfer::rateToStr(step, TStepRateUnit::rateBytePerSec);
-    }
-    onMainThread([this, text] { LabelPopupUpdaterTransferRate->SetText(text); });
+    const TTransferProgress at = TransferProgressOf(transfer, fTotalBytesToTransfer);
+    progress(at.done, fTotalBytesToTransfer, QString());
+    if (!at.text.isEmpty())
+        RunOnMainThread([this, text = at.text] { LabelPopupUpdaterTransferRate->SetText(text); });
 }
 
 // ------------------------------------------------------------------ registration

@@ -1,7 +1,6 @@
 // The payment popup on labsim's payment pages, offscreen.
 #include "popups/web/popup_web_browser_payment.h"
 
-#include "labservice/soap/wvx_lab_client.h"
 #include "platform/web/testsupport/browser_test_support.h"
 #include "platform/web/web_browser.h"
 #include "popups/web/testsupport/web_popup_test_frame.h"
@@ -29,18 +28,7 @@ class PaymentPopupOnLabSim : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto asker = WVXLabAsker(QString::fromLatin1(TLabSimFixture::kConsumerLogin),
-                                       QString::fromLatin1(TLabSimFixture::kConsumerPassword), QStringLiteral("4.2.0"));
-        Commande2 order;
-        order.SetConsommateurId(TLabSimFixture::kConsumerId);
-        ArrayOfLigneDeCommande lines;
-        auto line = std::make_unique<LigneDeCommande2>();
-        line->SetQuantite(2);
-        line->SetUnitePrix(0.25);
-        lines.push_back(std::move(line));
-        std::unique_ptr<Commande2> stored = lab.Shop().PasserCommande(asker.get(), &order, lines);
-        ASSERT_TRUE(stored);
-        frame.labOrder.SetId(stored->Id());
+        frame.labOrder.SetId(lab.PlaceConsumerOrder(2));
         frame.SetWebSvcRootUrl(lab.ServerUrl());
         frame.shop.SetTypeOnlinePaymentMode(QStringLiteral("STR"));
         form.Show();

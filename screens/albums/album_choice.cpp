@@ -22,6 +22,7 @@
 #include "screens/albums/album_layout.h"
 #include "screens/albums/album_pages_count.h"
 #include "screens/templates/template_preview_paint.h"
+#include "screens/tiles/replace_product_ask.h"
 #include "shell/workflow/step_registry.h"
 
 #include <cmath>
@@ -340,37 +341,19 @@ void TCtrlProductSizeAlbum::executeChoiceButtonClick(TTileButton* tile,
         return;
     }
     // Whatever its size, the book being edited is the customer's to keep or drop.
-    std::weak_ptr<TCtrlScreenBase> weak = shared_from_this();
-    fMain->ConfirmYesNo(
-        DefaultTexts().txConfirmDeleteBook.Text(),
-        [this, weak, t, current] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            try {
-                // A copy: the list goes with the replaced book.
-                std::shared_ptr<TOrderImageArcList> kept;
-                if (const auto list = current->ImgsAvailableList()) {
-                    const std::vector<TOrderImageBase*> all = list->ToArray();
-                    kept = TArcList<TOrderImageBase*>::Create(std::span<TOrderImageBase* const>(all));
-                }
-                createAlbum(t, current, kept);
-            } catch (const std::exception& e) {
-                fMain->ShowEx(e, nullptr);
+    AskReplaceProduct(
+        fMain, *this, DefaultTexts().txConfirmDeleteBook.Text(),
+        [this, t, current] {
+            // A copy: the list goes with the replaced book.
+            std::shared_ptr<TOrderImageArcList> kept;
+            if (const auto list = current->ImgsAvailableList()) {
+                const std::vector<TOrderImageBase*> all = list->ToArray();
+                kept = TArcList<TOrderImageBase*>::Create(std::span<TOrderImageBase* const>(all));
             }
+            createAlbum(t, current, kept);
         },
-        [this, weak, t] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            try {
-                // The edited book stays in the cart.
-                createAlbum(t, nullptr, nullptr);
-            } catch (const std::exception& e) {
-                fMain->ShowEx(e, nullptr);
-            }
-        },
-        TMainPopupSize(0));
+        // The edited book stays in the cart.
+        [this, t] { createAlbum(t, nullptr, nullptr); });
 }
 
 void TCtrlProductSizeAlbum::createAlbum(TProductAlbumSizeButton* tile, TAlbumProduct* replaced,

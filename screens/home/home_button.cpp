@@ -98,11 +98,12 @@ void THomeButton::StyleApplied()
 
 void THomeButton::FreeStyle()
 {
-    TTileButton::FreeStyle();
+    // The layouts and the animation belong to the style, which the base frees.
     if (fDrawLayout)
         fDrawLayout->OnPaint = nullptr;
     if (fLoadingAni)
         fLoadingAni->SetRunning(false);
+    TTileButton::FreeStyle();
     fDrawLayout = nullptr;
     fLoadingLayout = nullptr;
     fErrorLayout = nullptr;

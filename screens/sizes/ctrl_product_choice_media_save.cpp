@@ -12,6 +12,7 @@
 #include "platform/gui/class_registry.h"
 #include "platform/gui/text.h"
 #include "platform/gui/styled/tab_control.h"
+#include "screens/tiles/replace_product_ask.h"
 #include "shell/workflow/step_registry.h"
 
 // ------------------------------------------------------------------ tile
@@ -195,40 +196,26 @@ void TCtrlProductChoiceMediaSave::executeChoiceButtonClick(TTileButton* tile,
     if (!order)
         return;
     if (data->currentMediaSaveProduct()) {
-        std::weak_ptr<TCtrlScreenBase> weak = shared_from_this();
-        fMain->ConfirmYesNo(
-            DefaultTexts().txConfirmDeleteMediaSave.Text(),
-            [this, weak, t] {
-                auto self = weak.lock();
-                auto d = self ? WorkflowData<TWorkflowDataProductMediaSave>() : nullptr;
-                TPrintOrder* o = self ? fMain->GetOrder() : nullptr;
+        AskReplaceProduct(
+            fMain, *this, DefaultTexts().txConfirmDeleteMediaSave.Text(),
+            [this, t] {
+                auto d = WorkflowData<TWorkflowDataProductMediaSave>();
+                TPrintOrder* o = fMain->GetOrder();
                 TMediaSaveProduct* replaced = d ? d->currentMediaSaveProduct() : nullptr;
                 if (!o || !replaced)
                     return;
-                try {
-                    // The new product is made first: a refusal or a failure leaves the
-                    // customer's product and pictures.
-                    CheckDiscAllowed(*o, t->MediaSave(), replaced);
-                    TMediaSaveProduct* added = MediaSaveProductReplace(*o, replaced, t->MediaSave(), 1);
-                    d->SetcurrentMediaSaveProduct(added);
-                    fMain->orderChanged();
-                    fMain->goWorkflowStep(wsSelectImageCommon, true, true);
-                } catch (const std::exception& e) {
-                    fMain->ShowEx(e, nullptr);
-                }
+                // The new product is made first: a refusal or a failure leaves the
+                // customer's product and pictures.
+                CheckDiscAllowed(*o, t->MediaSave(), replaced);
+                TMediaSaveProduct* added = MediaSaveProductReplace(*o, replaced, t->MediaSave(), 1);
+                d->SetcurrentMediaSaveProduct(added);
+                fMain->orderChanged();
+                fMain->goWorkflowStep(wsSelectImageCommon, true, true);
             },
-            [this, weak, t] {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                try {
-                    WorkflowData<TWorkflowDataProductMediaSave>()->SetcurrentMediaSaveProduct(nullptr);
-                    executeChoiceButtonClick(t, nullptr);
-                } catch (const std::exception& e) {
-                    fMain->ShowEx(e, nullptr);
-                }
-            },
-            TMainPopupSize(0));
+            [this, t] {
+                WorkflowData<TWorkflowDataProductMediaSave>()->SetcurrentMediaSaveProduct(nullptr);
+                executeChoiceButtonClick(t, nullptr);
+            });
         return;
     }
     TMediaSaveProduct* added = order->MediaSaveProductAdd(t->MediaSave(), 1);

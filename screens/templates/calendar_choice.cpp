@@ -18,6 +18,7 @@
 #include "platform/gui/svg_image.h"
 #include "screens/templates/start_date.h"
 #include "screens/templates/template_preview_paint.h"
+#include "screens/tiles/replace_product_ask.h"
 #include "shell/workflow/step_registry.h"
 
 // ------------------------------------------------------------------ type step
@@ -328,30 +329,10 @@ void TCtrlProductSizeCalendar::executeChoiceButtonClick(TTileButton* tile,
         return;
     }
     if (current) {
-        std::weak_ptr<TCtrlScreenBase> weak = shared_from_this();
-        fMain->ConfirmYesNo(
-            DefaultTexts().txConfirmDeleteCalendar.Text(),
-            [this, weak, t, current] {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                try {
-                    createCalendar(t, current, picturesOf(current), 1);
-                } catch (const std::exception& e) {
-                    fMain->ShowEx(e, nullptr);
-                }
-            },
-            [this, weak, t] {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                try {
-                    createCalendar(t, nullptr, nullptr, 1);
-                } catch (const std::exception& e) {
-                    fMain->ShowEx(e, nullptr);
-                }
-            },
-            TMainPopupSize(0));
+        AskReplaceProduct(
+            fMain, *this, DefaultTexts().txConfirmDeleteCalendar.Text(),
+            [this, t, current] { createCalendar(t, current, picturesOf(current), 1); },
+            [this, t] { createCalendar(t, nullptr, nullptr, 1); });
         return;
     }
     createCalendar(t, nullptr, pictures, 1);

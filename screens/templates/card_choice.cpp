@@ -17,6 +17,7 @@
 #include "platform/gui/styled/tab_control.h"
 #include "platform/gui/svg_image.h"
 #include "screens/templates/template_preview_paint.h"
+#include "screens/tiles/replace_product_ask.h"
 #include "screens/tiles/res_picture_paint.h"
 #include "shell/workflow/step_registry.h"
 
@@ -478,30 +479,10 @@ void TCtrlCardBackground::executeChoiceButtonClick(TTileButton* tile,
         const TDefaultTexts& tx = DefaultTexts();
         const TLangText& question =
             current->TplType() == TTemplateType::DesignerPrint ? tx.txConfirmDeleteDesignerPrint : tx.txConfirmDeleteCard;
-        std::weak_ptr<TCtrlScreenBase> weak = shared_from_this();
-        fMain->ConfirmYesNo(
-            question.Text(),
-            [this, weak, t, current] {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                try {
-                    createCard(t, current, copyOf(current->ImgsAvailableList()), 1);
-                } catch (const std::exception& e) {
-                    fMain->ShowEx(e, nullptr);
-                }
-            },
-            [this, weak, t] {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                try {
-                    createCard(t, nullptr, nullptr, 1);
-                } catch (const std::exception& e) {
-                    fMain->ShowEx(e, nullptr);
-                }
-            },
-            TMainPopupSize(0));
+        AskReplaceProduct(
+            fMain, *this, question.Text(),
+            [this, t, current] { createCard(t, current, copyOf(current->ImgsAvailableList()), 1); },
+            [this, t] { createCard(t, nullptr, nullptr, 1); });
         return;
     }
     if (current) {

@@ -161,7 +161,7 @@ void TVirtualKeyboardWin::setVirtualKeyboardToDefault()
     fExeName = DefaultExeName;
     fWndClassName = DefaultWndClassName;
     fWndWinTitle.clear();
-    fVandrelKb = false;
+    fStationKeyboard = false;
     fLogPath.clear();
     // closeKeyboard stopped it; without it the activation steps after the
     // next opening and the input-language tracking would never run again.
@@ -330,7 +330,7 @@ void TVirtualKeyboardWin::restore()
     if (fVkbInstance) {
         fVkbInstance->VkbRestore(nullptr);
         sendState(true);
-    } else if (fLastHandle && !fVandrelKb && !fFinder->IsActive(fLastHandle)) {
+    } else if (fLastHandle && !fStationKeyboard && !fFinder->IsActive(fLastHandle)) {
         fFinder->Restore(fLastHandle);
         sendState(true);
     }
@@ -392,7 +392,7 @@ void TVirtualKeyboardWin::vkbExecute()
     }
     QStringList arguments;
     QWidget* form = fFormHandle.data();
-    if (fVandrelKb)
+    if (fStationKeyboard)
         arguments = BuildKeyboardArguments(form ? fFinder->FormScreenRect(form) : QRect(),
                                            form ? fFinder->FormWindowId(form) : 0);
     else if (form && fExeName == DefaultExeName)
@@ -424,7 +424,7 @@ void TVirtualKeyboardWin::fallBackToDesktopKeyboard(const QString& missing)
     fExeName = DefaultExeName;
     fWndClassName = DefaultWndClassName;
     fWndWinTitle.clear();
-    fVandrelKb = false;
+    fStationKeyboard = false;
     fLogPath.clear();
 }
 
@@ -460,7 +460,7 @@ QStringList TVirtualKeyboardWin::DesktopKeyboardArguments(const QRect& formRect)
 // folder stays inside its argument.
 QStringList TVirtualKeyboardWin::BuildKeyboardArguments(const QRect& formRect, quint64 formWindowId) const
 {
-    if (!fVandrelKb)
+    if (!fStationKeyboard)
         return {};
     const int left = formRect.left() + (formRect.width() - OwnKeyboardWidth) / 2;
     int top = formRect.top() + formRect.height() - OwnKeyboardHeight;

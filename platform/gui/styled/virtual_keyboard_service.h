@@ -49,8 +49,8 @@ public:
     void setVirtualKeyboardExe(const QString& exe) override { fExeName = exe; }
     void setVirtualKeyboardClassName(const QString& className) override { fWndClassName = className; }
     void setVirtualKeyboardTitle(const QString& title) override { fWndWinTitle = title; }
-    void setVandrelKeyboard(bool val) override { fVandrelKb = val; }
-    bool getVandrelKeyboard() override { return fVandrelKb; }
+    void setVandrelKeyboard(bool val) override { fStationKeyboard = val; }
+    bool getVandrelKeyboard() override { return fStationKeyboard; }
     void setVirtualKeyboardLogPath(const QString& logPath) override { fLogPath = logPath; }
     void setVirtualKeyboardToDefault() override;
     void setVirtualKeyboardLang(const QString& lng) override { fKBlang = lng; }
@@ -132,7 +132,7 @@ private:
     quint64 fCodeKeyboard = 0;
     std::shared_ptr<IVirtualKeyboardInstance> fVkbInstance;
     bool fAutoHide = true;
-    bool fVandrelKb = false;
+    bool fStationKeyboard = false;
     QString fWndWinTitle;
     QString fLogPath;
     QString fKBlang;

@@ -1,5 +1,8 @@
 #include "tools/labsim/sim/labsim_fixture.h"
 
+#include "labservice/contract/records.h"
+#include "labservice/soap/wvx_lab_client.h"
+
 #include <stdexcept>
 
 TLabSimFixture::TLabSimFixture(const std::string& salt)
@@ -45,6 +48,23 @@ void TLabSimFixture::SetCredentialSalt(const std::string& salt)
 void TLabSimFixture::PublishResources()
 {
     fShop->PublishResources(QString::fromStdString(fRoot.string()));
+}
+
+qint32 TLabSimFixture::PlaceConsumerOrder(int prints)
+{
+    const auto asker = WVXLabAsker(QString::fromLatin1(kConsumerLogin), QString::fromLatin1(kConsumerPassword),
+                                   QStringLiteral("4.2.0"));
+    Commande2 order;
+    order.SetConsommateurId(kConsumerId);
+    ArrayOfLigneDeCommande lines;
+    auto line = std::make_unique<LigneDeCommande2>();
+    line->SetQuantite(prints);
+    line->SetUnitePrix(0.25);
+    lines.push_back(std::move(line));
+    const std::unique_ptr<Commande2> stored = fShop->PasserCommande(asker.get(), &order, lines);
+    if (!stored)
+        throw std::runtime_error("TLabSimFixture: the consumer's order was refused");
+    return stored->Id();
 }
 
 TLabSimFixture::~TLabSimFixture()

@@ -71,6 +71,9 @@ public:
     // "resource/" (again after a test changed them); not done unasked, so
     // the folder starts empty.
     void PublishResources();
+    // An order of the consumer's, registered as a station's sending
+    // registers it: `prints` prints at 0.25 each. Its laboratory id.
+    qint32 PlaceConsumerOrder(int prints);
     // The shop's folder, for checking what the service stored.
     QString ShopPath(const QString& relative) const;
 

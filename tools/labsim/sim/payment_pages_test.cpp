@@ -14,18 +14,7 @@ class LabSimPaymentPages : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto asker = WVXLabAsker(QString::fromLatin1(TLabSimFixture::kConsumerLogin),
-                                       QString::fromLatin1(TLabSimFixture::kConsumerPassword), QStringLiteral("4.2.0"));
-        Commande2 order;
-        order.SetConsommateurId(TLabSimFixture::kConsumerId);
-        ArrayOfLigneDeCommande lines;
-        auto line = std::make_unique<LigneDeCommande2>();
-        line->SetQuantite(4);
-        line->SetUnitePrix(0.25);
-        lines.push_back(std::move(line));
-        const std::unique_ptr<Commande2> stored = lab.Shop().PasserCommande(asker.get(), &order, lines);
-        ASSERT_TRUE(stored);
-        id = stored->Id();
+        id = lab.PlaceConsumerOrder(4);
     }
     struct TPage
     {

@@ -770,7 +770,7 @@ private:
     std::atomic<TPrintOrder*> fOrderShown{nullptr};
     TProc fWebCacheClear;
     bool fWaitingGuiTasks = false;
-    bool fWaitingGuiTasksGuiLock = false;
+    std::atomic<bool> fWaitingGuiTasksGuiLock{false}; // set by workers queueing a locking call
     int fGuiWaitLockCount = 0;
     int fCptHiddenPanelClick = 0;
     quint32 fMaxBitmapSizeSupported = 0;

@@ -62,6 +62,8 @@ const TSendOnceCase kCases[] = {
     {"calendar, stopped during the validation", TProducts::Calendar, TFault::StationStopped, "ValidateMainOrder"},
     {"book, stopped during the upload", TProducts::Book, TFault::StationStopped, "PUT", 0, 1},
     {"book, stopped during the folder rename", TProducts::Book, TFault::StationStopped, "RENAME"},
+    {"plain-bordered book, the registration's answer lost", TProducts::PlainBorderedBook, TFault::AnswerLost,
+     "AddOrderAlbum"},
 };
 
 void PrintTo(const TSendOnceCase& c, std::ostream* os) { *os << c.name; }
@@ -238,7 +240,7 @@ std::string RowName(const ::testing::TestParamInfo<TSendOnceCase>& info)
         if (std::isalnum(ch)) {
             out += up ? char(std::toupper(ch)) : char(ch);
             up = false;
-        } else if (ch == ' ') {
+        } else if (ch != '\'') {
             up = true;
         }
     }

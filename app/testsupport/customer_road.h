@@ -394,9 +394,7 @@ protected:
         auto sizes = Active<TCtrlProductSizePrint>(w);
         ASSERT_TRUE(Pump(w, [&] { return !sizes->Tiles().empty() && w.IsGuiReady(); }));
         ASSERT_TRUE(Tap(w, *sizes->Tiles().front())) << Where(w);
-        std::shared_ptr<TCtrlPopupProductInfo> info;
-        ASSERT_TRUE(Pump(w, [&] { return (info = Shown<TCtrlPopupProductInfo>(w)) && w.IsGuiReady(); })) << Where(w);
-        ASSERT_TRUE(Tap(w, *info->OrderButton())) << Where(w);
+        ASSERT_NO_FATAL_FAILURE(OrderOnProductInfo(w));
         ASSERT_TRUE(ShowsStep(w, "TabItem_3130printFront")) << Where(w);
         ASSERT_TRUE(Pump(w, [&] { return w.popupShownGet(0) == nullptr && w.IsGuiReady(); }));
         ASSERT_TRUE(Tap(w, *Active<TCtrlProductChoicePrintFront>(w)->buttonsGet()->front())) << Where(w);
@@ -593,9 +591,7 @@ protected:
         ASSERT_NE(sizes, nullptr) << Where(w);
         ASSERT_TRUE(Pump(w, [&] { return !sizes->Tiles().empty() && w.IsGuiReady(); }));
         ASSERT_TRUE(Tap(w, *sizes->Tiles().front())) << Where(w);
-        std::shared_ptr<TCtrlPopupProductInfo> info;
-        ASSERT_TRUE(Pump(w, [&] { return (info = Shown<TCtrlPopupProductInfo>(w)) && w.IsGuiReady(); })) << Where(w);
-        ASSERT_TRUE(Tap(w, *info->OrderButton())) << Where(w);
+        ASSERT_NO_FATAL_FAILURE(OrderOnProductInfo(w));
         auto themes = Settled<TCtrlAlbumTheme>(w);
         ASSERT_NE(themes, nullptr) << Where(w);
         ASSERT_TRUE(Pump(w, [&] { return !themes->Tiles().empty() && w.IsGuiReady(); }));
@@ -789,6 +785,7 @@ protected:
         }
     }
     static bool TemplateReady(TTemplateVandrelData* t) { return t && t->isReady(); }
+    // Order on the information the chosen size brings up.
     void OrderOnProductInfo(TMainNavi& w)
     {
         std::shared_ptr<TCtrlPopupProductInfo> info;

@@ -10,12 +10,18 @@
 #include "labservice/soap/wvx_lab_client.h"
 
 #include <QDateTime>
+#include <cctype>
+#include <string>
 
 namespace {
 
 enum class TProducts {
     Prints,
     PrintsAndBook, // the road's prints and photo book
+    Card,
+    Calendar,
+    Book,             // a photo book alone
+    PlainBorderedBook, // alone, a plain border on one of its pictures
 };
 
 enum class TFault {
@@ -49,25 +55,82 @@ const TSendOnceCase kCases[] = {
      "AddOrderAlbum"},
     {"prints and book, stopped during the validation", TProducts::PrintsAndBook, TFault::StationStopped,
      "ValidateMainOrder"},
+    {"card, the registration's answer lost", TProducts::Card, TFault::AnswerLost, "AddOrderTemplate"},
+    {"card, stopped during the upload", TProducts::Card, TFault::StationStopped, "PUT", 0, 1},
+    {"card, stopped during the folder rename", TProducts::Card, TFault::StationStopped, "RENAME"},
+    {"calendar, stopped during the registration", TProducts::Calendar, TFault::StationStopped, "AddOrderTemplate"},
+    {"calendar, stopped during the validation", TProducts::Calendar, TFault::StationStopped, "ValidateMainOrder"},
+    {"book, stopped during the upload", TProducts::Book, TFault::StationStopped, "PUT", 0, 1},
+    {"book, stopped during the folder rename", TProducts::Book, TFault::StationStopped, "RENAME"},
+    {"plain-bordered book, the registration's answer lost", TProducts::PlainBorderedBook, TFault::AnswerLost,
+     "AddOrderAlbum"},
 };
 
-class SendOnceRoad : public TCustomerRoadTest
+void PrintTo(const TSendOnceCase& c, std::ostream* os) { *os << c.name; }
+
+// The suite's one station over its one labsim, kept from row to row as
+// a shop's station goes from customer to customer.
+class TSendOnceStation : public TCustomerRoadTest
 {
-protected:
-    void SetUp() override
+public:
+    static void SetUpProcess() { TCustomerRoadTest::SetUpTestSuite(); }
+    // On the home step with the catalogue, the stick written; false if not.
+    bool Open()
     {
-        TCustomerRoadTest::SetUp();
+        SetUp();
+        if (HasFatalFailure())
+            return false;
         // The backup's timer fires within the test's time.
         fCfg->SetBackupAutoDelayS(1);
+        WriteStick();
+        TMainNavi* w = Station();
+        if (!w) {
+            ADD_FAILURE() << "no station: " << qPrintable(fLog.Text());
+            return false;
+        }
+        EXPECT_EQ(int(w->KVConnectionMode()), int(kcm_kioskOnline));
+        return w->KVConnectionMode() == kcm_kioskOnline;
     }
+    void Close() { TearDown(); }
+    void TestBody() override {}
+
+    // One row: the cart filled, placed with the fault, placed again.
+    void Run(const TSendOnceCase& c);
+
+private:
 
     void FillCart(TMainNavi& w, TProducts products)
     {
-        ASSERT_NO_FATAL_FAILURE(DriveToPrintSelection(w));
-        ASSERT_NO_FATAL_FAILURE(ChoosePrintsToCart(w));
-        if (products == TProducts::PrintsAndBook) {
-            ASSERT_NO_FATAL_FAILURE(DrivePhotoBookToOverview(w));
-            ASSERT_NO_FATAL_FAILURE(DesignBookBackgroundToCart(w));
+        switch (products) {
+        case TProducts::Prints:
+        case TProducts::PrintsAndBook:
+            ASSERT_NO_FATAL_FAILURE(DriveToPrintSelection(w));
+            ASSERT_NO_FATAL_FAILURE(ChoosePrintsToCart(w));
+            if (products == TProducts::PrintsAndBook) {
+                ASSERT_NO_FATAL_FAILURE(DrivePhotoBookToOverview(w));
+                ASSERT_NO_FATAL_FAILURE(DesignBookBackgroundToCart(w));
+            }
+            break;
+        case TProducts::Card:
+            ASSERT_NO_FATAL_FAILURE(DriveHomeToSources(w, pvt_card));
+            ASSERT_NO_FATAL_FAILURE(DriveUsbWithStick(w));
+            ASSERT_NO_FATAL_FAILURE(ChooseCardToCart(w));
+            break;
+        case TProducts::Calendar:
+            ASSERT_NO_FATAL_FAILURE(DriveHomeToSources(w, pvt_calendar));
+            ASSERT_NO_FATAL_FAILURE(DriveUsbWithStick(w));
+            ASSERT_NO_FATAL_FAILURE(ChooseCalendarToCart(w));
+            break;
+        case TProducts::Book:
+        case TProducts::PlainBorderedBook:
+            ASSERT_NO_FATAL_FAILURE(DriveHomeToSources(w, pvt_book));
+            ASSERT_NO_FATAL_FAILURE(DriveUsbWithStick(w));
+            ASSERT_NO_FATAL_FAILURE(DriveBookSizesToOverview(w));
+            if (products == TProducts::Book)
+                ASSERT_NO_FATAL_FAILURE(DesignBookBackgroundToCart(w));
+            else
+                ASSERT_NO_FATAL_FAILURE(DesignBookPlainBorderToCart(w));
+            break;
         }
         ASSERT_NO_FATAL_FAILURE(DriveCartToRecap(w));
     }
@@ -125,52 +188,108 @@ protected:
     std::string fStalled;
 };
 
+void TSendOnceStation::Run(const TSendOnceCase& c)
+{
+    TMainNavi* w = fWindow.get();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->WorkflowStep(), wsTileChoiceHomeProducts) << Where(*w);
+    TRoadChecks checks(fLab, *w, ReceiptPdf(), fCfg->CalcOrderArchivePath(), fCfg->CalcTempPath(), fDir.path());
+    ASSERT_NO_FATAL_FAILURE(FillCart(*w, c.products));
+    const QString name = w->GetOrder()->ConsumerName();
+    const QString phone = w->GetOrder()->ConsumerPhone();
+    fPosted = fLog.Count("status=Order posted !");
+
+    TLabSimFault fault;
+    fault.operation = c.operation;
+    if (c.fault == TFault::AnswerLost) {
+        fault.kind = TLabSimFaultKind::CutOff;
+        fLab.Faults().Add(fault);
+        ASSERT_NO_FATAL_FAILURE(PlaceOrderFailing(*w));
+        EXPECT_EQ(fLab.Faults().Pending(), 0u) << "the fault was met";
+    } else {
+        fault.kind = TLabSimFaultKind::Stall;
+        fault.stallMs = 1500;
+        fStalled = c.operation;
+        fLab.Faults().Add(fault);
+        w = PlaceOrderAndStop(*w);
+        ASSERT_NE(w, nullptr);
+        checks.Restarted(*w);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(w->MsgBox(), nullptr) << qPrintable(w->MsgBox()->Message());
+        ASSERT_NO_FATAL_FAILURE(CartToRecapAsReloaded(*w, name, phone));
+    }
+    QSet<qint32> othersIds;
+    ASSERT_NO_FATAL_FAILURE(OthersRegister(c.othersMeanwhile, othersIds));
+    checks.NotTheStations(othersIds);
+    const int others = RoadChecks::RegistrationRequests(fLab);
+
+    ASSERT_NO_FATAL_FAILURE(PlaceOrderAndPay(*w));
+    EXPECT_EQ(RoadChecks::RegistrationRequests(fLab), others + c.leftToRegister) << "registered again" << Where(*w);
+    EXPECT_EQ(fLog.Count("status=Order posted !"), fPosted + 1);
+    ASSERT_NO_FATAL_FAILURE(CloseMediaReminder(*w));
+    checks.All();
+}
+
+// The row's name as a test's: its words run together, capitalised.
+std::string RowName(const ::testing::TestParamInfo<TSendOnceCase>& info)
+{
+    std::string out;
+    bool up = true;
+    for (const char* p = info.param.name; *p; ++p) {
+        const unsigned char ch = static_cast<unsigned char>(*p);
+        if (std::isalnum(ch)) {
+            out += up ? char(std::toupper(ch)) : char(ch);
+            up = false;
+        } else if (ch != '\'') {
+            up = true;
+        }
+    }
+    return out;
+}
+
+// Each row a test of its own, in the table's order, all on the suite's one
+// station: a row run alone opens it for itself.
+class SendOnceRoad : public ::testing::TestWithParam<TSendOnceCase>
+{
+protected:
+    static void SetUpTestSuite() { TSendOnceStation::SetUpProcess(); }
+    static void TearDownTestSuite() { CloseStation(); }
+
+    static void CloseStation()
+    {
+        if (sStation)
+            sStation->Close();
+        sStation.reset();
+    }
+    // The suite's station, opened anew after a row that stopped half-way:
+    // its window may stand anywhere on the road.
+    static TSendOnceStation* OpenStation()
+    {
+        if (sStation && !sBroken)
+            return sStation.get();
+        CloseStation();
+        sBroken = false;
+        sStation = std::make_unique<TSendOnceStation>();
+        if (!sStation->Open()) {
+            sBroken = true;
+            return nullptr;
+        }
+        return sStation.get();
+    }
+
+    static inline std::unique_ptr<TSendOnceStation> sStation;
+    static inline bool sBroken = false;
+};
+
 } // namespace
 
-TEST_F(SendOnceRoad, EveryProductReachesTheLaboratoryOnceWhateverStopsTheSending)
+TEST_P(SendOnceRoad, ReachesTheLaboratoryOnce)
 {
-    WriteStick();
-    TMainNavi* w = Station();
-    ASSERT_NE(w, nullptr) << qPrintable(fLog.Text());
-    ASSERT_EQ(int(w->KVConnectionMode()), int(kcm_kioskOnline));
-    for (const TSendOnceCase& c : kCases) {
-        SCOPED_TRACE(c.name);
-        TRoadChecks checks(fLab, *w, ReceiptPdf(), fCfg->CalcOrderArchivePath(), fCfg->CalcTempPath(), fDir.path());
-        ASSERT_NO_FATAL_FAILURE(FillCart(*w, c.products));
-        const QString name = w->GetOrder()->ConsumerName();
-        const QString phone = w->GetOrder()->ConsumerPhone();
-        fPosted = fLog.Count("status=Order posted !");
-
-        TLabSimFault fault;
-        fault.operation = c.operation;
-        if (c.fault == TFault::AnswerLost) {
-            fault.kind = TLabSimFaultKind::CutOff;
-            fLab.Faults().Add(fault);
-            ASSERT_NO_FATAL_FAILURE(PlaceOrderFailing(*w));
-            EXPECT_EQ(fLab.Faults().Pending(), 0u) << "the fault was met";
-        } else {
-            fault.kind = TLabSimFaultKind::Stall;
-            fault.stallMs = 1500;
-            fStalled = c.operation;
-            fLab.Faults().Add(fault);
-            w = PlaceOrderAndStop(*w);
-            ASSERT_NE(w, nullptr);
-            checks.Restarted(*w);
-            ASSERT_FALSE(HasFatalFailure());
-            EXPECT_EQ(w->MsgBox(), nullptr) << qPrintable(w->MsgBox()->Message());
-            ASSERT_NO_FATAL_FAILURE(CartToRecapAsReloaded(*w, name, phone));
-        }
-        QSet<qint32> othersIds;
-        ASSERT_NO_FATAL_FAILURE(OthersRegister(c.othersMeanwhile, othersIds));
-        checks.NotTheStations(othersIds);
-        const int others = RoadChecks::RegistrationRequests(fLab);
-
-        ASSERT_NO_FATAL_FAILURE(PlaceOrderAndPay(*w));
-        EXPECT_EQ(RoadChecks::RegistrationRequests(fLab), others + c.leftToRegister) << "registered again" << Where(*w);
-        EXPECT_EQ(fLog.Count("status=Order posted !"), fPosted + 1);
-        ASSERT_NO_FATAL_FAILURE(CloseMediaReminder(*w));
-        checks.All();
-        if (HasFatalFailure())
-            return;
-    }
+    TSendOnceStation* station = OpenStation();
+    ASSERT_NE(station, nullptr);
+    station->Run(GetParam());
+    if (HasFatalFailure())
+        sBroken = true;
 }
+
+INSTANTIATE_TEST_SUITE_P(, SendOnceRoad, ::testing::ValuesIn(kCases), RowName);

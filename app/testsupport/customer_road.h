@@ -12,6 +12,8 @@
 #include "checkout/send/ctrl_img_send.h"
 #include "checkout/testsupport/scan_tools.h"
 #include "design/album/ctrl_design_album.h"
+#include "design/base/design_card_page.h"
+#include "design/canvas/customized_page_canvas.h"
 #include "design/design_screens.h"
 #include "design/editor/ctrl_image_editor.h"
 #include "design/editor/image_editor_tirage_qty.h"
@@ -19,16 +21,20 @@
 #include "foundation/tasks/main_thread.h"
 #include "labservice/contract/records.h"
 #include "listviews/assets/design_asset_lists.h"
+#include "listviews/imgsel/img_sel_list.h"
 #include "listviews/overview/overview_list.h"
 #include "listviews/printsel/print_sel_list.h"
 #include "listviews/shellseam/main_frame_drag_seam.h"
 #include "listviews/varlist/main_frame_observer_seam.h"
 #include "listviews/shellseam/style_info_store_link.h"
 #include "order/pages/album_page.h"
+#include "order/pages/customized_frame.h"
+#include "order/pages/frame_border.h"
 #include "order/products/album_product.h"
 #include "order/products/print_product.h"
 #include "order/workflow/album_workflow_data.h"
 #include "order/workflow/print_workflow_data.h"
+#include "order/workflow/template_catalog.h"
 #include "platform/gui/screenshot.h"
 #include "platform/gui/styled/controls.h"
 #include "platform/gui/styled/edit.h"
@@ -54,6 +60,9 @@
 #include "screens/select/ctrl_select_image_common.h"
 #include "screens/select/ctrl_select_image_print.h"
 #include "screens/sizes/ctrl_product_size_print.h"
+#include "screens/templates/calendar_choice.h"
+#include "screens/templates/card_choice.h"
+#include "screens/templates/start_date.h"
 #include "screens/tiles/tile_choice_base.h"
 #include "shell/frame/popup_msg_box.h"
 #include "shell/macro/macro_play.h"
@@ -388,7 +397,7 @@ protected:
     {
         auto home = Active<TCtrlTileChoiceHomeProducts>(w);
         ASSERT_NE(home, nullptr);
-        ASSERT_TRUE(Tap(w, *home->Tile(family))) << "the tile of family " << int(family) << " is covered";
+        ASSERT_TRUE(home->Tile(family) && Tap(w, *home->Tile(family))) << "the tile of family " << int(family) << " is covered";
         // The conditions of the kiosk's use and the terms, once per customer.
         for (int asked = 0; asked < 3; ++asked) {
             ASSERT_TRUE(Pump(w, [&] {
@@ -404,14 +413,19 @@ protected:
         }
         ASSERT_TRUE(ShowsStep(w, "TabItem_2000sourceMedia")) << Where(w);
     }
-    // The USB source with the stick put in, the print options: on the print selection.
-    void DriveUsbToPrintSelection(TMainNavi& w)
+    // The USB source, the stick put in when it asks for it.
+    void DriveUsbWithStick(TMainNavi& w)
     {
         auto source = Active<TCtrlTileChoiceSourceMedia>(w);
         ASSERT_NE(source, nullptr) << Where(w);
         ASSERT_TRUE(Tap(w, *source->Tile(TCtrlTileChoiceSourceMedia::tUsb)));
         ASSERT_TRUE(ShowsStep(w, "TabItem_2200usb")) << Where(w);
         PutStickIn();
+    }
+    // The USB source with the stick put in, the print options: on the print selection.
+    void DriveUsbToPrintSelection(TMainNavi& w)
+    {
+        ASSERT_NO_FATAL_FAILURE(DriveUsbWithStick(w));
         ASSERT_NO_FATAL_FAILURE(DrivePrintOptionsToSelection(w));
     }
     // The first print group, surface, size (ordered from its information) and
@@ -426,9 +440,7 @@ protected:
         auto sizes = Active<TCtrlProductSizePrint>(w);
         ASSERT_TRUE(Pump(w, [&] { return !sizes->Tiles().empty() && w.IsGuiReady(); }));
         ASSERT_TRUE(Tap(w, *sizes->Tiles().front())) << Where(w);
-        std::shared_ptr<TCtrlPopupProductInfo> info;
-        ASSERT_TRUE(Pump(w, [&] { return (info = Shown<TCtrlPopupProductInfo>(w)) && w.IsGuiReady(); })) << Where(w);
-        ASSERT_TRUE(Tap(w, *info->OrderButton())) << Where(w);
+        ASSERT_NO_FATAL_FAILURE(OrderOnProductInfo(w));
         ASSERT_TRUE(ShowsStep(w, "TabItem_3130printFront")) << Where(w);
         ASSERT_TRUE(Pump(w, [&] { return w.popupShownGet(0) == nullptr && w.IsGuiReady(); }));
         ASSERT_TRUE(Tap(w, *Active<TCtrlProductChoicePrintFront>(w)->buttonsGet()->front())) << Where(w);
@@ -615,9 +627,16 @@ protected:
         TButton* loaded = Active<TCtrlTileChoiceSourceMedia>(w)->SkipButton();
         ASSERT_TRUE(loaded && Pump(w, [&] { RenderForm(w); return loaded->ParentedVisible() && w.IsGuiReady(); })) << Where(w);
         ASSERT_TRUE(Tap(w, *loaded)) << Where(w);
+        ASSERT_NO_FATAL_FAILURE(DriveBookSizesToOverview(w));
+    }
+    // The book's sizes (its first), type, theme, frames per page, every
+    // picture of the stick, its overview and its page count: on the book's
+    // overview.
+    void DriveBookSizesToOverview(TMainNavi& w)
+    {
         ASSERT_NO_FATAL_FAILURE(DriveBookSizeToSelection(w));
 
-        // The stick's pictures, already copied for the prints, all chosen.
+        // The stick's pictures (copied once for the customer), all chosen.
         auto select = Settled<TCtrlSelectImageCommon>(w);
         ASSERT_NE(select, nullptr) << Where(w);
         ASSERT_TRUE(Pump(w, [&] {
@@ -706,21 +725,10 @@ protected:
     // the cart with the book: on the cart.
     void DesignBookBackgroundToCart(TMainNavi& w)
     {
-        auto overview = Settled<TCtrlOverviewAlbum>(w);
-        ASSERT_NE(overview, nullptr) << Where(w);
         TAlbumProduct* book = BookData(w).currentAlbumProduct();
         ASSERT_NE(book, nullptr);
-        TKZTguiOverviewBaseItemCtrl* spread = nullptr;
-        ASSERT_TRUE(Pump(w, [&] {
-            RenderForm(w);
-            auto root = overview->List()->RootFolder();
-            auto* e = root->Count() > 1 ? dynamic_cast<TKZTguiOverviewBaseItem*>(root->GetItem(1).get()) : nullptr;
-            spread = e ? dynamic_cast<TKZTguiOverviewBaseItemCtrl*>(e->Ctrl()) : nullptr;
-            return spread && spread->ParentedVisible() && w.IsGuiReady();
-        })) << Where(w);
-        ASSERT_TRUE(Tap(w, *spread)) << Where(w);
-        auto design = Settled<TCtrlDesignAlbum>(w);
-        ASSERT_NE(design, nullptr) << Where(w);
+        std::shared_ptr<TCtrlDesignAlbum> design;
+        ASSERT_NO_FATAL_FAILURE(OpenBookSpread(w, design));
         ASSERT_TRUE(Tap(w, *design->ButtonOptionsCategoryBackground)) << Where(w);
         TKZTguiAlbumBackground* assets = nullptr;
         ASSERT_TRUE(Pump(w, [&] {
@@ -767,12 +775,190 @@ protected:
         for (int i : changed)
             EXPECT_TRUE(i == shown || i == shown + 1) << "page " << i << " is not on the spread shown (" << shown << ")";
 
-        ASSERT_TRUE(Tap(w, *design->ButtonCompleteProduct)) << Where(w);
-        overview = Settled<TCtrlOverviewAlbum>(w);
+        ASSERT_NO_FATAL_FAILURE(BookDesignToCart(w, *design));
+    }
+    // The overview's first spread tapped: on the design step, at its left page.
+    void OpenBookSpread(TMainNavi& w, std::shared_ptr<TCtrlDesignAlbum>& design)
+    {
+        auto overview = Settled<TCtrlOverviewAlbum>(w);
+        ASSERT_NE(overview, nullptr) << Where(w);
+        TKZTguiOverviewBaseItemCtrl* spread = nullptr;
+        ASSERT_TRUE(Pump(w, [&] {
+            RenderForm(w);
+            auto root = overview->List()->RootFolder();
+            auto* e = root->Count() > 1 ? dynamic_cast<TKZTguiOverviewBaseItem*>(root->GetItem(1).get()) : nullptr;
+            spread = e ? dynamic_cast<TKZTguiOverviewBaseItemCtrl*>(e->Ctrl()) : nullptr;
+            return spread && spread->ParentedVisible() && w.IsGuiReady();
+        })) << Where(w);
+        ASSERT_TRUE(Tap(w, *spread)) << Where(w);
+        design = Settled<TCtrlDesignAlbum>(w);
+        ASSERT_NE(design, nullptr) << Where(w);
+    }
+    // Complete on the design step, then on the overview: on the cart with the book.
+    void BookDesignToCart(TMainNavi& w, TCtrlDesignAlbum& design)
+    {
+        ASSERT_TRUE(Tap(w, *design.ButtonCompleteProduct)) << Where(w);
+        auto overview = Settled<TCtrlOverviewAlbum>(w);
         ASSERT_NE(overview, nullptr) << Where(w);
         ASSERT_TRUE(Tap(w, *overview->CompleteButton())) << Where(w);
         ASSERT_TRUE(Pump(w, [&] { return w.WorkflowStep() == wsShoppingCart && w.IsGuiReady(); })) << Where(w);
         ASSERT_EQ(w.GetOrder()->AlbumProducts().size(), 1u);
+    }
+
+    // ---- A card, a calendar, a plain border: from their first step to the cart.
+
+    // Pictures of the stick pressed on their thumbnails (all of them through
+    // Select All when count is negative), the thank-you closed: the picture
+    // selection as it stands.
+    void ChooseStickPictures(TMainNavi& w, TCtrlSelectImageCommon& select, int count)
+    {
+        ASSERT_TRUE(Pump(w, [&] {
+            return select.List() && !select.List()->feedInProgress() && select.List()->RootFolder()->Count() > 0 && w.IsGuiReady();
+        })) << Where(w);
+        if (count < 0) {
+            ASSERT_TRUE(Tap(w, *select.SelectAllButton())) << Where(w);
+        } else {
+            // The thumbnails shown, in the list's order.
+            std::vector<TKVguiVarSizeListViewImgChooseCtrl*> thumbs;
+            const std::function<void(TControl*)> walk = [&](TControl* c) {
+                if (auto* t = dynamic_cast<TKVguiVarSizeListViewImgChooseCtrl*>(c); t && t->ParentedVisible())
+                    thumbs.push_back(t);
+                for (TControl* child : c->Controls())
+                    walk(child);
+            };
+            ASSERT_TRUE(Pump(w, [&] {
+                RenderForm(w);
+                thumbs.clear();
+                walk(select.List());
+                return int(thumbs.size()) >= count && w.IsGuiReady();
+            })) << thumbs.size() << Where(w);
+            for (int i = 0; i < count; ++i)
+                ASSERT_TRUE(Tap(w, *thumbs[size_t(i)])) << i << Where(w);
+        }
+        // A thank-you for enough pictures, on some products.
+        if (Pump(w, [&] { return w.MsgBox() != nullptr; })) {
+            ASSERT_TRUE(TapNamed(w, "ButtonPopUpMsgBox1")) << Where(w);
+            ASSERT_TRUE(Pump(w, [&] { return w.MsgBox() == nullptr && w.IsGuiReady(); })) << Where(w);
+        }
+    }
+    static bool TemplateReady(TTemplateVandrelData* t) { return t && t->isReady(); }
+    // Order on the information the chosen size brings up.
+    void OrderOnProductInfo(TMainNavi& w)
+    {
+        std::shared_ptr<TCtrlPopupProductInfo> info;
+        ASSERT_TRUE(Pump(w, [&] { return (info = Shown<TCtrlPopupProductInfo>(w)) && w.IsGuiReady(); })) << Where(w);
+        ASSERT_TRUE(Tap(w, *info->OrderButton())) << Where(w);
+    }
+
+    // The card's first theme, size and background, Order on its information,
+    // two pictures of the stick, its design's Complete Card: on the cart.
+    void ChooseCardToCart(TMainNavi& w)
+    {
+        auto themes = Settled<TCtrlProductChoiceCardGroups>(w);
+        ASSERT_NE(themes, nullptr) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { return !themes->buttonsGet()->empty() && w.IsGuiReady(); })) << Where(w);
+        ASSERT_TRUE(Tap(w, *themes->buttonsGet()->front())) << Where(w);
+        auto sizes = Settled<TCtrlProductSizeCard>(w);
+        ASSERT_NE(sizes, nullptr) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { return !sizes->Tiles().empty() && w.IsGuiReady(); }));
+        ASSERT_TRUE(Tap(w, *sizes->Tiles().front())) << Where(w);
+        auto backgrounds = Settled<TCtrlCardBackground>(w);
+        ASSERT_NE(backgrounds, nullptr) << Where(w);
+        TCardBackgroundButton* tile = nullptr;
+        ASSERT_TRUE(Pump(w, [&] {
+            RenderForm(w);
+            tile = backgrounds->buttonsGet()->empty() ? nullptr : dynamic_cast<TCardBackgroundButton*>(backgrounds->buttonsGet()->front());
+            return tile && TemplateReady(tile->templateVandrelData()) && w.IsGuiReady();
+        })) << Where(w);
+        ASSERT_TRUE(Tap(w, *tile)) << Where(w);
+        ASSERT_NO_FATAL_FAILURE(OrderOnProductInfo(w));
+        auto select = Settled<TCtrlSelectImageCommon>(w);
+        ASSERT_NE(select, nullptr) << Where(w);
+        ASSERT_NO_FATAL_FAILURE(ChooseStickPictures(w, *select, 2));
+        if (Active<TCtrlSelectImageCommon>(w)) {
+            ASSERT_TRUE(Tap(w, *select->NextButton())) << Where(w);
+        }
+        auto design = Settled<TCtrlDesignCard>(w);
+        ASSERT_NE(design, nullptr) << Where(w);
+        ASSERT_TRUE(Tap(w, *design->ButtonCompleteProduct)) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { return w.WorkflowStep() == wsShoppingCart && w.IsGuiReady(); })) << Where(w);
+        ASSERT_EQ(w.GetOrder()->TemplateProducts().size(), 1u);
+    }
+
+    // A monthly calendar: its first size, Order on its information, the start
+    // month as offered, every picture of the stick, its overview filled and
+    // completed: on the cart.
+    void ChooseCalendarToCart(TMainNavi& w)
+    {
+        auto types = Settled<TCtrlTileChoiceCalendarTypes>(w);
+        ASSERT_NE(types, nullptr) << Where(w);
+        ASSERT_TRUE(Tap(w, *types->MonthButton())) << Where(w);
+        auto sizes = Settled<TCtrlProductSizeCalendar>(w);
+        ASSERT_NE(sizes, nullptr) << Where(w);
+        TProductCalendarSizeButton* tile = nullptr;
+        ASSERT_TRUE(Pump(w, [&] {
+            RenderForm(w);
+            tile = sizes->Tiles().empty() ? nullptr : dynamic_cast<TProductCalendarSizeButton*>(sizes->Tiles().front());
+            return tile && TemplateReady(tile->templateVandrelData()) && w.IsGuiReady();
+        })) << Where(w);
+        ASSERT_TRUE(Tap(w, *tile)) << Where(w);
+        ASSERT_NO_FATAL_FAILURE(OrderOnProductInfo(w));
+        auto start = Settled<TCtrlStartDate>(w);
+        ASSERT_NE(start, nullptr) << Where(w);
+        ASSERT_TRUE(Tap(w, *start->ContinueButton())) << Where(w);
+        auto select = Settled<TCtrlSelectImageCommon>(w);
+        ASSERT_NE(select, nullptr) << Where(w);
+        ASSERT_NO_FATAL_FAILURE(ChooseStickPictures(w, *select, -1));
+        PumpTurns(w, 30);
+        if (Active<TCtrlSelectImageCommon>(w) && Settled<TCtrlSelectImageCommon>(w)) {
+            ASSERT_TRUE(Tap(w, *select->NextButton())) << Where(w);
+        }
+        auto overview = Settled<TCtrlOverviewCalendar>(w);
+        ASSERT_NE(overview, nullptr) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { RenderForm(w); return overview->CompleteButton()->ParentedVisible() && w.IsGuiReady(); }));
+        ASSERT_TRUE(Tap(w, *overview->CompleteButton())) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { return w.WorkflowStep() == wsShoppingCart && w.IsGuiReady(); })) << Where(w);
+        ASSERT_EQ(w.GetOrder()->TemplateProducts().size(), 1u);
+    }
+
+    // A picture frame of the spread's left page pressed, the border options,
+    // the thickness raised on its step button: a plain border (no clip-art),
+    // then on to the cart with the book.
+    void DesignBookPlainBorderToCart(TMainNavi& w)
+    {
+        // On to the next spread: the first holds no framed picture of the model.
+        std::shared_ptr<TCtrlDesignAlbum> design;
+        ASSERT_NO_FATAL_FAILURE(OpenBookSpread(w, design));
+        const int first = design->CurrentPageIndex();
+        ASSERT_TRUE(design->ButtonNext && Tap(w, *design->ButtonNext)) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { return design->CurrentPageIndex() > first && w.IsGuiReady(); })) << Where(w);
+        // A picture of a page shown, on its canvas (the spread's left one, or its right one).
+        TKZTguiCustomizedPage* canvas = nullptr;
+        TCustomizedFrame* frame = nullptr;
+        auto* spread = dynamic_cast<TPanelDoublePageFrame*>(design->PanelPageFrame());
+        ASSERT_NE(spread, nullptr);
+        for (TKZTguiCustomizedPage* page : {spread->CtrlCustomizedPageLeft(), spread->CtrlCustomizedPage()})
+            if (page && page->CurrentPage())
+                for (TCustomizedFrame* f : page->CurrentPage()->Frames())
+                    if (!frame && f->isBorderEditable() && f->Image()) {
+                        frame = f;
+                        canvas = page;
+                    }
+        ASSERT_NE(frame, nullptr) << "no picture on the spread shown";
+        ASSERT_TRUE(TapAt(w, *canvas, canvas->frameRectInPx(frame).center())) << Where(w);
+        ASSERT_TRUE(Pump(w, [&] { return design->frameSelected() == frame && w.IsGuiReady(); })) << Where(w);
+        ASSERT_TRUE(Tap(w, *design->ButtonOptionsCategoryBorder)) << Where(w);
+        TControl* more = nullptr;
+        ASSERT_TRUE(Pump(w, [&] {
+            RenderForm(w);
+            more = design->SpinBoxBorderThickness ? design->SpinBoxBorderThickness->FindStyleResource<TControl>(QStringLiteral("buttonInc")) : nullptr;
+            return more && more->ParentedVisible() && w.IsGuiReady();
+        })) << Where(w);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(Tap(w, *more)) << Where(w);
+        ASSERT_TRUE(frame->FrameBorder() && frame->FrameBorder()->BorderThickness() > 0) << "no border";
+        EXPECT_FALSE(frame->HasClipartFrame()) << "a clip-art border, not a plain one";
+        ASSERT_NO_FATAL_FAILURE(BookDesignToCart(w, *design));
     }
 
     // The cart, the customer's details (name, phone): on the recap.

@@ -160,10 +160,11 @@ TEST_F(StyledList, TheStyleMeasuresItsContentMarginsOnceForTheList)
     TGlobalStyleInfo::Reset();
     leaves(3);
     fx.settle();
-    // designSelImgUsed: content 6/6/6 inside, the title bar (26) and 4 below.
+    // designSelImgUsed: content 6 at the sides, below the count bar across the top (34),
+    // above the title bar (26) and 4 below.
     const TRectF m = fx.list->getStyleInfo(QStringLiteral("plain"));
     EXPECT_EQ(m.left(), 6);
-    EXPECT_EQ(m.top(), 6);
+    EXPECT_EQ(m.top(), 34);
     EXPECT_EQ(m.right(), 6);
     EXPECT_EQ(m.bottom(), 30);
     EXPECT_TRUE(TGlobalStyleInfo::Contains(QStringLiteral("plain")));

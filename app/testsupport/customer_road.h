@@ -93,10 +93,7 @@ protected:
     template <class T>
     static std::shared_ptr<T> Shown(TMainNavi& w)
     {
-        for (int i = 0; auto shown = w.popupShownGet(i); ++i)
-            if (auto popup = std::dynamic_pointer_cast<T>(shown))
-                return popup;
-        return nullptr;
+        return ShownPopup<T>(w);
     }
     int RequestsFor(const std::string& operation) const
     {

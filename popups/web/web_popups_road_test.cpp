@@ -28,14 +28,6 @@ protected:
         TStationConnectionTest::TearDown();
     }
 
-    template <class T>
-    static std::shared_ptr<T> Shown(TMainNavi& w)
-    {
-        for (int i = 0; auto shown = w.popupShownGet(i); ++i)
-            if (auto popup = std::dynamic_pointer_cast<T>(shown))
-                return popup;
-        return nullptr;
-    }
 };
 
 class PrivacyPolicyRoad : public TWebPopupsRoad
@@ -52,7 +44,7 @@ TEST_F(PrivacyPolicyRoad, AfterALoginTheCustomerAgreesOnLabSimsPageAndTheActionO
     ConnectWebPopups(*w);
     std::shared_ptr<TCtrlPopupWebBrowserPrivacyPolicy> policy;
     ASSERT_TRUE(PumpUntil(*w, [&] {
-        policy = Shown<TCtrlPopupWebBrowserPrivacyPolicy>(*w);
+        policy = ShownPopup<TCtrlPopupWebBrowserPrivacyPolicy>(*w);
         return policy && policy->isGuiReady();
     })) << qPrintable(fLog.Text().right(2000));
     EXPECT_EQ(policy->Browser()->URL().toString(),
@@ -70,7 +62,7 @@ TEST_F(PrivacyPolicyRoad, AfterALoginTheCustomerAgreesOnLabSimsPageAndTheActionO
     ASSERT_TRUE(PumpUntil(*w, [&] { return w->IsGuiReady(); }));
     Action(*w, "ActionPrivacyPolicy").Execute();
     ASSERT_TRUE(PumpUntil(*w, [&] {
-        policy = Shown<TCtrlPopupWebBrowserPrivacyPolicy>(*w);
+        policy = ShownPopup<TCtrlPopupWebBrowserPrivacyPolicy>(*w);
         return policy && policy->isGuiReady();
     })) << qPrintable(fLog.Text().right(2000));
     EXPECT_FALSE(agree->Visible());
@@ -101,7 +93,7 @@ TEST_F(PrivacyPolicyRoad, OnTheShopsKioskThePolicysPageLeadsToNoOtherSite)
     w->popupAdd(CreateMainPopup(request));
     std::shared_ptr<TCtrlPopupWebBrowserPrivacyPolicy> policy;
     ASSERT_TRUE(PumpUntil(*w, [&] {
-        policy = Shown<TCtrlPopupWebBrowserPrivacyPolicy>(*w);
+        policy = ShownPopup<TCtrlPopupWebBrowserPrivacyPolicy>(*w);
         return policy && policy->isGuiReady();
     })) << qPrintable(fLog.Text().right(2000));
     TWebBrowser& browser = *policy->Browser();

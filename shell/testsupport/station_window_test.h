@@ -32,6 +32,16 @@ public:
     int count = 0;
 };
 
+// The popup of type T the window shows (any level), or null.
+template <class T>
+std::shared_ptr<T> ShownPopup(TMainNavi& w)
+{
+    for (int i = 0; auto shown = w.popupShownGet(i); ++i)
+        if (auto popup = std::dynamic_pointer_cast<T>(shown))
+            return popup;
+    return nullptr;
+}
+
 class TStationFolderTest : public ::testing::Test
 {
 protected:
